@@ -1,0 +1,12 @@
+#!/bin/bash
+# Installs and builds everything, then starts the program under Wine on $DISPLAY
+# (or on an Xvfb display of its own when there is no display).
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+source "$KOVA_TOP/scripts/xvfb.sh"
+bash "$KOVA_TOP/scripts/build.sh" --target kova_viewer
+if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
+  echo "no display: starting Xvfb"; kova_start_xvfb; trap kova_stop_xvfb EXIT
+fi
+cd "$KOVA_BUILD/out/bin"
+wine ./kova_viewer.exe "$@"
