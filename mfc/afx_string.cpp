@@ -82,8 +82,6 @@ int SpanLength(const char* s, const char* end, const char* set, bool inSet)
 
 } // namespace
 
-[[noreturn]] void AfxThrowInvalidArgException() { throw new CInvalidArgException; }
-
 // ---- storage ----
 
 bool CString::Owns() const { return m_pszData != EmptyChars(); }
