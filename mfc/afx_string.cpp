@@ -324,12 +324,12 @@ void CString::AppendFormatV(LPCTSTR pszFormat, va_list args)
     n = _vscprintf(pszFormat, work);
     va_end(work);
     if (n <= 0) return;
-    CString piece;
+    CString formatted;
     va_copy(work, args);
-    _vsnprintf(piece.GetBuffer(n), (size_t)n + 1, pszFormat, work);
+    _vsnprintf(formatted.GetBuffer(n), (size_t)n + 1, pszFormat, work);
     va_end(work);
-    piece.ReleaseBuffer(n);
-    Append(piece.m_pszData, n);
+    formatted.ReleaseBuffer(n);
+    Append(formatted.m_pszData, n);
 }
 
 void CString::FormatV(LPCTSTR pszFormat, va_list args)
@@ -355,7 +355,7 @@ void CString::AppendFormatRaw(LPCTSTR pszFormat, ...)
     va_end(args);
 }
 
-// ---- pieces ----
+// ---- substrings ----
 
 CString CString::Mid(int nFirst) const { return Mid(nFirst, GetLength() - nFirst); }
 
@@ -541,10 +541,10 @@ int CString::Insert(int nIndex, LPCTSTR psz)
     if (nIndex > nLength) nIndex = nLength;
     int nInsert = psz ? (int)strlen(psz) : 0;
     if (nInsert > 0) {
-        CString piece(psz, nInsert);  // psz may point into this string
+        CString inserted(psz, nInsert);  // psz may point into this string
         char* p = Reserve(nLength + nInsert);
         memmove(p + nIndex + nInsert, p + nIndex, (size_t)(nLength - nIndex));
-        memcpy(p + nIndex, piece.m_pszData, (size_t)nInsert);
+        memcpy(p + nIndex, inserted.m_pszData, (size_t)nInsert);
         SetLength(nLength + nInsert);
     }
     return GetLength();

@@ -101,7 +101,7 @@ public:
     void FormatV(LPCTSTR pszFormat, va_list args);
     void AppendFormatV(LPCTSTR pszFormat, va_list args);
 
-    // Pieces (byte positions, clamped to the string as MFC does).
+    // Substrings (byte positions, clamped to the string as MFC does).
     CString Mid(int nFirst) const;
     CString Mid(int nFirst, int nCount) const;
     CString Left(int nCount) const;
@@ -120,7 +120,7 @@ public:
     int ReverseFind(char ch) const;
     int FindOneOf(LPCTSTR pszCharSet) const;
 
-    // Changes; Replace and Remove give the number of characters or pieces replaced or
+    // Changes; Replace and Remove give the number of characters or substrings replaced or
     // removed, Insert and Delete the new length.
     int Replace(char chOld, char chNew);
     int Replace(LPCTSTR pszOld, LPCTSTR pszNew);

@@ -174,6 +174,18 @@ TEST(CArrayElements, CStringElementsKeepTheirTexts)
     for (INT_PTR i : {0, 1, 50, 101, 200}) EXPECT_EQ(b[i], "元") << i;
     EXPECT_TRUE(b[150].IsEmpty());
 
+    // A large block is given back to the system when it moves, so a stale argument
+    // would be read from freed pages.
+    CArray<double> d;
+    d.SetSize(1 << 20);
+    d.FreeExtra();
+    d[0] = 1.5;
+    d.Add(d[0]);
+    d.FreeExtra();
+    d.InsertAt(0, d[1 << 20], 1);
+    EXPECT_EQ(d[(1 << 20) + 1], 1.5);
+    EXPECT_EQ(d[0], 1.5);
+
     CStringArray c;
     c.Add("c");
     EXPECT_EQ(c.Append(a), 1);

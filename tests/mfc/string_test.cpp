@@ -1,4 +1,4 @@
-// CString: Shift-JIS character rules, byte-indexed pieces, formatting and buffers.
+// CString: Shift-JIS character rules, byte-indexed substrings, formatting and buffers.
 // Literals are Shift-JIS: 表 95 5C, ソ 83 5C, 能 94 5C (trail byte '\'), ヂ 83 61 (trail
 // 'a'), ア 83 41 (trail 'A'), ＝ 81 81 (trail is a lead byte), 　 81 40 (full-width blank).
 #include <gtest/gtest.h>
