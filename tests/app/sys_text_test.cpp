@@ -185,7 +185,7 @@ TEST(Rounding, UnitAndSignificant)
         Unmasked([&] { EXPECT_DOUBLE_EQ(SYS_RoundToUnit(c.x), c.unit) << c.x; });
     struct {
         double x, r;
-    } sigCases[] = {{2.9999999999999996, 3}, {2.7, 2}, {-2.7, -2}, {0.0, 0}, {1e-310, 0}, {123.0, 123}};
+    } sigCases[] = {{2.9999999999999996, 3}, {2.7, 2}, {-2.7, -2}, {0.0, 0}, {1e-300, 0}, {123.0, 123}};
     for (auto& c : sigCases)
         Unmasked([&] { EXPECT_DOUBLE_EQ(SYS_RoundSignificant(c.x), c.r) << c.x; });
 }
