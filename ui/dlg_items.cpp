@@ -826,10 +826,19 @@ int DLG_CommitItem(DLG_BASE_CLASS* dlg, UINT id, int valueType, int controlClass
         double lo = ReadReal(valueType, bounds.minimum), hi = ReadReal(valueType, bounds.maximum);
         const double extreme = valueType == DLG_TYPE_FLOAT ? FLT_MAX : DBL_MAX;
         if (valueType == DLG_TYPE_FLOAT && bounds.decimals >= 0) {
+            // The bounds count as shown with the item's decimals; the range text shows them so.
+            // A float bound is first taken as the decimal it was written as (7 digits).
+            auto asWritten = [](double v) {
+                char text[64];
+                snprintf(text, sizeof text, "%.7g", v);
+                return strtod(text, nullptr);
+            };
             if (lo > -extreme)
-                lo = RoundDecimals(lo, bounds.decimals);
+                lo = RoundDecimals(asWritten(lo), bounds.decimals);
             if (hi < extreme)
-                hi = RoundDecimals(hi, bounds.decimals);
+                hi = RoundDecimals(asWritten(hi), bounds.decimals);
+            *(float*)bounds.minimum = (float)lo;
+            *(float*)bounds.maximum = (float)hi;
         }
         if (v < lo || v > hi)
             return outOfRange();

@@ -264,12 +264,17 @@ HWND DLG_CreateControls(DLG_BASE_CLASS* dlg, UINT id, int valueType, int classCo
         return NULL;
     if (classCode == DLG_CLASS_COMBOBOX) {
         const int pixels = (int)((long long)closedHeight * dlg->unitY / ScaleOf(dlg));
-        RECT wr;
-        GetWindowRect(control, &wr);
-        const int current = (int)SendMessageA(control, CB_GETITEMHEIGHT, (WPARAM)-1, 0);
-        const int wanted = current + pixels - (wr.bottom - wr.top);
-        if (wanted > 0)
+        // The selection field grows by what the closed window lacks; a second step catches a
+        // control whose frame does not grow one for one with the field.
+        for (int step = 0; step < 2; ++step) {
+            RECT wr;
+            GetWindowRect(control, &wr);
+            const int current = (int)SendMessageA(control, CB_GETITEMHEIGHT, (WPARAM)-1, 0);
+            const int wanted = current + pixels - (wr.bottom - wr.top);
+            if (wanted == current || wanted <= 0)
+                break;
             SendMessageA(control, CB_SETITEMHEIGHT, (WPARAM)-1, wanted);
+        }
     }
     switch (classCode) {
     case DLG_CLASS_EDIT:
