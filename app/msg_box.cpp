@@ -1,0 +1,57 @@
+#include "app/msg_box.h"
+#include "app/app_globals.h"
+#include "glib/glib_flush.h"
+#include "seams/seams.h"
+#include "ui/dlg_open_list.h"
+#include <vector>
+
+int MSG_Box(HWND owner, const char* text, const char* caption, UINT type)
+{
+    GLIB_FlushDrawing();
+    const bool gui = APP_IsGuiThread();
+    // The saved states live on the stack for the usual few dialogs: this box is also how an
+    // exhausted memory is reported, so it must not depend on a fresh allocation.
+    const int kLocal = 64;
+    int localStates[kLocal];
+    HWND localWindows[kLocal];
+    std::vector<int> heapStates;
+    std::vector<HWND> heapWindows;
+    int* states = localStates;
+    HWND* windows = localWindows;
+    int savedCount = 0;
+    if (gui) {
+        savedCount = DLG_GetOpenCount();
+        if (savedCount > kLocal) {
+            heapStates.resize(savedCount);
+            heapWindows.resize(savedCount);
+            states = heapStates.data();
+            windows = heapWindows.data();
+        }
+        for (int i = 0; i < savedCount; ++i)
+            windows[i] = DLG_GetOpenEntry(i)->window;
+        DLG_DisableAll(states);
+    }
+    int answer = SEAM_MessageBoxA(owner, text, caption, type);
+    if (gui) {
+        // Each saved state goes back to the same window: a dialog that closed while the box was
+        // up shifts the list, so positions alone would hand one dialog's state to another.
+        // Dialogs opened meanwhile have no saved state and are left alone.
+        for (int i = 0; i < DLG_GetOpenCount(); ++i) {
+            const DLG_OPEN_ENTRY* e = DLG_GetOpenEntry(i);
+            if (!e || e->keepEnabled)
+                continue;
+            for (int k = 0; k < savedCount; ++k) {
+                if (windows[k] == e->window) {
+                    EnableWindow(e->window, states[k] ? TRUE : FALSE);
+                    break;
+                }
+            }
+        }
+    }
+    return answer;
+}
+
+int MSG_ErrorBox(const char* text, const char* caption)
+{
+    return MSG_Box(APP_BoxOwner(), text, caption ? caption : "エラー", MB_OK | MB_ICONHAND | MB_TASKMODAL);
+}
