@@ -3,6 +3,7 @@
 #include "app/diag.h"
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace {
 const DWORD kLayoutStyle = 0x90C008C0;  // WS_POPUP WS_VISIBLE WS_CAPTION DS_CENTER DS_MODALFRAME DS_SETFONT
@@ -69,8 +70,8 @@ void BindDescription(DLG_LAYOUT_CLASS* dlg, const DLG_CONTROL_DESC& d)
         break;
     case DLG_CLASS_BUTTON: {
         CString caption = d.caption;
-        if (d.extra && d.extraKind == DLG_EXTRA_STRINGS && !((const DLG_STRINGS*)d.extra)->empty())
-            caption = (*(const DLG_STRINGS*)d.extra)[0];
+        if (d.extra && d.extraKind == DLG_EXTRA_STRINGS && ((const DLG_STRINGS*)d.extra)->GetSize() > 0)
+            caption = ((const DLG_STRINGS*)d.extra)->GetAt(0);
         if (d.variable)
             DLG_BindButton(dlg, d.valueType, d.id, d.variable, caption, 0);
         else if (control)
@@ -144,7 +145,12 @@ DLG_CONTROL_DESC& DLG_CONTROL_DESC::operator=(const DLG_CONTROL_DESC& o)
     if (o.extra) {
         switch (o.extraKind) {
         case DLG_EXTRA_TEXT: extra = new CString(*(const CString*)o.extra); break;
-        case DLG_EXTRA_STRINGS: extra = new DLG_STRINGS(*(const DLG_STRINGS*)o.extra); break;
+        case DLG_EXTRA_STRINGS: {
+            DLG_STRINGS* copy = new DLG_STRINGS;
+            copy->Copy(*(const DLG_STRINGS*)o.extra);
+            extra = copy;
+            break;
+        }
         case DLG_EXTRA_ENTRIES: extra = new DLG_ENTRY_LIST(*(const DLG_ENTRY_LIST*)o.extra); break;
         }
     }
@@ -276,7 +282,10 @@ void DLG_SetControlList(DLG_CONTROL_ROW* row, UINT id, const DLG_STRINGS* string
         return;
     d->ReleaseExtra();
     d->extraKind = DLG_EXTRA_STRINGS;
-    d->extra = new DLG_STRINGS(strings ? *strings : DLG_STRINGS());
+    DLG_STRINGS* copy = new DLG_STRINGS;
+    if (strings)
+        copy->Copy(*strings);
+    d->extra = copy;
 }
 
 void DLG_SetControlInitText(DLG_CONTROL_ROW* row, UINT id, const char* text)

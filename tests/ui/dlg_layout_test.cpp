@@ -213,7 +213,10 @@ TEST_F(DlgLayout, ComboAndListEntriesComeFromTheDescription)
 {
     TestLayout dlg;
     unsigned char choice = 2;
-    DLG_STRINGS kinds = {"点群", "TIN", "断面"};
+    DLG_STRINGS kinds;
+    kinds.Add("点群");
+    kinds.Add("TIN");
+    kinds.Add("断面");
     UINT comboId = 0, listId = 0;
     dlg.describe = [&](TestLayout* d) {
         DLG_CONTROL_ROW* row = DLG_StartRow(d);
@@ -234,7 +237,9 @@ TEST_F(DlgLayout, ComboAndListEntriesComeFromTheDescription)
     Notify(&dlg, comboId, CBN_SELCHANGE);
     EXPECT_EQ(choice, 0);
     // The string list of a description is replaced through its packed id.
-    DLG_STRINGS two = {"甲", "乙"};
+    DLG_STRINGS two;
+    two.Add("甲");
+    two.Add("乙");
     DLG_SetControlStringList(&dlg, comboId, &two);
     DLG_CONTROL_DESC* d = DLG_FindControlDesc(&dlg, comboId);
     ASSERT_NE(d, nullptr);
