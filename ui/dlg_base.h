@@ -60,7 +60,7 @@ public:
 };
 
 // Texts of a string array (list entries of a described control).
-typedef std::vector<CString> DLG_STRINGS;
+typedef CStringArray DLG_STRINGS;
 
 #pragma pack(push, 1)
 // A control bound to a variable.

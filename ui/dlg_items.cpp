@@ -986,7 +986,7 @@ DLG_ENTRY_LIST* DLG_SplitLines(const char* text)
 DLG_ENTRY_LIST* DLG_EntriesFromStrings(const DLG_STRINGS& strings)
 {
     DLG_ENTRY_LIST* list = new DLG_ENTRY_LIST;
-    for (size_t i = 0; i < strings.size(); ++i)
+    for (INT_PTR i = 0; i < strings.GetSize(); ++i)
         list->Add((int)i, strings[i]);
     return list;
 }
