@@ -90,7 +90,8 @@ long long MEM_CopyBufferRange(BYTE_BUFFER* target, long long targetPosition, BYT
 }
 
 THREAD_CLASS::THREAD_CLASS()
-    : callback(nullptr), argument(nullptr), threadId(0), threadHandle(NULL), startEvent(NULL), doneEvent(NULL), mode(0)
+    : callback(nullptr), argument(nullptr), threadId(0), threadHandle(NULL), startEvent(NULL), doneEvent(NULL), mode(0),
+      quitRequested(0)
 {
 }
 
@@ -156,6 +157,8 @@ DWORD WINAPI SYS_ThreadRoutine(LPVOID param)
     DIAG_RecordThreadFpControl(DIAG_FP_MASKED);
     for (;;) {
         WaitForSingleObject(t->startEvent, INFINITE);
+        if (t->quitRequested)
+            return 0;
         void* arg = t->argument;
         SEH_Guard([t, arg] { t->work(arg); }, WorkFilter, nullptr);
         SetEvent(t->doneEvent);
@@ -167,8 +170,12 @@ void SYS_ThreadDestroy(THREAD_CLASS* t)
     if (!t->threadHandle)
         return;
     WaitForSingleObject(t->doneEvent, INFINITE);
-    TerminateThread(t->threadHandle, 0);
+    // The idle thread is woken to return by itself: terminating a thread from outside can leave
+    // run-time and loader locks held by it.
+    InterlockedExchange(&t->quitRequested, 1);
+    SetEvent(t->startEvent);
     WaitForSingleObject(t->threadHandle, INFINITE);
+    t->quitRequested = 0;
     CloseHandle(t->threadHandle);
     CloseHandle(t->startEvent);
     CloseHandle(t->doneEvent);
