@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "survey3d/geo_grid.h"
@@ -43,9 +44,9 @@ std::vector<DXYZ> Cloud(long n)
 
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
-    const long n = 10000000;
+    const long n = argc > 1 ? std::atol(argv[1]) : 10000000;
     std::vector<DXYZ> pts = Cloud(n);
     const double before = WorkingSetMB();
     std::printf("points: %ld (%.0f MB of coordinates)\n", n, n * sizeof(DXYZ) / 1048576.0);
@@ -86,19 +87,24 @@ int main()
             grid.AddTriangle(i, 0, 1, 2, tri);
         }
         double t1 = Seconds();
-        size_t bytes = 0;
+        size_t grown = 0, bytes = 0;
+        for (const MESH_PART_TABLE_CLASS& level : grid.levels) grown += level.MemoryBytes();
+        for (MESH_PART_TABLE_CLASS& level : grid.levels) level.FreeExtraLists();
         for (const MESH_PART_TABLE_CLASS& level : grid.levels) bytes += level.MemoryBytes();
+        double trimmed = Seconds() - t1;
+        t1 = Seconds();
         std::vector<MESH_CELL_LIST> out;
         long found = 0;
-        for (int q = 0; q < 100000; ++q) {
-            double x = (q * 7919 % 2000), y = (q * 104729 % 1000);
+        const int queries = 100000;
+        for (int q = 0; q < queries; ++q) {
+            double x = (double)(q * 7919LL % 1998), y = (double)(q * 104729LL % 998);
             grid.CollectBox(x, y, x + 2, y + 2, &out, 1);
             for (const MESH_CELL_LIST& l : out) found += l.count;
         }
         double t2 = Seconds();
-        std::printf("triangle grid: %ld triangles, %.3f s to add (grown lists), index %.1f MB = %.2f bytes per triangle; "
-                    "100000 box queries %.3f s (%ld entries)\n",
-                    tris, t1 - t0, bytes / 1048576.0, (double)bytes / tris, t2 - t1, found);
+        std::printf("triangle grid: %ld triangles, %.3f s to add (lists grown one by one: %.1f MB), trimmed in %.3f s to %.1f MB = %.2f bytes per triangle; "
+                    "%d box queries of 2 m x 2 m %.3f s (%ld entries)\n",
+                    tris, t1 - t0 - trimmed, grown / 1048576.0, trimmed, bytes / 1048576.0, (double)bytes / tris, queries, t2 - t1, found);
     }
     std::printf("peak working set %.0f MB (%.0f MB before the grids)\n", WorkingSetMB(), before);
     return 0;
