@@ -76,7 +76,7 @@ void GLIB_QueueDestroy()
 
 bool GLIB_OnDrawingThread()
 {
-    return GLIB_Queue && GLIB_Queue->thread && GetCurrentThreadId() == GLIB_Queue->threadId;
+    return GLIB_Queue && GLIB_Queue->threadHandle && GetCurrentThreadId() == GLIB_Queue->threadId;
 }
 
 bool GLIB_QueueShouldHandOver(int used, int n, int capacity, int count, int backUsed,
@@ -133,7 +133,7 @@ unsigned char* GLIB_QueueAppend(int n)
 
 void GLIB_QueueSwapBuffers(GLIB_DRAW_QUEUE* q)
 {
-    if (!q->thread) {
+    if (!q->threadHandle) {
         // No drawing thread: the buffer is replayed here so nothing drawn is lost.
         if (q->front->used != 0)
             GLIB_QueueWork(q, q->front);
@@ -173,7 +173,7 @@ void GLIB_FlushDrawing()
         GLIB_FlushPolylineBatch();
     if (q->front->used != 0)
         GLIB_QueueSwapBuffers(q);
-    if (q->thread) {
+    if (q->threadHandle) {
         WaitForSingleObject(q->doneEvent, INFINITE);
         SetEvent(q->doneEvent);
     }

@@ -4,7 +4,7 @@
 #include <windows.h>
 #include <atomic>
 #include <vector>
-#include "glib/w_lib32_standin.h"
+#include "app/w_lib32.h"
 
 struct GLIB_CMD_BUFFER {
     unsigned char* data;

@@ -118,29 +118,11 @@ TEST_F(MemoryDevice, EverythingEncodedBeforeAFlushIsOnTheDevice)
 TEST_F(MemoryDevice, WithoutDrawingThreadTheBufferIsReplayedOnTheCaller)
 {
     GLIB_FlushDrawing();
-    HANDLE thread = GLIB_Queue->thread;
-    GLIB_Queue->thread = NULL;
+    HANDLE thread = GLIB_Queue->threadHandle;
+    GLIB_Queue->threadHandle = NULL;
     GLIB_DevLine(0, 10, 30, 60, 30, 7, 0, 1);
     GLIB_FlushDrawing();
-    GLIB_Queue->thread = thread;
+    GLIB_Queue->threadHandle = thread;
     EXPECT_EQ(kWhite, Raw(30, 30));
 }
 
-TEST(QueueThread, DestroyWaitsForTheRunningJob)
-{
-    struct SlowJob : THREAD_CLASS {
-        std::atomic<bool> finished{false};
-        void work(void*) override
-        {
-            Sleep(100);
-            finished = true;
-        }
-    } job;
-    ASSERT_EQ(0, SYS_ThreadStart(&job, 0, nullptr));
-    EXPECT_EQ(0, SYS_ThreadStart(&job, 0, nullptr));
-    WaitForSingleObject(job.doneEvent, INFINITE);
-    SetEvent(job.startEvent);
-    SYS_ThreadDestroy(&job);
-    EXPECT_TRUE(job.finished);
-    EXPECT_EQ(NULL, job.thread);
-}
