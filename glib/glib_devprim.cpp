@@ -167,6 +167,8 @@ void GLIB_QueuePolyPoints()
 void GLIB_DevSegment(int width, int x1, int y1, int x2, int y2)
 {
     if (!GLIB_DirectDrawing && GLIB_BackBuffer && width <= 1) {
+        if (GLIB_CurrentDevice->windowDc)
+            GLIB_MarkInvalid();
         GLIB_BatchSegment(x1, y1, x2, y2);
         return;
     }
