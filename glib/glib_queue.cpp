@@ -6,6 +6,7 @@
 #include "app/s_memory.h"
 #include "seams/seams_glib.h"
 #include <cstdlib>
+#include <gdiplus.h>
 
 GLIB_DRAW_QUEUE* GLIB_Queue = nullptr;
 void (*GLIB_ReplayObserver)(const unsigned char*, int) = nullptr;
@@ -71,6 +72,8 @@ void GLIB_QueueDestroy()
     }
     q->saved[0].clear();
     q->saved[1].clear();
+    if (q->gdipBrush)
+        Gdiplus::DllExports::GdipDeleteBrush((Gdiplus::GpBrush*)q->gdipBrush);
     delete q;
 }
 

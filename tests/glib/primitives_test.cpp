@@ -303,3 +303,60 @@ TEST(Affine, FromThreePointsMapsThemExactly)
         EXPECT_NEAR(t[2 * k + 1], m[1] * x + m[3] * y + m[5], 1e-9);
     }
 }
+
+namespace {
+struct CallbackLog {
+    static int symbols, areas;
+    static double lastY2;
+    static int lastKind;
+};
+int CallbackLog::symbols = 0, CallbackLog::areas = 0, CallbackLog::lastKind = 0;
+double CallbackLog::lastY2 = 0;
+}  // namespace
+
+TEST_F(MemoryDevice, CallbacksRunUnderSavedAttributesAndOnlyWhenSet)
+{
+    GLIB_DrawUserSymbol(5, 5, 1, 0, 7, 1, 2, 3);
+    GLIB_DrawByCallback(1, 2, 3, 4, 9, nullptr, 0);
+    EXPECT_EQ(0, CallbackLog::symbols + CallbackLog::areas);
+    GLIB_Attr.symbolCallback = [](double, double, int, int, int, long long, long long, long long p3) {
+        CallbackLog::symbols += (int)p3;
+        GLIB_Attr.colour = 2;  // changed inside, restored afterwards
+    };
+    GLIB_Attr.areaCallback = [](double, double, double, double y2, int kind, void*) {
+        ++CallbackLog::areas;
+        CallbackLog::lastY2 = y2;
+        CallbackLog::lastKind = kind;
+    };
+    GLIB_DrawUserSymbol(5, 5, 1, 0, 7, 1, 2, 3);
+    EXPECT_EQ(3, CallbackLog::symbols);
+    EXPECT_EQ(7, GLIB_Attr.colour);
+    GLIB_DrawByCallback(1, 2, 3, 100, 9, nullptr, 0);
+    EXPECT_EQ(1, CallbackLog::areas);
+    EXPECT_EQ(9, CallbackLog::lastKind);
+    EXPECT_NEAR(GLIB_GetWorldPerPixel(0) * 100 / (100.0 / GLIB_State.pixPer100mm), CallbackLog::lastY2, 1e-9);
+    GLIB_Attr.symbolCallback = nullptr;
+    GLIB_Attr.areaCallback = nullptr;
+}
+
+TEST_F(MemoryDevice, ViewFramesFillWithTheBackground)
+{
+    Fill(kWhite);
+    GLIB_Attr.background = 4;
+    GLIB_DrawViewFrames();
+    EXPECT_EQ(RGB(0, 255, 0), Pixel(50, 50));
+    EXPECT_EQ(RGB(0, 255, 0), Pixel(0, 0));
+    GLIB_Attr.background = 0;
+}
+
+TEST_F(MemoryDevice, FrameControlDrawsACheckBox)
+{
+    Fill(RGB(10, 20, 30));
+    GLIB_DrawFrameControl(1, 0, 10, 60, 40, 30);
+    int changed = 0;
+    for (int y = 40; y <= 70; ++y)
+        for (int x = 10; x <= 40; ++x)
+            changed += Raw(x, y) != RGB(10, 20, 30);
+    EXPECT_GT(changed, 100);
+    EXPECT_EQ(RGB(10, 20, 30), Raw(80, 10));
+}

@@ -3,6 +3,8 @@
 #include "glib_fixture.h"
 #include "seams/seams_glib.h"
 #include "support/seam_override.h"
+#include "support/fake_msgbox.h"
+#include "support/fatal_capture.h"
 
 namespace {
 struct HandOverCase {
@@ -126,3 +128,54 @@ TEST_F(MemoryDevice, WithoutDrawingThreadTheBufferIsReplayedOnTheCaller)
     EXPECT_EQ(kWhite, Raw(30, 30));
 }
 
+
+TEST_F(MemoryDevice, ReplayErrorIsReportedByTheGuiThreadAfterTheFlush)
+{
+    FakeMessageBoxes boxes;
+    FatalCapture fatal;
+    GLIB_ReplayErrorCode = ERROR_NOT_ENOUGH_MEMORY;
+    GLIB_ReplayErrorLine = 321;
+    EXPECT_TRUE(fatal.Run([] { GLIB_FlushDrawing(); }));
+    ASSERT_EQ(1u, boxes.Count());
+    BoxRecord box = boxes.Boxes()[0];
+    EXPECT_EQ(GetCurrentThreadId(), box.threadId);
+    EXPECT_NE(std::string::npos, box.text.find("GLIB_Z"));
+    EXPECT_NE(std::string::npos, box.text.find("321"));
+    EXPECT_EQ(0, GLIB_ReplayErrorLine.load());
+}
+
+TEST_F(MemoryDevice, FlushOnTheDrawingThreadDoesNotWaitForItself)
+{
+    // A flush reached from inside a replay (a box raised there) returns at once.
+    static std::atomic<int> calls{0};
+    GLIB_ReplayObserver = [](const unsigned char*, int) {
+        GLIB_FlushDrawing();
+        ++calls;
+    };
+    GLIB_DevLine(0, 1, 1, 20, 1, 7, 0, 1);
+    GLIB_FlushDrawing();
+    EXPECT_EQ(1, calls.load());
+    GLIB_ReplayObserver = &CommandLog::Observe;
+}
+
+TEST_F(MemoryDevice, TeardownWaitsForTheReplayBeforeFreeingTheBuffers)
+{
+    GLIB_FlushDrawing();
+    static std::atomic<bool> inReplay{false}, replayDone{false};
+    GLIB_ReplayObserver = [](const unsigned char*, int) {
+        inReplay = true;
+        Sleep(150);
+        replayDone = true;
+    };
+    GLIB_DevLine(0, 1, 1, 20, 1, 7, 0, 1);
+    GLIB_QueueSwapBuffers(GLIB_Queue);
+    while (!inReplay)
+        Sleep(1);
+    GLIB_QueueDestroy();
+    EXPECT_TRUE(replayDone.load());
+    EXPECT_EQ(nullptr, GLIB_Queue);
+    GLIB_QueueCreate();
+    GLIB_ReplayObserver = &CommandLog::Observe;
+    GLIB_DevLine(0, 1, 5, 20, 5, 7, 0, 1);
+    EXPECT_EQ(kWhite, Pixel(10, 5));
+}
