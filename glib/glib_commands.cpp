@@ -395,7 +395,8 @@ int RoundHalf(double v) { return (int)(v < 0 ? v - 0.5 : v + 0.5); }
 void ArcPiece(HDC dc, int cx, int cy, int r, int x0, int y0, int x1, int y1, double a0, double a1,
               int width, int height)
 {
-    if (abs(x1 - x0) <= 2 && abs(y1 - y0) <= 2) {
+    // A short piece is a line; a whole circle has a zero chord but is not short.
+    if (abs(x1 - x0) <= 2 && abs(y1 - y0) <= 2 && a0 - a1 < M_PI) {
         MoveToEx(dc, x0, y0, NULL);
         LineTo(dc, x1, y1);
         return;

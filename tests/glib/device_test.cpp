@@ -241,7 +241,33 @@ TEST_F(MemoryDevice, PolygonWithZeroOpacityDrawsItsOutlineOnly)
     GLIB_EndPolygon();
     auto cmds = Take();
     EXPECT_TRUE(Only(cmds, 3).empty());
-    EXPECT_EQ(3u, Only(cmds, 4).size());
+    auto outline = Only(cmds, 2);
+    ASSERT_EQ(1u, outline.size());
+    EXPECT_EQ(4, outline[0].I32(2));
+    EXPECT_EQ(kWhite, Pixel(35, 10));
+    EXPECT_EQ(kBlack, Pixel(50, 15));
+}
+
+TEST_F(MemoryDevice, PolygonCrossingTheClipDrawsItsVisibleEdgesOneByOne)
+{
+    GLIB_BeginPolygon(0, 7, 0, 0, 0, -1, 255);
+    GLIB_PolygonPoint(10, 10);
+    GLIB_PolygonPoint(300, 10);
+    GLIB_PolygonPoint(300, 60);
+    GLIB_PolygonPoint(10, 60);
+    GLIB_EndPolygon();
+    auto lines = Only(Take(), 4);
+    EXPECT_EQ(3u, lines.size());  // the edge at x = 300 lies outside the clip
+    EXPECT_EQ(kWhite, Pixel(10, 30));
+}
+
+TEST_F(MemoryDevice, HugeCircleIsDrawnAsAChainOfLines)
+{
+    GLIB_DevEllipse(0, 50, 100050, 100000, 100000, 150050, 100050, 150050, 100050, 0, 7, 0, 1);
+    auto cmds = Take();
+    EXPECT_TRUE(Only(cmds, 24).empty());
+    EXPECT_EQ(1u, Only(cmds, 23).size());
+    EXPECT_GT(CountIn(kWhite, 0, 45, 100, 55), 50);
 }
 
 TEST_F(MemoryDevice, TextWithZeroCellDrawsNothingAndFaceBeyondTableIsZero)
@@ -290,4 +316,17 @@ TEST_F(MemoryDevice, ReplayWalksEveryRecordSize)
         EXPECT_EQ(expected[k][0], cmds[k].code);
         EXPECT_EQ((size_t)expected[k][1], cmds[k].bytes.size());
     }
+}
+
+TEST_F(MemoryDevice, DashedCircleLeavesGapsAlongItsArc)
+{
+    GLIB_DevEllipse(0, 50, 50, 30, 30, 80, 50, 80, 50, 0, 7, 0, 1);
+    int solid = CountPixels(kWhite);
+    Fill(kBlack);
+    GLIB_DevEllipse(0, 50, 50, 30, 30, 80, 50, 80, 50, 0, 7, 4, 1);  // 8 on, 9 off
+    auto cmds = Take();
+    EXPECT_EQ(1u, Only(cmds, 23).size());
+    int dashed = CountPixels(kWhite);
+    EXPECT_GT(dashed, solid / 3);
+    EXPECT_LT(dashed, solid * 2 / 3);
 }
