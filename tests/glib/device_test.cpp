@@ -330,3 +330,28 @@ TEST_F(MemoryDevice, DashedCircleLeavesGapsAlongItsArc)
     EXPECT_GT(dashed, solid / 3);
     EXPECT_LT(dashed, solid * 2 / 3);
 }
+
+TEST_F(MemoryDevice, LongTextIsCutToTheAdvanceTableWithoutSplittingACharacter)
+{
+    std::string text;
+    for (int k = 0; k < 600; ++k)
+        text += "日";
+    text = "A" + text;  // 1 + 1200 bytes: byte 1024 would split a character
+    GLIB_DrawTextDevice(0, 0, 8, 16, 1, 0, 0, text.c_str(), 7, 0, 0, 0, 0);
+    auto texts = Only(Take(), 7);
+    ASSERT_EQ(1u, texts.size());
+    EXPECT_EQ(1023, texts[0].I32(23));
+}
+
+TEST(DeviceSlots, OnePixelWideDeviceKeepsAFinitePixelSize)
+{
+    HDC dc = CreateCompatibleDC(NULL);
+    APP_OpenDcDeviceSlot(7, dc, 1, 1);
+    int previous = APP_SelectDeviceSlot(7);
+    EXPECT_TRUE(std::isfinite(GLIB_State.pixelSize));
+    EXPECT_GT(GLIB_State.pixelSize, 0);
+    if (previous >= 0)
+        APP_SelectDeviceSlot(previous);
+    APP_CloseDeviceSlot(7, 0);
+    EXPECT_EQ((HWND)0, APP_DeviceSlot[7].window);
+}
