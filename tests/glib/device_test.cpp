@@ -355,3 +355,49 @@ TEST(DeviceSlots, OnePixelWideDeviceKeepsAFinitePixelSize)
     APP_CloseDeviceSlot(7, 0);
     EXPECT_EQ((HWND)0, APP_DeviceSlot[7].window);
 }
+
+TEST_F(MemoryDevice, RotationAboutAPointTurnsCounterClockwiseOnTheScreen)
+{
+    GLIB_SetPen(7, kWhite, 0, 0);
+    GLIB_EncRotation(1, 1, 50, 50, M_PI / 2);
+    GLIB_EncLine(1, 50, 50, 80, 50);
+    GLIB_EncRotation(1, 0, 50, 50, 0);
+    GLIB_EncLine(1, 10, 90, 20, 90);  // after the end: untransformed
+    GLIB_FlushDrawing();
+    EXPECT_EQ(kWhite, Raw(50, 35));
+    EXPECT_EQ(kBlack, Raw(65, 50));
+    EXPECT_EQ(kWhite, Raw(15, 90));
+}
+
+TEST_F(MemoryDevice, SlantedBoxKeepsItsCornerAndLeansItsSides)
+{
+    GLIB_SetPen(7, kWhite, 0, 0);
+    GLIB_EncTransformBox(1, 1, 20, 20, 40, 20, 0, M_PI / 4);
+    GLIB_EncLine(1, 20, 20, 20, 40);  // the left side of the box
+    GLIB_EncTransformBox(1, 0, 20, 20, 40, 20, 0, M_PI / 4);
+    GLIB_FlushDrawing();
+    EXPECT_EQ(kWhite, Raw(20, 20));
+    EXPECT_EQ(kWhite, Raw(30, 30));
+    EXPECT_EQ(kBlack, Raw(20, 35));
+}
+
+TEST_F(MemoryDevice, SectorsFillTheirQuarterOpaqueOrBlended)
+{
+    GLIB_DrawFilledSector(50, 50, 40, 0, M_PI / 2, 0, 0, 7, 1, 2, 255);
+    EXPECT_EQ(kRed, Pixel(60, 40));   // upper right (world y up)
+    EXPECT_EQ(kBlack, Pixel(40, 60));
+    Fill(kWhite);
+    GLIB_DrawFilledSector(50, 50, 40, M_PI, 3 * M_PI / 2, 0, -2, 7, 1, 2, 128);
+    COLORREF c = Pixel(40, 60);       // lower left
+    EXPECT_EQ(255, GetRValue(c));
+    EXPECT_NEAR(127, GetGValue(c), 3);
+    EXPECT_EQ(kWhite, Pixel(60, 40));
+}
+
+TEST_F(MemoryDevice, EllipseChordFillsTheRegionBetweenArcAndChord)
+{
+    Fill(kWhite);
+    GLIB_DrawEllipseChord(50, 50, 40, 20, 0, 0, M_PI, 0, -2, 7, 1, 2, 255);
+    EXPECT_EQ(kRed, Pixel(50, 45));
+    EXPECT_EQ(kWhite, Pixel(50, 55));
+}
