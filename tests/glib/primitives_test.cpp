@@ -360,3 +360,18 @@ TEST_F(MemoryDevice, FrameControlDrawsACheckBox)
     EXPECT_GT(changed, 100);
     EXPECT_EQ(RGB(10, 20, 30), Raw(80, 10));
 }
+
+TEST_F(MemoryDevice, OtherNamesReachTheSameOperations)
+{
+    OpenSegment(0);
+    GLIB_DrawEllipse(50, 50, 20, 0, 1, 0, 0, 7);               // the circular arc
+    GLIB_DrawArc(50, 50, 20, 10, 0, 0, 7);                     // the rotated ellipse
+    GLIB_DrawFilledEllipse(50, 50, 20, 0, 1, 0, 0, 7, 1, 2, 255);  // the sector
+    GLIB_DrawFilledSector(50, 50, 20, 10, 0, 0, 7, 1, 2, 255);     // the filled ellipse
+    GLIB_State.openSegment = -1;
+    const unsigned char* d = (const unsigned char*)GLIB_Segments[0].buffer->data;
+    EXPECT_EQ(40, d[0]);
+    EXPECT_EQ(43, d[1 + 48]);
+    EXPECT_EQ(41, d[2 + 48 + 46]);
+    EXPECT_EQ(44, d[3 + 48 + 46 + 55]);
+}
