@@ -5,6 +5,7 @@
 #include "support/seam_override.h"
 #include "support/fake_msgbox.h"
 #include "support/fatal_capture.h"
+#include "app/app_globals.h"
 
 namespace {
 struct HandOverCase {
@@ -178,4 +179,19 @@ TEST_F(MemoryDevice, TeardownWaitsForTheReplayBeforeFreeingTheBuffers)
     GLIB_ReplayObserver = &CommandLog::Observe;
     GLIB_DevLine(0, 1, 5, 20, 5, 7, 0, 1);
     EXPECT_EQ(kWhite, Pixel(10, 5));
+}
+
+TEST_F(MemoryDevice, FlushFromAWorkerThreadLeavesTheGuiQueueAlone)
+{
+    DWORD savedGui = APP_GuiThreadId;
+    APP_GuiThreadId = GetCurrentThreadId();
+    GLIB_EncLine(1, 0, 0, 5, 5);
+    int used = GLIB_Queue->front->used;
+    HANDLE t = CreateThread(NULL, 0, [](void*) -> DWORD { GLIB_FlushDrawing(); return 0; }, NULL, 0, NULL);
+    WaitForSingleObject(t, INFINITE);
+    CloseHandle(t);
+    EXPECT_EQ(used, GLIB_Queue->front->used.load());
+    APP_GuiThreadId = savedGui;
+    GLIB_FlushDrawing();
+    EXPECT_EQ(0, GLIB_Queue->front->used.load());
 }
