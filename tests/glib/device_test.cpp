@@ -352,7 +352,9 @@ TEST(DeviceSlots, OnePixelWideDeviceKeepsAFinitePixelSize)
     EXPECT_GT(GLIB_State.pixelSize, 0);
     if (previous >= 0)
         APP_SelectDeviceSlot(previous);
+    GLIB_Views[5].window = 7;
     APP_CloseDeviceSlot(7, 0);
+    EXPECT_EQ(49, GLIB_Views[5].window);  // views of a closed slot fall back to slot 49
     EXPECT_EQ((HWND)0, APP_DeviceSlot[7].window);
 }
 
