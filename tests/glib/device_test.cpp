@@ -403,3 +403,15 @@ TEST_F(MemoryDevice, EllipseChordFillsTheRegionBetweenArcAndChord)
     EXPECT_EQ(kRed, Pixel(50, 45));
     EXPECT_EQ(kWhite, Pixel(50, 55));
 }
+
+TEST_F(MemoryDevice, MonochromeFillsOnlySwap)
+{
+    GLIB_CurrentDevice->colourMode = 1;
+    GLIB_BackgroundColour = 8;
+    EXPECT_EQ(RGB(255, 0, 0), GLIB_ResolveFillColour(2, nullptr));
+    EXPECT_EQ(kWhite, GLIB_ResolveFillColour(8, nullptr));
+    GLIB_CurrentDevice->colourMode = 0;
+    GLIB_BackgroundColour = 0;
+    EXPECT_EQ(RGB(255, 0, 0), GLIB_ResolveFillColour(2, nullptr));
+    EXPECT_EQ(RGB(0x12, 0x34, 0x56), GLIB_ResolveColour(0, 0x7F563412, nullptr));
+}

@@ -195,3 +195,43 @@ TEST_F(MemoryDevice, FlushFromAWorkerThreadLeavesTheGuiQueueAlone)
     GLIB_FlushDrawing();
     EXPECT_EQ(0, GLIB_Queue->front->used.load());
 }
+
+TEST_F(MemoryDevice, BusyThreadLetsCommandsGatherUpToAThousand)
+{
+    static std::atomic<bool> sleeping{false};
+    GLIB_ReplayObserver = [](const unsigned char*, int) {
+        if (!sleeping.exchange(true))
+            Sleep(300);
+    };
+    GLIB_EncLine(1, 0, 0, 1, 1);
+    GLIB_QueueSwapBuffers(GLIB_Queue);
+    while (!sleeping)
+        Sleep(1);
+    for (int k = 0; k < 1000; ++k)
+        GLIB_EncLine(1, k % 100, 3, k % 100, 4);
+    EXPECT_EQ(1000, GLIB_Queue->front->count);
+    GLIB_EncLine(1, 0, 6, 9, 6);  // the 1001st waits for the thread and goes into a fresh buffer
+    EXPECT_EQ(1, GLIB_Queue->front->count);
+    GLIB_FlushDrawing();
+    GLIB_ReplayObserver = &CommandLog::Observe;
+    sleeping = false;
+}
+
+TEST_F(MemoryDevice, PointBatchKeepsTheLastColourOfARepeatedPoint)
+{
+    GLIB_PointBatchOn = true;
+    GLIB_DevPoint(10, 10, 2);
+    GLIB_DevPoint(10, 10, 4);
+    GLIB_DevPoint(11, 10, 1);
+    for (int k = 0; k < 600; ++k)
+        GLIB_DevPoint(k % 100, 20 + k / 100, 7);
+    GLIB_QueuePolyPoints();
+    GLIB_PointBatchOn = false;
+    auto batches = Only(Take(), 29);
+    ASSERT_EQ(2u, batches.size());
+    EXPECT_EQ(500, batches[0].I32(2));
+    EXPECT_EQ(602 - 500, batches[1].I32(2));
+    EXPECT_EQ(RGB(0, 255, 0), Pixel(10, 10));
+    EXPECT_EQ(RGB(0, 0, 255), Pixel(11, 10));
+    EXPECT_EQ(kWhite, Pixel(50, 22));
+}
