@@ -415,3 +415,13 @@ TEST_F(MemoryDevice, MonochromeFillsOnlySwap)
     EXPECT_EQ(RGB(255, 0, 0), GLIB_ResolveFillColour(2, nullptr));
     EXPECT_EQ(RGB(0x12, 0x34, 0x56), GLIB_ResolveColour(0, 0x7F563412, nullptr));
 }
+
+TEST_F(MemoryDevice, GatheredSegmentsKeepTheClipTheyWereDrawnUnder)
+{
+    GLIB_DirectDrawing = false;
+    GLIB_DevLine(0, 0, 50, 100, 50, 7, 0, 1);
+    GLIB_SetClipRect(0, 0, 10, 10);
+    GLIB_FlushDrawing();
+    GLIB_DirectDrawing = true;
+    EXPECT_EQ(kWhite, Raw(60, 50));
+}
