@@ -6,6 +6,7 @@
 #include "support/fake_msgbox.h"
 #include "support/fatal_capture.h"
 #include "app/app_globals.h"
+#include "support/child_process.h"
 
 namespace {
 struct HandOverCase {
@@ -234,4 +235,9 @@ TEST_F(MemoryDevice, PointBatchKeepsTheLastColourOfARepeatedPoint)
     EXPECT_EQ(RGB(0, 255, 0), Pixel(10, 10));
     EXPECT_EQ(RGB(0, 0, 255), Pixel(11, 10));
     EXPECT_EQ(kWhite, Pixel(50, 22));
+}
+
+TEST(QueueExit, ProcessEndsCleanlyWithDrawingPending)
+{
+    EXPECT_EQ(7, RunChild("glib_exit_child.exe"));
 }
