@@ -28,7 +28,8 @@ DLG_BASE_CLASS::DLG_BASE_CLASS()
 
 DLG_BASE_CLASS::~DLG_BASE_CLASS()
 {
-    if (window) {
+    // A window that is already gone is left alone: its handle may have been given to another.
+    if (window && !destroyed && IsWindow(window)) {
         if (modeless) {
             result = -1;
             DestroyWindow(window);
@@ -203,7 +204,7 @@ void DLG_End(DLG_BASE_CLASS* dlg, int result)
         return;
     }
     dlg->result = result;
-    if (dlg->window)
+    if (dlg->window && !dlg->destroyed)
         DestroyWindow(dlg->window);
     DLG_Unregister(dlg);
 }
@@ -291,11 +292,12 @@ void DLG_CloseAll()
             DLG_RemoveOpenEntry(i);
             continue;
         }
+        const bool live = dlg->window && !dlg->destroyed && IsWindow(dlg->window);
         if (dlg->modeless) {
             dlg->result = 0;
-            if (dlg->window)
+            if (live)
                 DestroyWindow(dlg->window);
-        } else if (dlg->window) {
+        } else if (live) {
             EndDialog(dlg->window, 0);
         }
         DLG_Unregister(dlg);
@@ -442,6 +444,10 @@ static void OnDestroy(DLG_BASE_CLASS* dlg, HWND window)
     }
     if (dlg->owner)
         UpdateWindow(dlg->owner);
+    // A modeless dialog whose window goes by other means than DLG_End (its parent is destroyed,
+    // for a child dialog) is no longer open.
+    if (dlg->modeless)
+        DLG_Unregister(dlg);
 }
 
 static void DispatchNotification(DLG_BASE_CLASS* dlg, int controlClass, int code, int id)

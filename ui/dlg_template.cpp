@@ -158,9 +158,13 @@ HWND DLG_CreateModeless(DLG_BASE_CLASS* dlg)
     else
         window = CreateDialogIndirectParamA(GetModuleHandleA(NULL), (LPCDLGTEMPLATEA)dlg->dlgTemplate,
                                             dlg->owner, DLG_DialogProc, 0);
-    // A dialog that ended during its initialisation has no window to give.
+    // A dialog that ended during its initialisation has no window to give. One whose creation
+    // failed is not open: left on the list without a window it would take the creation messages
+    // of the next dialog.
     if (window && (dlg->destroyed || !IsWindow(window)))
         window = NULL;
+    if (!window)
+        DLG_Unregister(dlg);
     if (dlg->owner)
         UpdateWindow(dlg->owner);
     return window;
