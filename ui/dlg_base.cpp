@@ -220,7 +220,14 @@ int DLG_FindItem(const DLG_BASE_CLASS* dlg, UINT id)
 // ---------------------------------------------------------------------------------------------
 // Open-dialog list
 
-void DLG_Register(DLG_BASE_CLASS* dlg) { DLG_RegisterOpen(dlg->window, dlg->keepEnabled != 0, dlg); }
+void DLG_Register(DLG_BASE_CLASS* dlg)
+{
+    // A dialog run again while still listed keeps one entry, the newest.
+    const int old = DLG_FindOpenDialog(dlg);
+    if (old >= 0)
+        DLG_RemoveOpenEntry(old);
+    DLG_RegisterOpen(dlg->window, dlg->keepEnabled != 0, dlg);
+}
 
 int DLG_Unregister(DLG_BASE_CLASS* dlg)
 {
@@ -759,6 +766,9 @@ INT_PTR CALLBACK DLG_DialogProc(HWND window, UINT msg, WPARAM wp, LPARAM lp)
 {
     DLG_BASE_CLASS* dlg = DLG_FindByWindow(window);
     if (!dlg)
+        return 0;
+    // The last messages of a window that is going are never those of a window being created.
+    if ((msg == WM_DESTROY || msg == WM_NCDESTROY) && dlg->window != window)
         return 0;
     INT_PTR answer = 0;
     const int inClick = dlg->inClick;

@@ -53,7 +53,10 @@ TEST(DlgPlatform, EveryControlKindRunsWithTheGuiThreadsFloatingPointTraps)
             UpdateWindow(w);
             Pump();
             SendDlgItemMessageA(w, DLG_PackId(0, 0), WM_SETTEXT, 0, (LPARAM)"8");
-            DLG_ValidateItems(&dlg);
+            SendDlgItemMessageA(w, DLG_PackId(0, 1), WM_SETTEXT, 0, (LPARAM)"1e400");
+            EXPECT_EQ(DLG_ValidateItems(&dlg), 3) << "a huge number is out of range, not a trap";
+            SendDlgItemMessageA(w, DLG_PackId(0, 1), WM_SETTEXT, 0, (LPARAM)"2.25");
+            EXPECT_EQ(DLG_ValidateItems(&dlg), 0);
             DLG_End(&dlg, 1);
         }
     });
@@ -61,6 +64,7 @@ TEST(DlgPlatform, EveryControlKindRunsWithTheGuiThreadsFloatingPointTraps)
     _controlfp(saved, DIAG_FP_MASK);
     EXPECT_FALSE(trapped) << "exception " << std::hex << trap.code;
     EXPECT_EQ(dlg.number, 8);
+    EXPECT_EQ(dlg.real, 2.25);
     EXPECT_EQ(dlg.result, 1);
     EXPECT_EQ(DLG_GetOpenCount(), 0);
 }
