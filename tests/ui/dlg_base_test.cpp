@@ -468,3 +468,40 @@ TEST_F(DlgBase, MessageBoxLeavesAKeepEnabledDialogUsable)
     DLG_End(&other, 0);
     DLG_End(&keep, 0);
 }
+
+namespace {
+std::vector<int> g_cursorKinds;
+int g_flushes;
+int g_currentKind = 1;
+int SetKind(int kind)
+{
+    g_cursorKinds.push_back(kind);
+    int previous = g_currentKind;
+    g_currentKind = kind;
+    return previous;
+}
+void CountFlush() { ++g_flushes; }
+}  // namespace
+
+TEST_F(DlgBase, ModalRunShowsTheSlashedCursorAndFlushesInputAfterwards)
+{
+    DLG_GRAPHICS_HOOKS saved = DLG_GraphicsHooks;
+    DLG_GraphicsHooks.setCursorKind = &SetKind;
+    DLG_GraphicsHooks.flushInputAfterModal = &CountFlush;
+    g_cursorKinds.clear();
+    g_flushes = 0;
+    g_currentKind = 1;
+    TestDialog dlg;
+    BuildTestTemplate(&dlg);
+    int flushesDuringRun = -1;
+    dlg.init = [&](TestDialog* d) {
+        flushesDuringRun = g_flushes;
+        PostMessageA(d->window, DLG_END_MESSAGE, 2, DLG_END_MESSAGE);
+        return 0;
+    };
+    EXPECT_EQ(DLG_RunModal(&dlg), 2);
+    DLG_GraphicsHooks = saved;
+    EXPECT_EQ(g_cursorKinds, (std::vector<int>{3, 1})) << "kind 3 while it runs, then the previous kind";
+    EXPECT_EQ(flushesDuringRun, 0);
+    EXPECT_EQ(g_flushes, 1);
+}
