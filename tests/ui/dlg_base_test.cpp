@@ -5,6 +5,7 @@
 #include "app/diag.h"
 #include "app/msg_box.h"
 #include "ui/dlg_hooks.h"
+#include "glib/glib_device.h"
 #include <cstring>
 
 namespace {
@@ -470,38 +471,30 @@ TEST_F(DlgBase, MessageBoxLeavesAKeepEnabledDialogUsable)
 }
 
 namespace {
-std::vector<int> g_cursorKinds;
 int g_flushes;
-int g_currentKind = 1;
-int SetKind(int kind)
-{
-    g_cursorKinds.push_back(kind);
-    int previous = g_currentKind;
-    g_currentKind = kind;
-    return previous;
-}
 void CountFlush() { ++g_flushes; }
 }  // namespace
 
 TEST_F(DlgBase, ModalRunShowsTheSlashedCursorAndFlushesInputAfterwards)
 {
     DLG_GRAPHICS_HOOKS saved = DLG_GraphicsHooks;
-    DLG_GraphicsHooks.setCursorKind = &SetKind;
     DLG_GraphicsHooks.flushInputAfterModal = &CountFlush;
-    g_cursorKinds.clear();
     g_flushes = 0;
-    g_currentKind = 1;
+    const int before = GLIB_SetWaitCursor(1);
+    int kindDuringRun = -1;
     TestDialog dlg;
     BuildTestTemplate(&dlg);
     int flushesDuringRun = -1;
     dlg.init = [&](TestDialog* d) {
         flushesDuringRun = g_flushes;
+        kindDuringRun = GLIB_SetWaitCursor(-1);
         PostMessageA(d->window, DLG_END_MESSAGE, 2, DLG_END_MESSAGE);
         return 0;
     };
     EXPECT_EQ(DLG_RunModal(&dlg), 2);
     DLG_GraphicsHooks = saved;
-    EXPECT_EQ(g_cursorKinds, (std::vector<int>{3, 1})) << "kind 3 while it runs, then the previous kind";
+    EXPECT_EQ(kindDuringRun, 3) << "the slashed circle while it runs";
+    EXPECT_EQ(GLIB_SetWaitCursor(before), 1) << "then the previous kind";
     EXPECT_EQ(flushesDuringRun, 0);
     EXPECT_EQ(g_flushes, 1);
 }
