@@ -4,6 +4,7 @@
 #include "ui/dlg_open_list.h"
 #include "ui/dlg_exception_filter.h"
 #include "app/seh_guard.h"
+#include "app/diag.h"
 #include "seams/seams_dialogs.h"
 #include <algorithm>
 
@@ -775,7 +776,19 @@ INT_PTR CALLBACK DLG_DialogProc(HWND window, UINT msg, WPARAM wp, LPARAM lp)
     // A handler that faults is abandoned when the filter says so; the message then counts as
     // not handled, and the click guard is as it was before this message (an abandoned click
     // handler must not leave the dialog deaf to clicks).
-    if (!SEH_Guard([&] { answer = Dispatch(dlg, window, msg, wp, lp); }, &GuardFilter, nullptr)) {
+    auto guarded = [&] {
+        // A C++ exception (an index outside a string or an array) never crosses the window
+        // manager: it becomes the program's fatal library error, inside the guard.
+        bool thrown = false;
+        try {
+            answer = Dispatch(dlg, window, msg, wp, lp);
+        } catch (...) {
+            thrown = true;
+        }
+        if (thrown)
+            DIAG_LibraryError(0, "ap_windows", __LINE__);
+    };
+    if (!SEH_Guard(guarded, &GuardFilter, nullptr)) {
         dlg->inClick = inClick;
         answer = 0;
     }

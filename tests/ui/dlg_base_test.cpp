@@ -498,3 +498,22 @@ TEST_F(DlgBase, ModalRunShowsTheSlashedCursorAndFlushesInputAfterwards)
     EXPECT_EQ(flushesDuringRun, 0);
     EXPECT_EQ(g_flushes, 1);
 }
+
+TEST_F(DlgBase, CppExceptionInAHandlerBecomesTheFatalLibraryError)
+{
+    SeamOverride<LONG (*)(EXCEPTION_POINTERS*)> filter(DLG_HandlerFilter, &RecordingFilter);
+    FakeMessageBoxes boxes;
+    TestDialog dlg;
+    BuildTestTemplate(&dlg);
+    DLG_CreateModeless(&dlg);
+    dlg.user = [](TestDialog*, UINT, WPARAM, LPARAM) {
+        CStringArray texts;
+        texts.GetAt(3);  // outside the array
+    };
+    g_filteredCode = 0;
+    SendMessageA(dlg.window, 0x8300, 0, 0);
+    EXPECT_EQ(g_filteredCode, DIAG_FATAL_EXCEPTION);
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text.rfind(" L1000:ライブラリーエラー(ap_windows:", 0), 0u);
+    DLG_End(&dlg, 0);
+}
