@@ -517,3 +517,24 @@ TEST_F(DlgBase, CppExceptionInAHandlerBecomesTheFatalLibraryError)
     EXPECT_EQ(boxes.Boxes()[0].text.rfind(" L1000:ライブラリーエラー(ap_windows:", 0), 0u);
     DLG_End(&dlg, 0);
 }
+
+TEST_F(DlgBase, WhenEveryInputSlotIsTakenTheWaitStillEndsWithTheDialog)
+{
+    BYTE saved[DLG_INPUT_SLOT_COUNT];
+    memcpy(saved, DLG_InputSlotUsed, sizeof saved);
+    memset(DLG_InputSlotUsed, 1, sizeof DLG_InputSlotUsed);
+    TestDialog dlg;
+    BuildTestTemplate(&dlg);
+    DLG_CreateModeless(&dlg);
+    short slotDuringWait = 0;
+    dlg.user = [&](TestDialog* d, UINT msg, WPARAM, LPARAM) {
+        if (msg == 0x8400) {
+            slotDuringWait = d->inputSlot;
+            DLG_End(d, 9);
+        }
+    };
+    PostMessageA(dlg.window, 0x8400, 0, 0);
+    EXPECT_EQ(DLG_RunInGraphicsLoop(&dlg), 9);
+    EXPECT_EQ(slotDuringWait, -1);
+    memcpy(DLG_InputSlotUsed, saved, sizeof saved);
+}
