@@ -532,7 +532,9 @@ static void OnCommand(DLG_BASE_CLASS* dlg, WPARAM wp, HWND control)
     const int id = control ? GetDlgCtrlID(control) : 0;
     const int code = HIWORD(wp);
     const bool exists = control && IsWindow(control);
-    const bool clicked = code == BN_CLICKED;
+    // Read before any handler runs: OK or Cancel may destroy a modeless dialog's controls.
+    const int controlClass = exists ? DLG_GetControlClass(control) : DLG_CLASS_NONE;
+    const bool clicked = code == BN_CLICKED && controlClass == DLG_CLASS_BUTTON;
     // A click that arrives while an earlier one is still being handled (from a message box or a
     // nested loop inside the handler) is dropped.
     const bool clickIgnored = clicked && dlg->inClick;
@@ -593,8 +595,7 @@ static void OnCommand(DLG_BASE_CLASS* dlg, WPARAM wp, HWND control)
     }
 
     if (exists) {
-        const int controlClass = DLG_GetControlClass(control);
-        if (controlClass == DLG_CLASS_BUTTON && clicked) {
+        if (clicked) {
             if (!clickIgnored) {
                 dlg->inClick = 1;
                 if (index < 0 && !okCancelDone) {
