@@ -436,8 +436,18 @@ void CTR_BuildSearchPath(const CALL_TRACE_CLASS* w, char* out, size_t size)
         AppendPiece(path, size, buffer);
     n = GetModuleFileNameA(NULL, buffer, sizeof buffer);
     if (n > 0 && n < sizeof buffer) {
+        // Up to the last "\\", "/" or ":" that is no trail byte of a double-byte character.
         std::string folder = buffer;
-        size_t cut = folder.find_last_of("\\/:");
+        size_t cut = std::string::npos;
+        for (size_t i = 0; i < folder.size(); ++i) {
+            unsigned char c = (unsigned char)folder[i];
+            if ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) {
+                ++i;
+                continue;
+            }
+            if (c == '\\' || c == '/' || c == ':')
+                cut = i;
+        }
         folder = cut == std::string::npos ? std::string() : folder.substr(0, cut);
         if (!folder.empty())
             AppendPiece(path, size, folder);

@@ -228,8 +228,25 @@ void FILE_InitLayer() { DIAG_ExitCloseFiles = &FILE_ExitCloseFiles; }
 
 void FILE_ExitCloseFiles()
 {
+    // The process is ending while these files are still open, so their writers did not finish:
+    // the handles are released, but no header is rewritten as closed properly; a versioned file
+    // still carries its open flag and is recognised at its next open.
     FILE_Layer.quiet = 1;
-    FILE_CloseAll();
+    size_t i = 0;
+    for (;;) {
+        FILE_RECORD* r;
+        {
+            Locked l;
+            if (i >= List().records.size())
+                break;
+            r = List().records[i];
+        }
+        if (r->state != 0)
+            FILE_Close(r);
+        Locked l;
+        if (i < List().records.size() && List().records[i] == r)
+            ++i;
+    }
 }
 
 int FILE_GetOpenCount()

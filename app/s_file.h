@@ -117,5 +117,6 @@ FILE_RECORD* FILE_GetOpenRecord(int index);
 // Installs the layer's step of the exit check (quiet, then close every file). Runs once by
 // itself when the layer is linked in; calling it again does no harm.
 void FILE_InitLayer();
-// The fatal-exit step: makes the layer quiet and closes every open file.
+// The exit step: makes the layer quiet and releases every open file without marking versioned
+// files as closed properly (their writers did not finish).
 void FILE_ExitCloseFiles();

@@ -193,7 +193,9 @@ WORD FILE_CreateFolders(const char* path)
         size_t i = starts[idx];
         if (i == 0 || s[i] != '\\')
             continue;
-        if (s[i - 1] == '\\' || s[i - 1] == ':')
+        // The character before (not a trail byte) tells a run of separators or the drive root.
+        const size_t prev = starts[idx - 1];
+        if (prev == i - 1 && (s[prev] == '\\' || s[prev] == ':'))
             continue;
         if (skipLevels) {
             --skipLevels;

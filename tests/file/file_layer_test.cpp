@@ -368,10 +368,14 @@ TEST_F(FileLayer, ExitStepIsInstalledAndClosesQuietly)
 {
     ASSERT_EQ(DIAG_ExitCloseFiles, &FILE_ExitCloseFiles);
     FILE_RECORD* r = FILE_Open(Path("x.bin").c_str(), "wb");
-    ASSERT_NE(r, nullptr);
+    FILE_RECORD* v = FILE_OpenVersioned(Path("unfinished.dat").c_str(), "wb", 9);
+    ASSERT_TRUE(r && v);
+    FILE_WriteString("half", v);
     DIAG_ExitCloseFiles();
     EXPECT_EQ(FILE_Layer.quiet, 1);
     EXPECT_EQ(FILE_GetOpenCount(), 0);
+    EXPECT_TRUE(DeleteFileA(Path("x.bin").c_str())) << "handles are released";
+    EXPECT_EQ(HeaderShort(ReadAll(Path("unfinished.dat")), 10), 1) << "an unfinished file is not marked good";
 }
 
 struct DiskFullCase {
