@@ -1,30 +1,23 @@
-// Minimal string class until the full MFC-compatible layer is in place.
-#pragma once
-#include <windows.h>
-#include <string>
-#include <cstdarg>
-#include <cstdio>
+// The program's small MFC-compatible class layer: one header for everything.
+//
+//   CString        narrow Shift-JIS string (afx_string.h)
+//   CArray         growable array with MFC's growth rule, CStringArray, CPtrArray,
+//                  CByteArray (afx_array.h)
+//   CMap           hash map with MFC's buckets and iteration order, HashKey,
+//                  LONG2 (afx_map.h)
+//   CFile          binary file over a Win32 handle (afx_file.h)
+//   CException, CInvalidArgException, AfxThrowInvalidArgException: the error
+//                  raised for an index outside a string or an array.
+//
+// The layer is built for the ANSI (multi-byte) character set only: TCHAR is char
+// and texts are Shift-JIS (code page 932).
+#ifndef KOVA_MFC_AFX_H
+#define KOVA_MFC_AFX_H
 
-class CString {
-public:
-    CString() {}
-    CString(const char* s) : s_(s ? s : "") {}
-    operator const char*() const { return s_.c_str(); }
-    CString& operator=(const char* s) { s_ = s ? s : ""; return *this; }
-    CString& operator+=(const char* s) { s_ += s ? s : ""; return *this; }
-    int GetLength() const { return (int)s_.size(); }
-    bool IsEmpty() const { return s_.empty(); }
-    void Empty() { s_.clear(); }
-    void Format(const char* fmt, ...)
-    {
-        va_list ap;
-        va_start(ap, fmt);
-        char buf[4096];
-        vsnprintf(buf, sizeof buf, fmt, ap);
-        va_end(ap);
-        s_ = buf;
-    }
-private:
-    std::string s_;
-};
-typedef const char* LPCTSTR_;
+#include "afx_base.h"
+#include "afx_string.h"
+#include "afx_array.h"
+#include "afx_map.h"
+#include "afx_file.h"
+
+#endif

@@ -1,0 +1,4 @@
+// The layer's error for an argument outside its range.
+#include "afx.h"
+
+[[noreturn]] void AfxThrowInvalidArgException() { throw new CInvalidArgException; }
