@@ -497,3 +497,16 @@ void FILE_MakeSystemPath(const char* name, CString* out)
         snprintf(path, sizeof path, "%c:\\%s\\", APP_SystemDriveLetter, "KOVA_GIS");
     *out = path;
 }
+
+void FILE_MakeWorkPath(const char* name, CString* out)
+{
+    if (name && !IsContainedName(name)) {
+        *out = "";
+        return;
+    }
+    CString folder;
+    SYS_BuildFolderPath(&folder, "GNX_WK_DRV", "GNX_ROOT_DIR", "WORK_DIR", nullptr);
+    char path[600];
+    snprintf(path, sizeof path, "%s\\%s", (const char*)folder, name ? name : "");
+    *out = path;
+}

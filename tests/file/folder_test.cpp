@@ -322,6 +322,9 @@ TEST(DataPaths, DataAndSystemPathsThroughTheirPointers)
     EXPECT_STREQ(out, "C:\\KOVA_GIS\\PRN_PAR");
     FILE_SystemPathFunction(nullptr, &out);
     EXPECT_STREQ(out, "C:\\KOVA_GIS\\");
+    FILE_MakeWorkPath("KEP_DATA08.tmp", &out);
+    EXPECT_EQ(std::string(out), std::string(GLIB_GetSetting("KOVA_TMP")) + "\\" + (const char*)root +
+                                    "\\WORK\\KEP_DATA08.tmp");
 }
 
 TEST(DataPaths, NamesFromOutsideCannotLeaveTheFolder)
@@ -332,6 +335,8 @@ TEST(DataPaths, NamesFromOutsideCannotLeaveTheFolder)
         FILE_MakeDataPath(name, &out);
         EXPECT_STREQ(out, "") << name;
         FILE_MakeSystemPath(name, &out);
+        EXPECT_STREQ(out, "") << name;
+        FILE_MakeWorkPath(name, &out);
         EXPECT_STREQ(out, "") << name;
     }
     CString out;

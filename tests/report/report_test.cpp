@@ -223,6 +223,14 @@ TEST_F(ChildReport, TwoReportsInOneSecondShareOneFile)
     EXPECT_LT(report.find("C0000005"), report.find("E0000001"));
 }
 
+TEST_F(ChildReport, SecondThreadFailingDuringTheReportWaitsAndMakesNoSecondReport)
+{
+    EXPECT_EQ(RunChild("twothreads", folder) & 0xFF, 5u);
+    std::string report = OnlyReport();
+    EXPECT_EQ(CountOf(report, "発生年月日："), 1u);
+    EXPECT_EQ(LoggedBoxes(folder).size(), 2u) << "the exception box and the report's path, once";
+}
+
 TEST_F(ChildReport, StackOverflowIsReportedFromAFreshStack)
 {
     DWORD rc = RunChild("stack", folder);
@@ -416,4 +424,15 @@ TEST(ExceptionNames, KnownAndUnknownCodes)
     EXPECT_STREQ(DIAG_ExceptionName(0xC00000FD), "スタック オーバーフロー");
     EXPECT_STREQ(DIAG_ExceptionName(0xE06D7363), "Microsoft C++ の例外");
     EXPECT_STREQ(DIAG_ExceptionName(0x12345678), "");
+}
+
+TEST(ReportFolder, BesideTheProgramFile)
+{
+    char folder[MAX_PATH];
+    DIAG_ReportFolderBesideProgram(folder);
+    char program[MAX_PATH];
+    GetModuleFileNameA(NULL, program, sizeof program);
+    std::string expected = program;
+    expected = expected.substr(0, expected.find_last_of('\\') + 1) + "ERR_LOG";
+    EXPECT_EQ(std::string(folder), expected);
 }

@@ -20,8 +20,18 @@ SYSTEMTIME g_fixedTime;
 
 void Folder(char* out) { snprintf(out, MAX_PATH, "%s", g_folder.c_str()); }
 
+bool g_secondThreadFails = false;
+DWORD WINAPI FailingWorker(void*);
+
 int WINAPI LogBox(HWND, LPCSTR text, LPCSTR caption, UINT)
 {
+    if (g_secondThreadFails) {
+        // While the first report is up, a second thread fails in a guarded call of its own.
+        g_secondThreadFails = false;
+        HANDLE t = CreateThread(NULL, 0, FailingWorker, NULL, 0, NULL);
+        WaitForSingleObject(t, 300);
+        CloseHandle(t);
+    }
     FILE* f = fopen((g_folder + "\\boxes.txt").c_str(), "ab");
     if (f) {
         fprintf(f, "%s\x01%s\x02", caption ? caption : "", text ? text : "");
@@ -61,6 +71,12 @@ __attribute__((noinline)) void RaiseUnknownCode()
     RaiseException(0xE0000123, 0, 0, NULL);
 }
 
+DWORD WINAPI FailingWorker(void*)
+{
+    SEH_Guard([] { CrashByAccessViolation(); }, DIAG_GuardFilter);
+    return 0;
+}
+
 __attribute__((noinline)) int Recurse(int depth)
 {
     volatile char pad[4096];
@@ -83,11 +99,12 @@ int main(int argc, char** argv)
         g_fixedTime = SYSTEMTIME{(WORD)y, (WORD)mo, 0, (WORD)d, (WORD)h, (WORD)mi, (WORD)s, 0};
         SEAM_GetLocalTime = FixedTime;
     }
+    g_secondThreadFails = kind == "twothreads";
     if (kind != "nocallback")
         DIAG_ReportFolderCallback = Folder;
     SEH_Guard(
         [&] {
-            if (kind == "av" || kind == "nocallback")
+            if (kind == "av" || kind == "nocallback" || kind == "twothreads")
                 CrashByAccessViolation();
             else if (kind == "fatal")
                 EndByFatalError();
