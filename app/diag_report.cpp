@@ -11,7 +11,6 @@
 #include <cstring>
 #include <string>
 
-void (*DIAG_ReportFolderCallback)(char* folder) = nullptr;
 volatile short DIAG_ReporterActive = 0;
 
 namespace {
@@ -95,6 +94,9 @@ void FileTimeToLocal(const FILETIME& ft, SYSTEMTIME* st)
 }  // namespace
 
 void (*DIAG_EndAfterReport)(DWORD code) = EndProcess;
+// Installed with the reporter, before WinMain: reports go beside the program file unless the
+// start-up chooses another folder.
+void (*DIAG_ReportFolderCallback)(char* folder) = DIAG_ReportFolderBesideProgram;
 
 const char* DIAG_ExceptionName(DWORD code)
 {

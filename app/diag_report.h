@@ -6,6 +6,7 @@
 #include <windows.h>
 
 // Writes the folder of the error reports (at most 260 characters); empty slot: no report file.
+// Holds DIAG_ReportFolderBesideProgram from the start.
 extern void (*DIAG_ReportFolderCallback)(char* folder);
 // 0 until a report begins, then 1 for the rest of the process.
 extern volatile short DIAG_ReporterActive;

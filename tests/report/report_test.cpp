@@ -280,7 +280,7 @@ protected:
     }
     void TearDown() override
     {
-        DIAG_ReportFolderCallback = nullptr;
+        DIAG_ReportFolderCallback = DIAG_ReportFolderBesideProgram;
         RemoveTree(root);
     }
     std::string root;
@@ -428,6 +428,7 @@ TEST(ExceptionNames, KnownAndUnknownCodes)
 
 TEST(ReportFolder, BesideTheProgramFile)
 {
+    EXPECT_EQ(DIAG_ReportFolderCallback, &DIAG_ReportFolderBesideProgram) << "installed from the start";
     char folder[MAX_PATH];
     DIAG_ReportFolderBesideProgram(folder);
     char program[MAX_PATH];

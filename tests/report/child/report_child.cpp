@@ -100,8 +100,7 @@ int main(int argc, char** argv)
         SEAM_GetLocalTime = FixedTime;
     }
     g_secondThreadFails = kind == "twothreads";
-    if (kind != "nocallback")
-        DIAG_ReportFolderCallback = Folder;
+    DIAG_ReportFolderCallback = kind == "nocallback" ? nullptr : Folder;
     SEH_Guard(
         [&] {
             if (kind == "av" || kind == "nocallback" || kind == "twothreads")
