@@ -401,16 +401,27 @@ int FILE_CloseVersioned(FILE_RECORD* r)
     if (r->state != 2)
         DIAG_LibraryError(0, kSource, 180);
     // A record whose writes failed is left marked "not closed properly", so the next open warns.
+    short headerError = 0;
+    const char* headerOperation = nullptr;
     if (r->version > 0 && (r->headerDirty || r->writeFailed)) {
         FILE_HEADER h = {};
         if (ReadHeaderItems(r, &h) == 1 && memcmp(h.magic, kMagic, sizeof h.magic) == 0) {
             h.openFlag = r->writeFailed ? 1 : 0;
             FillStamp(&h.updated);
-            WriteHeader(r, &h);
+            if (!WriteHeader(r, &h)) {
+                headerError = FILE_Layer.lastError ? FILE_Layer.lastError : FILE_ERR_DISK_FULL;
+                headerOperation = FILE_Layer.lastOperation;
+            }
         }
     }
     FILE_Close(r);
-    return 0;
+    // A quiet caller learns that the file was not closed properly (the close itself clears the
+    // layer's code, so the header's failure is put back).
+    if (headerError && FILE_Layer.lastError == 0) {
+        FILE_Layer.lastError = headerError;
+        FILE_Layer.lastOperation = headerOperation;
+    }
+    return FILE_Layer.lastError != 0 || headerError ? 1 : 0;
 }
 
 void FILE_Close(FILE_RECORD* r)

@@ -78,6 +78,8 @@ extern FILE_LAYER_STATE FILE_Layer;
 FILE_RECORD* FILE_Open(const char* path, const char* mode);
 FILE_RECORD* FILE_OpenVersioned(const char* path, const char* mode, short version);
 void FILE_Close(FILE_RECORD* record);
+// 0, or 1 when the closing header rewrite or the close failed (quiet records only; otherwise the
+// failure has ended the program).
 int FILE_CloseVersioned(FILE_RECORD* record);
 void FILE_CloseAll();
 

@@ -824,3 +824,18 @@ TEST_F(FileLayer, RetryAfterAccessDeniedInAFolderWithoutWriteAccessGivesUp)
     EXPECT_EQ(b[0].text, "ファイル又はフォルダーに書き込みアクセス権がありません。\n\nファイル名：" + p);
     EXPECT_EQ(b[0].type, 0x2010u);
 }
+
+TEST_F(FileLayer, QuietCloseTellsWhenTheHeaderCouldNotBeRewritten)
+{
+    const std::string p = Path("h.dat");
+    QuietLayer quiet;
+    FILE_RECORD* r = FILE_OpenVersioned(p.c_str(), "wb", 3);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(FILE_Write("abc", 1, 3, r), 3u);
+    SeamOverride<decltype(SEAM_WriteFile)> seam(SEAM_WriteFile, &WriteScript::Write);
+    WriteScript::Reset(1, ERROR_WRITE_FAULT);
+    EXPECT_EQ(FILE_CloseVersioned(r), 1);
+    EXPECT_STREQ(FILE_Layer.lastOperation, "write");
+    EXPECT_EQ(HeaderShort(ReadAll(p), 10), 1) << "still marked as not closed properly";
+    EXPECT_EQ(FILE_GetOpenCount(), 0);
+}
