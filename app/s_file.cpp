@@ -338,6 +338,13 @@ FILE_RECORD* FILE_OpenVersioned(const char* path, const char* mode, short versio
     if (!r)
         return nullptr;
     r->version = version;
+    // A negative version is the refusal of the version check: such a file is not opened as a
+    // plain one.
+    if (version < 0) {
+        FILE_SetError("open", r, FILE_ERR_VERSION);
+        CloseKeepingError(r);
+        return nullptr;
+    }
     if (version < 1) {
         r->state = 2;
         return r;

@@ -271,6 +271,12 @@ TEST_F(Folders, VersionNewerThanTheProgramIsRefusedWithoutEndingIt)
                              "\n\nバージョン： 104 (103)\n\n最新のプログラムを使用してください。");
     EXPECT_EQ(b[0].caption, "警告");
     EXPECT_EQ(b[0].type, 0x2010u);
+    {
+        QuietLayer quiet;
+        EXPECT_EQ(FILE_OpenVersioned(Path("Basis.des").c_str(), "rb", -1), nullptr)
+            << "the refusal is no version to open with";
+        EXPECT_EQ(FILE_Layer.lastError, 0x1012);
+    }
     EXPECT_EQ(FILE_CheckVersionSupported(Path("Basis.des").c_str(), 104), 104);
     EXPECT_EQ(FILE_CheckVersionSupported(Path("missing.des").c_str(), 103), 0);
     EXPECT_EQ(boxes.Count(), 1u);
