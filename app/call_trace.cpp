@@ -75,12 +75,12 @@ void Line(CALL_TRACE_CLASS* w, const char* format, ...)
     w->WriteText(line);
 }
 
-// Appends a piece and ";" when both fit; returns false (and leaves out) when they do not.
-bool AppendPiece(std::string& path, size_t limit, const std::string& piece)
+// Appends an entry and ";" when both fit; returns false (and leaves out) when they do not.
+bool AppendEntry(std::string& path, size_t limit, const std::string& entry)
 {
-    if (path.size() + piece.size() + 1 >= limit)
+    if (path.size() + entry.size() + 1 >= limit)
         return false;
-    path += piece;
+    path += entry;
     path += ';';
     return true;
 }
@@ -428,12 +428,12 @@ void CTR_BuildSearchPath(const CALL_TRACE_CLASS* w, char* out, size_t size)
 {
     std::string path;
     if (w->additionalSymbolPath)
-        AppendPiece(path, size, w->additionalSymbolPath);
-    AppendPiece(path, size, ".");
+        AppendEntry(path, size, w->additionalSymbolPath);
+    AppendEntry(path, size, ".");
     char buffer[CTR_SEARCH_PATH_LENGTH];
     DWORD n = GetCurrentDirectoryA(sizeof buffer, buffer);
     if (n > 0 && n < sizeof buffer)
-        AppendPiece(path, size, buffer);
+        AppendEntry(path, size, buffer);
     n = GetModuleFileNameA(NULL, buffer, sizeof buffer);
     if (n > 0 && n < sizeof buffer) {
         // Up to the last "\\", "/" or ":" that is no trail byte of a double-byte character.
@@ -450,24 +450,24 @@ void CTR_BuildSearchPath(const CALL_TRACE_CLASS* w, char* out, size_t size)
         }
         folder = cut == std::string::npos ? std::string() : folder.substr(0, cut);
         if (!folder.empty())
-            AppendPiece(path, size, folder);
+            AppendEntry(path, size, folder);
     }
     const std::string symbols = EnvValue("_NT_SYMBOL_PATH");
     if (!symbols.empty())
-        AppendPiece(path, size, symbols);
+        AppendEntry(path, size, symbols);
     const std::string alternate = EnvValue("_NT_ALTERNATE_SYMBOL_PATH");
     if (!alternate.empty())
-        AppendPiece(path, size, alternate);
+        AppendEntry(path, size, alternate);
     const std::string systemRoot = EnvValue("SYSTEMROOT");
     if (!systemRoot.empty()) {
-        AppendPiece(path, size, systemRoot);
-        AppendPiece(path, size, systemRoot + "\\system32");
+        AppendEntry(path, size, systemRoot);
+        AppendEntry(path, size, systemRoot + "\\system32");
     }
     if (w->options & CTR_OPTION_SYMBOL_SERVER) {
         std::string drive = EnvValue("SYSTEMDRIVE");
         if (drive.empty())
             drive = "c:";
-        AppendPiece(path, size, "SRV*" + drive + "\\websymbols*" + kSymbolServer);
+        AppendEntry(path, size, "SRV*" + drive + "\\websymbols*" + kSymbolServer);
     }
     snprintf(out, size, "%s", path.c_str());
 }

@@ -73,7 +73,7 @@ int CTR_Initialise(CALL_TRACE_CLASS* walker);
 int CTR_WalkFrames(CALL_TRACE_CLASS* walker, HANDLE thread, const CONTEXT* context);
 // One line for one address; 1 when a symbol was found.
 int CTR_DescribeAddress(CALL_TRACE_CLASS* walker, DWORD64 address, CString* out);
-// The symbol search path in the order the walker uses; pieces that would not fit are left out.
+// The symbol search path in the order the walker uses; entries that would not fit are left out.
 void CTR_BuildSearchPath(const CALL_TRACE_CLASS* walker, char* out, size_t size);
 
 // The call trace of the current thread from the given processor context.

@@ -20,7 +20,7 @@ FILE_LAYER_STATE FILE_Layer = {0, 0, nullptr, nullptr};
 namespace {
 const char kSource[] = "FILE\\S_FILE";
 const char kMagic[8] = {'K', 'O', 'V', 'A', ' ', ' ', ' ', ' '};
-const DWORD kMaxPiece = 0x7FFFFFFF;
+const DWORD kMaxChunk = 0x7FFFFFFF;
 const UINT kRetryBoxType = MB_RETRYCANCEL | MB_ICONEXCLAMATION | MB_TASKMODAL;  // 0x2035
 const UINT kErrorBoxType = MB_OK | MB_ICONHAND | MB_TASKMODAL;                  // 0x2010
 
@@ -532,10 +532,10 @@ size_t FILE_ReadItems(void* buffer, size_t size, size_t count, FILE_RECORD* r)
     char* p = static_cast<char*>(buffer);
     while (got < total) {
         size_t left = total - got;
-        DWORD piece = left > kMaxPiece ? kMaxPiece : (DWORD)left;
+        DWORD chunk = left > kMaxChunk ? kMaxChunk : (DWORD)left;
         DWORD moved = 0;
         errno = 0;
-        if (!FILE_ReadChunked(r->handle, p + got, piece, &moved)) {
+        if (!FILE_ReadChunked(r->handle, p + got, chunk, &moved)) {
             DWORD err = GetLastError();
             short code = (short)errno;
             SetLastError(err);
@@ -568,13 +568,13 @@ size_t FILE_Write(const void* buffer, size_t size, size_t count, FILE_RECORD* r)
     const char* p = static_cast<const char*>(buffer);
     while (done < total) {
         size_t left = total - done;
-        DWORD piece = left > kMaxPiece ? kMaxPiece : (DWORD)left;
+        DWORD chunk = left > kMaxChunk ? kMaxChunk : (DWORD)left;
         DWORD moved = 0;
         errno = 0;
-        BOOL ok = FILE_WriteChunked(r->handle, p + done, piece, &moved);
+        BOOL ok = FILE_WriteChunked(r->handle, p + done, chunk, &moved);
         DWORD err = ok ? 0 : GetLastError();
         done += moved;
-        if (ok && moved == piece)
+        if (ok && moved == chunk)
             continue;
         if (ok || err == ERROR_DISK_FULL) {
             // A short write or a full disk: the user may free space and go on with the rest.

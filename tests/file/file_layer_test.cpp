@@ -64,7 +64,7 @@ DWORD WriteScript::shortBy = 0;
 std::vector<DWORD> WriteScript::requests;
 
 // WriteFile that refuses any request above 1 MiB for lack of system resources.
-BOOL WINAPI WriteOnlySmallPieces(HANDLE h, LPCVOID buf, DWORD n, LPDWORD done, LPOVERLAPPED ov)
+BOOL WINAPI WriteOnlySmallChunks(HANDLE h, LPCVOID buf, DWORD n, LPDWORD done, LPOVERLAPPED ov)
 {
     WriteScript::requests.push_back(n);
     if (n > (1u << 20)) {
@@ -459,7 +459,7 @@ TEST_F(FileLayer, LackOfSystemResourcesSplitsTheTransfer)
     std::vector<unsigned char> data(3 * 1024 * 1024 + 17);
     for (size_t i = 0; i < data.size(); ++i)
         data[i] = (unsigned char)(i * 31 + 7);
-    SeamOverride<decltype(SEAM_WriteFile)> seam(SEAM_WriteFile, &WriteOnlySmallPieces);
+    SeamOverride<decltype(SEAM_WriteFile)> seam(SEAM_WriteFile, &WriteOnlySmallChunks);
     WriteScript::requests.clear();
     EXPECT_EQ(FILE_Write(data.data(), data.size(), 1, r), 1u);
     FILE_CloseVersioned(r);

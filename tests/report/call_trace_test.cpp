@@ -97,7 +97,7 @@ TEST(TraceLines, ErrorLine)
     EXPECT_EQ(c.lines[0], "ERROR: StackWalk64, GetLastError: 87 (Address: 0000000000001234)\n");
 }
 
-TEST(TraceSearchPath, PiecesInOrderWithoutEmptyOnes)
+TEST(TraceSearchPath, EntriesInOrderWithoutEmptyOnes)
 {
     SetEnvironmentVariableA("_NT_SYMBOL_PATH", NULL);
     SetEnvironmentVariableA("_NT_ALTERNATE_SYMBOL_PATH", "C:\\alt");
