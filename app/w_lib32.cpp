@@ -1,5 +1,6 @@
 #include "app/w_lib32.h"
 #include "app/diag.h"
+#include "app/diag_report.h"
 #include "app/msg_box.h"
 #include "app/app_globals.h"
 #include "app/s_memory.h"
@@ -144,8 +145,8 @@ int SYS_ThreadStart(THREAD_CLASS* t, int mode, THREAD_CALLBACK callback)
 }
 
 namespace {
-// Exceptions of a job reach the exception reporter of the process.
-LONG WorkFilter(EXCEPTION_POINTERS*, void*) { return EXCEPTION_CONTINUE_SEARCH; }
+// Exceptions of a job go to the exception reporter.
+LONG WorkFilter(EXCEPTION_POINTERS* pointers, void*) { return DIAG_ExceptionFilter(pointers); }
 }  // namespace
 
 DWORD WINAPI SYS_ThreadRoutine(LPVOID param)

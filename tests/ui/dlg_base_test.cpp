@@ -284,6 +284,8 @@ LONG RecordingFilter(EXCEPTION_POINTERS* ep)
     g_filteredCode = ep->ExceptionRecord->ExceptionCode;
     return EXCEPTION_EXECUTE_HANDLER;
 }
+// A filter that leaves the exception to the outer handlers (the real reporter ends the process).
+LONG SearchingFilter(EXCEPTION_POINTERS*) { return EXCEPTION_CONTINUE_SEARCH; }
 }  // namespace
 
 TEST_F(DlgBase, FaultInAHandlerIsAbandonedThroughTheFilterAndTheDialogGoesOn)
@@ -315,6 +317,7 @@ TEST_F(DlgBase, FaultInAHandlerIsAbandonedThroughTheFilterAndTheDialogGoesOn)
 
 TEST_F(DlgBase, FatalEndInAHandlerReachesTheOuterGuardWhenTheFilterSearchesOn)
 {
+    SeamOverride<LONG (*)(EXCEPTION_POINTERS*)> filter(DLG_HandlerFilter, &SearchingFilter);
     TestDialog dlg;
     BuildTestTemplate(&dlg);
     DLG_CreateModeless(&dlg);
