@@ -1,0 +1,3 @@
+#include "seams/seams_data.h"
+
+BOOL(WINAPI* SEAM_GlobalMemoryStatusEx)(LPMEMORYSTATUSEX) = GlobalMemoryStatusEx;
