@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/diag.h"
+#include "data/imp_round.h"
 #include "data/point_layer.h"
 #include "data/progress_calls.h"
 #include "data/text_file.h"
@@ -238,7 +239,7 @@ int ParsePointFields(const PARSE_TARGET& t, const RECORD_SPAN& r, long k, bool* 
                 *longField |= c.longField;
                 return REC_REFUSED;
             }
-            v = GEO_RoundDecimals(v, t.decimals);
+            v = IMP_RoundDecimals(v, t.decimals);
             (role == IMP_COL_X ? p.x : role == IMP_COL_Y ? p.y : p.z) = v;
         } else if (role == IMP_COL_I) {
             if (!ok) {
@@ -252,7 +253,7 @@ int ParsePointFields(const PARSE_TARGET& t, const RECORD_SPAN& r, long k, bool* 
                 }
                 t.intensities[k] = (short)(long)v;
             } else {
-                double s = GEO_RoundDecimals(v, t.decimals) * 4096.0 - 2048.0;
+                double s = IMP_RoundDecimals(v, t.decimals) * 4096.0 - 2048.0;
                 if (s < -32768.0) s = -32768.0;
                 if (s > 32767.0) s = 32767.0;
                 t.intensities[k] = (short)(long)s;

@@ -6,6 +6,7 @@
 
 #include "app/app_globals.h"
 #include "app/msg_box.h"
+#include "data/imp_round.h"
 #include "data/point_layer.h"
 #include "data/text_file.h"
 #include "survey3d/geo_2d.h"
@@ -183,7 +184,7 @@ int GEO_ReadTransformMatrix(TEXT_FILE_CLASS* file, GEO_MATRIX* m)
             double v = IMP_TextToDouble(f, &status);
             if (status != 0)
                 return -1;
-            (*m)[j][i] = GEO_RoundDecimals(v, 6);
+            (*m)[j][i] = IMP_RoundDecimals(v, 6);
         }
     }
     return 0;
@@ -195,7 +196,7 @@ void GEO_TransformPoint3D(const GEO_MATRIX& m, double* X, double* Y, double* Z)
     const double* a = m[0].GetData();
     const double* b = m[1].GetData();
     const double* c = m[2].GetData();
-    *X = GEO_RoundDecimals(a[0] * x + a[1] * y + a[2] * z + a[3], 6);
-    *Y = GEO_RoundDecimals(b[0] * x + b[1] * y + b[2] * z + b[3], 6);
-    *Z = GEO_RoundDecimals(c[0] * x + c[1] * y + c[2] * z + c[3], 6);
+    *X = IMP_RoundDecimals(a[0] * x + a[1] * y + a[2] * z + a[3], 6);
+    *Y = IMP_RoundDecimals(b[0] * x + b[1] * y + b[2] * z + b[3], 6);
+    *Z = IMP_RoundDecimals(c[0] * x + c[1] * y + c[2] * z + c[3], 6);
 }
