@@ -15,3 +15,11 @@ struct GL3D_VIEW {
 void GL3D_ConstructView(GL3D_VIEW* view);
 void GL3D_ViewCleanup(GL3D_VIEW* view);
 void GL3D_CloseView(GL3D_VIEW* view);
+
+class REGISTERED_DATA_CLASS;
+// Plan drawing of the TINs: the outside and exclusion frames, or the shaded triangles.
+void GL3D_DrawFramesOnMap(REGISTERED_DATA_CLASS* data);
+void GL3D_DrawTinsOnMap(REGISTERED_DATA_CLASS* data, int a, int b);
+// One frame of the 3D view; with interrupt 1 returns 1 at once when input is pending.
+int GL3D_Redraw(GL3D_VIEW* view, int interrupt);
+int GL3D_RedrawIfOpen(GL3D_VIEW* view);

@@ -5,6 +5,11 @@
 #include <omp.h>
 
 #include "app/app_globals.h"
+#include "app/diag.h"
+#include "data/neighbour_calls.h"
+#include "data/services_construct.h"
+#include "glib/glib.h"
+#include "glib/glib_device.h"
 #include "app/msg_box.h"
 #include "data/imp_round.h"
 #include "data/point_layer.h"
@@ -199,4 +204,89 @@ void GEO_TransformPoint3D(const GEO_MATRIX& m, double* X, double* Y, double* Z)
     *X = IMP_RoundDecimals(a[0] * x + a[1] * y + a[2] * z + a[3], 6);
     *Y = IMP_RoundDecimals(b[0] * x + b[1] * y + b[2] * z + b[3], 6);
     *Z = IMP_RoundDecimals(c[0] * x + c[1] * y + c[2] * z + c[3], 6);
+}
+
+// ---- drawing -----------------------------------------------------------------------------
+
+void KEP_ThinBlocksForView(const POINT_LAYER_RECORD* layer)
+{
+    long N = layer->Count();
+    const BLOCK_DIVISION& d = layer->division;
+    if (N == 0 || d.Xd <= 0 || d.Yd <= 0 || d.Zd <= 0 || d.blocks.GetSize() != d.Zd)
+        return;
+    KEP_CheckLayerColouring(layer);
+    double w = GLIB_GetWorldPerPixel(-1);
+    if (!(w > 0.0))
+        return;
+    // A layer whose points share a coordinate has no spacing or no block size: one pixel each.
+    double spacing = layer->spacing > 0.0 ? layer->spacing : w;
+    double divx = d.Div_x > 0.0 ? d.Div_x : w;
+    double divy = d.Div_y > 0.0 ? d.Div_y : w;
+    double scale = w / spacing * 5.0;
+    long di = scale >= (double)N ? N : (long)scale;
+    if (di < 1)
+        di = 1;
+    double mesh = divx / w > divy / w ? divx / w : divy / w;
+    bool onePerBlock = mesh < 1.0;
+    int jn = 1;
+    if (onePerBlock) {
+        double step = 1.0 / mesh;
+        jn = step > 1e6 ? 1000000 : (int)step;
+        if (jn < 1)
+            jn = 1;
+        DIAG_Trace("　--- > ブロック抜き\n");
+    }
+    if (MAP_InteractiveRedrawFlag)
+        di = di > N / 5 ? N : di * 5;
+    DIAG_Trace("scale = %f,   di = %ld\n", scale, di);
+    DIAG_Trace("mesh_scale = %f,  jn = %d\n", mesh, jn);
+    GLIB_FlushPolylineBatch();
+    GLIB_PointBatchOn = true;
+    double markSize = GLIB_Attr.markSize * 0.2;
+    const GLIB_VIEW& v = GLIB_Views[GLIB_State.currentView >= 0 ? GLIB_State.currentView : 0];
+    double vx0 = v.wx1 < v.wx2 ? v.wx1 : v.wx2, vx1 = v.wx1 < v.wx2 ? v.wx2 : v.wx1;
+    double vy0 = v.wy1 < v.wy2 ? v.wy1 : v.wy2, vy1 = v.wy1 < v.wy2 ? v.wy2 : v.wy1;
+    const DXYZ* p = layer->P_array.GetData();
+    CRITICAL_SECTION* lock = PointLayerLock();
+    long Xd = d.Xd, Yd = d.Yd, Zd = d.Zd;
+#pragma omp parallel for schedule(static)
+    for (long col = 0; col < Xd; col += jn) {
+        double cx0 = layer->min_x + col * divx;
+        if (cx0 > vx1 || cx0 + divx < vx0)
+            continue;
+        for (long row = 0; row < Yd; row += jn) {
+            double cy0 = layer->min_y + row * divy;
+            if (cy0 > vy1 || cy0 + divy < vy0)
+                continue;
+            for (long z = 0; z < Zd; z += jn) {
+                const BLOCK_INDEX_LIST& list = d.blocks.GetData()[z].GetData()[col].GetData()[row];
+                INT_PTR count = list.GetSize();
+                INT_PTR step = onePerBlock ? (count ? count : 1) : di;
+                for (INT_PTR k = 0; k < count; k += step) {
+                    long i = list.GetData()[k];
+                    const DXYZ& q = p[i];
+                    if (q.x < vx0 || q.x > vx1 || q.y < vy0 || q.y > vy1)
+                        continue;
+                    unsigned int colour = KEP_GetPointColour(layer, i);
+                    EnterCriticalSection(lock);
+                    if (scale <= 1.0)
+                        GLIB_DrawMark(q.x, q.y, -1, (int)colour, (int)colour, markSize, -1.0);
+                    else
+                        GLIB_DrawPoint(q.x, q.y, (int)colour);
+                    LeaveCriticalSection(lock);
+                }
+            }
+        }
+    }
+    GLIB_QueuePolyPoints();
+    GLIB_PointBatchOn = false;
+}
+
+void KEP_DrawPointMarks(const CArray<WITNESS_POINT, const WITNESS_POINT&>& points, int colour, double size)
+{
+    for (INT_PTR i = 0; i < points.GetSize(); ++i) {
+        const WITNESS_POINT& w = points[i];
+        GLIB_DrawMark(w.y, w.x, 48, 0x40000000, -1, 2.0 * size, 0.5);
+        GLIB_DrawFilledCircle(w.y, w.x, 0.2 * size, 0, 0x40000000, 1, colour, 128);
+    }
 }

@@ -27,3 +27,8 @@ long KEP_FindPointsNearXY(const POINT_LAYER_RECORD* layer, double X, double Y, D
 // 0, 1 at the end of the file, -1 on a bad number.
 int GEO_ReadTransformMatrix(TEXT_FILE_CLASS* file, GEO_MATRIX* matrix);
 void GEO_TransformPoint3D(const GEO_MATRIX& matrix, double* X, double* Y, double* Z);
+
+// Draws the layer's points on the current view of the 2D graphics window, thinned by scale.
+void KEP_ThinBlocksForView(const POINT_LAYER_RECORD* layer);
+// Marks of a witness-point group at their plan positions (survey Y, survey X).
+void KEP_DrawPointMarks(const CArray<WITNESS_POINT, const WITNESS_POINT&>& points, int colour, double size);
