@@ -35,3 +35,11 @@ int GL3D_RedrawIfOpen(GL3D_VIEW* view)
     view->lastRedraw = GL3D_Redraw(view, 1);
     return view->lastRedraw;
 }
+
+int GL3D_OpenCount = 0;
+
+void GL3D_OpenView(REGISTERED_DATA_CLASS*) { ++GL3D_OpenCount; }
+
+void GL3D_ReleaseContext(GL3D_VIEW*) {}
+
+void GL3D_DestroyWindow(GL3D_VIEW* view) { GL3D_CloseView(view); }

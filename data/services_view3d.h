@@ -23,3 +23,10 @@ void GL3D_DrawTinsOnMap(REGISTERED_DATA_CLASS* data, int a, int b);
 // One frame of the 3D view; with interrupt 1 returns 1 at once when input is pending.
 int GL3D_Redraw(GL3D_VIEW* view, int interrupt);
 int GL3D_RedrawIfOpen(GL3D_VIEW* view);
+// Opens the 3D view over the data when something is displayable.
+void GL3D_OpenView(REGISTERED_DATA_CLASS* data);
+// Undoes the GL state and deletes the context of the view.
+void GL3D_ReleaseContext(GL3D_VIEW* view);
+void GL3D_DestroyWindow(GL3D_VIEW* view);
+// Number of GL3D_OpenView calls (the stand-in has no window to open).
+extern int GL3D_OpenCount;

@@ -9,3 +9,5 @@ void GLIB_RedrawAllGroups();
 // The waiting window: options, printf-style format and arguments; null when none was made.
 void* TEDIT_CreateMessageWindow(int options, const char* format, ...);
 void TEDIT_DestroyWindow(void* window);
+// Zooms the main 2D view to the extent of all data.
+void GLIB_ZoomToDataExtent();

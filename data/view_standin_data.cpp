@@ -20,3 +20,5 @@ void GLIB_RedrawAllGroups() {}
 void* TEDIT_CreateMessageWindow(int, const char*, ...) { return nullptr; }
 
 void TEDIT_DestroyWindow(void*) {}
+
+void GLIB_ZoomToDataExtent() {}
