@@ -501,18 +501,23 @@ bool XML_IsElementNode(const TB_XML_CLASS* x)
 
 int XML_GetError(const TB_XML_CLASS* x) { return x->errorCode; }
 
+const char* XML_ErrorDescription(int code)
+{
+    switch (code) {
+    case XML_ERR_NONE: return "";
+    case XML_ERR_NAME_TOO_LONG: return "XMLの要素名または属性名が長すぎます。";
+    case XML_ERR_VALUE_TOO_LONG: return "XMLの属性値が長すぎます。";
+    case XML_ERR_TOO_MANY_ATTRIBUTES: return "XMLのタグの属性が多すぎます。";
+    case XML_ERR_TEXT_TOO_LONG: return "XMLの要素の文字列が長すぎます。";
+    default: return "XMLファイルが途中で終わっています。";
+    }
+}
+
 CString XML_GetErrorText(const TB_XML_CLASS* x)
 {
-    const char* what = "";
-    switch (x->errorCode) {
-    case XML_ERR_NONE: return CString();
-    case XML_ERR_NAME_TOO_LONG: what = "XMLの要素名または属性名が長すぎます。"; break;
-    case XML_ERR_VALUE_TOO_LONG: what = "XMLの属性値が長すぎます。"; break;
-    case XML_ERR_TOO_MANY_ATTRIBUTES: what = "XMLのタグの属性が多すぎます。"; break;
-    case XML_ERR_TEXT_TOO_LONG: what = "XMLの要素の文字列が長すぎます。"; break;
-    default: what = "XMLファイルが途中で終わっています。"; break;
-    }
+    if (x->errorCode == XML_ERR_NONE)
+        return CString();
     CString t;
-    t.Format("%s\n\n行：%d", what, x->errorLine);
+    t.Format("%s\n\n行：%d", XML_ErrorDescription(x->errorCode), x->errorLine);
     return t;
 }

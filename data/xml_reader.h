@@ -93,6 +93,8 @@ bool XML_IsElementNode(const TB_XML_CLASS* reader);
 // the problem and the line ("行：%d").
 int XML_GetError(const TB_XML_CLASS* reader);
 CString XML_GetErrorText(const TB_XML_CLASS* reader);
+// The description of an error code alone (without the line).
+const char* XML_ErrorDescription(int code);
 
 // True when the last node was an empty-element tag ("<a ... />").
 inline bool XML_IsEmptyTag(const TB_XML_CLASS* reader)
