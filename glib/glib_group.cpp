@@ -8,6 +8,8 @@
 #include "glib/glib_segment.h"
 #include "glib/glib_input.h"
 #include "app/device_slots.h"
+#include "app/s_memory.h"
+#include "glib/glib_textinput.h"
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -240,8 +242,8 @@ void GLIB_ZoomToDataExtentRedraw()
 void GLIB_RedrawWindow()
 {
     short n = TargetView();
-    GLIB_DRAW_STATE state;
-    GLIB_SaveDrawState(&state);
+    GLIB_REDRAW_STATE state;
+    GLIB_SaveRedrawState(&state);
     GLIB_FlushDrawing();
     short segment = GLIB_State.openSegment;
     if (segment >= 0) {
@@ -272,8 +274,7 @@ void GLIB_RedrawWindow()
     }
     if (GLIB_RaiseTopWindowsHook)
         GLIB_RaiseTopWindowsHook();
-    GLIB_RestoreDrawState(&state, 0);
-    GLIB_FreeDrawState(&state);
+    GLIB_RestoreRedrawState(&state);
 }
 
 void GLIB_RedrawCurrentView()
@@ -299,7 +300,10 @@ void GLIB_RedrawMainGroup()
 
 void GLIB_StandardRedraw()
 {
-    short n = GLIB_State.currentView < 0 ? 0 : GLIB_State.currentView;
+    GLIB_REDRAW_STATE state;
+    short n = GLIB_SaveRedrawState(&state);
+    if (n < 0)
+        n = 0;
     GLIB_ATTR attr;
     GLIB_SaveAttributes(&attr);
     GLIB_SetDrawMode(0);
@@ -319,6 +323,7 @@ void GLIB_StandardRedraw()
             if (s >= 0 && s < GLIB_SEGMENT_COUNT)
                 GLIB_ReplaySegment(s, 0, 0, LLONG_MAX);
     GLIB_FlushPolylineBatch();
+    GLIB_RestoreRedrawState(&state);
 }
 
 double GLIB_GetViewScale(short view)
@@ -681,4 +686,80 @@ void GLIB_DragPanLine(double x, double y)
     GLIB_DrawLineStyled(g_dragX, g_dragY, x, y, 0, colour, 0.5);
     GLIB_DrawMark(x, y, 96, colour, -1, 3, -1);
     GLIB_SetLineWidth(width);
+}
+
+// ---- redraw state ----
+
+short GLIB_SaveRedrawState(GLIB_REDRAW_STATE* r)
+{
+    memset(r, 0, sizeof *r);
+    GLIB_SaveAttributes(&r->attr);
+    r->view = GLIB_State.currentView;
+    r->textActive = GLIB_TextInputOn;
+    if (GLIB_TextInputOn || GLIB_TextInput.active) {
+        GLIB_InputCaretErase();
+        GLIB_TextInput.active = 0;
+        GLIB_TextInputOn = 0;
+    }
+    const int keyBytes = (int)sizeof GLIB_KeyTable, textBytes = (int)sizeof GLIB_TextInput;
+    r->block = (BYTE*)MEM_Alloc(keyBytes + textBytes);
+    memcpy(r->block, GLIB_KeyTable, keyBytes);
+    memcpy(r->block + keyBytes, &GLIB_TextInput, textBytes);
+    r->keySize = (short)keyBytes;
+    r->keyAddress = GLIB_KeyTable;
+    r->textSize = (short)textBytes;
+    r->textAddress = &GLIB_TextInput;
+    short n = r->view < 0 ? 0 : r->view;
+    int first = GLIB_GetWindowGroup(n, nullptr, nullptr);
+    r->firstView = (short)(first == 255 ? 5 : first);
+    for (int k = 0; k < 6; ++k)
+        memcpy(r->endFlags[k], GLIB_EndFlags[r->firstView + k], sizeof r->endFlags[k]);
+    for (short& p : r->popupShown)
+        p = -1;
+    short slot = GLIB_Views[n].group >= 0 && GLIB_Views[n].group < GLIB_VIEW_COUNT ? GLIB_Views[n].group : n;
+    r->hookSlot = slot;
+    GLIB_CURSOR_SLOT& cs = GLIB_CursorSlots[slot];
+    if (cs.drawHook || cs.adjustHook) {
+        GLIB_EraseCursor();
+        r->drawHook = (void*)cs.drawHook;
+        r->adjustHook = (void*)cs.adjustHook;
+        cs.drawHook = nullptr;
+        cs.adjustHook = nullptr;
+    }
+    return r->view;
+}
+
+void GLIB_RestoreRedrawState(GLIB_REDRAW_STATE* r)
+{
+    if (!r || !r->block)
+        return;
+    if (r->view >= 0 && r->view != GLIB_State.currentView)
+        GLIB_SelectView(r->view);
+    if (r->drawHook || r->adjustHook) {
+        GLIB_CURSOR_SLOT& cs = GLIB_CursorSlots[r->hookSlot];
+        cs.drawHook = (GLIB_CURSOR_DRAW_HOOK)r->drawHook;
+        cs.adjustHook = (GLIB_CURSOR_ADJUST_HOOK)r->adjustHook;
+    }
+    memcpy(GLIB_KeyTable, r->block, r->keySize);
+    memcpy(&GLIB_TextInput, r->block + r->keySize, r->textSize);
+    GlobalFree(r->block);
+    r->block = nullptr;
+    GLIB_TextInput.caretShown = 0;
+    if (r->textActive) {
+        GLIB_StartTextInput();
+        GLIB_ShowInputCaret();
+    } else {
+        GLIB_TextInput.active = 0;
+    }
+    for (int k = 0; k < 6; ++k)
+        for (int f = 0; f < 3; ++f) {
+            short v = (short)(r->firstView + k);
+            if (GLIB_EndFlags[v][f] == r->endFlags[k][f])
+                continue;
+            if (r->endFlags[k][f])
+                GLIB_SetViewGroupFlag(f, v);
+            else
+                GLIB_ClearViewGroupFlag(f, v);
+        }
+    GLIB_RestoreAttributes(&r->attr);
 }

@@ -3,6 +3,7 @@
 // the scale text and the coordinate labels.
 #pragma once
 #include <windows.h>
+#include "glib/glib.h"
 
 const int GLIB_GROUP_COUNT = 6;
 
@@ -94,3 +95,23 @@ void GLIB_SetDragStart(double x, double y);
 void GLIB_DragZoomRect(double x, double y);
 void GLIB_DragPanLine(double x, double y);
 extern double GLIB_DragRect[4];
+
+// ---- redraw state ----
+struct GLIB_REDRAW_STATE {
+    GLIB_ATTR attr;
+    short textActive;
+    BYTE* block;              // 1563 bytes: key table, then the text-input state
+    short firstView;          // first of the six views whose end flags are kept
+    short endFlags[6][3];
+    short popupShown[4];      // -1 none
+    short hookSlot;
+    void* drawHook;
+    void* adjustHook;
+    short keySize;
+    void* keyAddress;
+    short textSize;
+    void* textAddress;
+    short view;
+};
+short GLIB_SaveRedrawState(GLIB_REDRAW_STATE* record);
+void GLIB_RestoreRedrawState(GLIB_REDRAW_STATE* record);

@@ -749,3 +749,50 @@ TEST_F(Groups, ZoomDragRectangleKeepsTheViewsAspect)
     EXPECT_DOUBLE_EQ(45, GLIB_DragRect[1]);
     EXPECT_DOUBLE_EQ(140, GLIB_DragRect[2]);  // the height decides: 30 / 0.75
 }
+
+TEST_F(Groups, RedrawRunsWithoutTheCursorHooksAndGivesEverythingBack)
+{
+    static int hooksSeen;
+    hooksSeen = -1;
+    GLIB_SetGroupCallbacks(0, [] { hooksSeen = GLIB_CursorSlots[5].drawHook != nullptr; }, Extent);
+    GLIB_CursorSlots[5].drawHook = [](short, double, double) {};
+    GLIB_BeginTextInput(0, 0, 10, 10, 6, 6);
+    GLIB_StartTextInput();
+    GLIB_RegisterKey(27);
+    GLIB_SetViewGroupFlag(1, 5);
+    GLIB_SelectView(5);
+    GLIB_RedrawCurrentView();
+    EXPECT_EQ(0, hooksSeen);
+    EXPECT_NE(nullptr, GLIB_CursorSlots[5].drawHook);
+    EXPECT_EQ(1, GLIB_TextInputOn);
+    EXPECT_EQ(1, GLIB_IsEscRegistered());
+    EXPECT_EQ(1, GLIB_EndFlags[5][1]);
+    EXPECT_EQ(5, GLIB_State.currentView);
+    GLIB_CursorSlots[5].drawHook = nullptr;
+}
+
+TEST_F(Groups, MainGroupRedrawVisitsTheShownWindowsAndKeepsTheCurrentWindow)
+{
+    GLIB_SetViewWindowNo(7, kSlot);
+    GLIB_SetViewport(7, 0, 0, 0.5, 0.5);
+    GLIB_Groups[0].windows[2].slot = kSlot;
+    GLIB_Groups[0].windows[2].shown = 1;
+    GLIB_Groups[0].windows[1].slot = kSlot;  // exists but hidden
+    GLIB_CurrentWindow = 11;
+    GLIB_RedrawMainGroup();
+    EXPECT_EQ(2, g_redraws);
+    EXPECT_EQ(11, GLIB_CurrentWindow);
+}
+
+TEST(DriveKinds, FixedDriveAndMissingRoot)
+{
+    EXPECT_EQ(2, GLIB_GetDriveKind('C'));
+    char letter = 0;
+    for (char c = 'Q'; c <= 'Y' && !letter; ++c) {
+        char root[4] = {c, ':', '\\', 0};
+        if (GetDriveTypeA(root) == DRIVE_NO_ROOT_DIR)
+            letter = c;
+    }
+    if (letter)
+        EXPECT_EQ(-1, GLIB_GetDriveKind(letter));
+}
