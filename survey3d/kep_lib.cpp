@@ -23,25 +23,55 @@ const char* const KEP_WORK_FILE_09 = "KEP_DATA09.tmp";
 
 namespace {
 
+// Exception flags the guard reports (invalid, zero divide, overflow, underflow); the SSE and
+// x87 status words share this layout.
+const unsigned kFaultFlags = 0x1D;
+// Exception masks of MXCSR (bits 7 to 12) and of the x87 control word (bits 0 to 5).
+const unsigned kSseMasks = 0x1F80;
+const unsigned short kX87Masks = 0x3F;
+
+inline unsigned PendingFaults()
+{
+    unsigned mxcsr;
+    unsigned short x87;
+    __asm__ __volatile__("stmxcsr %0" : "=m"(mxcsr));
+    __asm__ __volatile__("fnstsw %0" : "=m"(x87));
+    return (mxcsr | x87) & kFaultFlags;
+}
+
+inline bool AllMasked()
+{
+    unsigned mxcsr;
+    unsigned short x87;
+    __asm__ __volatile__("stmxcsr %0" : "=m"(mxcsr));
+    __asm__ __volatile__("fnstcw %0" : "=m"(x87));
+    return (mxcsr & kSseMasks) == kSseMasks && (x87 & kX87Masks) == kX87Masks;
+}
+
 // Brackets an API function: pending arithmetic faults are reported before and after its
 // work, and the work runs with every floating-point exception masked (the caller's control
 // word is restored), so a fault inside the library is reported instead of ending the program.
+// The status words are only read when no fault is pending, which keeps the per-point calls cheap.
 class KEP_API_SCOPE {
 public:
-    explicit KEP_API_SCOPE(const char* name) : name_(name)
+    explicit KEP_API_SCOPE(const char* name) : name_(name), changed_(false), saved_(0)
     {
-        KEP_CheckFloatingStatus(0, name_);
-        saved_ = _controlfp(0, 0);
-        if ((saved_ & DIAG_FP_MASK) != DIAG_FP_MASKED) _controlfp(DIAG_FP_MASKED, DIAG_FP_MASK);
+        if (PendingFaults()) KEP_CheckFloatingStatus(0, name_);
+        if (!AllMasked()) {
+            saved_ = _controlfp(0, 0);
+            _controlfp(DIAG_FP_MASKED, DIAG_FP_MASK);
+            changed_ = true;
+        }
     }
     ~KEP_API_SCOPE()
     {
-        KEP_CheckFloatingStatus(1, name_);
-        if ((saved_ & DIAG_FP_MASK) != DIAG_FP_MASKED) _controlfp(saved_, DIAG_FP_MASK);
+        if (PendingFaults()) KEP_CheckFloatingStatus(1, name_);
+        if (changed_) _controlfp(saved_, DIAG_FP_MASK);
     }
 
 private:
     const char* name_;
+    bool changed_;
     unsigned saved_;
 };
 

@@ -125,6 +125,7 @@ void KEP_LIB_MANAGER_CLASS::DeletePoints()
     points = nullptr;
     colours = nullptr;
     ResetPointGrids();
+    std::vector<int32_t>().swap(pointCells_);
     if (phase_ == PHASE_POINTS) phase_ = PHASE_IDLE;
 }
 
@@ -328,9 +329,10 @@ int KEP_LIB_MANAGER_CLASS::EndPointRegistration()
         minZ -= oz; maxZ -= oz;
     }
 
-    if (BuildPointGrids()) return 1;
-    if (ComputeCellHeightRanges()) return 1;
-    if (BuildCellPointLists()) return 1;
-    if (BuildDisplayLevels()) return 1;
-    return 0;
+    int failed = BuildPointGrids();
+    if (!failed) failed = ComputeCellHeightRanges();
+    if (!failed) failed = BuildCellPointLists();
+    if (!failed) failed = BuildDisplayLevels();
+    std::vector<int32_t>().swap(pointCells_);
+    return failed ? 1 : 0;
 }

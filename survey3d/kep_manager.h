@@ -119,4 +119,6 @@ private:
     long triangleCapacity_;
     int phase_;
     long coarseSpan_;       // fine cells per coarse cell side
+    // Fine cell of every point (-1 outside), kept only while a point registration ends.
+    std::vector<int32_t> pointCells_;
 };

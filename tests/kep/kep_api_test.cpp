@@ -146,8 +146,12 @@ TEST_P(KepDeleteData, CascadesFromItsKind)
     const bool framesKept = GetParam().kind == 3 || GetParam().kind >= 4 || GetParam().kind == 0;
     EXPECT_EQ(framesKept ? 1 : 0, lib->KEP_GetOutsideFrameNumber());
     // The views never point at freed blocks.
-    if (!GetParam().tin) EXPECT_EQ(nullptr, lib->tinImage->data);
-    if (!GetParam().points) EXPECT_EQ(nullptr, lib->coordinateImage->data);
+    if (!GetParam().tin) {
+            EXPECT_EQ(nullptr, lib->tinImage->data);
+        }
+    if (!GetParam().points) {
+            EXPECT_EQ(nullptr, lib->coordinateImage->data);
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, KepDeleteData,
@@ -415,4 +419,28 @@ TEST(KepWorkFiles, PathsAndDeletionOnlyInsideAWorkFolder)
     EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(other.c_str()));
     RemoveDirectoryA(other.c_str());
     RemoveDirectoryA(folder.c_str());
+}
+
+TEST(KepBadInput, NonFinitePointsNeverReachAnArray)
+{
+    // A NaN point is kept but lies in no cell; the rest of the surface works.
+    TestSurface s = GridSurface(10, 0, 0, 1, [](double x, double) { return x; });
+    s.points.push_back({NAN, 5, 5, {0, 0, 0}});
+    s.triangles.push_back({{(int32_t)s.points.size() - 1, 0, 1}});
+    auto lib = RegisterSurface(s);
+    EXPECT_EQ(122, lib->coordinateImage->count);
+    const KEP_LIB_MANAGER_CLASS* m = lib->KEP_GetManager();
+    double ox, oy, oz;
+    lib->KEP_GetOrigin(&ox, &oy, &oz);
+    EXPECT_NEAR(5.5, m->GetTopHeight(5.5 - ox, 5.25 - oy, nullptr, nullptr) + oz, 1e-9);
+
+    // An infinite coordinate leaves no usable grid: the end reports failure and keeps nothing.
+    KEP_LIB_SUB_CLASS bad;
+    bad.KEP_Open(NULL);
+    bad.KEP_AddPointStart();
+    bad.KEP_AddPoint(0, 0, 0, nullptr);
+    bad.KEP_AddPoint(INFINITY, 0, 0, nullptr);
+    EXPECT_EQ(1, bad.KEP_AddPointEnd());
+    EXPECT_EQ(0, bad.coordinateImage->count);
+    EXPECT_EQ(nullptr, bad.coordinateImage->data);
 }

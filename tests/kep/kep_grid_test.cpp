@@ -24,6 +24,14 @@ TestSurface Cloud(int n, double spread)
     return s;
 }
 
+long SecondCellOf(const KEP_LIB_MANAGER_CLASS& m, long i)
+{
+    const KEP_COARSE_GRID& g = m.coarse;
+    const DXYZ& p = m.points[i];
+    return (long)((p.x - g.secondOriginX) / g.secondCellSize) +
+           g.secondColumns * (long)((p.y - g.secondOriginY) / g.secondCellSize);
+}
+
 }  // namespace
 
 TEST(KepDivisions, FewerThanAHundredPointsGiveOneDivision)
@@ -63,7 +71,9 @@ TEST(KepDivisions, AboutFourPointsPerOccupiedCellAndEveryPointInItsCell)
                 ASSERT_EQ(0, g.GetCellOfPoint(m->points[i].x, m->points[i].y, &pc, &pr));
                 EXPECT_EQ(c, pc);
                 EXPECT_EQ(r, pr);
-                if (k > 0) EXPECT_LT(lists[0].data[k - 1], i);
+                if (k > 0) {
+            EXPECT_LT(lists[0].data[k - 1], i);
+        }
                 ++listed;
             }
         }
@@ -98,7 +108,9 @@ TEST(KepCoarseGrid, CellsHoldTheirPointsAscendingWithTheirHeightRange)
         double lo = DBL_MAX, hi = -DBL_MAX;
         for (INT_PTR k = 0; k < l.GetSize(); ++k) {
             EXPECT_EQ(cell, m->CoarseCellOfPoint(l[k]));
-            if (k > 0) EXPECT_LT(l[k - 1], l[k]);
+            if (k > 0) {
+            EXPECT_LT(l[k - 1], l[k]);
+        }
             lo = std::min(lo, m->points[l[k]].z);
             hi = std::max(hi, m->points[l[k]].z);
         }
@@ -146,7 +158,9 @@ TEST(KepDisplayLevels, ThinnerLevelsHoldFewerPointsOfTheirCells)
             const KEP_LONG_LIST& l = g.pointLevels[L][cell];
             for (INT_PTR k = 0; k < l.GetSize(); ++k) {
                 EXPECT_EQ(cell, m->CoarseCellOfPoint(l[k]));
-                if (k > 0) EXPECT_LT(l[k - 1], l[k]);
+                if (k > 0) {
+            EXPECT_LT(l[k - 1], l[k]);
+        }
             }
             n += (long)l.GetSize();
         }
@@ -197,10 +211,18 @@ TEST(KepCellTriangles, EachTriangleIsInTheListThatHoldsItsPoints)
             const KEP_TIN_POINT& t = g.spanningLists[s][k];
             const long c0 = m->CoarseCellOfPoint(t.p[0]);
             EXPECT_FALSE(c0 == m->CoarseCellOfPoint(t.p[1]) && c0 == m->CoarseCellOfPoint(t.p[2]));
+            for (int j = 0; j < 3; ++j) EXPECT_EQ(s, SecondCellOf(*m, t.p[j]));
         }
         spanning += (long)g.spanningLists[s].GetSize();
     }
-    total += spanning + (long)g.triangleLists[cells].GetSize();
+    // The extra list holds the triangles that no second-grid cell holds whole.
+    const KEP_TRIANGLE_LIST& extra = g.triangleLists[cells];
+    for (INT_PTR k = 0; k < extra.GetSize(); ++k) {
+        const long s0 = SecondCellOf(*m, extra[k].p[0]);
+        EXPECT_FALSE(s0 == SecondCellOf(*m, extra[k].p[1]) && s0 == SecondCellOf(*m, extra[k].p[2]));
+    }
+    EXPECT_GT(extra.GetSize(), 0);
+    total += spanning + (long)extra.GetSize();
     EXPECT_EQ(m->triangleCount, total);
     EXPECT_GT(spanning, 0);
 }
