@@ -8,7 +8,7 @@
 #include "app/progress.h"
 #include "seams/seams.h"
 #include "seams/seams_kep.h"
-#include "survey3d/kep_contour_standin.h"
+#include "survey3d/contour.h"
 
 // Status-word bits of the C run time.
 #ifndef _SW_INVALID

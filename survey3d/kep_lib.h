@@ -83,6 +83,12 @@ private:
 // Deletes the entry's library object (unless the entry does not own it), creates a new one,
 // stores it in the entry and returns it; the not-owned flag is left as it was.
 KEP_LIB_SUB_CLASS* KEP_RecreateLibrary(KEP_LIB_SUB_CLASS** library, unsigned char notOwned);
+// The same on a surface entry with the members `object` and `notOwned`.
+template <class ENTRY>
+KEP_LIB_SUB_CLASS* KEP_RecreateLibrary(ENTRY* entry)
+{
+    return KEP_RecreateLibrary(&entry->object, entry->notOwned);
+}
 
 // Reads and clears the floating-point status; when zero divide, overflow, underflow or an
 // invalid operation is pending, sends one line naming the function to the debugger output

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <algorithm>
-#include "survey3d/kep_contour_standin.h"
+#include "survey3d/contour.h"
 
 namespace {
 
@@ -104,7 +104,8 @@ int KEP_LIB_MANAGER_CLASS::GetTriangle(long t, KEP_TIN_POINT* out) const
         out->p[0] = out->p[1] = out->p[2] = -1;
         return 1;
     }
-    return work_->contour->GetTriangle(t, out);
+    out->p[0] = out->p[1] = out->p[2] = -1;
+    return work_->contour->Triangle(t, out);
 }
 
 int KEP_LIB_MANAGER_CLASS::GetTriangleXY(long t, KEP_TIN_POINT* index, double* x, double* y) const

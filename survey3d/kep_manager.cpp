@@ -9,7 +9,6 @@
 #include "app/diag.h"
 #include "app/s_memory.h"
 #include "survey3d/geo_2d.h"
-#include "survey3d/kep_contour_standin.h"
 #include "survey3d/kep_lib.h"
 
 namespace {
@@ -37,7 +36,7 @@ bool FileExists(const char* path)
 void KEP_LibraryError(int line) { DIAG_LibraryError(0, "KEP\\KEP_LIB", line); }
 
 KEP_LIB_MANAGER_CLASS::KEP_LIB_MANAGER_CLASS(KEP_LIB_CLASS* ownerObject)
-    : owner(ownerObject), work_(new KEP_WORK_DATA), roughMeshState_(0), messageOwner_(NULL),
+    : owner(ownerObject), work_(new KEP_WORK_DATA), contourSource_(this), roughMeshState_(0), messageOwner_(NULL),
       pointsRegistering_(0), pointCapacity_(0), trianglesRegistering_(0), triangleCapacity_(0),
       phase_(PHASE_IDLE), coarseSpan_(0)
 {
@@ -182,15 +181,26 @@ void KEP_LIB_MANAGER_CLASS::DeleteWorkFiles(bool nine08Order)
 
 void KEP_LIB_MANAGER_CLASS::RecreateContourObject()
 {
-    delete work_->contour;
-    work_->contour = new DELAUNAY_TRIANGLES_CONTOUR(this);
+    KEP_RecreateContourObject(&work_->contour, &contourSource_);
 }
 
 void KEP_LIB_MANAGER_CLASS::ClearContourWork()
 {
-    if (work_->contour) work_->contour->ClearLines();
-    DeleteWorkFiles(true);
+    // Without a work folder nothing is deleted (the names would lie at the drive's root).
+    KEP_ClearContourWork(work_->contour, work_->workFolder);
 }
+
+// ---- the contour object's view of the data ---------------------------------------------
+
+long KEP_CONTOUR_SOURCE::ContourPointCount() const { return data_->pointCount; }
+const DXYZ* KEP_CONTOUR_SOURCE::ContourPoints() const { return data_->points; }
+long KEP_CONTOUR_SOURCE::ContourTriangleCount() const { return data_->triangleCount; }
+const KEP_TIN_POINT* KEP_CONTOUR_SOURCE::ContourTriangles() const { return data_->triangles; }
+void KEP_CONTOUR_SOURCE::NotifyRange(long low, long high) { data_->NotifyRange(low, high); }
+void KEP_CONTOUR_SOURCE::NotifyPosition(long position) { data_->NotifyPosition(position); }
+void KEP_CONTOUR_SOURCE::NotifyAdvance() { data_->NotifyAdvance(1); }
+int KEP_CONTOUR_SOURCE::NotifyIsCancelled() { return (int)data_->CancelQuery(0); }
+void KEP_CONTOUR_SOURCE::NotifyKeepAlive() { data_->KeepAlive(); }
 
 // ---- point registration ----------------------------------------------------------------
 

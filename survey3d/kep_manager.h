@@ -8,13 +8,31 @@
 #include "survey3d/kep_data.h"
 
 class KEP_LIB_CLASS;
-class DELAUNAY_TRIANGLES_CONTOUR;
+class KEP_LIB_MANAGER_CLASS;
+
+// What the contour object reads of the data object: its points, triangles and notifications.
+class KEP_CONTOUR_SOURCE : public KEP_CONTOUR_DATA {
+public:
+    explicit KEP_CONTOUR_SOURCE(KEP_LIB_MANAGER_CLASS* data) : data_(data) {}
+    long ContourPointCount() const override;
+    const DXYZ* ContourPoints() const override;
+    long ContourTriangleCount() const override;
+    const KEP_TIN_POINT* ContourTriangles() const override;
+    void NotifyRange(long low, long high) override;
+    void NotifyPosition(long position) override;
+    void NotifyAdvance() override;
+    int NotifyIsCancelled() override;
+    void NotifyKeepAlive() override;
+
+private:
+    KEP_LIB_MANAGER_CLASS* data_;
+};
 
 // Work folders and the contour object.
 struct KEP_WORK_DATA {
     CString folder0;
     CString workFolder;
-    DELAUNAY_TRIANGLES_CONTOUR* contour;
+    CREATE_CONTOUR_LINE_BASE_CLASS* contour;
 };
 
 class KEP_LIB_MANAGER_CLASS final : public KEP_DATA_CLASS {
@@ -49,7 +67,7 @@ public:
     void DeleteWorkFiles(bool nine08Order);
     void RecreateContourObject();
     void ClearContourWork();
-    DELAUNAY_TRIANGLES_CONTOUR* Contour() const { return work_->contour; }
+    CREATE_CONTOUR_LINE_BASE_CLASS* Contour() const { return work_->contour; }
     int Phase() const { return phase_; }
     HWND MessageOwner() const { return messageOwner_; }
 
@@ -111,6 +129,7 @@ public:
 
 private:
     KEP_WORK_DATA* work_;
+    KEP_CONTOUR_SOURCE contourSource_;
     long roughMeshState_;
     HWND messageOwner_;
     long pointsRegistering_;

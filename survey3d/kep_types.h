@@ -1,12 +1,11 @@
 // Records of the 3D data library shared with its callers (3D view, sections, evaluation).
 #pragma once
 #include <cstdint>
+#include "survey3d/contour.h"
 #include "survey3d/geo_types.h"
 
-// Three 32-bit point indices of a triangle (or node records of the rough mesh).
-struct KEP_TIN_POINT {
-    int32_t p[3];
-};
+// KEP_TIN_POINT (three 32-bit point indices of a triangle, or node records of the rough mesh)
+// comes with the contour classes.
 
 // Lowest and highest Z of a grid cell; an empty cell holds +FLT_MAX, -FLT_MAX.
 struct Z_MIN_MAX {

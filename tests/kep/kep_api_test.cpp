@@ -391,6 +391,18 @@ TEST(KepRecreate, DeletesOwnedObjectOnly)
     delete shared;
     KEP_RecreateLibrary(&entry, 0);
     delete entry;
+
+    // The entry form: the flag is left as it was.
+    struct Entry {
+        KEP_LIB_SUB_CLASS* object;
+        long long value;
+        unsigned char notOwned;
+    } e{nullptr, 0, 0};
+    KEP_LIB_SUB_CLASS* a = KEP_RecreateLibrary(&e);
+    EXPECT_EQ(a, e.object);
+    KEP_RecreateLibrary(&e);
+    EXPECT_EQ(0, e.notOwned);
+    delete e.object;
 }
 
 TEST(KepWorkFiles, PathsAndDeletionOnlyInsideAWorkFolder)

@@ -1,0 +1,66 @@
+// Device slots: the 50 output surfaces the graphics library draws on (a window with its DC,
+// an off-screen memory DC with a 32-bit DIB section and a GDI+ graphics object over each, or a
+// foreign printer or memory DC), and the 16 palette colours with their pens and brushes.
+// The least the graphics library needs; the shell's window layer completes it.
+#pragma once
+#include <windows.h>
+
+typedef void GLIB_GP_GRAPHICS;  // a GDI+ flat-API graphics object
+
+// The current-device record; the drawing thread reads it during replay, the GUI thread
+// changes the current slot only after GLIB_FlushDrawing.
+struct GLIB_DEVICE {
+    HWND window;              // 0 free, 1 foreign DC, else the window
+    HDC windowDc;             // target 0 (none for DC slots)
+    HBITMAP bitmap;           // off-screen DIB section of a window slot
+    HDC drawDc;               // target 1: memory DC behind the window, or the foreign DC
+    GLIB_GP_GRAPHICS* windowGraphics;
+    GLIB_GP_GRAPHICS* drawGraphics;
+    BYTE printer;
+    int width, height;
+    int brushIndex;
+    COLORREF brushColour;
+    COLORREF textColour, bkColour;
+    short drawMode;
+    BYTE penOwned;
+    int penIndex;
+    COLORREF penColour;
+    int penWidth;
+    short penStyle;
+    short colourMode;          // 1 = monochrome
+    int fontHeight, fontWidth, fontEscapement, fontFace, fontWeight;
+    int clip[4];               // left, top, right, bottom (inclusive pixels)
+    HRGN clipRegion;
+    short clipApplied;
+    short invalidated;
+    // Beyond the shared record: colour depth and the last GDI+ status of each graphics object.
+    short colourDepth;
+    int windowGraphicsStatus, drawGraphicsStatus;
+    void* dibBits;             // pixels of the off-screen bitmap (window slots)
+};
+
+const int APP_DEVICE_SLOT_COUNT = 50;
+extern GLIB_DEVICE APP_DeviceSlot[APP_DEVICE_SLOT_COUNT];
+extern int APP_CurrentSlot;                  // -1: none
+extern GLIB_DEVICE* volatile GLIB_CurrentDevice;  // never null (an empty record when no slot is current)
+
+extern COLORREF APP_PaletteColour[16];
+extern HPEN APP_PalettePen[16];
+extern HBRUSH APP_PaletteBrush[16];
+
+// Starts GDI+ once per process.
+void APP_GdiplusStartup();
+void APP_CreatePalettePens();
+void APP_CreatePaletteBrushes();
+
+// Makes the slot current (flushing first when it changes); returns the previous slot.
+int APP_SelectDeviceSlot(int slot);
+// First slot that holds no window; 50 when all are used.
+int APP_FindFreeDeviceSlot();
+// Binds the slot to a window: window DC, off-screen memory DC with a DIB section of the client
+// size filled with the background colour (palette index or RGB), GDI+ graphics over both.
+int APP_OpenWindowDeviceSlot(int slot, HWND window, int background);
+// Binds the slot to an existing printer or memory DC of the given size.
+void APP_OpenDcDeviceSlot(int slot, HDC dc, int width, int height);
+// Releases the slot (views on it fall back to slot 49); keep leaves a foreign DC undeleted.
+void APP_CloseDeviceSlot(int slot, int keep);
