@@ -104,6 +104,8 @@ public:
     int BuildCellTriangleLists();
     long TrianglesBeingRegistered() const { return trianglesRegistering_; }
     long TriangleCapacity() const { return triangleCapacity_; }
+    // The view volume's parameters from the 3D view's camera record.
+    static void SetViewFromCamera(const KEP_CAMERA_RECORD* camera, KEP_VIEW_SETUP* view);
     // Level and finest-cell rectangle under which the triangle is entered in the grid.
     void TriangleGridPlace(long t, int* level, long* c1, long* r1, long* c2, long* r2) const;
 

@@ -255,6 +255,35 @@ int KEP_LIB_MANAGER_CLASS::BuildCellTriangleLists()
     return 0;
 }
 
+// ---- view from a camera record ---------------------------------------------------------
+
+void KEP_LIB_MANAGER_CLASS::SetViewFromCamera(const KEP_CAMERA_RECORD* camera, KEP_VIEW_SETUP* view)
+{
+    const double pi = 3.14159265358979323846, twoPi = 2.0 * pi;
+    auto reduce = [twoPi](double a) {
+        double r = std::fmod(a, twoPi);
+        if (r < 0.0) r += twoPi;
+        return std::isfinite(r) ? r : 0.0;
+    };
+    const double theta = reduce((camera->angle1 - 90.0) * pi / 180.0);
+    const double phi = reduce((360.0 - camera->angle2) * pi / 180.0);
+    const double half = (camera->d2 - camera->d1) * 0.5;
+    view->eye[0] = camera->x;
+    view->eye[1] = camera->y;
+    view->eye[2] = camera->z;
+    view->centre[0] = camera->x - half * std::cos(theta - pi / 2) * std::cos(phi);
+    view->centre[1] = camera->y - half * std::sin(theta - pi / 2) * std::cos(phi);
+    view->centre[2] = camera->z - half * std::sin(phi);
+    const double focal = (camera->height * 0.5) / std::tan(camera->fieldOfView * pi / 180.0 * 0.5);
+    view->fieldOfView = 2.0 * std::atan2(camera->width * 0.5, focal);
+    view->width = camera->width;
+    view->height = camera->height;
+    view->theta = theta;
+    view->phi = phi;
+    view->distance = camera->d2;
+    view->passOn = camera->passOn;
+}
+
 // ---- TIN preparation -------------------------------------------------------------------
 
 int KEP_LIB_MANAGER_CLASS::PrepareTin()

@@ -29,6 +29,27 @@ struct ROUGH_3D_MESH_DT {
 };
 #pragma pack(pop)
 
+// The 3D view's camera as the library's visibility test receives it.
+struct KEP_CAMERA_RECORD {
+    double fieldOfView;          // vertical, degrees
+    double d1, d2;               // two distances along the view
+    int32_t width, height;       // viewport in pixels
+    double x, y, z;              // reference point, origin-relative
+    double angle1, angle2;       // degrees
+    void* passOn;                // handed on unchanged
+};
+
+// What the view volume is set up from, derived from a camera record.
+struct KEP_VIEW_SETUP {
+    double fieldOfView;          // full horizontal angle, radians
+    int32_t width, height;
+    double eye[3];               // the reference point
+    double centre[3];            // half-way between the two distances, towards the view
+    double theta, phi;           // radians in [0, 2 pi)
+    double distance;             // d2
+    void* passOn;
+};
+
 // A view of one of the library's arrays: count, element size in bytes, first element.
 struct KEP_IMAGE_VIEW {
     int32_t count;

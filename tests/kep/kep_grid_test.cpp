@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <cfloat>
 #include <cmath>
+#include <algorithm>
 #include <numeric>
 #include <vector>
 #include "survey3d/kep_lib.h"
@@ -376,4 +377,58 @@ TEST(KepRoughMesh, CellTrianglesByMissingCorners)
     // Two corners missing: no triangle.
     set(3, 3);
     EXPECT_EQ(1, m->ComputeCellTriangles(2, 2, sums.data()));
+}
+
+TEST(KepDisplayLevels, LevelWhoseSelectionFitsItsThresholdAnchorsTheOthers)
+{
+    // Dense: 40,000 points on a 200 x 200 lattice of spacing 0.05 with a fine cell of about
+    // 0.1: the fine-cell voxels keep about a quarter, so that selection is a level of its own.
+    TestSurface dense;
+    for (int r = 0; r < 200; ++r)
+        for (int c = 0; c < 200; ++c) dense.points.push_back({c * 0.05, r * 0.05, 0.0, {0, 0, 0}});
+    auto lib = RegisterSurface(dense);
+    KEP_LIB_MANAGER_CLASS* m = lib->KEP_GetManager();
+    std::vector<long> p0;
+    m->SelectLevelPoints(0, &p0);
+    const long N = m->pointCount;
+    const long t[4] = {N / 2, N / 8, N / 32, N / 128};
+    int i = -1;
+    for (int L = 3; L >= 0; --L)
+        if ((long)p0.size() <= t[L]) {
+            i = L;
+            break;
+        }
+    ASSERT_GE(i, 0);
+    auto levelPoints = [&](int L) {
+        std::vector<long> all;
+        for (INT_PTR c = 0; c < m->coarse.pointLevels[L].GetSize(); ++c)
+            for (INT_PTR k = 0; k < m->coarse.pointLevels[L][c].GetSize(); ++k) all.push_back(m->coarse.pointLevels[L][c][k]);
+        std::sort(all.begin(), all.end());
+        return all;
+    };
+    EXPECT_EQ(p0, levelPoints(i));
+    for (int L = 0; L < 4; ++L) {
+        std::vector<long> sel;
+        m->SelectLevelPoints(L - i, &sel);
+        EXPECT_EQ(sel, levelPoints(L)) << "level " << L;
+    }
+}
+
+TEST(KepDisplayLevels, SparseCloudUsesParametersOneToFour)
+{
+    // Every point alone in its voxel: the fine-cell selection keeps them all, more than half.
+    TestSurface sparse = Cloud(500, 1000);
+    auto lib = RegisterSurface(sparse);
+    KEP_LIB_MANAGER_CLASS* m = lib->KEP_GetManager();
+    std::vector<long> p0;
+    m->SelectLevelPoints(0, &p0);
+    ASSERT_GT((long)p0.size(), m->pointCount / 2);
+    for (int L = 0; L < 4; ++L) {
+        std::vector<long> sel, level;
+        m->SelectLevelPoints(L + 1, &sel);
+        for (INT_PTR c = 0; c < m->coarse.pointLevels[L].GetSize(); ++c)
+            for (INT_PTR k = 0; k < m->coarse.pointLevels[L][c].GetSize(); ++k) level.push_back(m->coarse.pointLevels[L][c][k]);
+        std::sort(level.begin(), level.end());
+        EXPECT_EQ(sel, level) << "level " << L;
+    }
 }
