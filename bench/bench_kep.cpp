@@ -125,9 +125,11 @@ int main()
     auto lookUp = [&](const char* what, int threads) {
         long hits = 0;
         double sum = 0.0;
+        // One thread answers a tenth of them (its rate is the one least moved by other load).
+        const long count = threads == 1 ? lookups / 10 : lookups;
         const double start = Now();
 #pragma omp parallel for num_threads(threads) schedule(static, 4096) reduction(+ : hits, sum)
-        for (long i = 0; i < lookups; ++i) {
+        for (long i = 0; i < count; ++i) {
             long tri = -1;
             const double h = m->GetTopHeight(qx[i], qy[i], nullptr, &tri);
             if (tri >= 0) {
@@ -137,12 +139,13 @@ int main()
         }
         const double elapsed = Now() - start;
         printf("look-ups, %s, %2d threads: %ld height and triangle look-ups in %.3f s -> %.2f M/s (%ld hits, mean height %.3f)\n",
-               what, threads, lookups, elapsed, lookups / elapsed / 1e6, hits, hits ? sum / hits + oz : 0.0);
+               what, threads, count, elapsed, count / elapsed / 1e6, hits, hits ? sum / hits + oz : 0.0);
         return hits;
     };
     const int all = omp_get_max_threads();
     long hits = lookUp("random order", all);
     lookUp("random order", 8);
+    lookUp("random order", 1);
     // As a point cloud is evaluated: block after block, neighbours after each other.
     {
         std::vector<long> order(lookups);
@@ -162,6 +165,7 @@ int main()
     }
     lookUp("block order", all);
     lookUp("block order", 8);
+    lookUp("block order", 1);
 
     const long areaQueries = 1000000;
     for (int threads : {all, 8, 1}) {

@@ -432,3 +432,30 @@ TEST(KepDisplayLevels, SparseCloudUsesParametersOneToFour)
         EXPECT_EQ(sel, level) << "level " << L;
     }
 }
+
+TEST(KepHelpers, AngleBetweenVectors)
+{
+    const double x[3] = {1, 0, 0}, y[3] = {0, 2, 0}, xx[3] = {3, 0, 0}, mx[3] = {-1, 0, 0}, zero[3] = {0, 0, 0};
+    const double pi = 3.14159265358979323846;
+    EXPECT_NEAR(pi / 2, KEP_AngleBetween(x, y), 1e-15);
+    EXPECT_EQ(0.0, KEP_AngleBetween(x, xx));   // cosine clamped to 1
+    EXPECT_NEAR(pi, KEP_AngleBetween(x, mx), 1e-15);
+    EXPECT_EQ(0.0, KEP_AngleBetween(x, zero));
+}
+
+TEST(KepHelpers, FrameCoordinatesByPointIndex)
+{
+    TestSurface s;
+    s.points = {{10, 20, 30, {0, 0, 0}}, {11, 21, 31, {0, 0, 0}}, {12, 22, 32, {0, 0, 0}}};
+    auto lib = RegisterSurface(s);
+    const long index[3] = {2, 0, 7};   // 7 does not exist: zeros, nothing read outside
+    CArray<double, double> x, y, z;
+    KEP_CopyFrameXYZ(lib->KEP_GetManager(), 3, index, &x, &y, &z);
+    ASSERT_EQ(3, x.GetSize());
+    const KEP_LIB_MANAGER_CLASS* m = lib->KEP_GetManager();
+    EXPECT_EQ(m->points[2].x, x[0]);
+    EXPECT_EQ(m->points[0].y, y[1]);
+    EXPECT_EQ(m->points[0].z, z[1]);
+    EXPECT_EQ(0.0, x[2]);
+    EXPECT_EQ(0.0, z[2]);
+}
