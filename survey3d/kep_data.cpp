@@ -501,8 +501,14 @@ int KEP_PointInTriangleTol(double ax, double ay, double bx, double by, double cx
     const double e2 = (cx - bx) * (py - cy) - (cy - by) * (px - cx);
     const double e3 = (ax - cx) * (py - ay) - (ay - cy) * (px - ax);
     const double orient = (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
-    if (orient >= 0.0) return (e1 >= -t && e2 >= -t && e3 >= -t) ? 0 : 1;
-    return (e1 <= t && e2 <= t && e3 <= t) ? 0 : 1;
+    // Quiet comparisons: a NaN corner answers "outside" without raising the invalid-operation
+    // exception, which traps on the GUI thread.
+    if (__builtin_isgreaterequal(orient, 0.0))
+        return (__builtin_isgreaterequal(e1, -t) && __builtin_isgreaterequal(e2, -t) &&
+                __builtin_isgreaterequal(e3, -t)) ? 0 : 1;
+    if (std::isnan(orient)) return 1;
+    return (__builtin_islessequal(e1, t) && __builtin_islessequal(e2, t) &&
+            __builtin_islessequal(e3, t)) ? 0 : 1;
 }
 
 void KEP_CopyFrameXY(const KEP_DATA_CLASS* data, long count, const long* index,

@@ -225,7 +225,7 @@ double KEP_LIB_MANAGER_CLASS::GetTopHeight(double x, double y, int* rgb, long* t
             const DXYZ& c = points[tp.p[2]];
             if (KEP_PointInTriangleTol(a.x, a.y, b.x, b.y, c.x, c.y, x, y)) continue;
             const double h = PlaneHeight(a, b, c, nullptr, nullptr, nullptr, x, y, nullptr);
-            if (bestTriangle < 0 || h > best) {
+            if (bestTriangle < 0 || __builtin_isgreater(h, best)) {
                 best = h;
                 bestTriangle = t;
             }

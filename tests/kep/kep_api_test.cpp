@@ -456,3 +456,38 @@ TEST(KepBadInput, NonFinitePointsNeverReachAnArray)
     EXPECT_EQ(0, bad.coordinateImage->count);
     EXPECT_EQ(nullptr, bad.coordinateImage->data);
 }
+
+namespace {
+LONG CatchCode(EXCEPTION_POINTERS* ep, void* ctx)
+{
+    *static_cast<DWORD*>(ctx) = ep->ExceptionRecord->ExceptionCode;
+    return EXCEPTION_EXECUTE_HANDLER;
+}
+}  // namespace
+
+TEST(KepBadInput, LookUpsOnTheGuiThreadsControlWordNeverTrapOnANaNCorner)
+{
+    TestSurface s = GridSurface(10, 0, 0, 1, [](double x, double) { return x; });
+    s.points.push_back({NAN, NAN, NAN, {0, 0, 0}});
+    s.triangles.push_back({{(int32_t)s.points.size() - 1, 0, 1}});
+    auto lib = RegisterSurface(s);
+    const KEP_LIB_MANAGER_CLASS* m = lib->KEP_GetManager();
+    double ox, oy, oz;
+    lib->KEP_GetOrigin(&ox, &oy, &oz);
+    DWORD code = 0;
+    double h = 0;
+    unsigned saved = _controlfp(0, 0);
+    _clearfp();
+    _controlfp(0x1, 0x8031F);
+    SEH_Guard([&] {
+        for (double x = -0.5; x <= 10.5; x += 0.25) {
+            h = m->GetTopHeight(x - ox, 0.1 - oy, nullptr, nullptr);
+            CArray<long, long> at;
+            m->GetTrianglesAtPoint(x - ox, 0.1 - oy, &at);
+        }
+    }, CatchCode, &code);
+    _clearfp();
+    _controlfp(saved, 0x8031F);
+    EXPECT_EQ(0u, code);
+    EXPECT_EQ(DBL_MAX, h);  // x = 10.5 lies outside
+}
