@@ -395,3 +395,13 @@ TEST_F(ReaderTest, LineLongerThanAWholeBlockIsRefusedWithoutHarm)
     EXPECT_EQ(LastText().rfind("ファイルから入力したデータに誤りがあります。\n\n行番号: 2\n", 0), 0u);
     EXPECT_EQ(layer.Count(), 0);
 }
+
+TEST_F(ReaderTest, PtsRecordsOfWholeNumbersArePointsOnlyCountLinesAreHeaders)
+{
+    std::string p = dir.Path("ints.pts");
+    WriteBytes(p, "3\n10 20 30\n11 21 31\n12.5 22 32\n\n");
+    ASSERT_EQ(Register(IMP_KIND_PTS, p, "X,Y,Z", 0, 1), 3) << LastText();
+    ExpectPoint(0, 10, 20, 30);
+    ExpectPoint(2, 12.5, 22, 32);
+    ExpectArraysInStep();
+}
