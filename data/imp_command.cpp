@@ -1,4 +1,5 @@
 // Point-cloud import and deletion commands.
+#include "glib/glib_cursor.h"
 #include "data/imp_command.h"
 
 #include <float.h>
@@ -237,8 +238,7 @@ void IMP_SelectPointFile(IMP_IMPORT_DIALOG* d)
 {
     IMP_DIALOG_RECORD& r = *d->record;
     r.fileName.Empty();
-    if (DLG_GraphicsHooks.eraseCursor)
-        DLG_GraphicsHooks.eraseCursor();
+    GLIB_EraseCursor();
     char path[260] = "";
     OPENFILENAMEA ofn;
     memset(&ofn, 0, sizeof ofn);
