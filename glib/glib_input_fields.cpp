@@ -1,14 +1,5 @@
 #include "glib/glib_input_fields.h"
 #include "app/sys_text.h"
-#include <string>
-
-namespace {
-std::string& TypedText()
-{
-    static std::string text;
-    return text;
-}
-}  // namespace
 
 int GLIB_GetInputField(int n, const char* text, char* out)
 {
@@ -42,9 +33,3 @@ int GLIB_GetInputNumber(const char* text, int n, double* out)
         return 0;
     return SYS_ParseReal(field, out) > 0 ? 1 : 0;
 }
-
-int GLIB_GetTypedNumber(int n, double* out) { return GLIB_GetInputNumber(TypedText().c_str(), n, out); }
-
-const char* GLIB_GetTypedText() { return TypedText().c_str(); }
-
-void GLIB_SetTypedText(const char* text) { TypedText() = text ? text : ""; }

@@ -4,6 +4,7 @@
 #include "glib/glib_device.h"
 #include "glib/glib_flush.h"
 #include "glib/glib_segment.h"
+#include "glib/glib_cursor.h"
 #include "app/diag.h"
 #include "app/device_slots.h"
 #include <cmath>
@@ -115,6 +116,7 @@ short GLIB_Init()
             MEM_FreeBuffer(GLIB_Segments[i].buffer);
         GLIB_Segments[i] = GLIB_SEGMENT{0, nullptr, 0, 0};
     }
+    GLIB_InitCursors();
     DIAG_ExitResetGraphics = ExitResetGraphics;
     return 0;
 }
@@ -350,6 +352,7 @@ short GLIB_SelectView(short n)
     if (n == previous)
         return n;
     GLIB_FlushPolylineBatch();
+    GLIB_QueuePolyPoints();
     GLIB_FlushDrawing();
     APP_SelectDeviceSlot(GLIB_Views[n].window);
     GLIB_State.currentView = n;
