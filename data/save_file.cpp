@@ -8,8 +8,13 @@
 
 #include "app/app_globals.h"
 #include "app/msg_box.h"
+#include "data/landxml_register.h"
 
-SAVE_LOADERS SAVE_Loaders = {NULL, NULL, NULL, NULL};
+namespace {
+int ReadLandXmlSurfaces(REGISTERED_DATA_CLASS* d, const char* file, int append) { return LANDXML_ReadIntoData(d, append, file); }
+}  // namespace
+
+SAVE_LOADERS SAVE_Loaders = {ReadLandXmlSurfaces, NULL, NULL, NULL};
 
 namespace {
 
@@ -62,6 +67,17 @@ void PutArray(FILE_RECORD* f, const CArray<T, A>& a, long long n, long long piec
         for (long long i = have; i < n; ++i)
             PutValue(f, zero);
     }
+}
+
+
+void PutStyle(FILE_RECORD* f, const DATA_SURFACE_STYLE& s)
+{
+    PutValue(f, s.flag1);
+    PutValue(f, s.colour1);
+    PutValue(f, s.flag2);
+    PutValue(f, s.colour2);
+    PutValue(f, s.flag3);
+    PutValue(f, s.colour3);
 }
 
 // ---- reading ---------------------------------------------------------------------------
@@ -124,6 +140,13 @@ bool TakeArray(SAVE_INPUT* in, CArray<T, A>* a, long long n, long long piece, co
     return true;
 }
 
+
+bool TakeStyle(SAVE_INPUT* in, DATA_SURFACE_STYLE* s)
+{
+    return TakeValue(in, &s->flag1, "表示") && TakeValue(in, &s->colour1, "表示") && TakeValue(in, &s->flag2, "表示") &&
+           TakeValue(in, &s->colour2, "表示") && TakeValue(in, &s->flag3, "表示") && TakeValue(in, &s->colour3, "表示");
+}
+
 // A count read from the file: not negative, and the file holds at least size bytes per item.
 bool CheckCount(SAVE_INPUT* in, long long n, long long size, const char* what)
 {
@@ -139,9 +162,8 @@ bool AtEnd(const SAVE_INPUT* in) { return in->position >= in->size; }
 bool ReadLayerBlocks(POINT_LAYER_RECORD* layer, SAVE_INPUT* in, long long n)
 {
     BLOCK_DIVISION& d = layer->division;
-    if (!TakeValue(in, &d.Xd, "ブロック分割") || !TakeValue(in, &d.Div_x, "ブロック分割") ||
-        !TakeValue(in, &d.Yd, "ブロック分割") || !TakeValue(in, &d.Div_y, "ブロック分割") ||
-        !TakeValue(in, &d.Zd, "ブロック分割") || !TakeValue(in, &d.Div_z, "ブロック分割"))
+    BLOCK_DIVISION_HEADER& header = d;
+    if (!TakeValue(in, &header, "ブロック分割"))
         return false;
     if (d.Xd < 0 || d.Yd < 0 || d.Zd < 0) {
         Fail(in, "ブロック分割の数が正しくありません。");
@@ -165,17 +187,17 @@ bool ReadLayerBlocks(POINT_LAYER_RECORD* layer, SAVE_INPUT* in, long long n)
         for (int x = 0; x < d.Xd; ++x)
             for (int y = 0; y < d.Yd; ++y)
                 for (int z = 0; z < d.Zd; ++z) {
-                    int c = 0;
+                    long c = 0;
                     if (!TakeValue(in, &c, "ブロック"))
                         return false;
                     if (c < 0 || c > n) {
                         Fail(in, "ブロックの点数が正しくありません。");
                         return false;
                     }
-                    BLOCK_LIST& list = d.blocks[z][x][y];
+                    BLOCK_INDEX_LIST& list = d.blocks[z][x][y];
                     if (!TakeArray(in, &list, c, c ? c : 1, "ブロック"))
                         return false;
-                    const int* p = list.GetData();
+                    const long* p = list.GetData();
                     for (int i = 0; i < c; ++i)
                         if (p[i] < 0 || p[i] >= n) {
                             Fail(in, "ブロックの点番号が正しくありません。");
@@ -199,10 +221,13 @@ void TakeOver(CArray<T, A>& to, CArray<T, A>& from)
 
 void ComputeExtent(REGISTERED_DATA_CLASS* d)
 {
+    // Without layers the saved z range stays, so that a restored state saves the same again.
+    if (d->pointLayers.GetSize() == 0)
+        return;
     d->extent[4] = DBL_MAX;
     d->extent[5] = -DBL_MAX;
-    for (INT_PTR i = 0; i < d->layers.GetSize(); ++i) {
-        const POINT_LAYER_RECORD& l = d->layers[i];
+    for (INT_PTR i = 0; i < d->pointLayers.GetSize(); ++i) {
+        const POINT_LAYER_RECORD& l = d->pointLayers[i];
         if (l.P_array.GetSize() > 0) {
             if (l.min_x < d->extent[0]) d->extent[0] = l.min_x;
             if (l.max_x > d->extent[1]) d->extent[1] = l.max_x;
@@ -364,23 +389,22 @@ int SAVE_WriteLayer(POINT_LAYER_RECORD* l, FILE_RECORD* f)
     if (M >= 1)
         PutArray(f, l->intensities, M, M);
     const BLOCK_DIVISION& d = l->division;
-    int Xd = d.Xd > 0 ? d.Xd : 0, Yd = d.Yd > 0 ? d.Yd : 0, Zd = d.Zd > 0 ? d.Zd : 0;
-    PutValue(f, Xd);
-    PutValue(f, d.Div_x);
-    PutValue(f, Yd);
-    PutValue(f, d.Div_y);
-    PutValue(f, Zd);
-    PutValue(f, d.Div_z);
-    for (int x = 0; x < Xd; ++x)
-        for (int y = 0; y < Yd; ++y)
-            for (int z = 0; z < Zd; ++z) {
-                const BLOCK_LIST* list = NULL;
+    long Xd = d.Xd > 0 ? d.Xd : 0, Yd = d.Yd > 0 ? d.Yd : 0, Zd = d.Zd > 0 ? d.Zd : 0;
+    BLOCK_DIVISION_HEADER header = d;
+    header.Xd = Xd;
+    header.Yd = Yd;
+    header.Zd = Zd;
+    PutValue(f, header);
+    for (long x = 0; x < Xd; ++x)
+        for (long y = 0; y < Yd; ++y)
+            for (long z = 0; z < Zd; ++z) {
+                const BLOCK_INDEX_LIST* list = NULL;
                 if (z < d.blocks.GetSize() && x < d.blocks[z].GetSize() && y < d.blocks[z][x].GetSize())
                     list = &d.blocks[z][x][y];
-                int c = list ? (int)list->GetSize() : 0;
+                long c = list ? (long)list->GetSize() : 0;
                 PutValue(f, c);
                 if (c)
-                    FILE_Write(list->GetData(), sizeof(int), (size_t)c, f);
+                    FILE_Write(list->GetData(), sizeof(long), (size_t)c, f);
             }
     PutValue(f, l->spacing);
     double box[6] = {l->min_x, l->max_x, l->min_y, l->max_y, l->min_z, l->max_z};
@@ -391,7 +415,7 @@ int SAVE_WriteLayer(POINT_LAYER_RECORD* l, FILE_RECORD* f)
 
 int SAVE_WritePointClouds(REGISTERED_DATA_CLASS* d, FILE_RECORD* f)
 {
-    INT_PTR n = d->layers.GetSize();
+    INT_PTR n = d->pointLayers.GetSize();
     if (n > 32767) {
         ShowError("点群レイヤが多すぎるため保存できません", "保存できません");
         return 1;
@@ -401,15 +425,20 @@ int SAVE_WritePointClouds(REGISTERED_DATA_CLASS* d, FILE_RECORD* f)
     if (n == 0)
         return 0;
     for (INT_PTR i = 0; i < n; ++i)
-        if (SAVE_WriteLayer(&d->layers[i], f))
+        if (SAVE_WriteLayer(&d->pointLayers[i], f))
             return 1;
-    PutValue(f, d->pointDisplay);
+    const DATA_POINT_DISPLAY& b = d->pointDisplay;
+    PutValue(f, b.shown);
+    PutValue(f, b.perLayerColour);
+    PutValue(f, b.third);
+    PutValue(f, b.colourKind);
+    PutValue(f, b.colour);
     for (INT_PTR i = 0; i < n; ++i) {
-        POINT_LAYER_ENTRY empty;
+        DATA_POINT_LAYER_ENTRY empty;
         empty.shown = 1;
         empty.colourKind = 0;
         empty.colour = 0;
-        const POINT_LAYER_ENTRY& e = i < d->layerEntries.GetSize() ? d->layerEntries[i] : empty;
+        const DATA_POINT_LAYER_ENTRY& e = i < d->pointEntries.GetSize() ? d->pointEntries[i] : empty;
         if (SAVE_WriteString(f, e.name))
             return 1;
         PutValue(f, e.shown);
@@ -421,7 +450,7 @@ int SAVE_WritePointClouds(REGISTERED_DATA_CLASS* d, FILE_RECORD* f)
 
 int SAVE_WriteExtent(REGISTERED_DATA_CLASS* d, FILE_RECORD* f)
 {
-    PutValue(f, d->saved8);
+    Put(f, d->savedBlock, sizeof d->savedBlock);
     Put(f, d->extent, sizeof d->extent);
     return 0;
 }
@@ -433,15 +462,16 @@ int SAVE_WriteSurfaces(REGISTERED_DATA_CLASS* d, FILE_RECORD* f)
     PutValue(f, count);
     if (count == 0)
         return 0;
-    PutValue(f, d->tinDisplay);
+    PutValue(f, d->tinDisplay.shown);
+    PutStyle(f, d->tinDisplay.style);
     for (INT_PTR i = 0; i < count; ++i) {
-        const TIN_SURFACE_ENTRY& e = d->tinEntries[i];
+        const DATA_TIN_ENTRY& e = d->tinEntries[i];
         CString rel;
         if (!e.file.IsEmpty() && SAVE_MakeRelativePath(d, e.file, &rel, 1))
             return 1;
         if (SAVE_WriteString(f, rel) || SAVE_WriteString(f, e.name))
             return 1;
-        PutValue(f, e.style);
+        PutStyle(f, e.style);
     }
     return 0;
 }
@@ -453,7 +483,14 @@ int SAVE_WriteSections(REGISTERED_DATA_CLASS* d, FILE_RECORD* f)
     PutValue(f, count);
     if (count == 0)
         return 0;
-    PutValue(f, d->sectionDisplay);
+    const DATA_SECTION_DISPLAY& b = d->sectionDisplay;
+    PutValue(f, b.shown);
+    PutValue(f, b.flag2);
+    PutValue(f, b.flag3);
+    PutValue(f, b.flag4);
+    Put(f, b.colours, sizeof b.colours);
+    PutValue(f, b.flag5);
+    PutValue(f, b.width);
     for (INT_PTR i = 0; i < count; ++i) {
         if (i >= d->sectionEntries.GetSize() || d->sectionEntries[i].file.IsEmpty()) {
             if (SAVE_WriteString(f, ""))
@@ -467,7 +504,7 @@ int SAVE_WriteSections(REGISTERED_DATA_CLASS* d, FILE_RECORD* f)
         if (SAVE_WriteString(f, rel) || SAVE_WriteString(f, e.name))
             return 1;
         PutValue(f, e.group);
-        PutValue(f, e.alignSet);
+        PutValue(f, e.alignmentSet);
         PutValue(f, e.alignment);
         PutValue(f, e.shown);
     }
@@ -481,7 +518,11 @@ int SAVE_WriteWitnessPoints(REGISTERED_DATA_CLASS* d, FILE_RECORD* f)
     PutValue(f, count);
     if (count == 0)
         return 0;
-    PutValue(f, d->witnessDisplay);
+    const DATA_WITNESS_DISPLAY& b = d->witnessDisplay;
+    PutValue(f, b.shown);
+    PutValue(f, b.perGroupColour);
+    PutValue(f, b.colour);
+    PutValue(f, b.markSize);
     for (INT_PTR i = 0; i < count; ++i) {
         const WITNESS_GROUP_RECORD& g = d->witnessGroups[i];
         if (g.folder.IsEmpty()) {
@@ -493,12 +534,12 @@ int SAVE_WriteWitnessPoints(REGISTERED_DATA_CLASS* d, FILE_RECORD* f)
         if (SAVE_MakeRelativePath(d, g.folder, &rel, 1))
             return 1;
         // Only the name of the point file is stored; the group itself keeps its full path.
-        if (SAVE_WriteString(f, rel) || SAVE_WriteString(f, LastComponent(g.pointFile)))
+        if (SAVE_WriteString(f, rel) || SAVE_WriteString(f, LastComponent(g.file)))
             return 1;
-        WITNESS_ENTRY empty;
+        DATA_WITNESS_ENTRY empty;
         empty.shown = 1;
         empty.colour = 0;
-        const WITNESS_ENTRY& e = i < d->witnessEntries.GetSize() ? d->witnessEntries[i] : empty;
+        const DATA_WITNESS_ENTRY& e = i < d->witnessEntries.GetSize() ? d->witnessEntries[i] : empty;
         if (SAVE_WriteString(f, e.name))
             return 1;
         PutValue(f, e.shown);
@@ -576,7 +617,45 @@ bool SAVE_ReadLayer(POINT_LAYER_RECORD* l, SAVE_INPUT* in)
     return !in->failed;
 }
 
-bool SAVE_ReadPointClouds(REGISTERED_DATA_CLASS* d, SAVE_INPUT* in)
+namespace {
+
+// A save file read whole before it replaces the registered state.
+struct SAVE_LOADED {
+    CArray<POINT_LAYER_RECORD, POINT_LAYER_RECORD&> pointLayers;
+    CArray<DATA_POINT_LAYER_ENTRY, DATA_POINT_LAYER_ENTRY&> pointEntries;
+    DATA_POINT_DISPLAY pointDisplay;
+    DATA_TIN_DISPLAY tinDisplay;
+    DATA_SECTION_DISPLAY sectionDisplay;
+    DATA_WITNESS_DISPLAY witnessDisplay;
+    unsigned char savedBlock[8];
+    double extent[6];
+};
+
+struct SAVED_SURFACE {
+    CString file, name;
+    DATA_SURFACE_STYLE style;
+};
+
+struct SAVED_SECTION {
+    CString file;
+    CString name;
+    short group, alignmentSet, alignment;
+    unsigned char shown;
+};
+
+struct SAVED_WITNESS {
+    CString folder, pointFile;
+    DATA_WITNESS_ENTRY entry;
+};
+
+// The file references of a save file, read before anything is loaded.
+struct SAVED_REFERENCES {
+    CArray<SAVED_SURFACE, const SAVED_SURFACE&> surfaces;
+    CArray<SAVED_SECTION, const SAVED_SECTION&> sections;
+    CArray<SAVED_WITNESS, const SAVED_WITNESS&> witness;
+};
+
+bool ReadPointClouds(SAVE_LOADED* d, SAVE_INPUT* in)
 {
     short n = 0;
     if (!TakeValue(in, &n, "点群レイヤ数"))
@@ -585,17 +664,17 @@ bool SAVE_ReadPointClouds(REGISTERED_DATA_CLASS* d, SAVE_INPUT* in)
         return false;
     if (n == 0)
         return true;
-    d->layers.SetSize(n);
-    for (int i = 0; i < n; ++i) {
-        DATA_InitLayer(&d->layers[i]);
-        if (!SAVE_ReadLayer(&d->layers[i], in))
+    d->pointLayers.SetSize(n);
+    for (int i = 0; i < n; ++i)
+        if (!SAVE_ReadLayer(&d->pointLayers[i], in))
             return false;
-    }
-    if (!TakeValue(in, &d->pointDisplay, "表示"))
+    DATA_POINT_DISPLAY& b = d->pointDisplay;
+    if (!TakeValue(in, &b.shown, "表示") || !TakeValue(in, &b.perLayerColour, "表示") || !TakeValue(in, &b.third, "表示") ||
+        !TakeValue(in, &b.colourKind, "表示") || !TakeValue(in, &b.colour, "表示"))
         return false;
-    d->layerEntries.SetSize(n);
+    d->pointEntries.SetSize(n);
     for (int i = 0; i < n; ++i) {
-        POINT_LAYER_ENTRY& e = d->layerEntries[i];
+        DATA_POINT_LAYER_ENTRY& e = d->pointEntries[i];
         if (!SAVE_ReadString(in, &e.name) || !TakeValue(in, &e.shown, "表示") || !TakeValue(in, &e.colourKind, "表示") ||
             !TakeValue(in, &e.colour, "表示"))
             return false;
@@ -603,51 +682,32 @@ bool SAVE_ReadPointClouds(REGISTERED_DATA_CLASS* d, SAVE_INPUT* in)
     return true;
 }
 
-bool SAVE_ReadExtent(REGISTERED_DATA_CLASS* d, SAVE_INPUT* in)
+bool ReadExtent(SAVE_LOADED* d, SAVE_INPUT* in)
 {
-    return TakeValue(in, &d->saved8, "範囲") && Take(in, d->extent, 6, sizeof(double), "範囲");
+    return Take(in, d->savedBlock, 8, 1, "範囲") && Take(in, d->extent, 6, sizeof(double), "範囲");
 }
 
-namespace {
-
-struct SAVED_SECTION {
-    CString file;
-    SECTION_LAYER_ENTRY entry;
-};
-
-struct SAVED_WITNESS {
-    CString folder, pointFile;
-    WITNESS_ENTRY entry;
-};
-
-// The file references of a save file, read before anything is loaded.
-struct SAVED_REFERENCES {
-    CArray<TIN_SURFACE_ENTRY, const TIN_SURFACE_ENTRY&> surfaces;
-    CArray<SAVED_SECTION, const SAVED_SECTION&> sections;
-    CArray<SAVED_WITNESS, const SAVED_WITNESS&> witness;
-};
-
-bool ReadSurfaceSection(REGISTERED_DATA_CLASS* d, SAVE_INPUT* in, SAVED_REFERENCES* refs)
+bool ReadSurfaceSection(SAVE_LOADED* d, SAVE_INPUT* in, SAVED_REFERENCES* refs)
 {
     short n = 0;
     if (!TakeValue(in, &n, "面データ数"))
         return false;
-    if (!CheckCount(in, n, 2 + 2 + sizeof(SURFACE_STYLE), "面データ数が正しくありません。"))
+    if (!CheckCount(in, n, 2 + 2 + 15, "面データ数が正しくありません。"))
         return false;
     if (n == 0)
         return true;
-    if (!TakeValue(in, &d->tinDisplay, "表示"))
+    if (!TakeValue(in, &d->tinDisplay.shown, "表示") || !TakeStyle(in, &d->tinDisplay.style))
         return false;
     refs->surfaces.SetSize(n);
     for (int i = 0; i < n; ++i) {
-        TIN_SURFACE_ENTRY& e = refs->surfaces[i];
-        if (!SAVE_ReadString(in, &e.file) || !SAVE_ReadString(in, &e.name) || !TakeValue(in, &e.style, "表示"))
+        SAVED_SURFACE& e = refs->surfaces[i];
+        if (!SAVE_ReadString(in, &e.file) || !SAVE_ReadString(in, &e.name) || !TakeStyle(in, &e.style))
             return false;
     }
     return true;
 }
 
-bool ReadSectionSection(REGISTERED_DATA_CLASS* d, SAVE_INPUT* in, SAVED_REFERENCES* refs)
+bool ReadSectionSection(SAVE_LOADED* d, SAVE_INPUT* in, SAVED_REFERENCES* refs)
 {
     short n = 0;
     if (!TakeValue(in, &n, "管理断面数"))
@@ -656,27 +716,27 @@ bool ReadSectionSection(REGISTERED_DATA_CLASS* d, SAVE_INPUT* in, SAVED_REFERENC
         return false;
     if (n == 0)
         return true;
-    if (!TakeValue(in, &d->sectionDisplay, "表示"))
+    DATA_SECTION_DISPLAY& b = d->sectionDisplay;
+    if (!TakeValue(in, &b.shown, "表示") || !TakeValue(in, &b.flag2, "表示") || !TakeValue(in, &b.flag3, "表示") ||
+        !TakeValue(in, &b.flag4, "表示") || !Take(in, b.colours, 4, sizeof(unsigned), "表示") ||
+        !TakeValue(in, &b.flag5, "表示") || !TakeValue(in, &b.width, "表示"))
         return false;
     for (int i = 0; i < n; ++i) {
-        CString file;
-        if (!SAVE_ReadString(in, &file))
-            return false;
-        if (file.IsEmpty())
-            continue;
         SAVED_SECTION s;
-        s.file = file;
-        CTRL_InitLayerEntry(&s.entry);
-        if (!SAVE_ReadString(in, &s.entry.name) || !TakeValue(in, &s.entry.group, "管理断面") ||
-            !TakeValue(in, &s.entry.alignSet, "管理断面") || !TakeValue(in, &s.entry.alignment, "管理断面") ||
-            !TakeValue(in, &s.entry.shown, "管理断面"))
+        if (!SAVE_ReadString(in, &s.file))
+            return false;
+        if (s.file.IsEmpty())
+            continue;
+        if (!SAVE_ReadString(in, &s.name) || !TakeValue(in, &s.group, "管理断面") ||
+            !TakeValue(in, &s.alignmentSet, "管理断面") || !TakeValue(in, &s.alignment, "管理断面") ||
+            !TakeValue(in, &s.shown, "管理断面"))
             return false;
         refs->sections.Add(s);
     }
     return true;
 }
 
-bool ReadWitnessSection(REGISTERED_DATA_CLASS* d, SAVE_INPUT* in, SAVED_REFERENCES* refs)
+bool ReadWitnessSection(SAVE_LOADED* d, SAVE_INPUT* in, SAVED_REFERENCES* refs)
 {
     short n = 0;
     if (!TakeValue(in, &n, "立会点数"))
@@ -685,7 +745,9 @@ bool ReadWitnessSection(REGISTERED_DATA_CLASS* d, SAVE_INPUT* in, SAVED_REFERENC
         return false;
     if (n == 0)
         return true;
-    if (!TakeValue(in, &d->witnessDisplay, "表示"))
+    DATA_WITNESS_DISPLAY& b = d->witnessDisplay;
+    if (!TakeValue(in, &b.shown, "表示") || !TakeValue(in, &b.perGroupColour, "表示") || !TakeValue(in, &b.colour, "表示") ||
+        !TakeValue(in, &b.markSize, "表示"))
         return false;
     for (int i = 0; i < n; ++i) {
         CString folder;
@@ -704,7 +766,7 @@ bool ReadWitnessSection(REGISTERED_DATA_CLASS* d, SAVE_INPUT* in, SAVED_REFERENC
 }
 
 // Reloads the referenced surfaces; the saved names and styles are given back to the entries when
-// the files gave the same number of surfaces as were saved.
+// the files gave as many surfaces as were saved.
 void RestoreSurfaces(REGISTERED_DATA_CLASS* d, SAVED_REFERENCES* refs)
 {
     const INT_PTR n = refs->surfaces.GetSize();
@@ -713,7 +775,7 @@ void RestoreSurfaces(REGISTERED_DATA_CLASS* d, SAVED_REFERENCES* refs)
     CString previous;
     int faces = 0;
     for (INT_PTR i = 0; i < n; ++i) {
-        TIN_SURFACE_ENTRY& e = refs->surfaces[i];
+        SAVED_SURFACE& e = refs->surfaces[i];
         if (e.file.IsEmpty())
             continue;
         e.file = SAVE_JoinRoot(d, e.file);
@@ -725,18 +787,14 @@ void RestoreSurfaces(REGISTERED_DATA_CLASS* d, SAVED_REFERENCES* refs)
     }
     if (faces > 0 && SAVE_Loaders.buildMissingFrames)
         SAVE_Loaders.buildMissingFrames(d);
-    if (!SAVE_Loaders.readSurfaces) {
-        // Without the surface reader the references are kept as they were saved.
-        DATA_ClearSurfaces(d);
-        d->tinEntries.SetSize(n);
-        d->surfaceObjects.SetSize(n);
-    }
     if (d->tinEntries.GetSize() == n)
         for (INT_PTR i = 0; i < n; ++i) {
             d->tinEntries[i].file = refs->surfaces[i].file;
             d->tinEntries[i].name = refs->surfaces[i].name;
             d->tinEntries[i].style = refs->surfaces[i].style;
         }
+    else if (n >= 1 && refs->surfaces[0].file.IsEmpty())
+        d->tinEntries[0].style = refs->surfaces[0].style;
 }
 
 // Every saved section reloads its control-data file into a group of its own, so that groups and
@@ -747,14 +805,17 @@ void RestoreSections(REGISTERED_DATA_CLASS* d, SAVED_REFERENCES* refs)
         SAVED_SECTION& s = refs->sections[i];
         CString file = SAVE_JoinRoot(d, s.file);
         int group = SAVE_Loaders.loadControlData ? SAVE_Loaders.loadControlData(d, file) : -1;
-        if (group < 0)
+        if (group < 0 || group >= d->sectionGroups.GetSize())
             continue;
         // The loader may have added a layer entry of its own for the group; the saved one wins.
         d->sectionEntries.SetSize(d->sectionGroups.GetSize());
         SECTION_LAYER_ENTRY& e = d->sectionEntries[group];
-        e = s.entry;
         e.file = file;
+        e.name = s.name;
         e.group = (short)group;
+        e.alignmentSet = s.alignmentSet;
+        e.alignment = s.alignment;
+        e.shown = s.shown;
     }
 }
 
@@ -766,11 +827,14 @@ void RestoreWitness(REGISTERED_DATA_CLASS* d, SAVED_REFERENCES* refs)
         INT_PTR k = d->witnessGroups.GetSize();
         d->witnessGroups.SetSize(k + 1);
         WITNESS_GROUP_RECORD& g = d->witnessGroups[k];
-        g.pointSubfolder = "点群";
+        g.pointFolder = "点群";
+        g.documentFolder = "資料";
         g.folder = SAVE_JoinRoot(d, w.folder);
-        g.pointFile = g.folder + "\\" + g.pointSubfolder + "\\" + w.pointFile;
-        int points = SAVE_Loaders.readWitnessFile ? SAVE_Loaders.readWitnessFile(&g, g.pointFile) : 0;
+        g.label = LastComponent(g.folder);
+        g.file = g.folder + "\\" + g.pointFolder + "\\" + w.pointFile;
+        int points = SAVE_Loaders.readWitnessFile ? SAVE_Loaders.readWitnessFile(&g, g.file) : 0;
         if (points <= 0) {
+            DATA_FreeWitnessGroup(&g);
             d->witnessGroups.RemoveAt(k);
             continue;
         }
@@ -783,12 +847,29 @@ void RestoreWitness(REGISTERED_DATA_CLASS* d, SAVED_REFERENCES* refs)
 
 void SAVE_ClearState(REGISTERED_DATA_CLASS* d)
 {
-    d->layers.RemoveAll();
-    d->layerEntries.RemoveAll();
+    d->pointLayers.RemoveAll();
+    d->pointEntries.RemoveAll();
     d->currentLayer = NULL;
     DATA_ClearSurfaces(d);
-    DATA_ClearSections(d);
+    // The existing-ground entry loses its surface as well.
+    if (d->surfaceObjects.GetSize() > 0)
+        DATA_RemoveSurfaceObject(d, 0);
+    d->surfaceObjects.SetSize(1);
+    d->surfaceObjects[0].object = NULL;
+    d->surfaceObjects[0].value = 0;
+    d->surfaceObjects[0].notOwned = 0;
+    d->tinEntries.SetSize(1);
+    d->tinEntries[0].file.Empty();
+    d->tinEntries[0].name = "現況";
+    for (INT_PTR i = 0; i < d->sectionGroups.GetSize(); ++i)
+        CTRL_DestroyGroup(d->sectionGroups[i]);
+    d->sectionGroups.RemoveAll();
+    for (INT_PTR i = 0; i < d->sectionEntries.GetSize(); ++i)
+        DATA_FreeSectionEntry(&d->sectionEntries[i]);
+    d->sectionEntries.RemoveAll();
     d->sectionWork = 0;
+    for (INT_PTR i = 0; i < d->witnessGroups.GetSize(); ++i)
+        DATA_FreeWitnessGroup(&d->witnessGroups[i]);
     d->witnessGroups.RemoveAll();
     d->witnessEntries.RemoveAll();
 }
@@ -847,7 +928,7 @@ int SAVE_ReadFile(REGISTERED_DATA_CLASS* d, const char* path)
     in.size = GetFileSizeEx(f->handle, &size) ? size.QuadPart : 0;
 
     // Everything is read into a state of its own first.
-    REGISTERED_DATA_CLASS* loaded = new REGISTERED_DATA_CLASS;
+    SAVE_LOADED* loaded = new SAVE_LOADED;
     loaded->pointDisplay = d->pointDisplay;
     loaded->tinDisplay = d->tinDisplay;
     loaded->sectionDisplay = d->sectionDisplay;
@@ -859,7 +940,7 @@ int SAVE_ReadFile(REGISTERED_DATA_CLASS* d, const char* path)
         t.Format("保存ファイルの版数 %d には対応していません。", version);
         Fail(&in, t);
     }
-    if (!in.failed && SAVE_ReadPointClouds(loaded, &in) && SAVE_ReadExtent(loaded, &in)) {
+    if (!in.failed && ReadPointClouds(loaded, &in) && ReadExtent(loaded, &in)) {
         // A save stopped by an earlier program ends after a whole section.
         if (!AtEnd(&in) && ReadSurfaceSection(loaded, &in, &refs) && !AtEnd(&in) &&
             ReadSectionSection(loaded, &in, &refs) && !AtEnd(&in))
@@ -877,13 +958,15 @@ int SAVE_ReadFile(REGISTERED_DATA_CLASS* d, const char* path)
 
     // The file is sound: it replaces the registered state.
     SAVE_ClearState(d);
-    TakeOver(d->layers, loaded->layers);
-    TakeOver(d->layerEntries, loaded->layerEntries);
+    TakeOver(d->pointLayers, loaded->pointLayers);
+    TakeOver(d->pointEntries, loaded->pointEntries);
+    for (INT_PTR i = 0; i < d->pointLayers.GetSize(); ++i)
+        d->pointLayers[i].displayDefaults = &d->displayDefaults;
     d->pointDisplay = loaded->pointDisplay;
     d->tinDisplay = loaded->tinDisplay;
     d->sectionDisplay = loaded->sectionDisplay;
     d->witnessDisplay = loaded->witnessDisplay;
-    d->saved8 = loaded->saved8;
+    memcpy(d->savedBlock, loaded->savedBlock, sizeof d->savedBlock);
     memcpy(d->extent, loaded->extent, sizeof d->extent);
     delete loaded;
     d->rootFolder = SAVE_RootOfSavePath(path);

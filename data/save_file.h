@@ -9,14 +9,16 @@
 #pragma once
 #include "afx.h"
 #include "app/s_file.h"
-#include "data/save_data_standin.h"
+#include "data/ctrl_data.h"
+#include "data/registered_data.h"
 
 const short SAVE_VERSION = 1000;
 const int SAVE_MAX_STRING = 511;
 
-// Loaders of the referenced files, installed by the modules that own them (the TIN surface
-// reader with the 3D library, the control-data loader, the witness-point reader, the frame build
-// of the 3D view). A loader that is not installed leaves its references unread.
+// Loaders of the referenced files: the TIN surface reader (LandXML into the data object and the
+// 3D library, installed by default); the control-data loader, the witness-point reader and the
+// frame build of the 3D view, installed by the modules that own them. A loader that is not
+// installed leaves its references unread.
 struct SAVE_LOADERS {
     // Reads the surfaces of a LandXML file (append 0: into the existing-ground entry); the faces.
     int (*readSurfaces)(REGISTERED_DATA_CLASS* data, const char* file, int append);
@@ -61,9 +63,7 @@ int SAVE_WriteWitnessPoints(REGISTERED_DATA_CLASS* data, FILE_RECORD* f);
 
 // Readers into a data object; false when the file is damaged (the input tells what).
 bool SAVE_ReadString(SAVE_INPUT* in, CString* text);
-bool SAVE_ReadPointClouds(REGISTERED_DATA_CLASS* data, SAVE_INPUT* in);
 bool SAVE_ReadLayer(POINT_LAYER_RECORD* layer, SAVE_INPUT* in);
-bool SAVE_ReadExtent(REGISTERED_DATA_CLASS* data, SAVE_INPUT* in);
 
 // Writes the whole state to the path: a new file beside it, which then replaces the path. 0 on
 // success; 1 when the save was stopped (a message was shown) and the previous file is untouched.

@@ -1,8 +1,9 @@
-// Seams of the save and restore commands: the open-file dialog a person answers, and the common
-// dialogs' error code.
+// Seams of the save and restore commands: the common dialogs' error code. The open-file dialog
+// is the data model's seam (seams_data.h).
 #pragma once
 #include <windows.h>
 #include <commdlg.h>
 
-extern BOOL(WINAPI* SEAM_GetOpenFileNameA)(LPOPENFILENAMEA ofn);
+#include "seams/seams_data.h"
+
 extern DWORD(WINAPI* SEAM_CommDlgExtendedError)();

@@ -140,14 +140,13 @@ TEST_F(SaveCommands, RestoreAsksForASaveFileAndReopensTheViews)
     dir.MakeFolders("w\\site\\data");
     std::string path = site + "\\data\\save_data.rvd";
     REGISTERED_DATA_CLASS a;
-    a.layers.SetSize(1);
-    DATA_InitLayer(&a.layers[0]);
-    a.layers[0].P_array.SetSize(2);
-    a.layers[0].P_array[1] = {5, 6, 7};
-    a.layers[0].elevationColours.SetSize(2);
-    a.layers[0].intensityColours.SetSize(2);
-    a.layers[0].max_x = 5; a.layers[0].max_y = 6; a.layers[0].max_z = 7;
-    a.layerEntries.SetSize(1);
+    a.pointLayers.SetSize(1);
+    a.pointLayers[0].P_array.SetSize(2);
+    a.pointLayers[0].P_array[1] = {5, 6, 7};
+    a.pointLayers[0].elevationColours.SetSize(2);
+    a.pointLayers[0].intensityColours.SetSize(2);
+    a.pointLayers[0].max_x = 5; a.pointLayers[0].max_y = 6; a.pointLayers[0].max_z = 7;
+    a.pointEntries.SetSize(1);
     ASSERT_EQ(0, SAVE_WriteFile(&a, path.c_str()));
 
     REGISTERED_DATA_CLASS b;
@@ -157,7 +156,7 @@ TEST_F(SaveCommands, RestoreAsksForASaveFileAndReopensTheViews)
     EXPECT_EQ("save_data.rvd", g_dialog.file);
     EXPECT_EQ((std::vector<std::string>{"保存ﾌｧｲﾙ(*.rvd)", "*.rvd"}), g_dialog.filter);
     EXPECT_EQ((DWORD)0x1804, g_dialog.flags);
-    ASSERT_EQ(1, b.layers.GetSize());
+    ASSERT_EQ(1, b.pointLayers.GetSize());
     EXPECT_EQ(7.0, b.extent[5]);
     EXPECT_EQ(1, g_zoomed);
     EXPECT_EQ(1, g_closed);
@@ -167,9 +166,9 @@ TEST_F(SaveCommands, RestoreAsksForASaveFileAndReopensTheViews)
 TEST_F(SaveCommands, CancelledRestoreChangesNothing)
 {
     REGISTERED_DATA_CLASS b;
-    b.layers.SetSize(1);
+    b.pointLayers.SetSize(1);
     SAVE_Restore(&b);
-    EXPECT_EQ(1, b.layers.GetSize());
+    EXPECT_EQ(1, b.pointLayers.GetSize());
     EXPECT_EQ(0, g_zoomed);
 }
 
@@ -177,12 +176,13 @@ TEST_F(SaveCommands, ClearAllAsksFirst)
 {
     FakeMessageBoxes boxes(IDNO);
     REGISTERED_DATA_CLASS d;
-    d.layers.SetSize(2);
-    d.layerEntries.SetSize(2);
+    d.pointLayers.SetSize(2);
+    d.pointEntries.SetSize(2);
     d.tinEntries.SetSize(3);
     d.surfaceObjects.SetSize(3);
-    d.sectionGroups.SetSize(1);
-    CTRL_InitGroup(&d.sectionGroups[0]);
+    SECTION_GROUP_RECORD* g = new SECTION_GROUP_RECORD;
+    CTRL_InitGroup(g);
+    d.sectionGroups.Add(g);
     d.sectionEntries.SetSize(1);
     d.witnessGroups.SetSize(1);
     d.witnessEntries.SetSize(1);
@@ -193,13 +193,13 @@ TEST_F(SaveCommands, ClearAllAsksFirst)
     EXPECT_EQ("登録されている全てのデータを完全に消去します\n実行してよろしいですか？", boxes.Boxes()[0].text);
     EXPECT_EQ("確認", boxes.Boxes()[0].caption);
     EXPECT_EQ((UINT)(MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL), boxes.Boxes()[0].type & (MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL));
-    EXPECT_EQ(2, d.layers.GetSize());  // No: nothing happens
+    EXPECT_EQ(2, d.pointLayers.GetSize());  // No: nothing happens
     EXPECT_EQ(0, g_planRedrawn);
 
     boxes.QueueAnswer(IDYES);
     SAVE_ClearAll(&d);
-    EXPECT_EQ(0, d.layers.GetSize());
-    EXPECT_EQ(0, d.layerEntries.GetSize());
+    EXPECT_EQ(0, d.pointLayers.GetSize());
+    EXPECT_EQ(0, d.pointEntries.GetSize());
     EXPECT_EQ(1, d.tinEntries.GetSize());
     EXPECT_EQ(1, d.surfaceObjects.GetSize());
     EXPECT_EQ(0, d.sectionGroups.GetSize());

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/save_file.h"
+#include "survey3d/kep_lib.h"
 #include "support/fake_msgbox.h"
 #include "xml_fixture.h"
 
@@ -32,7 +33,6 @@ int FakeReadSurfaces(REGISTERED_DATA_CLASS* d, const char* file, int append)
     }
     d->tinEntries[i].file = file;
     d->tinEntries[i].name = "read";
-    DATA_DefaultSurfaceStyle(&d->tinEntries[i].style);
     return 2;
 }
 
@@ -41,10 +41,9 @@ int FakeLoadControl(REGISTERED_DATA_CLASS* d, const char* file)
     g_calls.sections.push_back(file);
     if (GetFileAttributesA(file) == INVALID_FILE_ATTRIBUTES)
         return -1;
-    INT_PTR i = d->sectionGroups.GetSize();
-    d->sectionGroups.SetSize(i + 1);
-    CTRL_InitGroup(&d->sectionGroups[i]);
-    return (int)i;
+    SECTION_GROUP_RECORD* g = new SECTION_GROUP_RECORD;
+    CTRL_InitGroup(g);
+    return (int)d->sectionGroups.Add(g);
 }
 
 int FakeReadWitness(WITNESS_GROUP_RECORD* g, const char* file)
@@ -52,7 +51,11 @@ int FakeReadWitness(WITNESS_GROUP_RECORD* g, const char* file)
     g_calls.witness.push_back(file);
     if (GetFileAttributesA(file) == INVALID_FILE_ATTRIBUTES)
         return 0;
-    DXYZ p = {1, 2, 3};
+    WITNESS_POINT p;
+    p.name = "w1";
+    p.x = 1;
+    p.y = 2;
+    p.z = 3;
     g->points.Add(p);
     return 1;
 }
@@ -86,7 +89,7 @@ protected:
 
     static void FillLayer(POINT_LAYER_RECORD* l, int n, bool fileColours)
     {
-        DATA_InitLayer(l);
+        l->fileColours.RemoveAll();
         l->P_array.SetSize(n);
         l->elevationColours.SetSize(n);
         l->intensityColours.SetSize(n);
@@ -102,6 +105,7 @@ protected:
         BLOCK_DIVISION& d = l->division;
         d.Xd = 2; d.Yd = 1; d.Zd = 2;
         d.Div_x = 10; d.Div_y = 20; d.Div_z = 5;
+        d.blocks.RemoveAll();
         d.blocks.SetSize(2);
         for (int z = 0; z < 2; ++z) {
             d.blocks[z].SetSize(2);
@@ -116,36 +120,37 @@ protected:
 
     void FillState(REGISTERED_DATA_CLASS* d, const std::string& site)
     {
-        d->layers.SetSize(2);
-        FillLayer(&d->layers[0], 5, true);
-        FillLayer(&d->layers[1], 3, false);
-        d->layers[1].intensities.RemoveAll();
-        d->layerEntries.SetSize(2);
-        d->layerEntries[0].name = "点群1";
-        d->layerEntries[0].shown = 1; d->layerEntries[0].colourKind = 2; d->layerEntries[0].colour = 0x40112233;
-        d->layerEntries[1].name = "b";
-        d->layerEntries[1].shown = 0; d->layerEntries[1].colourKind = 3; d->layerEntries[1].colour = 0x40445566;
+        d->pointLayers.SetSize(2);
+        FillLayer(&d->pointLayers[0], 5, true);
+        FillLayer(&d->pointLayers[1], 3, false);
+        d->pointLayers[1].intensities.RemoveAll();
+        d->pointEntries.SetSize(2);
+        d->pointEntries[0].name = "点群1";
+        d->pointEntries[0].shown = 1; d->pointEntries[0].colourKind = 2; d->pointEntries[0].colour = 0x40112233;
+        d->pointEntries[1].name = "b";
+        d->pointEntries[1].shown = 0; d->pointEntries[1].colourKind = 3; d->pointEntries[1].colour = 0x40445566;
         d->pointDisplay.colourKind = 1;
-        d->saved8 = 0x0102030405060708LL;
+        for (int i = 0; i < 8; ++i) d->savedBlock[i] = (unsigned char)(i + 1);
         double e[6] = {0, 6, -1, 0, 100, 104};
         memcpy(d->extent, e, sizeof e);
         d->tinEntries.SetSize(2);
         d->surfaceObjects.SetSize(2);
         d->tinEntries[1].file = (site + "\\tin\\ground.xml").c_str();
         d->tinEntries[1].name = "設計面";
-        DATA_DefaultSurfaceStyle(&d->tinEntries[1].style);
+        d->tinEntries[1].style = d->tinDisplay.style;
         d->tinEntries[1].style.colour2 = 0x40abcdef;
-        d->sectionGroups.SetSize(1);
-        CTRL_InitGroup(&d->sectionGroups[0]);
+        SECTION_GROUP_RECORD* g = new SECTION_GROUP_RECORD;
+        CTRL_InitGroup(g);
+        d->sectionGroups.Add(g);
         d->sectionEntries.SetSize(1);
-        CTRL_InitLayerEntry(&d->sectionEntries[0]);
+        d->sectionEntries[0].group = 0;
         d->sectionEntries[0].file = (site + "\\ctrl\\c1.xml").c_str();
         d->sectionEntries[0].name = "管理1";
-        d->sectionEntries[0].alignSet = 0; d->sectionEntries[0].alignment = 1; d->sectionEntries[0].shown = 0;
+        d->sectionEntries[0].alignmentSet = 0; d->sectionEntries[0].alignment = 1; d->sectionEntries[0].shown = 0;
         d->witnessGroups.SetSize(1);
         d->witnessGroups[0].folder = (site + "\\wit").c_str();
-        d->witnessGroups[0].pointSubfolder = "点群";
-        d->witnessGroups[0].pointFile = (site + "\\wit\\点群\\w.txt").c_str();
+        d->witnessGroups[0].pointFolder = "点群";
+        d->witnessGroups[0].file = (site + "\\wit\\点群\\w.txt").c_str();
         d->witnessEntries.SetSize(1);
         d->witnessEntries[0].name = "wit"; d->witnessEntries[0].shown = 1; d->witnessEntries[0].colour = 0x40010203;
     }
@@ -173,8 +178,8 @@ void ExpectSameLayer(const POINT_LAYER_RECORD& a, const POINT_LAYER_RECORD& b)
     for (int z = 0; z < a.division.Zd; ++z)
         for (int x = 0; x < a.division.Xd; ++x)
             for (int y = 0; y < a.division.Yd; ++y) {
-                const BLOCK_LIST& la = a.division.blocks[z][x][y];
-                const BLOCK_LIST& lb = b.division.blocks[z][x][y];
+                const BLOCK_INDEX_LIST& la = a.division.blocks[z][x][y];
+                const BLOCK_INDEX_LIST& lb = b.division.blocks[z][x][y];
                 ASSERT_EQ(la.GetSize(), lb.GetSize());
                 for (INT_PTR i = 0; i < la.GetSize(); ++i) EXPECT_EQ(la[i], lb[i]);
             }
@@ -196,23 +201,23 @@ TEST_F(SaveFileTest, RoundTripFieldByFieldAndByteIdenticalSecondSave)
     EXPECT_STREQ(site.c_str(), a.rootFolder);
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((path + ".tmp").c_str()));
     // Saving does not change the state: the witness file keeps its full path.
-    EXPECT_STREQ((site + "\\wit\\点群\\w.txt").c_str(), a.witnessGroups[0].pointFile);
+    EXPECT_STREQ((site + "\\wit\\点群\\w.txt").c_str(), a.witnessGroups[0].file);
     std::string first = XmlScratch::ReadFileBytes(path);
 
     REGISTERED_DATA_CLASS b;
     ASSERT_EQ(0, SAVE_ReadFile(&b, path.c_str()));
     EXPECT_EQ(0u, boxes.Count());
-    ASSERT_EQ(2, b.layers.GetSize());
-    ExpectSameLayer(a.layers[0], b.layers[0]);
-    ExpectSameLayer(a.layers[1], b.layers[1]);
-    EXPECT_EQ(0, b.layers[1].fileColours.GetSize());
-    ASSERT_EQ(2, b.layerEntries.GetSize());
-    EXPECT_STREQ("点群1", b.layerEntries[0].name);
-    EXPECT_EQ(2, b.layerEntries[0].colourKind);
-    EXPECT_EQ(0x40445566u, b.layerEntries[1].colour);
-    EXPECT_EQ(0, b.layerEntries[1].shown);
+    ASSERT_EQ(2, b.pointLayers.GetSize());
+    ExpectSameLayer(a.pointLayers[0], b.pointLayers[0]);
+    ExpectSameLayer(a.pointLayers[1], b.pointLayers[1]);
+    EXPECT_EQ(0, b.pointLayers[1].fileColours.GetSize());
+    ASSERT_EQ(2, b.pointEntries.GetSize());
+    EXPECT_STREQ("点群1", b.pointEntries[0].name);
+    EXPECT_EQ(2, b.pointEntries[0].colourKind);
+    EXPECT_EQ(0x40445566u, b.pointEntries[1].colour);
+    EXPECT_EQ(0, b.pointEntries[1].shown);
     EXPECT_EQ(1, b.pointDisplay.colourKind);
-    EXPECT_EQ(a.saved8, b.saved8);
+    EXPECT_EQ(0, memcmp(a.savedBlock, b.savedBlock, 8));
     // x and y as saved, widened by the layers; z from the layers.
     EXPECT_EQ(0.0, b.extent[0]);
     EXPECT_EQ(6.0, b.extent[1]);
@@ -233,7 +238,7 @@ TEST_F(SaveFileTest, RoundTripFieldByFieldAndByteIdenticalSecondSave)
     EXPECT_EQ(0, b.sectionEntries[0].shown);
     ASSERT_EQ(1, b.witnessGroups.GetSize());
     ASSERT_EQ(1, b.witnessEntries.GetSize());
-    EXPECT_STREQ((site + "\\wit\\点群\\w.txt").c_str(), b.witnessGroups[0].pointFile);
+    EXPECT_STREQ((site + "\\wit\\点群\\w.txt").c_str(), b.witnessGroups[0].file);
     EXPECT_EQ(0x40010203u, b.witnessEntries[0].colour);
 
     ASSERT_EQ(0, SAVE_WriteFile(&b, path.c_str()));
@@ -245,18 +250,17 @@ TEST_F(SaveFileTest, ByteLayout)
 {
     std::string site = Site("L");
     REGISTERED_DATA_CLASS d;
-    d.layers.SetSize(1);
-    DATA_InitLayer(&d.layers[0]);
-    d.layers[0].P_array.SetSize(1);
-    d.layers[0].P_array[0] = {1, 2, 3};
-    d.layers[0].elevationColours.SetSize(1);
-    d.layers[0].intensityColours.SetSize(1);
-    d.layers[0].elevationColours[0] = {9, 8, 7};
-    d.layerEntries.SetSize(1);
-    d.layerEntries[0].name = "p";
-    d.layerEntries[0].shown = 1;
-    d.layerEntries[0].colourKind = 0;
-    d.layerEntries[0].colour = 0x40000001;
+    d.pointLayers.SetSize(1);
+    d.pointLayers[0].P_array.SetSize(1);
+    d.pointLayers[0].P_array[0] = {1, 2, 3};
+    d.pointLayers[0].elevationColours.SetSize(1);
+    d.pointLayers[0].intensityColours.SetSize(1);
+    d.pointLayers[0].elevationColours[0] = {9, 8, 7};
+    d.pointEntries.SetSize(1);
+    d.pointEntries[0].name = "p";
+    d.pointEntries[0].shown = 1;
+    d.pointEntries[0].colourKind = 0;
+    d.pointEntries[0].colour = 0x40000001;
     d.tinEntries[0].name = "g";
     std::string path = site + "\\data\\s.rvd";
     ASSERT_EQ(0, SAVE_WriteFile(&d, path.c_str()));
@@ -332,7 +336,7 @@ TEST_F(SaveFileTest, RestoreOverExistingDataKeepsThePairsInStep)
     // Restore into the same, non-empty state twice.
     ASSERT_EQ(0, SAVE_ReadFile(&a, path.c_str()));
     ASSERT_EQ(0, SAVE_ReadFile(&a, path.c_str()));
-    EXPECT_EQ(a.layers.GetSize(), a.layerEntries.GetSize());
+    EXPECT_EQ(a.pointLayers.GetSize(), a.pointEntries.GetSize());
     EXPECT_EQ(a.sectionGroups.GetSize(), a.sectionEntries.GetSize());
     EXPECT_EQ(1, a.sectionGroups.GetSize());
     EXPECT_EQ(a.witnessGroups.GetSize(), a.witnessEntries.GetSize());
@@ -348,7 +352,7 @@ TEST_F(SaveFileTest, MissingWitnessFileDropsGroupAndEntryTogether)
     FillState(&a, site);
     a.witnessGroups.SetSize(2);
     a.witnessGroups[1].folder = (site + "\\gone").c_str();
-    a.witnessGroups[1].pointFile = (site + "\\gone\\点群\\x.txt").c_str();
+    a.witnessGroups[1].file = (site + "\\gone\\点群\\x.txt").c_str();
     a.witnessEntries.SetSize(2);
     a.witnessEntries[1].name = "gone";
     std::string path = site + "\\data\\save_data.rvd";
@@ -477,18 +481,18 @@ protected:
     void ResetTarget()
     {
         SAVE_ClearState(&target);
-        target.layers.SetSize(1);
-        FillLayer(&target.layers[0], 4, false);
-        target.layerEntries.SetSize(1);
-        target.layerEntries[0].name = "mine";
+        target.pointLayers.SetSize(1);
+        FillLayer(&target.pointLayers[0], 4, false);
+        target.pointEntries.SetSize(1);
+        target.pointEntries[0].name = "mine";
         g_calls = Calls();
     }
     void ExpectUntouched()
     {
-        ASSERT_EQ(1, target.layers.GetSize());
-        EXPECT_EQ(4, target.layers[0].P_array.GetSize());
-        ASSERT_EQ(1, target.layerEntries.GetSize());
-        EXPECT_STREQ("mine", target.layerEntries[0].name);
+        ASSERT_EQ(1, target.pointLayers.GetSize());
+        EXPECT_EQ(4, target.pointLayers[0].P_array.GetSize());
+        ASSERT_EQ(1, target.pointEntries.GetSize());
+        EXPECT_STREQ("mine", target.pointEntries[0].name);
         EXPECT_EQ(1, target.tinEntries.GetSize());
         EXPECT_TRUE(g_calls.surfaces.empty());
     }
@@ -514,7 +518,7 @@ TEST_F(SaveDamaged, EveryCutInsideASectionIsReported)
         int r = Restore(good.substr(0, len));
         if (r == 0) {
             accepted.push_back(len);
-            EXPECT_EQ(2, target.layers.GetSize());
+            EXPECT_EQ(2, target.pointLayers.GetSize());
             ResetTarget();
             continue;
         }
