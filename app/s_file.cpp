@@ -20,7 +20,7 @@ FILE_LAYER_STATE FILE_Layer = {0, 0, nullptr, nullptr};
 namespace {
 const char kSource[] = "FILE\\S_FILE";
 const char kMagic[8] = {'K', 'O', 'V', 'A', ' ', ' ', ' ', ' '};
-const DWORD kMaxPiece = 0x7FFFFFFF;
+const DWORD kMaxChunk = 0x7FFFFFFF;
 const UINT kRetryBoxType = MB_RETRYCANCEL | MB_ICONEXCLAMATION | MB_TASKMODAL;  // 0x2035
 const UINT kErrorBoxType = MB_OK | MB_ICONHAND | MB_TASKMODAL;                  // 0x2010
 
@@ -228,8 +228,25 @@ void FILE_InitLayer() { DIAG_ExitCloseFiles = &FILE_ExitCloseFiles; }
 
 void FILE_ExitCloseFiles()
 {
+    // The process is ending while these files are still open, so their writers did not finish:
+    // the handles are released, but no header is rewritten as closed properly; a versioned file
+    // still carries its open flag and is recognised at its next open.
     FILE_Layer.quiet = 1;
-    FILE_CloseAll();
+    size_t i = 0;
+    for (;;) {
+        FILE_RECORD* r;
+        {
+            Locked l;
+            if (i >= List().records.size())
+                break;
+            r = List().records[i];
+        }
+        if (r->state != 0)
+            FILE_Close(r);
+        Locked l;
+        if (i < List().records.size() && List().records[i] == r)
+            ++i;
+    }
 }
 
 int FILE_GetOpenCount()
@@ -321,6 +338,13 @@ FILE_RECORD* FILE_OpenVersioned(const char* path, const char* mode, short versio
     if (!r)
         return nullptr;
     r->version = version;
+    // A negative version is the refusal of the version check: such a file is not opened as a
+    // plain one.
+    if (version < 0) {
+        FILE_SetError("open", r, FILE_ERR_VERSION);
+        CloseKeepingError(r);
+        return nullptr;
+    }
     if (version < 1) {
         r->state = 2;
         return r;
@@ -384,16 +408,27 @@ int FILE_CloseVersioned(FILE_RECORD* r)
     if (r->state != 2)
         DIAG_LibraryError(0, kSource, 180);
     // A record whose writes failed is left marked "not closed properly", so the next open warns.
+    short headerError = 0;
+    const char* headerOperation = nullptr;
     if (r->version > 0 && (r->headerDirty || r->writeFailed)) {
         FILE_HEADER h = {};
         if (ReadHeaderItems(r, &h) == 1 && memcmp(h.magic, kMagic, sizeof h.magic) == 0) {
             h.openFlag = r->writeFailed ? 1 : 0;
             FillStamp(&h.updated);
-            WriteHeader(r, &h);
+            if (!WriteHeader(r, &h)) {
+                headerError = FILE_Layer.lastError ? FILE_Layer.lastError : FILE_ERR_DISK_FULL;
+                headerOperation = FILE_Layer.lastOperation;
+            }
         }
     }
     FILE_Close(r);
-    return 0;
+    // A quiet caller learns that the file was not closed properly (the close itself clears the
+    // layer's code, so the header's failure is put back).
+    if (headerError && FILE_Layer.lastError == 0) {
+        FILE_Layer.lastError = headerError;
+        FILE_Layer.lastOperation = headerOperation;
+    }
+    return FILE_Layer.lastError != 0 || headerError ? 1 : 0;
 }
 
 void FILE_Close(FILE_RECORD* r)
@@ -497,10 +532,10 @@ size_t FILE_ReadItems(void* buffer, size_t size, size_t count, FILE_RECORD* r)
     char* p = static_cast<char*>(buffer);
     while (got < total) {
         size_t left = total - got;
-        DWORD piece = left > kMaxPiece ? kMaxPiece : (DWORD)left;
+        DWORD chunk = left > kMaxChunk ? kMaxChunk : (DWORD)left;
         DWORD moved = 0;
         errno = 0;
-        if (!FILE_ReadChunked(r->handle, p + got, piece, &moved)) {
+        if (!FILE_ReadChunked(r->handle, p + got, chunk, &moved)) {
             DWORD err = GetLastError();
             short code = (short)errno;
             SetLastError(err);
@@ -533,13 +568,13 @@ size_t FILE_Write(const void* buffer, size_t size, size_t count, FILE_RECORD* r)
     const char* p = static_cast<const char*>(buffer);
     while (done < total) {
         size_t left = total - done;
-        DWORD piece = left > kMaxPiece ? kMaxPiece : (DWORD)left;
+        DWORD chunk = left > kMaxChunk ? kMaxChunk : (DWORD)left;
         DWORD moved = 0;
         errno = 0;
-        BOOL ok = FILE_WriteChunked(r->handle, p + done, piece, &moved);
+        BOOL ok = FILE_WriteChunked(r->handle, p + done, chunk, &moved);
         DWORD err = ok ? 0 : GetLastError();
         done += moved;
-        if (ok && moved == piece)
+        if (ok && moved == chunk)
             continue;
         if (ok || err == ERROR_DISK_FULL) {
             // A short write or a full disk: the user may free space and go on with the rest.

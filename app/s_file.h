@@ -78,6 +78,8 @@ extern FILE_LAYER_STATE FILE_Layer;
 FILE_RECORD* FILE_Open(const char* path, const char* mode);
 FILE_RECORD* FILE_OpenVersioned(const char* path, const char* mode, short version);
 void FILE_Close(FILE_RECORD* record);
+// 0, or 1 when the closing header rewrite or the close failed (quiet records only; otherwise the
+// failure has ended the program).
 int FILE_CloseVersioned(FILE_RECORD* record);
 void FILE_CloseAll();
 
@@ -117,5 +119,6 @@ FILE_RECORD* FILE_GetOpenRecord(int index);
 // Installs the layer's step of the exit check (quiet, then close every file). Runs once by
 // itself when the layer is linked in; calling it again does no harm.
 void FILE_InitLayer();
-// The fatal-exit step: makes the layer quiet and closes every open file.
+// The exit step: makes the layer quiet and releases every open file without marking versioned
+// files as closed properly (their writers did not finish).
 void FILE_ExitCloseFiles();

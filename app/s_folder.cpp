@@ -193,7 +193,9 @@ WORD FILE_CreateFolders(const char* path)
         size_t i = starts[idx];
         if (i == 0 || s[i] != '\\')
             continue;
-        if (s[i - 1] == '\\' || s[i - 1] == ':')
+        // The character before (not a trail byte) tells a run of separators or the drive root.
+        const size_t prev = starts[idx - 1];
+        if (prev == i - 1 && (s[prev] == '\\' || s[prev] == ':'))
             continue;
         if (skipLevels) {
             --skipLevels;
@@ -493,5 +495,18 @@ void FILE_MakeSystemPath(const char* name, CString* out)
         snprintf(path, sizeof path, "%c:\\%s\\%s", APP_SystemDriveLetter, "KOVA_GIS", name);
     else
         snprintf(path, sizeof path, "%c:\\%s\\", APP_SystemDriveLetter, "KOVA_GIS");
+    *out = path;
+}
+
+void FILE_MakeWorkPath(const char* name, CString* out)
+{
+    if (name && !IsContainedName(name)) {
+        *out = "";
+        return;
+    }
+    CString folder;
+    SYS_BuildFolderPath(&folder, "GNX_WK_DRV", "GNX_ROOT_DIR", "WORK_DIR", nullptr);
+    char path[600];
+    snprintf(path, sizeof path, "%s\\%s", (const char*)folder, name ? name : "");
     *out = path;
 }

@@ -50,6 +50,9 @@ int FILE_IsLfOnlyText(const char* path);
 // climbs with ".." gives an empty result.
 void FILE_MakeDataPath(const char* name, CString* out);
 void FILE_MakeSystemPath(const char* name, CString* out);
+// The program's own work folder (work drive, program folder, "WORK") + "\" + name, for work
+// files that are deleted again; names that leave the folder give an empty result.
+void FILE_MakeWorkPath(const char* name, CString* out);
 // Every user builds these paths through the pointers.
 extern void (*FILE_DataPathFunction)(const char* name, CString* out);
 extern void (*FILE_SystemPathFunction)(const char* name, CString* out);

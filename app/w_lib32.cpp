@@ -1,5 +1,6 @@
 #include "app/w_lib32.h"
 #include "app/diag.h"
+#include "app/diag_report.h"
 #include "app/msg_box.h"
 #include "app/app_globals.h"
 #include "app/s_memory.h"
@@ -90,7 +91,8 @@ long long MEM_CopyBufferRange(BYTE_BUFFER* target, long long targetPosition, BYT
 }
 
 THREAD_CLASS::THREAD_CLASS()
-    : callback(nullptr), argument(nullptr), threadId(0), threadHandle(NULL), startEvent(NULL), doneEvent(NULL), mode(0)
+    : callback(nullptr), argument(nullptr), threadId(0), threadHandle(NULL), startEvent(NULL), doneEvent(NULL), mode(0),
+      quitRequested(0)
 {
 }
 
@@ -143,8 +145,8 @@ int SYS_ThreadStart(THREAD_CLASS* t, int mode, THREAD_CALLBACK callback)
 }
 
 namespace {
-// Exceptions of a job reach the exception reporter of the process.
-LONG WorkFilter(EXCEPTION_POINTERS*, void*) { return EXCEPTION_CONTINUE_SEARCH; }
+// Exceptions of a job go to the exception reporter.
+LONG WorkFilter(EXCEPTION_POINTERS* pointers, void*) { return DIAG_ExceptionFilter(pointers); }
 }  // namespace
 
 DWORD WINAPI SYS_ThreadRoutine(LPVOID param)
@@ -156,6 +158,8 @@ DWORD WINAPI SYS_ThreadRoutine(LPVOID param)
     DIAG_RecordThreadFpControl(DIAG_FP_MASKED);
     for (;;) {
         WaitForSingleObject(t->startEvent, INFINITE);
+        if (t->quitRequested)
+            return 0;
         void* arg = t->argument;
         SEH_Guard([t, arg] { t->work(arg); }, WorkFilter, nullptr);
         SetEvent(t->doneEvent);
@@ -167,8 +171,12 @@ void SYS_ThreadDestroy(THREAD_CLASS* t)
     if (!t->threadHandle)
         return;
     WaitForSingleObject(t->doneEvent, INFINITE);
-    TerminateThread(t->threadHandle, 0);
+    // The idle thread is woken to return by itself: terminating a thread from outside can leave
+    // run-time and loader locks held by it.
+    InterlockedExchange(&t->quitRequested, 1);
+    SetEvent(t->startEvent);
     WaitForSingleObject(t->threadHandle, INFINITE);
+    t->quitRequested = 0;
     CloseHandle(t->threadHandle);
     CloseHandle(t->startEvent);
     CloseHandle(t->doneEvent);

@@ -46,6 +46,7 @@ public:
     HANDLE startEvent;  // auto-reset, not signalled at creation
     HANDLE doneEvent;   // auto-reset, signalled at creation: set while the thread is idle
     int mode;
+    volatile LONG quitRequested;  // set by SYS_ThreadDestroy: the thread returns instead of waiting
 };
 
 // Starts the object's thread: 0 on success or when it already exists, 1 on failure.

@@ -207,3 +207,29 @@ void GLIB_DrawFilledEllipseSector(double cx, double cy, double rx, double ry, do
 void GLIB_DrawEllipseChord(double cx, double cy, double rx, double ry, double rotation, double start,
                            double end, short direction, short style, int colour, short fillKind,
                            int fillColour, int alpha);
+
+// Names by which other parts of the program call some of these operations. The circular arc
+// and sector, and the rotated ellipse and its fill, are told apart by their argument counts.
+inline void GLIB_DrawEllipse(double cx, double cy, double r, double start, double end, short direction,
+                             short style, int colour)
+{
+    GLIB_DrawArc(cx, cy, r, start, end, direction, style, colour);
+}
+inline void GLIB_DrawFilledEllipse(double cx, double cy, double r, double start, double end, short direction,
+                                   short style, int colour, short fillKind, int fillColour, int alpha)
+{
+    GLIB_DrawFilledSector(cx, cy, r, start, end, direction, style, colour, fillKind, fillColour, alpha);
+}
+inline void GLIB_DrawArc(double cx, double cy, double rx, double ry, double rotation, short style, int colour)
+{
+    GLIB_DrawEllipse(cx, cy, rx, ry, rotation, style, colour);
+}
+inline void GLIB_DrawFilledSector(double cx, double cy, double rx, double ry, double rotation, short style,
+                                  int colour, short fillKind, int fillColour, int alpha)
+{
+    GLIB_DrawFilledEllipse(cx, cy, rx, ry, rotation, style, colour, fillKind, fillColour, alpha);
+}
+inline short GLIB_DrawTextInBox(double x, double y, double heightMm, double limit, const char* text)
+{
+    return GLIB_DrawTextMm(x, y, heightMm, limit, text);
+}

@@ -392,10 +392,11 @@ XFORM SlantBox(double x, double y, double a, double s)
 
 int RoundHalf(double v) { return (int)(v < 0 ? v - 0.5 : v + 0.5); }
 
-void ArcPiece(HDC dc, int cx, int cy, int r, int x0, int y0, int x1, int y1, double a0, double a1,
+void ArcStretch(HDC dc, int cx, int cy, int r, int x0, int y0, int x1, int y1, double a0, double a1,
               int width, int height)
 {
-    if (abs(x1 - x0) <= 2 && abs(y1 - y0) <= 2) {
+    // A short stretch is a line; a whole circle has a zero chord but is not short.
+    if (abs(x1 - x0) <= 2 && abs(y1 - y0) <= 2 && a0 - a1 < M_PI) {
         MoveToEx(dc, x0, y0, NULL);
         LineTo(dc, x1, y1);
         return;
@@ -468,14 +469,14 @@ void StyledArc(HDC dc, const unsigned char* p, GLIB_DEVICE* d)
             if (dash) {
                 int ex = full ? px : xe, ey = full ? py : ye;
                 if (full) { ex = RoundHalf(cx + r * cos(e)); ey = RoundHalf(cy - r * sin(e)); }
-                ArcPiece(dc, cx, cy, r, px, py, ex, ey, pa, e, d->width, d->height);
+                ArcStretch(dc, cx, cy, r, px, py, ex, ey, pa, e, d->width, d->height);
             }
             break;
         }
         double a = s - total / r;
         int x = RoundHalf(cx + r * cos(a)), y = RoundHalf(cy - r * sin(a));
         if (dash)
-            ArcPiece(dc, cx, cy, r, px, py, x, y, pa, a, d->width, d->height);
+            ArcStretch(dc, cx, cy, r, px, py, x, y, pa, a, d->width, d->height);
         px = x;
         py = y;
         pa = a;

@@ -181,3 +181,7 @@ void GLIB_DrawTextDevice(int x, int y, int cellWidth, int cellHeight, int weight
 int GLIB_HatchSpacing(int kind, int pixPer100mm);
 // Fill brightness applied to one colour.
 COLORREF GLIB_ApplyBrightness(COLORREF colour, int percent);
+
+// Names by which other parts of the program call some of these operations.
+inline void GLIB_QueueSelectObjects() { GLIB_ApplyClip(); }
+inline int GLIB_EndBackBuffer() { return GLIB_SuspendDirectDrawing(); }

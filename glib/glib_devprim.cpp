@@ -167,6 +167,8 @@ void GLIB_QueuePolyPoints()
 void GLIB_DevSegment(int width, int x1, int y1, int x2, int y2)
 {
     if (!GLIB_DirectDrawing && GLIB_BackBuffer && width <= 1) {
+        if (GLIB_CurrentDevice->windowDc)
+            GLIB_MarkInvalid();
         GLIB_BatchSegment(x1, y1, x2, y2);
         return;
     }
@@ -442,6 +444,20 @@ void GLIB_EndPolygon()
     }
     if (p.style == -2)
         return;
+    bool allInside = !d->clipRegion || (p.minX >= d->clip[0] && p.maxX <= d->clip[2] && p.minY >= d->clip[1] &&
+                                        p.maxY <= d->clip[3]);
+    if (p.style == 0 && allInside && n < 499) {
+        // A solid outline wholly inside the clip: one closed polyline covers the same pixels as
+        // its edges drawn one by one.
+        SetLinePen(colour, std::max(p.width, 0), 0);
+        GLIB_SetDeviceDrawMode(p.mode);
+        GLIB_ApplyClip();
+        POINT closed[500];
+        memcpy(closed, p.points, sizeof(POINT) * n);
+        closed[n] = closed[0];
+        Emit([&](int t) { GLIB_EncPolyline(t, closed, n + 1); });
+        return;
+    }
     for (int k = 0; k < n; ++k) {
         const POINT& a = p.points[k];
         const POINT& b = p.points[(k + 1) % n];
@@ -512,7 +528,7 @@ void GLIB_DevEllipse(int mode, int cx, int cy, int rx, int ry, int xs, int ys, i
         return;
     if (std::max(rx, ry) <= 5)
         style = 0;
-    if (style != 0 && rx == ry && rotation == 0) {
+    if ((style != 0 || rx >= 100000) && rx == ry && rotation == 0) {
         SetLinePen(colour, width, 0);
         GLIB_SetDeviceDrawMode(mode);
         GLIB_ApplyClip();

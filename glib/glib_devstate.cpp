@@ -242,6 +242,9 @@ void GLIB_SetClipRect(int l, int t, int r, int b)
     GLIB_DEVICE* d = GLIB_CurrentDevice;
     if (d->clipRegion && d->clip[0] == l && d->clip[1] == t && d->clip[2] == r && d->clip[3] == b)
         return;
+    // Gathered segments and points belong to the old clip.
+    GLIB_FlushPolylineBatch();
+    GLIB_QueuePolyPoints();
     HRGN region = CreateRectRgn(l, t, r + 1, b + 1);
     if (d->clipRegion)
         GLIB_EncDeleteObject(1, d->clipRegion);

@@ -3,9 +3,11 @@
 #include "glib/glib_device.h"
 #include "glib/glib_flush.h"
 #include "app/diag.h"
+#include "app/app_globals.h"
 #include "app/s_memory.h"
 #include "seams/seams_glib.h"
 #include <cstdlib>
+#include <gdiplus.h>
 
 GLIB_DRAW_QUEUE* GLIB_Queue = nullptr;
 void (*GLIB_ReplayObserver)(const unsigned char*, int) = nullptr;
@@ -71,6 +73,8 @@ void GLIB_QueueDestroy()
     }
     q->saved[0].clear();
     q->saved[1].clear();
+    if (q->gdipBrush)
+        Gdiplus::DllExports::GdipDeleteBrush((Gdiplus::GpBrush*)q->gdipBrush);
     delete q;
 }
 
@@ -168,6 +172,10 @@ void GLIB_FlushDrawing()
         return;
     // Called on the drawing thread (a box raised during a replay): waiting would deadlock.
     if (GLIB_OnDrawingThread())
+        return;
+    // The GUI thread alone fills and hands over buffers; a box raised on a worker thread
+    // leaves the queue alone.
+    if (APP_GuiThreadId != 0 && !APP_IsGuiThread())
         return;
     if (!GLIB_DirectDrawing && GLIB_CurrentDevice->drawDc)
         GLIB_FlushPolylineBatch();

@@ -16,3 +16,5 @@ void* GLIB_ByteBufferReserve(BYTE_BUFFER* buffer, int count);
 void GLIB_ByteBufferEnsure(BYTE_BUFFER* buffer, long long neededEnd);
 // Size of the record of one command (without its opcode byte), read at p (just after the opcode).
 int GLIB_SegmentRecordSize(int opcode, const unsigned char* p);
+
+inline long long GLIB_FindSegmentCommand(short n, int marker, int k) { return GLIB_FindSegmentMarker(n, marker, k); }

@@ -352,6 +352,7 @@ short GLIB_SelectView(short n)
     if (n == previous)
         return n;
     GLIB_FlushPolylineBatch();
+    GLIB_QueuePolyPoints();
     GLIB_FlushDrawing();
     APP_SelectDeviceSlot(GLIB_Views[n].window);
     GLIB_State.currentView = n;

@@ -97,7 +97,8 @@ void DeviceGlyph(short n, const GLIB_VIEW& v, double ox, double oy, double gw, d
         return;
     double angle = t.angle;
     double c = t.cosAngle, s = t.sinAngle;
-    if (t.flag2 && t.fontKind < 4 && t.fontKind != 2 && t.fontKind != 3) {
+    bool verticalFace = t.fontKind < 4 && GLIB_FaceNames[t.fontKind][0] == '@';
+    if (t.flag2 && !verticalFace) {
         // Vertical mode with a horizontal face: the character is turned by +90 degrees about
         // its cell, moved along the writing direction.
         ox += c * gw;
@@ -120,10 +121,8 @@ void StrokeGlyphDraw(short n, const GLIB_VIEW& v, double ox, double oy, double g
     const GLIB_TEXT_ATTR& t = GLIB_Attr.text;
     int count;
     const unsigned short* g = StrokeGlyph(ch, &count);
-    if (!g && !(ch == ' ' && GLIB_BlankGlyph))
-        return;
     if (!g)
-        return;
+        return;  // blank and printable characters have empty glyphs
     if (!SquareTouchesWindow(v, ox, oy, gh + gw))
         return;
     double c = t.cosAngle, s = t.sinAngle;
@@ -184,6 +183,9 @@ void DrawTextInViews(double x, double y, const char* text, int d, int s)
     double rx1 = std::min({xs[0], xs[1], xs[2], xs[3]}), rx2 = std::max({xs[0], xs[1], xs[2], xs[3]});
     double ry1 = std::min({ys[0], ys[1], ys[2], ys[3]}), ry2 = std::max({ys[0], ys[1], ys[2], ys[3]});
     ForEachView([&](short n, GLIB_VIEW& v) {
+        HWND w = GLIB_CurrentDevice->window;
+        if ((UINT_PTR)w > 1 && !IsWindowVisible(w))
+            return;  // a view whose window is not shown
         double wx1 = std::min(v.wx1, v.wx2), wx2 = std::max(v.wx1, v.wx2);
         double wy1 = std::min(v.wy1, v.wy2), wy2 = std::max(v.wy1, v.wy2);
         if (!(rx1 <= wx2 && rx2 >= wx1 && ry1 <= wy2 && ry2 >= wy1))
@@ -298,10 +300,8 @@ short GLIB_DrawTextMm(double x, double y, double heightMm, double limit, const c
                 if (!GLIB_IsScaleWithin(limit))
                     continue;
                 double h = heightMm * GLIB_State.pixPer100mm * 0.01 * GLIB_Views[i].fx * GLIB_State.pixelSize;
-                double before = GLIB_Attr.text.height;
                 GLIB_SetTextHeight(h);
                 GLIB_Attr.text.spacing = entrySpacing * GLIB_Attr.text.height / entryHeight;
-                (void)before;
                 // Only this view: its group members are drawn when their own turn comes.
                 short savedCount = GLIB_State.drawCount;
                 short savedList[GLIB_VIEW_COUNT];

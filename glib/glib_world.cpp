@@ -13,6 +13,7 @@
 long GLIB_PolygonHeapBlocks = 0;
 
 #include "glib/glib_internal.h"
+#include "survey3d/geo_2d.h"
 
 using namespace glib_detail;
 
@@ -86,24 +87,15 @@ int InsertCrossings(int axis, double v, int n, const double* xs, const double* y
 // Angles at which a circle crosses the edges of a box.
 void CircleCrossings(double cx, double cy, double r, const double b[4], std::vector<double>& angles)
 {
+    const double ex[5] = {b[0], b[0], b[2], b[2], b[0]}, ey[5] = {b[1], b[3], b[3], b[1], b[1]};
     for (int e = 0; e < 4; ++e) {
-        bool vertical = e % 2 == 0;
-        double c = e == 0 ? b[0] : e == 1 ? b[1] : e == 2 ? b[2] : b[3];
-        double d = vertical ? c - cx : c - cy;
-        if (fabs(d) > r)
-            continue;
-        double h = sqrt(r * r - d * d);
-        for (int s = -1; s <= 1; s += 2) {
-            double x = vertical ? c : cx + s * h;
-            double y = vertical ? cy + s * h : c;
-            double lo = vertical ? b[1] : b[0], hi = vertical ? b[3] : b[2];
-            double along = vertical ? y : x;
-            if (along < lo || along > hi)
+        double px[2], py[2];
+        int n = GEO_IntersectLineCircle(cx, cy, r, ex[e], ey[e], ex[e + 1], ey[e + 1], &px[0], &py[0], &px[1], &py[1]);
+        for (int k = 0; k < n && k < 2; ++k) {
+            double fx, fy;
+            if (GEO_ProjectPointOnLine(ex[e], ey[e], ex[e + 1], ey[e + 1], px[k], py[k], &fx, &fy) != 1)
                 continue;
-            double a = atan2(y - cy, x - cx);
-            if (a < 0)
-                a += kTwoPi;
-            angles.push_back(a);
+            angles.push_back(GEO_Azimuth(cx, cy, px[k], py[k]));
         }
     }
 }

@@ -13,3 +13,5 @@ extern BOOL(WINAPI* SEAM_CloseHandle)(HANDLE handle);
 extern BOOL(WINAPI* SEAM_GetDiskFreeSpaceA)(LPCSTR root, LPDWORD sectorsPerCluster, LPDWORD bytesPerSector,
                                             LPDWORD freeClusters, LPDWORD totalClusters);
 extern BOOL(WINAPI* SEAM_GetSaveFileNameA)(LPOPENFILENAMEA ofn);
+// Loading of the debugging-help library by the call-stack walker.
+extern HMODULE(WINAPI* SEAM_LoadLibraryA)(LPCSTR name);

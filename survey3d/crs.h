@@ -71,7 +71,8 @@ int CRS_InitDefaults();
 // "  [ JGD2011 9 系 ]" for the current pair, handed to the window title; returns the label.
 std::string CRS_FormatDatumLabel();
 
-// Folder of "sokuchi.dat" (the data folder). Empty: the program file's folder.
+// Folder of "sokuchi.dat". Empty (the default): the data folder as FILE_DataPathFunction builds
+// it, or the program file's folder when that gives nothing.
 void CRS_SetParameterFolder(const char* folder);
 std::string CRS_GetParameterFilePath();
 

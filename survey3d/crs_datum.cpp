@@ -9,7 +9,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "seams/seams.h"
+#include "app/app_globals.h"
+#include "app/msg_box.h"
+#include "app/s_folder.h"
+#include "app/sys_text.h"
 #include "survey3d/geo_2d.h"
 
 namespace {
@@ -19,8 +22,7 @@ void DefaultTitleDetail(const char*) {}
 
 std::string g_parameterFolder;
 
-// Message boxes go through the platform seam until the shell's message-box layer takes them.
-void ShowBox(const char* text, UINT type) { SEAM_MessageBoxA(nullptr, text, "測地系設定", type); }
+void ShowBox(const char* text, UINT type) { MSG_Box(APP_BoxOwner(), text, "測地系設定", type); }
 
 const char* DatumName(uint8_t datum)
 {
@@ -31,37 +33,6 @@ const char* DatumName(uint8_t datum)
     case 3: return "WGS84";
     default: return "測地原子不明";
     }
-}
-
-// Degrees, minutes and seconds of an angle; seconds within 1e-4 of a whole minute carry.
-void RadToDms(double x, short* deg, short* min, double* sec)
-{
-    double s = std::fabs(x) * 206264.80624709636;
-    int d = (int)(s / 3600.0);
-    int m = (int)((s - d * 3600.0) / 60.0);
-    double r = s - d * 3600.0 - m * 60.0;
-    if (r < 1e-4) {
-        r = 0.0;
-    } else if (r > 59.0) {
-        double rem = std::fmod(r, 60.0);
-        if (rem < 1e-4 || 60.0 - rem < 1e-4) r = 60.0;
-    }
-    if (r >= 60.0) {
-        r -= 60.0;
-        m += 1;
-    }
-    if (m > 59) {
-        m -= 60;
-        d += 1;
-    }
-    if (x < 0.0) {
-        if (d != 0) d = -d;
-        else if (m != 0) m = -m;
-        else r = -r;
-    }
-    *deg = (short)d;
-    *min = (short)m;
-    *sec = r;
 }
 
 // A line's leading decimal integer; false when the line does not start with one.
@@ -128,6 +99,11 @@ void CRS_SetParameterFolder(const char* folder) { g_parameterFolder = folder ? f
 std::string CRS_GetParameterFilePath()
 {
     std::string folder = g_parameterFolder;
+    if (folder.empty() && FILE_DataPathFunction) {
+        CString path;
+        FILE_DataPathFunction("sokuchi.dat", &path);
+        if (!path.IsEmpty()) return std::string(path.GetString());
+    }
     if (folder.empty()) {
         char path[MAX_PATH];
         DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
@@ -240,7 +216,7 @@ void CRS_FormatCoordinateReadout(double horizontal, double vertical, int decimal
         if (ok) {
             short d, m;
             double s;
-            RadToDms(angle, &d, &m, &s);
+            SYS_RadToDms(angle, &d, &m, &s);
             // Seconds that would print as 60 with the shown decimals carry into the minutes.
             s = GEO_RoundDecimals(s, places);
             if (s >= 60.0) {

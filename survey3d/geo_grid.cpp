@@ -1,6 +1,8 @@
 // Cell grids: the single-level index table, its bounded form and the multi-level grid.
 #include "survey3d/geo_grid.h"
 
+#include "app/sys_text.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -22,24 +24,13 @@ long CellIndex(double v, double origin, double size, long count)
     return (long)q;
 }
 
-// The value cut toward zero to whole units, where a value within one unit of the 15th
-// significant digit below the next unit counts as that unit.
-double RoundSignificant(double x)
-{
-    if (x == 0.0) return 0.0;
-    double b = std::fabs(x);
-    int k = (int)std::log10(b) + 1;
-    double r = std::floor(b + std::pow(10.0, k - 15));
-    return x < 0.0 ? -r : r;
-}
-
 void PadBounds(double minX, double minY, double maxX, double maxY, double* ox, double* oy,
                double* ex, double* ey)
 {
-    *ox = RoundSignificant(minX >= 0.0 ? minX - 0.001 : minX - 1.001);
-    *oy = RoundSignificant(minY >= 0.0 ? minY - 0.001 : minY - 1.001);
-    *ex = RoundSignificant(maxX >= 0.0 ? maxX + 1.001 : maxX + 0.001);
-    *ey = RoundSignificant(maxY >= 0.0 ? maxY + 1.001 : maxY + 0.001);
+    *ox = SYS_RoundSignificant(minX >= 0.0 ? minX - 0.001 : minX - 1.001);
+    *oy = SYS_RoundSignificant(minY >= 0.0 ? minY - 0.001 : minY - 1.001);
+    *ex = SYS_RoundSignificant(maxX >= 0.0 ? maxX + 1.001 : maxX + 0.001);
+    *ey = SYS_RoundSignificant(maxY >= 0.0 ? maxY + 1.001 : maxY + 0.001);
 }
 
 // Columns and rows of a range, or false when the range or size is unusable.

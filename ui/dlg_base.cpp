@@ -4,6 +4,7 @@
 #include "ui/dlg_open_list.h"
 #include "ui/dlg_exception_filter.h"
 #include "app/seh_guard.h"
+#include "app/diag.h"
 #include "seams/seams_dialogs.h"
 #include <algorithm>
 
@@ -28,7 +29,8 @@ DLG_BASE_CLASS::DLG_BASE_CLASS()
 
 DLG_BASE_CLASS::~DLG_BASE_CLASS()
 {
-    if (window) {
+    // A window that is already gone is left alone: its handle may have been given to another.
+    if (window && !destroyed && IsWindow(window)) {
         if (modeless) {
             result = -1;
             DestroyWindow(window);
@@ -203,7 +205,7 @@ void DLG_End(DLG_BASE_CLASS* dlg, int result)
         return;
     }
     dlg->result = result;
-    if (dlg->window)
+    if (dlg->window && !dlg->destroyed)
         DestroyWindow(dlg->window);
     DLG_Unregister(dlg);
 }
@@ -219,7 +221,14 @@ int DLG_FindItem(const DLG_BASE_CLASS* dlg, UINT id)
 // ---------------------------------------------------------------------------------------------
 // Open-dialog list
 
-void DLG_Register(DLG_BASE_CLASS* dlg) { DLG_RegisterOpen(dlg->window, dlg->keepEnabled != 0, dlg); }
+void DLG_Register(DLG_BASE_CLASS* dlg)
+{
+    // A dialog run again while still listed keeps one entry, the newest.
+    const int old = DLG_FindOpenDialog(dlg);
+    if (old >= 0)
+        DLG_RemoveOpenEntry(old);
+    DLG_RegisterOpen(dlg->window, dlg->keepEnabled != 0, dlg);
+}
 
 int DLG_Unregister(DLG_BASE_CLASS* dlg)
 {
@@ -291,11 +300,12 @@ void DLG_CloseAll()
             DLG_RemoveOpenEntry(i);
             continue;
         }
+        const bool live = dlg->window && !dlg->destroyed && IsWindow(dlg->window);
         if (dlg->modeless) {
             dlg->result = 0;
-            if (dlg->window)
+            if (live)
                 DestroyWindow(dlg->window);
-        } else if (dlg->window) {
+        } else if (live) {
             EndDialog(dlg->window, 0);
         }
         DLG_Unregister(dlg);
@@ -442,6 +452,10 @@ static void OnDestroy(DLG_BASE_CLASS* dlg, HWND window)
     }
     if (dlg->owner)
         UpdateWindow(dlg->owner);
+    // A modeless dialog whose window goes by other means than DLG_End (its parent is destroyed,
+    // for a child dialog) is no longer open.
+    if (dlg->modeless)
+        DLG_Unregister(dlg);
 }
 
 static void DispatchNotification(DLG_BASE_CLASS* dlg, int controlClass, int code, int id)
@@ -518,7 +532,9 @@ static void OnCommand(DLG_BASE_CLASS* dlg, WPARAM wp, HWND control)
     const int id = control ? GetDlgCtrlID(control) : 0;
     const int code = HIWORD(wp);
     const bool exists = control && IsWindow(control);
-    const bool clicked = code == BN_CLICKED;
+    // Read before any handler runs: OK or Cancel may destroy a modeless dialog's controls.
+    const int controlClass = exists ? DLG_GetControlClass(control) : DLG_CLASS_NONE;
+    const bool clicked = code == BN_CLICKED && controlClass == DLG_CLASS_BUTTON;
     // A click that arrives while an earlier one is still being handled (from a message box or a
     // nested loop inside the handler) is dropped.
     const bool clickIgnored = clicked && dlg->inClick;
@@ -579,8 +595,7 @@ static void OnCommand(DLG_BASE_CLASS* dlg, WPARAM wp, HWND control)
     }
 
     if (exists) {
-        const int controlClass = DLG_GetControlClass(control);
-        if (controlClass == DLG_CLASS_BUTTON && clicked) {
+        if (clicked) {
             if (!clickIgnored) {
                 dlg->inClick = 1;
                 if (index < 0 && !okCancelDone) {
@@ -754,12 +769,27 @@ INT_PTR CALLBACK DLG_DialogProc(HWND window, UINT msg, WPARAM wp, LPARAM lp)
     DLG_BASE_CLASS* dlg = DLG_FindByWindow(window);
     if (!dlg)
         return 0;
+    // The last messages of a window that is going are never those of a window being created.
+    if ((msg == WM_DESTROY || msg == WM_NCDESTROY) && dlg->window != window)
+        return 0;
     INT_PTR answer = 0;
     const int inClick = dlg->inClick;
     // A handler that faults is abandoned when the filter says so; the message then counts as
     // not handled, and the click guard is as it was before this message (an abandoned click
     // handler must not leave the dialog deaf to clicks).
-    if (!SEH_Guard([&] { answer = Dispatch(dlg, window, msg, wp, lp); }, &GuardFilter, nullptr)) {
+    auto guarded = [&] {
+        // A C++ exception (an index outside a string or an array) never crosses the window
+        // manager: it becomes the program's fatal library error, inside the guard.
+        bool thrown = false;
+        try {
+            answer = Dispatch(dlg, window, msg, wp, lp);
+        } catch (...) {
+            thrown = true;
+        }
+        if (thrown)
+            DIAG_LibraryError(0, "ap_windows", __LINE__);
+    };
+    if (!SEH_Guard(guarded, &GuardFilter, nullptr)) {
         dlg->inClick = inClick;
         answer = 0;
     }

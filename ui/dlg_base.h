@@ -263,6 +263,11 @@ extern LONG (*DLG_HandlerFilter)(EXCEPTION_POINTERS* pointers);
 
 // Scrolling by rows (positive delta = towards the top).
 void DLG_ScrollBy(DLG_BASE_CLASS* dlg, int delta);
+inline void DLG_ScrollBy(DLG_BASE_CLASS* dlg, HWND window, int delta)
+{
+    dlg->window = window;
+    DLG_ScrollBy(dlg, delta);
+}
 // Enables the vertical scroll bar only when there is something to scroll.
 void DLG_UpdateScrollBar(DLG_BASE_CLASS* dlg);
 // Resize of anchored controls (the default of slot 12).

@@ -1,5 +1,3 @@
 // The program's exception filter (the exception reporter), as the dialog procedure's guard uses it.
 #pragma once
-#include <windows.h>
-
-LONG DIAG_ExceptionFilter(EXCEPTION_POINTERS* pointers);
+#include "app/diag_report.h"

@@ -1,5 +1,6 @@
 #include "ui/dlg_folder.h"
-#include "ui/dlg_hooks.h"
+#include "glib/glib.h"
+#include "glib/glib_device.h"
 #include "app/app_globals.h"
 #include "seams/seams_dialogs.h"
 #include <shlobj.h>
@@ -20,9 +21,9 @@ int CALLBACK DLG_BrowseFolderCallback(HWND window, UINT msg, LPARAM, LPARAM data
 
 int DLG_BrowseFolder(HWND owner, char* path, const char* startFolder, const char* title)
 {
-    const int previousCursor = DLG_GraphicsHooks.getCursorKind ? DLG_GraphicsHooks.getCursorKind() : 0;
-    if (DLG_GraphicsHooks.eraseCursor)
-        DLG_GraphicsHooks.eraseCursor();
+    const int previousCursor = GLIB_SetWaitCursor(-1);  // reads the kind without changing it
+    if (GLIB_EraseCursorHook)
+        GLIB_EraseCursorHook();
 
     // The browser works on its own copy: the last folder may be replaced by this very call.
     char start[MAX_PATH] = "";
@@ -41,8 +42,7 @@ int DLG_BrowseFolder(HWND owner, char* path, const char* startFolder, const char
 
     PIDLIST_ABSOLUTE list = SEAM_SHBrowseForFolderA(&info);
     if (!list) {
-        if (DLG_GraphicsHooks.setCursorKind)
-            DLG_GraphicsHooks.setCursorKind(previousCursor);
+        GLIB_SetWaitCursor(previousCursor);
         return 0;
     }
     char chosen[MAX_PATH] = "";
@@ -52,8 +52,7 @@ int DLG_BrowseFolder(HWND owner, char* path, const char* startFolder, const char
         shellMalloc->Free(list);
         shellMalloc->Release();
     }
-    if (DLG_GraphicsHooks.setCursorKind)
-        DLG_GraphicsHooks.setCursorKind(previousCursor);
+    GLIB_SetWaitCursor(previousCursor);
     // A choice without a file-system path (a virtual folder) is no folder for the caller.
     if (!ok || !chosen[0])
         return 0;

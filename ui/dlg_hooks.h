@@ -1,6 +1,6 @@
-// Where the dialog kit meets the graphics library's input loop and cursor. The graphics library
-// fills these pointers when it starts; until then the kit runs without them (a plain message
-// loop waits for a dialog run inside the graphics loop).
+// Where the dialog kit meets the graphics library's input loop. The input loop fills these
+// pointers when it starts; until then the kit runs without them (a plain message loop waits for
+// a dialog run inside the graphics loop).
 #pragma once
 #include <windows.h>
 
@@ -12,11 +12,6 @@ struct DLG_GRAPHICS_HOOKS {
     void (*waitForDialog)(DLG_BASE_CLASS* dlg);
     // Pushes an input code into the graphics input queue (wakes the wait above).
     void (*pushInputCode)(int code);
-    // Sets the graphics cursor kind; returns the previous kind.
-    int (*setCursorKind)(int kind);
-    int (*getCursorKind)();
-    // Removes the graphics cursor from the screen.
-    void (*eraseCursor)();
     // After a modal run: dispatches what was queued, throws away further queued input and clears
     // the pending key state.
     void (*flushInputAfterModal)();

@@ -4,6 +4,7 @@
 #include "app/s_memory.h"
 #include <oleauto.h>
 #include <cfloat>
+#include <float.h>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -99,6 +100,18 @@ void TrimBlanks(std::string& s)
     s = s.substr(b, e - b + 1);
 }
 
+// The run-time conversions run with floating-point exceptions masked: a typed value that
+// overflows must give an input error, not a trap on the GUI thread.
+struct MaskedFp {
+    unsigned saved;
+    MaskedFp() : saved(_controlfp(0, 0)) { _controlfp(0x8001F, 0x8031F); }
+    ~MaskedFp()
+    {
+        _clearfp();
+        _controlfp(saved, 0x8031F);
+    }
+};
+
 // Whole-text readers: optional sign and digits only (no hex, no blanks inside).
 bool ParseInteger(const std::string& s, long long* out, bool* overflow)
 {
@@ -111,6 +124,7 @@ bool ParseInteger(const std::string& s, long long* out, bool* overflow)
     for (size_t k = i; k < s.size(); ++k)
         if (s[k] < '0' || s[k] > '9')
             return false;
+    MaskedFp fp;
     errno = 0;
     *out = strtoll(s.c_str(), nullptr, 10);
     if (errno == ERANGE)
@@ -118,8 +132,9 @@ bool ParseInteger(const std::string& s, long long* out, bool* overflow)
     return true;
 }
 
-bool ParseReal(const std::string& s, double* out)
+bool ParseReal(const std::string& s, double* out, bool* overflow)
 {
+    *overflow = false;
     size_t i = 0, n = s.size();
     if (i < n && (s[i] == '+' || s[i] == '-'))
         ++i;
@@ -151,8 +166,11 @@ bool ParseReal(const std::string& s, double* out)
     }
     if (i != n)
         return false;
+    MaskedFp fp;
     *out = strtod(s.c_str(), nullptr);
-    return std::isfinite(*out);
+    // A number too large for a double is a number out of any range.
+    *overflow = !std::isfinite(*out);
+    return true;
 }
 
 int CharacterCount(const char* s)
@@ -821,8 +839,11 @@ int DLG_CommitItem(DLG_BASE_CLASS* dlg, UINT id, int valueType, int controlClass
             return 0;
         }
         double v;
-        if (!ParseReal(s, &v))
+        bool overflow;
+        if (!ParseReal(s, &v, &overflow))
             return Fail(dlg, id, DLG_COMMIT_NOT_A_NUMBER, kBadText);
+        if (overflow)
+            return outOfRange();
         double lo = ReadReal(valueType, bounds.minimum), hi = ReadReal(valueType, bounds.maximum);
         const double extreme = valueType == DLG_TYPE_FLOAT ? FLT_MAX : DBL_MAX;
         if (valueType == DLG_TYPE_FLOAT && bounds.decimals >= 0) {

@@ -35,6 +35,11 @@ void DLG_BindComboBoxArgs(DLG_BASE_CLASS* dlg, int valueType, UINT id, void* var
 // color (COLORREF) or -1 for none.
 void DLG_BindColorSwatch(DLG_BASE_CLASS* dlg, UINT id, CString* variable, long long color,
                          int clickToChoose);
+// A static registered with the kit without a text variable and without click-to-choose.
+inline void DLG_BindColorSwatch(DLG_BASE_CLASS* dlg, UINT id, long long color)
+{
+    DLG_BindColorSwatch(dlg, id, nullptr, color, 0);
+}
 void DLG_BindColorSwatchVar(DLG_BASE_CLASS* dlg, UINT id, CString* variable, COLORREF* colorVariable);
 inline void DLG_BindColorSwatchPtr(DLG_BASE_CLASS* dlg, UINT id, CString* variable, COLORREF* colorVariable)
 {

@@ -3,6 +3,7 @@
 #include "ui/dlg_hooks.h"
 #include "ui/dlg_open_list.h"
 #include "glib/glib_flush.h"
+#include "glib/glib_device.h"
 #include "app/diag.h"
 #include <cstring>
 
@@ -122,7 +123,7 @@ void DLG_ConstructResource(DLG_BASE_CLASS* dlg, int resourceId, HWND owner)
 int DLG_RunModal(DLG_BASE_CLASS* dlg)
 {
     GLIB_FlushDrawing();
-    const int previousCursor = DLG_GraphicsHooks.setCursorKind ? DLG_GraphicsHooks.setCursorKind(3) : 0;
+    const int previousCursor = GLIB_SetWaitCursor(3);  // the slashed circle
     InitCommonControlsOnce();
     dlg->modeless = 0;
     dlg->window = NULL;  // a dialog run again must be found anew while its window is created
@@ -137,8 +138,7 @@ int DLG_RunModal(DLG_BASE_CLASS* dlg)
                                          dlg->owner, DLG_DialogProc, 0);
     DLG_LeaveModalRun(dlg);
     DLG_Unregister(dlg);
-    if (DLG_GraphicsHooks.setCursorKind)
-        DLG_GraphicsHooks.setCursorKind(previousCursor);
+    GLIB_SetWaitCursor(previousCursor);
     if (DLG_GraphicsHooks.flushInputAfterModal)
         DLG_GraphicsHooks.flushInputAfterModal();
     return (int)result;
@@ -158,9 +158,13 @@ HWND DLG_CreateModeless(DLG_BASE_CLASS* dlg)
     else
         window = CreateDialogIndirectParamA(GetModuleHandleA(NULL), (LPCDLGTEMPLATEA)dlg->dlgTemplate,
                                             dlg->owner, DLG_DialogProc, 0);
-    // A dialog that ended during its initialisation has no window to give.
+    // A dialog that ended during its initialisation has no window to give. One whose creation
+    // failed is not open: left on the list without a window it would take the creation messages
+    // of the next dialog.
     if (window && (dlg->destroyed || !IsWindow(window)))
         window = NULL;
+    if (!window)
+        DLG_Unregister(dlg);
     if (dlg->owner)
         UpdateWindow(dlg->owner);
     return window;

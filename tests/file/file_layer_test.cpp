@@ -64,7 +64,7 @@ DWORD WriteScript::shortBy = 0;
 std::vector<DWORD> WriteScript::requests;
 
 // WriteFile that refuses any request above 1 MiB for lack of system resources.
-BOOL WINAPI WriteOnlySmallPieces(HANDLE h, LPCVOID buf, DWORD n, LPDWORD done, LPOVERLAPPED ov)
+BOOL WINAPI WriteOnlySmallChunks(HANDLE h, LPCVOID buf, DWORD n, LPDWORD done, LPOVERLAPPED ov)
 {
     WriteScript::requests.push_back(n);
     if (n > (1u << 20)) {
@@ -368,10 +368,14 @@ TEST_F(FileLayer, ExitStepIsInstalledAndClosesQuietly)
 {
     ASSERT_EQ(DIAG_ExitCloseFiles, &FILE_ExitCloseFiles);
     FILE_RECORD* r = FILE_Open(Path("x.bin").c_str(), "wb");
-    ASSERT_NE(r, nullptr);
+    FILE_RECORD* v = FILE_OpenVersioned(Path("unfinished.dat").c_str(), "wb", 9);
+    ASSERT_TRUE(r && v);
+    FILE_WriteString("half", v);
     DIAG_ExitCloseFiles();
     EXPECT_EQ(FILE_Layer.quiet, 1);
     EXPECT_EQ(FILE_GetOpenCount(), 0);
+    EXPECT_TRUE(DeleteFileA(Path("x.bin").c_str())) << "handles are released";
+    EXPECT_EQ(HeaderShort(ReadAll(Path("unfinished.dat")), 10), 1) << "an unfinished file is not marked good";
 }
 
 struct DiskFullCase {
@@ -455,7 +459,7 @@ TEST_F(FileLayer, LackOfSystemResourcesSplitsTheTransfer)
     std::vector<unsigned char> data(3 * 1024 * 1024 + 17);
     for (size_t i = 0; i < data.size(); ++i)
         data[i] = (unsigned char)(i * 31 + 7);
-    SeamOverride<decltype(SEAM_WriteFile)> seam(SEAM_WriteFile, &WriteOnlySmallPieces);
+    SeamOverride<decltype(SEAM_WriteFile)> seam(SEAM_WriteFile, &WriteOnlySmallChunks);
     WriteScript::requests.clear();
     EXPECT_EQ(FILE_Write(data.data(), data.size(), 1, r), 1u);
     FILE_CloseVersioned(r);
@@ -706,4 +710,132 @@ TEST_F(FileLayer, AccessDeniedOnAWritableFolderLetsTheUserDecide)
     SetLastError(ERROR_ACCESS_DENIED);
     EXPECT_EQ(FILE_RetryAfterApiError(dir.c_str()), 1);
     EXPECT_EQ(boxes.Count(), 1u);
+}
+
+namespace {
+// ReadFile that fails the first call with the given error, or refuses requests above 1 MiB.
+DWORD g_readError = 0;
+std::vector<DWORD> g_readRequests;
+BOOL WINAPI ScriptedRead(HANDLE h, LPVOID buf, DWORD n, LPDWORD done, LPOVERLAPPED ov)
+{
+    g_readRequests.push_back(n);
+    if (g_readError) {
+        SetLastError(g_readError);
+        g_readError = 0;
+        *done = 0;
+        return FALSE;
+    }
+    if (n > (1u << 20)) {
+        SetLastError(ERROR_NO_SYSTEM_RESOURCES);
+        *done = 0;
+        return FALSE;
+    }
+    return ReadFile(h, buf, n, done, ov);
+}
+}  // namespace
+
+TEST_F(FileLayer, ReadSplitsWhenSystemResourcesRunShort)
+{
+    const std::string p = Path("big.bin");
+    std::vector<unsigned char> data(2 * 1024 * 1024 + 5);
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = (unsigned char)(i * 7);
+    WriteAll(p, data);
+    FILE_RECORD* r = FILE_OpenVersioned(p.c_str(), "rb", 0);
+    ASSERT_NE(r, nullptr);
+    SeamOverride<decltype(SEAM_ReadFile)> seam(SEAM_ReadFile, &ScriptedRead);
+    g_readRequests.clear();
+    std::vector<unsigned char> back(data.size());
+    EXPECT_EQ(FILE_Read(back.data(), back.size(), 1, r), 1u);
+    EXPECT_EQ(back, data);
+    ASSERT_GE(g_readRequests.size(), 3u);
+    EXPECT_EQ(g_readRequests[1], data.size() / 2);
+    FILE_CloseVersioned(r);
+}
+
+TEST_F(FileLayer, FailingReadIsRecordedForTheReadOperation)
+{
+    const std::string p = Path("r.bin");
+    WriteText(p, "abcdefgh");
+    QuietLayer quiet;
+    FILE_RECORD* r = FILE_OpenVersioned(p.c_str(), "rb", 0);
+    ASSERT_NE(r, nullptr);
+    SeamOverride<decltype(SEAM_ReadFile)> seam(SEAM_ReadFile, &ScriptedRead);
+    g_readError = ERROR_CRC;
+    char buf[8];
+    EXPECT_EQ(FILE_Read(buf, 4, 2, r), 0u);
+    EXPECT_EQ(FILE_Layer.lastError, 0);
+    EXPECT_STREQ(FILE_Layer.lastOperation, "read");
+    EXPECT_EQ(FILE_Layer.lastRecord, r);
+    FILE_CloseVersioned(r);
+}
+
+TEST_F(FileLayer, ClosingARecordThatIsNotOpenIsReportedAndFreesIt)
+{
+    QuietLayer quiet;
+    FILE_RECORD* r = FILE_Open(Path("n.bin").c_str(), "wb");
+    ASSERT_NE(r, nullptr);
+    HANDLE h = r->handle;
+    r->state = 0;
+    const int before = FILE_GetOpenCount();
+    FILE_Close(r);
+    EXPECT_EQ(FILE_Layer.lastError, 0x1002);
+    EXPECT_STREQ(FILE_Layer.lastOperation, "close");
+    EXPECT_EQ(FILE_GetOpenCount(), before - 1);
+    CloseHandle(h);
+}
+
+TEST_F(FileLayer, DiskFreeOfDriveLetters)
+{
+    EXPECT_EQ(FILE_GetDiskFree('1'), -1);
+    EXPECT_EQ(FILE_GetDiskFree(0), -1);
+    EXPECT_GT(FILE_GetDiskFree('c'), 0);
+    g_freeBytes = 4096;
+    SeamOverride<decltype(SEAM_GetDiskFreeSpaceA)> d(SEAM_GetDiskFreeSpaceA, &FakeDiskFree);
+    EXPECT_EQ(FILE_GetDiskFree('Q'), 4096);
+}
+
+TEST_F(FileLayer, RetryAfterAccessDeniedAsksAboutReadOnlyFiles)
+{
+    const std::string p = Path("ro.dat");
+    WriteText(p, "x");
+    SetFileAttributesA(p.c_str(), FILE_ATTRIBUTE_READONLY);
+    FakeMessageBoxes boxes;
+    boxes.QueueAnswer(IDRETRY);
+    SetLastError(ERROR_ACCESS_DENIED);
+    EXPECT_EQ(FILE_RetryAfterApiError(p.c_str()), 0);
+    SetFileAttributesA(p.c_str(), FILE_ATTRIBUTE_NORMAL);
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].caption, "書き込み禁止エラー");
+}
+
+TEST_F(FileLayer, RetryAfterAccessDeniedInAFolderWithoutWriteAccessGivesUp)
+{
+    // A folder of the probe's name makes the folder's write probe fail.
+    CreateDirectoryA(Path("locked").c_str(), NULL);
+    CreateDirectoryA(Path("locked\\TMP$$$$.$$$").c_str(), NULL);
+    const std::string p = Path("locked\\data.bkf");
+    WriteText(p, "x");
+    FakeMessageBoxes boxes;
+    SetLastError(ERROR_ACCESS_DENIED);
+    EXPECT_EQ(FILE_RetryAfterApiError(p.c_str()), 1);
+    auto b = boxes.Boxes();
+    ASSERT_EQ(b.size(), 1u);
+    EXPECT_EQ(b[0].text, "ファイル又はフォルダーに書き込みアクセス権がありません。\n\nファイル名：" + p);
+    EXPECT_EQ(b[0].type, 0x2010u);
+}
+
+TEST_F(FileLayer, QuietCloseTellsWhenTheHeaderCouldNotBeRewritten)
+{
+    const std::string p = Path("h.dat");
+    QuietLayer quiet;
+    FILE_RECORD* r = FILE_OpenVersioned(p.c_str(), "wb", 3);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(FILE_Write("abc", 1, 3, r), 3u);
+    SeamOverride<decltype(SEAM_WriteFile)> seam(SEAM_WriteFile, &WriteScript::Write);
+    WriteScript::Reset(1, ERROR_WRITE_FAULT);
+    EXPECT_EQ(FILE_CloseVersioned(r), 1);
+    EXPECT_STREQ(FILE_Layer.lastOperation, "write");
+    EXPECT_EQ(HeaderShort(ReadAll(p), 10), 1) << "still marked as not closed properly";
+    EXPECT_EQ(FILE_GetOpenCount(), 0);
 }

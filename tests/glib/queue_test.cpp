@@ -3,6 +3,10 @@
 #include "glib_fixture.h"
 #include "seams/seams_glib.h"
 #include "support/seam_override.h"
+#include "support/fake_msgbox.h"
+#include "support/fatal_capture.h"
+#include "app/app_globals.h"
+#include "support/child_process.h"
 
 namespace {
 struct HandOverCase {
@@ -126,3 +130,114 @@ TEST_F(MemoryDevice, WithoutDrawingThreadTheBufferIsReplayedOnTheCaller)
     EXPECT_EQ(kWhite, Raw(30, 30));
 }
 
+
+TEST_F(MemoryDevice, ReplayErrorIsReportedByTheGuiThreadAfterTheFlush)
+{
+    FakeMessageBoxes boxes;
+    FatalCapture fatal;
+    GLIB_ReplayErrorCode = ERROR_NOT_ENOUGH_MEMORY;
+    GLIB_ReplayErrorLine = 321;
+    EXPECT_TRUE(fatal.Run([] { GLIB_FlushDrawing(); }));
+    ASSERT_EQ(1u, boxes.Count());
+    BoxRecord box = boxes.Boxes()[0];
+    EXPECT_EQ(GetCurrentThreadId(), box.threadId);
+    EXPECT_NE(std::string::npos, box.text.find("GLIB_Z"));
+    EXPECT_NE(std::string::npos, box.text.find("321"));
+    EXPECT_EQ(0, GLIB_ReplayErrorLine.load());
+}
+
+TEST_F(MemoryDevice, FlushOnTheDrawingThreadDoesNotWaitForItself)
+{
+    // A flush reached from inside a replay (a box raised there) returns at once.
+    static std::atomic<int> calls{0};
+    GLIB_ReplayObserver = [](const unsigned char*, int) {
+        GLIB_FlushDrawing();
+        ++calls;
+    };
+    GLIB_DevLine(0, 1, 1, 20, 1, 7, 0, 1);
+    GLIB_FlushDrawing();
+    EXPECT_EQ(1, calls.load());
+    GLIB_ReplayObserver = &CommandLog::Observe;
+}
+
+TEST_F(MemoryDevice, TeardownWaitsForTheReplayBeforeFreeingTheBuffers)
+{
+    GLIB_FlushDrawing();
+    static std::atomic<bool> inReplay{false}, replayDone{false};
+    GLIB_ReplayObserver = [](const unsigned char*, int) {
+        inReplay = true;
+        Sleep(150);
+        replayDone = true;
+    };
+    GLIB_DevLine(0, 1, 1, 20, 1, 7, 0, 1);
+    GLIB_QueueSwapBuffers(GLIB_Queue);
+    while (!inReplay)
+        Sleep(1);
+    GLIB_QueueDestroy();
+    EXPECT_TRUE(replayDone.load());
+    EXPECT_EQ(nullptr, GLIB_Queue);
+    GLIB_QueueCreate();
+    GLIB_ReplayObserver = &CommandLog::Observe;
+    GLIB_DevLine(0, 1, 5, 20, 5, 7, 0, 1);
+    EXPECT_EQ(kWhite, Pixel(10, 5));
+}
+
+TEST_F(MemoryDevice, FlushFromAWorkerThreadLeavesTheGuiQueueAlone)
+{
+    DWORD savedGui = APP_GuiThreadId;
+    APP_GuiThreadId = GetCurrentThreadId();
+    GLIB_EncLine(1, 0, 0, 5, 5);
+    int used = GLIB_Queue->front->used;
+    HANDLE t = CreateThread(NULL, 0, [](void*) -> DWORD { GLIB_FlushDrawing(); return 0; }, NULL, 0, NULL);
+    WaitForSingleObject(t, INFINITE);
+    CloseHandle(t);
+    EXPECT_EQ(used, GLIB_Queue->front->used.load());
+    APP_GuiThreadId = savedGui;
+    GLIB_FlushDrawing();
+    EXPECT_EQ(0, GLIB_Queue->front->used.load());
+}
+
+TEST_F(MemoryDevice, BusyThreadLetsCommandsGatherUpToAThousand)
+{
+    static std::atomic<bool> sleeping{false};
+    GLIB_ReplayObserver = [](const unsigned char*, int) {
+        if (!sleeping.exchange(true))
+            Sleep(300);
+    };
+    GLIB_EncLine(1, 0, 0, 1, 1);
+    GLIB_QueueSwapBuffers(GLIB_Queue);
+    while (!sleeping)
+        Sleep(1);
+    for (int k = 0; k < 1000; ++k)
+        GLIB_EncLine(1, k % 100, 3, k % 100, 4);
+    EXPECT_EQ(1000, GLIB_Queue->front->count);
+    GLIB_EncLine(1, 0, 6, 9, 6);  // the 1001st waits for the thread and goes into a fresh buffer
+    EXPECT_EQ(1, GLIB_Queue->front->count);
+    GLIB_FlushDrawing();
+    GLIB_ReplayObserver = &CommandLog::Observe;
+    sleeping = false;
+}
+
+TEST_F(MemoryDevice, PointBatchKeepsTheLastColourOfARepeatedPoint)
+{
+    GLIB_PointBatchOn = true;
+    GLIB_DevPoint(10, 10, 2);
+    GLIB_DevPoint(10, 10, 4);
+    GLIB_DevPoint(11, 10, 1);
+    for (int k = 0; k < 600; ++k)
+        GLIB_DevPoint(k % 100, 20 + k / 100, 7);
+    GLIB_QueuePolyPoints();
+    GLIB_PointBatchOn = false;
+    auto batches = Only(Take(), 29);
+    ASSERT_EQ(2u, batches.size());
+    EXPECT_EQ(500, batches[0].I32(2));
+    EXPECT_EQ(602 - 500, batches[1].I32(2));
+    EXPECT_EQ(RGB(0, 255, 0), Pixel(10, 10));
+    EXPECT_EQ(RGB(0, 0, 255), Pixel(11, 10));
+    EXPECT_EQ(kWhite, Pixel(50, 22));
+}
+
+TEST(QueueExit, ProcessEndsCleanlyWithDrawingPending)
+{
+    EXPECT_EQ(7, RunChild("glib_exit_child.exe"));
+}

@@ -5,6 +5,7 @@
 #include "app/diag.h"
 #include "app/msg_box.h"
 #include "ui/dlg_hooks.h"
+#include "glib/glib_device.h"
 #include <cstring>
 
 namespace {
@@ -283,6 +284,8 @@ LONG RecordingFilter(EXCEPTION_POINTERS* ep)
     g_filteredCode = ep->ExceptionRecord->ExceptionCode;
     return EXCEPTION_EXECUTE_HANDLER;
 }
+// A filter that leaves the exception to the outer handlers (the real reporter ends the process).
+LONG SearchingFilter(EXCEPTION_POINTERS*) { return EXCEPTION_CONTINUE_SEARCH; }
 }  // namespace
 
 TEST_F(DlgBase, FaultInAHandlerIsAbandonedThroughTheFilterAndTheDialogGoesOn)
@@ -314,6 +317,7 @@ TEST_F(DlgBase, FaultInAHandlerIsAbandonedThroughTheFilterAndTheDialogGoesOn)
 
 TEST_F(DlgBase, FatalEndInAHandlerReachesTheOuterGuardWhenTheFilterSearchesOn)
 {
+    SeamOverride<LONG (*)(EXCEPTION_POINTERS*)> filter(DLG_HandlerFilter, &SearchingFilter);
     TestDialog dlg;
     BuildTestTemplate(&dlg);
     DLG_CreateModeless(&dlg);
@@ -467,4 +471,73 @@ TEST_F(DlgBase, MessageBoxLeavesAKeepEnabledDialogUsable)
     EXPECT_FALSE(IsWindowEnabled(other.window));
     DLG_End(&other, 0);
     DLG_End(&keep, 0);
+}
+
+namespace {
+int g_flushes;
+void CountFlush() { ++g_flushes; }
+}  // namespace
+
+TEST_F(DlgBase, ModalRunShowsTheSlashedCursorAndFlushesInputAfterwards)
+{
+    DLG_GRAPHICS_HOOKS saved = DLG_GraphicsHooks;
+    DLG_GraphicsHooks.flushInputAfterModal = &CountFlush;
+    g_flushes = 0;
+    const int before = GLIB_SetWaitCursor(1);
+    int kindDuringRun = -1;
+    TestDialog dlg;
+    BuildTestTemplate(&dlg);
+    int flushesDuringRun = -1;
+    dlg.init = [&](TestDialog* d) {
+        flushesDuringRun = g_flushes;
+        kindDuringRun = GLIB_SetWaitCursor(-1);
+        PostMessageA(d->window, DLG_END_MESSAGE, 2, DLG_END_MESSAGE);
+        return 0;
+    };
+    EXPECT_EQ(DLG_RunModal(&dlg), 2);
+    DLG_GraphicsHooks = saved;
+    EXPECT_EQ(kindDuringRun, 3) << "the slashed circle while it runs";
+    EXPECT_EQ(GLIB_SetWaitCursor(before), 1) << "then the previous kind";
+    EXPECT_EQ(flushesDuringRun, 0);
+    EXPECT_EQ(g_flushes, 1);
+}
+
+TEST_F(DlgBase, CppExceptionInAHandlerBecomesTheFatalLibraryError)
+{
+    SeamOverride<LONG (*)(EXCEPTION_POINTERS*)> filter(DLG_HandlerFilter, &RecordingFilter);
+    FakeMessageBoxes boxes;
+    TestDialog dlg;
+    BuildTestTemplate(&dlg);
+    DLG_CreateModeless(&dlg);
+    dlg.user = [](TestDialog*, UINT, WPARAM, LPARAM) {
+        CStringArray texts;
+        texts.GetAt(3);  // outside the array
+    };
+    g_filteredCode = 0;
+    SendMessageA(dlg.window, 0x8300, 0, 0);
+    EXPECT_EQ(g_filteredCode, DIAG_FATAL_EXCEPTION);
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text.rfind(" L1000:ライブラリーエラー(ap_windows:", 0), 0u);
+    DLG_End(&dlg, 0);
+}
+
+TEST_F(DlgBase, WhenEveryInputSlotIsTakenTheWaitStillEndsWithTheDialog)
+{
+    BYTE saved[DLG_INPUT_SLOT_COUNT];
+    memcpy(saved, DLG_InputSlotUsed, sizeof saved);
+    memset(DLG_InputSlotUsed, 1, sizeof DLG_InputSlotUsed);
+    TestDialog dlg;
+    BuildTestTemplate(&dlg);
+    DLG_CreateModeless(&dlg);
+    short slotDuringWait = 0;
+    dlg.user = [&](TestDialog* d, UINT msg, WPARAM, LPARAM) {
+        if (msg == 0x8400) {
+            slotDuringWait = d->inputSlot;
+            DLG_End(d, 9);
+        }
+    };
+    PostMessageA(dlg.window, 0x8400, 0, 0);
+    EXPECT_EQ(DLG_RunInGraphicsLoop(&dlg), 9);
+    EXPECT_EQ(slotDuringWait, -1);
+    memcpy(DLG_InputSlotUsed, saved, sizeof saved);
 }

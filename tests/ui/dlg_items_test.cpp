@@ -416,8 +416,7 @@ TEST(DlgEntries, SplitLinesNumbersTheLinesAndCutsOverlongOnesAtACharacter)
     EXPECT_STREQ((const char*)list->entries[1].text, "乙");
     EXPECT_STREQ((const char*)list->entries[2].text, "丙");
     delete list;
-    std::string longLine = "a" + std::string(300 / 2 * 2, '\0');
-    longLine = "a";
+    std::string longLine = "a";
     for (int i = 0; i < 150; ++i)
         longLine += "漢";
     list = DLG_SplitLines(longLine.c_str());

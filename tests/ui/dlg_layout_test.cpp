@@ -249,3 +249,68 @@ TEST_F(DlgLayout, ComboAndListEntriesComeFromTheDescription)
     EXPECT_EQ(d->extra, nullptr);
     DLG_End(&dlg, 0);
 }
+
+namespace {
+class ChildPanel : public DLG_LAYOUT_CLASS {
+public:
+    int value = 5;
+    int DescribeRows() override
+    {
+        DLG_AddControl(DLG_StartRow(this), &value, nullptr, kIntEdit, 50, -1, -1);
+        return 0;
+    }
+};
+}  // namespace
+
+TEST_F(DlgLayout, ChildDialogRowIsMeasuredAndCreatedInsideTheParent)
+{
+    ChildPanel panel;
+    TestLayout dlg;
+    dlg.describe = [&](TestLayout* d) {
+        DLG_AddControl(DLG_StartRow(d), nullptr, "上", kButton, 40, -1, -1);
+        DLG_AddRow(d, &panel, 0, 0, -1, -1);
+        return 0;
+    };
+    HWND w = DLG_CreateLayoutModeless(&dlg, "親", NULL, 9);
+    ASSERT_NE(w, (HWND)NULL);
+    // The panel measured 8 + 50 + 8 by 8 + 14 + 8.
+    EXPECT_EQ(dlg.rows[1].controls[0].width, 66);
+    EXPECT_EQ(dlg.height, 8 + 14 + 4 + 30 + 8);
+    ASSERT_NE(panel.window, (HWND)NULL);
+    EXPECT_EQ(GetParent(panel.window), w);
+    EXPECT_TRUE(GetWindowLongA(panel.window, GWL_STYLE) & WS_CHILD);
+    RECT r, du = {8, 26, 0, 0};
+    GetWindowRect(panel.window, &r);
+    MapWindowPoints(NULL, w, (POINT*)&r, 2);
+    MapDialogRect(w, &du);
+    EXPECT_EQ(r.left, du.left);
+    EXPECT_EQ(r.top, du.top);
+    char text[16];
+    GetDlgItemTextA(panel.window, DLG_PackId(0, 0), text, sizeof text);
+    EXPECT_STREQ(text, "5");
+    // Ending the parent takes the child window with it, and the child off the list.
+    DLG_End(&dlg, 0);
+    EXPECT_FALSE(IsWindow(panel.window));
+    EXPECT_EQ(panel.destroyed, 1);
+}
+
+TEST_F(DlgLayout, ConstructorsForTemplatesAndResources)
+{
+    TestLayout dlg;
+    DLG_STYLE_BLOCK block = {kTestStyle, 0, 0, 0, 0, 80, 40};
+    int data = 0;
+    DLG_ConstructTemplated(&dlg, &block, "表題", &data);
+    EXPECT_EQ(dlg.fontSize, 9);
+    EXPECT_EQ(dlg.reservedPointer, &data);
+    ASSERT_NE(dlg.dlgTemplate, nullptr);
+    EXPECT_EQ(((const WORD*)dlg.dlgTemplate)[11 + 3], 9) << "font size after the two-character title";
+
+    TestDialog fromResource;
+    DLG_ConstructResource(&fromResource, 4321, NULL);
+    EXPECT_EQ(fromResource.resourceName, MAKEINTRESOURCEA(4321));
+    EXPECT_EQ(fromResource.dlgTemplate, nullptr);
+    // This program has no such resource: the run fails and leaves nothing open.
+    EXPECT_EQ(DLG_RunModal(&fromResource), -1);
+    EXPECT_EQ(DLG_CreateModeless(&fromResource), (HWND)NULL);
+    EXPECT_EQ(DLG_GetOpenCount(), 0);
+}

@@ -1,0 +1,155 @@
+// Import benchmark of the point-cloud readers: writes a 10-million-point LAS 1.4 file of point
+// format 7 and a 10-million-line X,Y,Z,I,R,G,B text file, registers each into a layer (reading,
+// extent, block division and both colourings) and prints points per second and peak memory.
+// Each import runs in a process of its own so that its peak memory is its own.
+#include <windows.h>
+#include <psapi.h>
+#include <stdio.h>
+#include <string.h>
+#include <string>
+#include <vector>
+
+#include "data/point_layer.h"
+#include "data/text_file.h"
+
+namespace {
+
+const long kPoints = 10000000;
+
+std::string TempPath(const char* name)
+{
+    char dir[MAX_PATH];
+    GetTempPathA(MAX_PATH, dir);
+    return std::string(dir) + name;
+}
+
+double Now()
+{
+    LARGE_INTEGER f, t;
+    QueryPerformanceFrequency(&f);
+    QueryPerformanceCounter(&t);
+    return (double)t.QuadPart / (double)f.QuadPart;
+}
+
+unsigned int g_seed = 1;
+unsigned int Next()
+{
+    g_seed = g_seed * 1103515245u + 12345u;
+    return g_seed >> 1;
+}
+
+void WriteLas(const std::string& path)
+{
+    FILE* f = fopen(path.c_str(), "wb");
+    std::vector<unsigned char> h(375, 0);
+    memcpy(h.data(), "LASF", 4);
+    h[24] = 1, h[25] = 4;
+    auto put16 = [&](size_t at, unsigned v) { h[at] = (unsigned char)v; h[at + 1] = (unsigned char)(v >> 8); };
+    auto put32 = [&](size_t at, unsigned v) { for (int i = 0; i < 4; ++i) h[at + i] = (unsigned char)(v >> (8 * i)); };
+    auto putd = [&](size_t at, double v) { memcpy(&h[at], &v, 8); };
+    put16(94, 375);
+    put32(96, 375);
+    h[104] = 7;
+    put16(105, 36);
+    putd(131, 0.001), putd(139, 0.001), putd(147, 0.001);
+    putd(155, 10000.0), putd(163, -20000.0), putd(171, 0.0);
+    unsigned long long n = kPoints;
+    memcpy(&h[247], &n, 8);
+    fwrite(h.data(), 1, h.size(), f);
+    std::vector<unsigned char> rec(36 * 100000);
+    for (long done = 0; done < kPoints; done += 100000) {
+        for (int i = 0; i < 100000; ++i) {
+            unsigned char* r = &rec[36 * i];
+            int x = Next() % 500000, y = Next() % 300000, z = Next() % 20000;
+            memcpy(r, &x, 4), memcpy(r + 4, &y, 4), memcpy(r + 8, &z, 4);
+            unsigned short in = Next() & 0xFFFF;
+            memcpy(r + 12, &in, 2);
+            memset(r + 14, 0, 16);
+            unsigned short c[3] = {(unsigned short)Next(), (unsigned short)Next(), (unsigned short)Next()};
+            memcpy(r + 30, c, 6);
+        }
+        fwrite(rec.data(), 1, rec.size(), f);
+    }
+    fclose(f);
+}
+
+void WriteText(const std::string& path)
+{
+    FILE* f = fopen(path.c_str(), "wb");
+    std::string chunk;
+    char line[128];
+    for (long i = 0; i < kPoints; ++i) {
+        int n = snprintf(line, sizeof line, "%u.%03u,%u.%03u,%u.%03u,%d,%u,%u,%u\r\n", 10000 + Next() % 500,
+                         Next() % 1000, 20000 + Next() % 300, Next() % 1000, 20 + Next() % 20, Next() % 1000,
+                         (int)(Next() % 4096) - 2048, Next() % 256, Next() % 256, Next() % 256);
+        chunk.append(line, n);
+        if (chunk.size() > (8u << 20)) {
+            fwrite(chunk.data(), 1, chunk.size(), f);
+            chunk.clear();
+        }
+    }
+    fwrite(chunk.data(), 1, chunk.size(), f);
+    fclose(f);
+}
+
+int RunImport(const char* what)
+{
+    bool las = strcmp(what, "las") == 0;
+    std::string path = TempPath(las ? "kova_bench_points.las" : "kova_bench_points.txt");
+    POINT_LAYER_RECORD layer;
+    IMPORT_REQUEST q;
+    q.kind = las ? IMP_KIND_LAS : IMP_KIND_TEXT;
+    q.format = "X,Y,Z,I,R,G,B";
+    q.filePath = path.c_str();
+    double t0 = Now();
+    long n = IMP_RegisterRequest(&layer, &q);
+    double t1 = Now();
+    PROCESS_MEMORY_COUNTERS pm;
+    memset(&pm, 0, sizeof pm);
+    K32GetProcessMemoryInfo(GetCurrentProcess(), &pm, sizeof pm);
+    double own = (double)layer.P_array.GetSize() * (24 + 3 + 3 + 3 + 2 + 4);  // arrays and block indices
+    printf("%-4s import: %ld points in %.2f s = %.1f million points/s (reading, blocks and colours)\n",
+           las ? "LAS" : "text", n, t1 - t0, n / (t1 - t0) / 1e6);
+    printf("     peak memory %.0f MB (layer arrays %.0f MB + two read buffers %.0f MB = %.0f MB)\n",
+           pm.PeakPagefileUsage / 1048576.0, own / 1048576.0, 2.0 * TEXT_FILE_BUFFER_BYTES / 1048576.0,
+           (own + 2.0 * TEXT_FILE_BUFFER_BYTES) / 1048576.0);
+    fflush(stdout);
+    return n == kPoints ? 0 : 1;
+}
+
+int RunChild(const char* self, const char* what)
+{
+    std::string cmd = std::string("\"") + self + "\" " + what;
+    STARTUPINFOA si;
+    memset(&si, 0, sizeof si);
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi;
+    std::vector<char> line(cmd.begin(), cmd.end());
+    line.push_back(0);
+    if (!CreateProcessA(NULL, line.data(), NULL, NULL, TRUE, 0, NULL, NULL, &si, &pi))
+        return 1;
+    WaitForSingleObject(pi.hProcess, INFINITE);
+    DWORD rc = 1;
+    GetExitCodeProcess(pi.hProcess, &rc);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+    return (int)rc;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc > 1)
+        return RunImport(argv[1]);
+    std::string las = TempPath("kova_bench_points.las"), text = TempPath("kova_bench_points.txt");
+    double t0 = Now();
+    WriteLas(las);
+    WriteText(text);
+    printf("bench_data: wrote %ld-point LAS 1.4 format 7 and text files in %.1f s\n", kPoints, Now() - t0);
+    fflush(stdout);
+    int rc = RunChild(argv[0], "las") | RunChild(argv[0], "text");
+    DeleteFileA(las.c_str());
+    DeleteFileA(text.c_str());
+    return rc;
+}

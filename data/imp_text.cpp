@@ -1,0 +1,737 @@
+// Delimited text, PTS and PTX point readers.
+//
+// TEXT and PTS files are read in two passes over the raw bytes in blocks of 10,000,000 bytes:
+// the first counts the data records, the second parses them straight into the arrays that were
+// sized from the count (the records of one block are parsed in parallel; messages are shown
+// afterwards on the calling thread). PTX files are read twice through the text-file reader.
+#include <float.h>
+#include <limits.h>
+#include <math.h>
+#include <omp.h>
+#include <stdio.h>
+#include <string.h>
+
+#include <vector>
+
+#include "app/diag.h"
+#include "data/imp_round.h"
+#include "data/point_layer.h"
+#include "data/progress_calls.h"
+#include "data/text_file.h"
+#include "data/view_calls.h"
+#include "seams/seams_data.h"
+#include "survey3d/geo_2d.h"
+#include "survey3d/pc_helpers.h"
+
+namespace {
+
+const DWORD kBlockBytes = 10000000;
+const int kLineBuffer = 256;  // 255 characters of a record and the terminator
+const int kFieldBuffer = 25;  // 24 characters of a field and the terminator
+
+struct BLOCK_READER_SETTINGS {
+    CString path;
+    int decimals;
+    char terminator;
+    char separator;
+    DWORD blockSize;
+    long long fileSize;
+    long lineCounter;
+};
+
+// One record of a block: its bytes (without the terminator) and its line number in the file.
+struct RECORD_SPAN {
+    const char* start;
+    int length;
+    long line;
+};
+
+// Reads a file block by block and hands the complete records of each block to the visitor;
+// the incomplete record at the end of a block is carried to the start of the next read. A
+// record longer than a whole block is handed over as it stands (its parser refuses it).
+// Returns false when the file cannot be opened.
+template <class VISIT>
+bool ForEachBlock(const BLOCK_READER_SETTINGS& s, VISIT visit)
+{
+    HANDLE h = CreateFileA(s.path, GENERIC_READ, 0, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    std::vector<char> buffer(s.blockSize + 1);
+    std::vector<RECORD_SPAN> records;
+    records.reserve(s.blockSize / 40);
+    DWORD carry = 0;
+    long line = 0;
+    int block = 0;
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(h, buffer.data() + carry, s.blockSize - carry, &got, NULL))
+            got = 0;
+        DWORD total = carry + got;
+        records.clear();
+        const char* base = buffer.data();
+        DWORD start = 0;
+        if (got == 0) {
+            if (carry > 0)  // the last record without a terminator
+                records.push_back({base, (int)carry, ++line});
+            if (!records.empty())
+                visit(records, block);
+            break;
+        }
+        for (;;) {
+            const void* hit = memchr(base + start, s.terminator, total - start);
+            if (!hit)
+                break;
+            DWORD end = (DWORD)((const char*)hit - base);
+            records.push_back({base + start, (int)(end - start), ++line});
+            start = end + 1;
+        }
+        if (start == 0 && total == s.blockSize) {
+            // No terminator in a whole block: hand it over as one (too long) record.
+            records.push_back({base, (int)total, ++line});
+            start = total;
+        }
+        if (!records.empty())
+            visit(records, block);
+        ++block;
+        carry = total - start;
+        if (carry)
+            memmove(buffer.data(), base + start, carry);
+    }
+    CloseHandle(h);
+    return true;
+}
+
+inline bool IsBlankRecord(const RECORD_SPAN& r)
+{
+    for (int i = 0; i < r.length; ++i)
+        if (r.start[i] != ' ' && r.start[i] != '\t' && r.start[i] != '\r')
+            return false;
+    return true;
+}
+
+// A PTS header record is the point count of a scan: one whole number alone on its line. (A data
+// record written with whole numbers is a point like any other.)
+bool IsPtsHeader(const RECORD_SPAN& r)
+{
+    int i = 0, n = r.length;
+    while (i < n && (r.start[i] == ' ' || r.start[i] == '\t'))
+        ++i;
+    int digits = 0;
+    if (i < n && (r.start[i] == '+' || r.start[i] == '-'))
+        ++i;
+    while (i < n && r.start[i] >= '0' && r.start[i] <= '9')
+        ++i, ++digits;
+    while (i < n && (r.start[i] == ' ' || r.start[i] == '\t' || r.start[i] == '\r'))
+        ++i;
+    return digits > 0 && i == n;
+}
+
+// Outcome of one record, collected in the parallel parse.
+enum { REC_SKIPPED = -1, REC_PARSED = 0, REC_REFUSED = 1, REC_BAD_COLOUR = 2 };
+
+struct FIELD_CURSOR {
+    const char* text;
+    int length;
+    int position;
+    char separator;
+    bool longField;  // a field longer than the field buffer was cut
+    int longLength;
+};
+
+// The next field of the record into buf (at most 24 characters); 1 when there is none.
+int NextField(FIELD_CURSOR& c, char* buf)
+{
+    while (c.position < c.length && c.text[c.position] == ' ' && c.separator != ' ')
+        ++c.position;
+    if (c.separator == ' ')
+        while (c.position < c.length && c.text[c.position] == ' ')
+            ++c.position;
+    if (c.position >= c.length)
+        return 1;
+    int start = c.position;
+    const void* hit = memchr(c.text + start, c.separator, c.length - start);
+    int end = hit ? (int)((const char*)hit - c.text) : c.length;
+    int len = end - start;
+    if (len > kFieldBuffer - 2) {
+        if (!c.longField) {
+            c.longField = true;
+            c.longLength = len;
+        }
+        if (len > kFieldBuffer - 1)
+            len = kFieldBuffer - 1;
+    }
+    memcpy(buf, c.text + start, len);
+    buf[len] = 0;
+    c.position = hit ? end + 1 : c.length;
+    return 0;
+}
+
+// A field that holds a number: not empty, not only blanks, and converted without error.
+bool FieldNumber(FIELD_CURSOR& c, double* v)
+{
+    char buf[kFieldBuffer];
+    if (NextField(c, buf) != 0)
+        return false;
+    const char* p = buf;
+    while (*p == ' ' || *p == '\t')
+        ++p;
+    if (*p == 0 || *p == '\r')
+        return false;  // an empty coordinate is a missing value, not 0
+    int status = 0;
+    *v = IMP_TextToDouble(buf, &status);
+    return status == 0;
+}
+
+struct PARSE_TARGET {
+    DXYZ* points;
+    short* intensities;
+    S_PATCH_NORMAL* colours;
+    const unsigned char* columns;
+    int intensityKind;
+    int colourFlag;
+    int decimals;
+    char separator;
+};
+
+// Parses the point fields of one record into index k: REC_PARSED, REC_REFUSED or REC_BAD_COLOUR.
+int ParsePointFields(const PARSE_TARGET& t, const RECORD_SPAN& r, long k, bool* longField, int* longLength)
+{
+    int length = r.length;
+    if (length > 0 && r.start[length - 1] == '\r')
+        --length;
+    if (length > kLineBuffer - 1)
+        return REC_REFUSED;  // does not fit the line buffer
+    FIELD_CURSOR c = {r.start, length, 0, t.separator, false, 0};
+    int needed = 3 + (t.intensityKind ? 1 : 0) + (t.colourFlag == 1 ? 3 : 0);
+    if (t.intensityKind)
+        t.intensities[k] = 0;
+    if (t.colourFlag == 1)
+        t.colours[k] = {0, 0, 0};
+    int taken = 0;
+    bool badColour = false;
+    DXYZ& p = t.points[k];
+    int lastColumn = 0;
+    for (int i = 0; i < 7; ++i)
+        if ((i < 4 && (i < 3 || t.intensityKind)) || (i >= 4 && t.colourFlag == 1))
+            if (t.columns[i] > lastColumn)
+                lastColumn = t.columns[i];
+    for (int col = 0; taken < needed && col <= lastColumn; ++col) {
+        int role = -1;
+        for (int i = 0; i < 7; ++i) {
+            if (i == IMP_COL_I && !t.intensityKind)
+                continue;
+            if (i >= IMP_COL_R && t.colourFlag != 1)
+                continue;
+            if (t.columns[i] == col) {
+                role = i;
+                break;
+            }
+        }
+        double v = 0.0;
+        if (role < 0) {
+            char drop[kFieldBuffer];
+            NextField(c, drop);  // a column that is read and ignored
+            continue;
+        }
+        bool ok = FieldNumber(c, &v);
+        if (role <= IMP_COL_Z) {
+            if (!ok) {
+                *longField |= c.longField;
+                return REC_REFUSED;
+            }
+            v = IMP_RoundDecimals(v, t.decimals);
+            (role == IMP_COL_X ? p.x : role == IMP_COL_Y ? p.y : p.z) = v;
+        } else if (role == IMP_COL_I) {
+            if (!ok) {
+                *longField |= c.longField;
+                return REC_REFUSED;
+            }
+            if (t.intensityKind == 1) {
+                if (v < -32768.0 || v > 32767.0) {
+                    *longField |= c.longField;
+                    return REC_REFUSED;
+                }
+                t.intensities[k] = (short)(long)v;
+            } else {
+                double s = IMP_RoundDecimals(v, t.decimals) * 4096.0 - 2048.0;
+                if (s < -32768.0) s = -32768.0;
+                if (s > 32767.0) s = 32767.0;
+                t.intensities[k] = (short)(long)s;
+            }
+        } else {
+            if (!ok || v < 0.0 || v > 255.0) {
+                badColour = true;
+            } else {
+                unsigned char b = (unsigned char)(int)v;
+                S_PATCH_NORMAL& rgb = t.colours[k];
+                (role == IMP_COL_R ? rgb.r : role == IMP_COL_G ? rgb.g : rgb.b) = b;
+            }
+        }
+        ++taken;
+    }
+    if (c.longField && !*longField) {
+        *longField = true;
+        *longLength = c.longLength;
+    }
+    if (taken < needed)
+        return REC_REFUSED;
+    return badColour ? REC_BAD_COLOUR : REC_PARSED;
+}
+
+CString RecordText(const RECORD_SPAN& r)
+{
+    int n = r.length;
+    if (n > 0 && r.start[n - 1] == '\r')
+        --n;
+    if (n > kLineBuffer - 1)
+        n = kLineBuffer - 1;
+    return CString(r.start, n);
+}
+
+void ShowRecordError(const RECORD_SPAN& r)
+{
+    CString text;
+    text.Format("ファイルから入力したデータに誤りがあります。\n\n行番号: %d\nデータ行: %s", (int)r.line,
+                (const char*)RecordText(r));
+    IMP_ShowBox(text, "入力データエラー", MB_ICONSTOP);
+}
+
+void ShowLongField(const RECORD_SPAN& r, int length)
+{
+    CString text;
+    text.Format("item_size[ %d ] < Len[ %d ]\n\n行番号: %d\nデータ行: %s", kFieldBuffer, length + 1, (int)r.line,
+                (const char*)RecordText(r));
+    IMP_ShowBox(text, "Buf size error", MB_ICONSTOP);
+}
+
+char SeparatorOf(unsigned char s) { return s == 1 ? ' ' : s == 2 ? '\t' : ','; }
+
+long long MeasureFileSize(const char* path)
+{
+    FILE* f = fopen(path, "rb");
+    if (!f)
+        return -1;
+    _fseeki64(f, 0, SEEK_END);
+    long long n = _ftelli64(f);
+    fclose(f);
+    return n;
+}
+
+long IndexRecords(const BLOCK_READER_SETTINGS& s, bool pts, bool* opened)
+{
+    long count = 0;
+    *opened = ForEachBlock(s, [&](const std::vector<RECORD_SPAN>& records, int) {
+        for (const RECORD_SPAN& r : records) {
+            if (IsBlankRecord(r))
+                continue;
+            if (pts && IsPtsHeader(r))
+                continue;
+            ++count;
+        }
+    });
+    DIAG_Trace("Total_read_Data_num = %ld\n", count);
+    return count;
+}
+
+// Second pass: parses at most n data records into the indices from `first` on. Gives the number
+// parsed, or 0 when a record was refused (after its message).
+long ParseRecords(POINT_LAYER_RECORD* layer, BLOCK_READER_SETTINGS& s, long first, long n, bool pts)
+{
+    IMPORT_REQUEST& q = layer->request;
+    PARSE_TARGET t;
+    t.columns = q.columns;
+    t.intensityKind = q.intensityKind;
+    t.colourFlag = q.colourFlag;
+    t.decimals = s.decimals;
+    t.separator = s.separator;
+    long parsed = 0;
+    long skip = pts ? 0 : q.skipCount;
+    bool refused = false;
+    bool longShown = false;
+    std::vector<const RECORD_SPAN*> data;
+    std::vector<signed char> outcome;
+    ForEachBlock(s, [&](const std::vector<RECORD_SPAN>& records, int) {
+        if (refused)
+            return;
+        data.clear();
+        for (const RECORD_SPAN& r : records) {
+            if (IsBlankRecord(r))
+                continue;
+            if (pts && IsPtsHeader(r))
+                continue;
+            if (skip > 0) {
+                --skip;
+                continue;
+            }
+            if (parsed + (long)data.size() >= n)
+                break;  // the file grew since it was counted
+            data.push_back(&r);
+        }
+        long m = (long)data.size();
+        outcome.assign(m, REC_PARSED);
+        std::vector<int> longAt(m, 0);
+        t.points = layer->P_array.GetData();
+        t.intensities = layer->intensities.GetData();
+        t.colours = layer->fileColours.GetData();
+        long base = first + parsed;
+#pragma omp parallel for schedule(static)
+        for (long i = 0; i < m; ++i) {
+            bool longField = false;
+            int longLength = 0;
+            outcome[i] = (signed char)ParsePointFields(t, *data[i], base + i, &longField, &longLength);
+            if (longField)
+                longAt[i] = longLength ? longLength : 1;
+        }
+        s.lineCounter += m;
+        for (long i = 0; i < m; ++i) {
+            if (longAt[i] && !longShown) {
+                // One message per file: the rest of the long fields are cut without a box.
+                longShown = true;
+                ShowLongField(*data[i], longAt[i]);
+            }
+            if (outcome[i] == REC_REFUSED) {
+                ShowRecordError(*data[i]);
+                refused = true;
+                return;
+            }
+            if (outcome[i] == REC_BAD_COLOUR && t.colours)
+                t.colours[base + i] = {255, 0, 0};
+        }
+        parsed += m;
+        APP_StepProgress(APP_ProgressWindow, parsed);
+    });
+    DIAG_Trace("Total_read_Data_num = %ld, 総データ数 = %ld\n", parsed, first + parsed);
+    DIAG_Trace("P_array.GetSize() = %ld\n", (long)layer->P_array.GetSize());
+    return refused ? 0 : parsed;
+}
+
+long ReadDelimited(POINT_LAYER_RECORD* layer, bool pts)
+{
+    if (IMP_CheckPointFormat(layer) != 0)
+        return 0;
+    IMPORT_REQUEST& q = layer->request;
+    BLOCK_READER_SETTINGS s;
+    s.path = q.filePath;
+    s.decimals = pts ? 6 : 3;
+    s.terminator = '\n';
+    s.separator = SeparatorOf(q.separator);
+    s.blockSize = kBlockBytes;
+    s.lineCounter = 0;
+    s.fileSize = MeasureFileSize(q.filePath);
+    if (s.fileSize < 0) {
+        IMP_ShowBox("ﾌｧｲﾙをｵｰﾌﾟﾝできません", "エラー確認", MB_ICONSTOP);
+        return 0;
+    }
+    void* w = TEDIT_CreateMessageWindow(0, "[ %s ]\nﾃﾞｰﾀ処理中です.... しばらくお待ちください。", "登録準備");
+    bool opened = false;
+    long n = IndexRecords(s, pts, &opened);
+    TEDIT_DestroyWindow(w);
+    if (!opened) {
+        IMP_ShowBox("ﾌｧｲﾙをｵｰﾌﾟﾝできません", "エラー確認", MB_ICONSTOP);
+        return 0;
+    }
+    long old = layer->Count();
+    if (!(n > 0 && (pts || n > q.skipCount)))
+        return 0;
+    DIAG_Trace("予想入力総点数 = %ld\n", n);
+    if (!pts && IMP_CheckPointCapacity(layer, n) != 0)
+        return 0;
+    IMP_ResizePointArrays(layer, old + n);
+    APP_OpenProgress(APP_ProgressWindow, NULL, "ﾃﾞｰﾀ入力中", 0, n, 0, 0, 0.0);
+    long m = ParseRecords(layer, s, old, n, pts);
+    APP_CloseProgress(APP_ProgressWindow);
+    if (m != n) {
+        if (pts)
+            DIAG_Trace("????  ----  resize  TD_num= %ld, 入力総点数 = %ld\n", n, m);
+        IMP_ResizePointArrays(layer, old + m);
+    }
+    DIAG_Trace("入力総点数 = %ld\n", m);
+    return m;
+}
+
+}  // namespace
+
+int IMP_CheckPointFormat(POINT_LAYER_RECORD* layer)
+{
+    IMPORT_REQUEST& q = layer->request;
+    int column = 0;
+    int at[8];
+    for (int& a : at)
+        a = -1;
+    enum { X, Y, Z, I, F, R, G, B };
+    bool refused = false;
+    const char* f = q.format;
+    for (; *f; ++f) {
+        char c = *f;
+        if (c == ',' || c == ' ')
+            continue;
+        int role = -1;
+        switch (c) {
+        case 'X': case 'x': role = X; break;
+        case 'Y': case 'y': role = Y; break;
+        case 'Z': case 'z': case 'H': case 'h': role = Z; break;
+        case 'I': case 'i': role = I; break;
+        case 'F': case 'f': role = F; break;
+        case 'R': case 'r': role = R; break;
+        case 'G': case 'g': role = G; break;
+        case 'B': case 'b': role = B; break;
+        default: break;
+        }
+        if (role >= 0) {
+            if (at[role] >= 0)
+                refused = true;
+            at[role] = column;
+        }
+        if (column >= 255)
+            refused = true;
+        ++column;
+    }
+    bool anyColour = at[R] >= 0 || at[G] >= 0 || at[B] >= 0;
+    bool allColour = at[R] >= 0 && at[G] >= 0 && at[B] >= 0;
+    if (at[X] < 0 || at[Y] < 0 || at[Z] < 0 || (anyColour && !allColour))
+        refused = true;
+    if (refused) {
+        IMP_ShowBox("書式に誤りがあります。\n", "発生ｴﾗｰの確認", MB_ICONEXCLAMATION);
+        return 1;
+    }
+    q.intensityKind = at[I] >= 0 ? 1 : at[F] >= 0 ? 2 : 0;
+    q.colourFlag = allColour ? 1 : 0;
+    q.columns[IMP_COL_X] = (unsigned char)at[X];
+    q.columns[IMP_COL_Y] = (unsigned char)at[Y];
+    q.columns[IMP_COL_Z] = (unsigned char)at[Z];
+    q.columns[IMP_COL_I] = (unsigned char)(at[I] >= 0 ? at[I] : at[F] >= 0 ? at[F] : 0);
+    q.columns[IMP_COL_R] = (unsigned char)(allColour ? at[R] : 0);
+    q.columns[IMP_COL_G] = (unsigned char)(allColour ? at[G] : 0);
+    q.columns[IMP_COL_B] = (unsigned char)(allColour ? at[B] : 0);
+    return 0;
+}
+
+int IMP_CheckPointCapacity(POINT_LAYER_RECORD* layer, long long add)
+{
+    MEMORYSTATUSEX status;
+    memset(&status, 0, sizeof status);
+    status.dwLength = sizeof status;
+    if (!SEAM_GlobalMemoryStatusEx(&status))
+        return 0;
+    long long possible = (long long)(status.ullAvailPhys / (unsigned long long)(layer->bytesPerPoint > 0 ? layer->bytesPerPoint : 32));
+    // The point index is 32-bit: a layer never grows past it either.
+    long long indexRoom = (long long)LONG_MAX - layer->Count();
+    if (indexRoom < possible)
+        possible = indexRoom;
+    if (possible >= add)
+        return 0;
+    CString text, line;
+    text = "データの登録が出来ません\n\n";
+    line.Format("現在までの登録点数 : %ld\n", layer->Count());
+    text += line;
+    line.Format("追加可能点数[ %ld ] < 追加しようとした点数[ %ld ]\n", (long)possible, (long)add);
+    text += line;
+    IMP_ShowBox(text, "メモリー不足", MB_ICONSTOP);
+    return 1;
+}
+
+long IMP_ReadTextPoints(POINT_LAYER_RECORD* layer) { return ReadDelimited(layer, false); }
+
+long IMP_ReadPtsPoints(POINT_LAYER_RECORD* layer) { return ReadDelimited(layer, true); }
+
+// ---- PTX ---------------------------------------------------------------------------------
+
+namespace {
+
+void PtxError(const char* text) { IMP_ShowBox(text, "エラー確認", MB_ICONSTOP); }
+
+// Reads the first field of the next line as a whole number; 0 no line, 1 ok, -1 not a number.
+int HeaderNumber(TEXT_FILE_CLASS* f, long long* v)
+{
+    if (!IMP_TextFileNextLine(f))
+        return 0;
+    char* field = IMP_TextFileNextField(f);
+    if (!field)
+        return -1;
+    int status = 0;
+    int n = IMP_TextToInt(field, &status);
+    if (status != 0 || n < 0)
+        return -1;
+    *v = n;
+    return 1;
+}
+
+bool MatrixComplete(const GEO_MATRIX& m)
+{
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 4; ++i)
+            if (m[j][i] == DBL_MAX)
+                return false;
+    return true;
+}
+
+}  // namespace
+
+// pass 0 counts the points into *index; pass 1 stores them from *index on.
+int IMP_ReadPtxScans(POINT_LAYER_RECORD* layer, const char* path, long* index, int pass)
+{
+    FILE* fp = fopen(path, "rt");
+    if (!fp) {
+        PtxError("ﾌｧｲﾙをｵｰﾌﾟﾝできません");
+        return -1;
+    }
+    TEXT_FILE_CLASS* f = IMP_TextFileAttachStream(fp);
+    IMP_TextFileSetSeparators(f, " ");
+    int result = 0;
+    long long counted = 0;
+    long stored = *index;
+    long limit = (long)layer->P_array.GetSize();
+    for (;;) {
+        long long rows = 0, cols = 0;
+        int h = HeaderNumber(f, &rows);
+        if (h == 0)
+            break;  // no further scan
+        if (h < 0) {
+            PtxError("row data read error");
+            result = -1;
+            break;
+        }
+        h = HeaderNumber(f, &cols);
+        if (h == 0) {
+            PtxError("column data read error 1");
+            result = -1;
+            break;
+        }
+        if (h < 0) {
+            PtxError("column data read error 2");
+            result = -1;
+            break;
+        }
+        long long lines = rows * cols;
+        if (lines == 0)
+            break;
+        GEO_MATRIX matrix;
+        if (pass == 0) {
+            bool ok = true;
+            for (int i = 0; i < 8 && ok; ++i)
+                ok = IMP_TextFileNextLine(f) != NULL;
+            if (!ok) {
+                PtxError("scanner info read error");
+                result = -1;
+                break;
+            }
+        } else {
+            bool ok = true;
+            for (int i = 0; i < 4 && ok; ++i)
+                ok = IMP_TextFileNextLine(f) != NULL;
+            if (!ok || GEO_ReadTransformMatrix(f, &matrix) != 0 || !MatrixComplete(matrix)) {
+                PtxError("scanner info read error");
+                result = -1;
+                break;
+            }
+            if (layer->scannerOrigin) {
+                layer->scannerOrigin[0] = matrix[0][3];
+                layer->scannerOrigin[1] = matrix[1][3];
+                layer->scannerOrigin[2] = matrix[2][3];
+            }
+        }
+        for (long long k = 0; k < lines && result == 0; ++k) {
+            if (!IMP_TextFileNextLine(f)) {
+                PtxError("data read error");
+                result = -1;
+                break;
+            }
+            double v[3];
+            for (int j = 0; j < 3; ++j) {
+                char* field = IMP_TextFileNextField(f);
+                int status = 0;
+                v[j] = field ? IMP_TextToDouble(field, &status) : 0.0;
+                if (!field || status != 0) {
+                    result = 1;
+                    break;
+                }
+            }
+            if (result)
+                break;
+            if (v[0] == 0.0 && v[1] == 0.0 && v[2] == 0.0)
+                continue;  // no return for this cell
+            if (pass == 0) {
+                ++counted;
+                continue;
+            }
+            if (stored >= limit)
+                break;
+            GEO_TransformPoint3D(matrix, &v[0], &v[1], &v[2]);
+            DXYZ& p = layer->P_array[stored];
+            p.x = v[0], p.y = v[1], p.z = v[2];
+            char* field = IMP_TextFileNextField(f);
+            double t = 0.5;  // a line of three values has the middle intensity
+            if (field) {
+                int status = 0;
+                t = IMP_TextToDouble(field, &status);
+                if (status != 0) {
+                    result = -1;
+                    break;
+                }
+            }
+            double s = t * 4096.0 - 2048.0;
+            if (s < -32768.0) s = -32768.0;
+            if (s > 32767.0) s = 32767.0;
+            layer->intensities[stored] = (short)(long)s;
+            unsigned char rgb[3] = {255, 255, 255};
+            bool bad = false;
+            for (int j = 0; j < 3; ++j) {
+                char* c = IMP_TextFileNextField(f);
+                if (!c)
+                    continue;
+                int status = 0;
+                double cv = IMP_TextToDouble(c, &status);
+                if (status != 0 || cv < 0.0 || cv > 255.0)
+                    bad = true;
+                else
+                    rgb[j] = (unsigned char)(int)cv;
+            }
+            layer->fileColours[stored] = bad ? S_PATCH_NORMAL{0, 0, 0} : S_PATCH_NORMAL{rgb[0], rgb[1], rgb[2]};
+            ++stored;
+            APP_StepProgress(APP_ProgressWindow, stored - *index);
+        }
+        if (result != 0 || (pass == 1 && stored >= limit))
+            break;
+    }
+    IMP_TextFileDestroy(f);
+    fclose(fp);
+    if (pass == 0)
+        *index = (long)(counted > LONG_MAX ? LONG_MAX : counted);
+    else
+        *index = stored;
+    return result;
+}
+
+long IMP_ReadPtxPoints(POINT_LAYER_RECORD* layer)
+{
+    IMPORT_REQUEST& q = layer->request;
+    q.intensityKind = 1;
+    void* w = TEDIT_CreateMessageWindow(0, "[ %s ]\nﾃﾞｰﾀ処理中です.... しばらくお待ちください。", "登録準備");
+    long n = 0;
+    int counted = IMP_ReadPtxScans(layer, q.filePath, &n, 0);
+    TEDIT_DestroyWindow(w);
+    long old = layer->Count();
+    if (counted != 0 || n <= 0)
+        return 0;
+    DIAG_Trace("予想入力総点数 = %ld\n", n);
+    if (IMP_CheckPointCapacity(layer, n) != 0)
+        return 0;
+    long start = old;
+    IMP_ResizePointArrays(layer, old + n);
+    APP_OpenProgress(APP_ProgressWindow, NULL, "ﾃﾞｰﾀ入力中", 0, n, 0, 0, 0.0);
+    long index = start;
+    int filled = IMP_ReadPtxScans(layer, q.filePath, &index, 1);
+    APP_CloseProgress(APP_ProgressWindow);
+    if (filled != 0) {
+        // A failed filling pass contributes nothing; the earlier points of the layer stay.
+        IMP_ResizePointArrays(layer, old);
+        return 0;
+    }
+    long r = index;
+    if (r != old + n) {
+        DIAG_Trace("TD_num+old_p_num[ %ld ] != num[ %ld ]  ・・・resize\n", old + n, r);
+        IMP_ResizePointArrays(layer, r);
+    }
+    DIAG_Trace("入力総点数 = %ld\n", r);
+    return r;
+}

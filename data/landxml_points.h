@@ -1,0 +1,19 @@
+// LandXML point-list reader: the CgPoints of a LandXML file as a point cloud, read line by line
+// (no XML tree), which suits files of millions of one-line points.
+#pragma once
+#include "afx.h"
+#include "data/text_file.h"
+#include "survey3d/geo_types.h"
+
+class LANDXML_POINT_READER : public TEXT_FILE_CLASS {
+public:
+    LANDXML_POINT_READER() : unitFactor(1.0) {}
+    double unitFactor;  // metres per unit of the file's linear unit
+};
+
+// Number of points in the array after the last list read, 0 without CgPoints, -1 when the file
+// cannot be opened.
+long LANDXML_ReadCgPointFile(LANDXML_POINT_READER* reader, const char* fileName, CArray<DXYZ, const DXYZ&>* points);
+void LANDXML_FreeCgPointReader(LANDXML_POINT_READER* reader);
+// Metres per unit of a LandXML linear unit name; 1.0 for "meter" and for names it does not know.
+double LANDXML_FindLinearUnit(const char* unit);

@@ -1,0 +1,13 @@
+// Until the KEP library and the control-data records exist there are no such objects to delete.
+#include "data/neighbour_calls.h"
+
+void KEP_DeleteSurfaceObject(KEP_LIB_SUB_CLASS*) {}
+void CTRL_DeleteSectionGroup(SECTION_GROUP_RECORD*) {}
+
+short MAP_InteractiveRedrawFlag = 0;
+short MAP_PointSizeRequest = 0;
+short SEC_MonitorPickMode = 0;
+
+void ALIGN_DrawSectionEntry(SECTION_GROUP_RECORD*, short, short) {}
+void ALIGN_WidenGroupExtent(SECTION_GROUP_RECORD*, double*, double*, double*, double*) {}
+void MEAS_ClearPickMarks(short) {}

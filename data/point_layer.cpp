@@ -1,0 +1,594 @@
+// Point-cloud layers: registration by file kind, extent, block division and colouring.
+#include "data/point_layer.h"
+
+#include <float.h>
+#include <math.h>
+#include <omp.h>
+#include <string.h>
+#include <time.h>
+
+#include "app/app_globals.h"
+#include "app/diag.h"
+#include "app/msg_box.h"
+#include "data/file_calls.h"
+#include "data/services_construct.h"
+#include "data/view_calls.h"
+#include "seams/seams_data.h"
+
+IMPORT_REQUEST::IMPORT_REQUEST()
+    : kind(IMP_KIND_NONE), mode(0), folderFlag(0), intensityKind(0), colourFlag(0), separator(0),
+      skipCount(0)
+{
+    memset(columns, 0, sizeof columns);
+}
+
+BLOCK_DIVISION::BLOCK_DIVISION()
+{
+    Xd = Yd = Zd = 0;
+    Div_x = Div_y = Div_z = 0.0;
+}
+
+POINT_LAYER_RECORD::POINT_LAYER_RECORD()
+    : spacing(0.0), colourKind(nullptr), singleColour(nullptr), scannerOrigin(nullptr),
+      totalPhysical(0), bytesPerPoint(32), min_x(0.0), max_x(0.0), min_y(0.0), max_y(0.0),
+      min_z(0.0), max_z(0.0), exist_resio(0.0), displayDefaults(nullptr)
+{
+    MEMORYSTATUSEX status;
+    memset(&status, 0, sizeof status);
+    status.dwLength = sizeof status;
+    if (SEAM_GlobalMemoryStatusEx(&status))
+        totalPhysical = status.ullTotalPhys;
+}
+
+POINT_LAYER_RECORD::~POINT_LAYER_RECORD()
+{
+    division.blocks.RemoveAll();
+    IMP_FreeSourceFiles(&request);
+    P_array.RemoveAll();
+    fileColours.RemoveAll();
+    elevationColours.RemoveAll();
+    intensityColours.RemoveAll();
+    intensities.RemoveAll();
+    // The scanner-origin block is the layer's own (allocated for PTX and CL3 files).
+    delete[] scannerOrigin;
+    scannerOrigin = nullptr;
+}
+
+namespace {
+long g_readerBoxes = 0;  // boxes shown by the readers, so that no failure goes unexplained
+}
+
+int IMP_ShowBox(const char* text, const char* caption, UINT icon)
+{
+    ++g_readerBoxes;
+    return MSG_Box(APP_BoxOwner(), text, caption, icon | MB_TASKMODAL);
+}
+
+// ---- registration ------------------------------------------------------------------------
+
+void IMP_CopyRequest(IMPORT_REQUEST* t, const IMPORT_REQUEST* s)
+{
+    t->kind = s->kind;
+    t->mode = s->mode;
+    t->folderFlag = s->folderFlag;
+    t->intensityKind = s->intensityKind;
+    t->colourFlag = s->colourFlag;
+    t->format = s->format;
+    memcpy(t->columns, s->columns, sizeof t->columns);
+    t->filePath = s->filePath;
+    t->folder = s->folder;
+    t->separator = s->separator;
+    t->skipCount = s->skipCount;
+}
+
+namespace {
+
+template <class T>
+void SwapRaw(T& a, T& b)
+{
+    // The arrays and strings of the framework are relocatable: a byte exchange moves them.
+    unsigned char tmp[sizeof(T)];
+    memcpy(tmp, (void*)&a, sizeof(T));
+    memcpy((void*)&a, (void*)&b, sizeof(T));
+    memcpy((void*)&b, tmp, sizeof(T));
+}
+
+// A replace registration reads into a layer of its own, so that a file that cannot be read
+// leaves the old points, blocks and colours as they were.
+long RegisterReplacing(POINT_LAYER_RECORD* layer)
+{
+    POINT_LAYER_RECORD fresh;
+    IMP_CopyRequest(&fresh.request, &layer->request);
+    fresh.request.mode = 0;
+    fresh.displayDefaults = layer->displayDefaults;
+    fresh.bytesPerPoint = layer->bytesPerPoint;
+    long result = IMP_ReadFilesByKind(&fresh);
+    if (result <= 0) {
+        layer->request.mode = fresh.request.mode;
+        return result;
+    }
+    IMP_FinishRegistration(&fresh);
+    IMP_SwapLayerContents(layer, &fresh);
+    IMP_CopyRequest(&layer->request, &fresh.request);
+    GLIB_RedrawAllGroups();
+    return result;
+}
+
+}  // namespace
+
+void IMP_SwapLayerContents(POINT_LAYER_RECORD* a, POINT_LAYER_RECORD* b)
+{
+    SwapRaw(a->spacing, b->spacing);
+    SwapRaw(a->P_array, b->P_array);
+    SwapRaw(a->fileColours, b->fileColours);
+    SwapRaw(a->elevationColours, b->elevationColours);
+    SwapRaw(a->intensityColours, b->intensityColours);
+    SwapRaw(a->intensities, b->intensities);
+    SwapRaw(a->scannerOrigin, b->scannerOrigin);
+    SwapRaw(a->min_x, b->min_x);
+    SwapRaw(a->max_x, b->max_x);
+    SwapRaw(a->min_y, b->min_y);
+    SwapRaw(a->max_y, b->max_y);
+    SwapRaw(a->min_z, b->min_z);
+    SwapRaw(a->max_z, b->max_z);
+    SwapRaw(a->exist_resio, b->exist_resio);
+    SwapRaw(a->division, b->division);
+}
+
+long IMP_RegisterRequest(POINT_LAYER_RECORD* layer, const IMPORT_REQUEST* request)
+{
+    if (request != &layer->request)
+        IMP_CopyRequest(&layer->request, request);
+    if (layer->request.mode == 2 && layer->P_array.GetSize() > 0)
+        return RegisterReplacing(layer);
+    if (layer->request.mode == 2) {
+        // An empty layer may still hold a block grid from before: it must not survive.
+        IMP_FreeBlockGrid(layer);
+    }
+    long result = IMP_ReadFilesByKind(layer);
+    if (result > 0)
+        IMP_FinishRegistration(layer);
+    return result;
+}
+
+int IMP_ListFolderFiles(POINT_LAYER_RECORD* layer, CStringArray* names)
+{
+    CString& path = layer->request.filePath;
+    int cut = path.ReverseFind('\\');
+    // ReverseFind walks double-byte characters whole, so a trail byte 0x5C is never taken.
+    CString folder = cut >= 0 ? path.Left(cut) : CString();
+    CString extension = path.GetLength() >= 3 ? path.Right(3) : path;
+    layer->request.folder = folder;
+    FILE_STRING_LIST list;
+    if (FILE_ListFilesByExtension(folder, list, extension) != 0)
+        return 0;
+    for (const CString& n : list)
+        names->Add(n);
+    return (int)names->GetSize();
+}
+
+namespace {
+
+long ReadLandXml(POINT_LAYER_RECORD* layer) { return IMP_ReadLandXmlPoints(layer); }
+
+long ReadOneFile(POINT_LAYER_RECORD* layer)
+{
+    switch (layer->request.kind) {
+    case IMP_KIND_TEXT: return IMP_ReadTextPoints(layer);
+    case IMP_KIND_PTX: return IMP_ReadPtxPoints(layer);
+    case IMP_KIND_PTS: return IMP_ReadPtsPoints(layer);
+    case IMP_KIND_LAS: return IMP_ReadLasPoints(layer);
+    case IMP_KIND_LMS: return IMP_ReadRdsPoints(layer);
+    case IMP_KIND_XML: return ReadLandXml(layer);
+    case IMP_KIND_CL3: return IMP_ReadCl3Points(layer);
+    default: return -1;
+    }
+}
+
+}  // namespace
+
+long IMP_ReadFilesByKind(POINT_LAYER_RECORD* layer)
+{
+    IMPORT_REQUEST& q = layer->request;
+    int fileCount = 1;
+    if (q.folderFlag) {
+        q.folder.Empty();
+        q.fileNames.RemoveAll();
+        fileCount = IMP_ListFolderFiles(layer, &q.fileNames);
+        if (fileCount == 0)
+            return 0;
+    }
+    switch (q.kind) {
+    case IMP_KIND_TEXT: case IMP_KIND_PTX: case IMP_KIND_PTS: case IMP_KIND_LAS:
+    case IMP_KIND_LMS: case IMP_KIND_XML: case IMP_KIND_CL3:
+        break;
+    default:
+        return 0;  // a kind outside the table reads nothing
+    }
+    if ((q.kind == IMP_KIND_PTX || q.kind == IMP_KIND_CL3) && !layer->scannerOrigin)
+        layer->scannerOrigin = new double[4]();
+    long sum = 0;
+    for (int i = 0; i < fileCount; ++i) {
+        if (q.folderFlag)
+            q.filePath = q.folder + "\\" + q.fileNames[i];
+        GLIB_ShowMessage("%s 登録中\n", (const char*)q.filePath);
+        long before = layer->Count();
+        long elevationBefore = (long)layer->elevationColours.GetSize();
+        long boxes = g_readerBoxes;
+        long result = ReadOneFile(layer);
+        if (result <= 0 && boxes == g_readerBoxes) {
+            CString text;
+            text.Format("ファイルから点群を登録できませんでした。\n\n%s", (const char*)q.filePath);
+            IMP_ShowBox(text, "入力データエラー", MB_ICONSTOP);
+        }
+        if (result <= 0) {
+            // Whatever the reader left behind of this file goes: the layer keeps what it held.
+            if (layer->Count() != before)
+                IMP_ResizePointArrays(layer, before);
+            if (layer->elevationColours.GetSize() != elevationBefore)
+                layer->elevationColours.SetSize(elevationBefore);
+            break;
+        }
+        GLIB_ShowMessage("");
+        q.mode = 1;
+        sum += result;
+    }
+    return sum;
+}
+
+void IMP_FinishRegistration(POINT_LAYER_RECORD* layer)
+{
+    double e[6];
+    IMP_ComputeExtent(layer->P_array, e);
+    layer->min_x = e[0], layer->max_x = e[1];
+    layer->min_y = e[2], layer->max_y = e[3];
+    layer->min_z = e[4], layer->max_z = e[5];
+    DIAG_Trace("---分割情報　開始\n");
+    clock_t start = clock();
+    if (IMP_ComputeBlockCounts(layer, &layer->division) > 1)
+        IMP_ComputeBlockSizes(layer, &layer->division);
+    GLIB_ShowMessage("準備中");
+    IMP_ClassifyPointsIntoBlocks(layer, &layer->division, layer->P_array);
+    GLIB_ShowMessage("");
+    DIAG_Trace("---分割情報Time = %f sec.\n", (double)(clock() - start) * (1000.0 / CLOCKS_PER_SEC) * 0.001);
+    IMP_ColourByIntensity(layer);
+    double z[2] = {layer->min_z, layer->max_z};
+    IMP_ColourByElevation(layer, z);
+}
+
+// ---- extent and blocks -------------------------------------------------------------------
+
+void IMP_ComputeExtent(const CArray<DXYZ, const DXYZ&>& points, double e[6])
+{
+    double mnx = DBL_MAX, mxx = -DBL_MAX, mny = DBL_MAX, mxy = -DBL_MAX, mnz = DBL_MAX, mxz = -DBL_MAX;
+    const DXYZ* p = points.GetData();
+    long long n = points.GetSize();
+#pragma omp parallel for schedule(static) reduction(min : mnx, mny, mnz) reduction(max : mxx, mxy, mxz)
+    for (long long i = 0; i < n; ++i) {
+        const DXYZ& q = p[i];
+        if (q.x < mnx) mnx = q.x;
+        if (q.x > mxx) mxx = q.x;
+        if (q.y < mny) mny = q.y;
+        if (q.y > mxy) mxy = q.y;
+        if (q.z < mnz) mnz = q.z;
+        if (q.z > mxz) mxz = q.z;
+    }
+    e[0] = mnx, e[1] = mxx, e[2] = mny, e[3] = mxy, e[4] = mnz, e[5] = mxz;
+    DIAG_Trace("全点数 = %ld\n", (long)n);
+    DIAG_Trace("min_x = %f, max_x = %f\n", mnx, mxx);
+    DIAG_Trace("min_y = %f, max_y = %f\n", mny, mxy);
+    DIAG_Trace("min_z = %f, max_z = %f\n", mnz, mxz);
+}
+
+namespace {
+// Truncation into a block count that stays within 32 bits, at least 1.
+long CountFrom(double v)
+{
+    if (!(v >= 1.0))
+        return 1;
+    if (v > 1.0e6)
+        return 1000000;
+    return (long)v;
+}
+}  // namespace
+
+long IMP_ComputeBlockCounts(POINT_LAYER_RECORD* layer, BLOCK_DIVISION* d)
+{
+    long N = layer->Count();
+    long n = N / IMP_POINTS_PER_BLOCK;
+    DIAG_Trace("全体の必要分割数 = %ld\n", n);
+    if (n == 0) {
+        d->Xd = d->Yd = d->Zd = 1;
+        return 1;
+    }
+    double dx = layer->max_x - layer->min_x, dy = layer->max_y - layer->min_y, dz = layer->max_z - layer->min_z;
+    double dv = 0.0;
+    for (double v : {dx, dy, dz})
+        if (v != 0.0 && (dv == 0.0 || v < dv))
+            dv = v;
+    if (dv == 0.0)
+        dv = 1.0;
+    DIAG_Trace("d_x = %f,   d_y = %f,   d_z = %f   dv = [ %f ]\n", dx, dy, dz, dv);
+    // In reals and clamped: a tiny dv must not overflow the 32-bit counts.
+    long Xd = CountFrom((1.0 / dv) * dx), Yd = CountFrom((1.0 / dv) * dy), Zd = CountFrom((1.0 / dv) * dz);
+    DIAG_Trace("Xd = %ld,   Yd = %ld,   Zd = %ld\n", Xd, Yd, Zd);
+    double r = ceil((double)Zd / (double)(Xd < Yd ? Xd : Yd));
+    if (r < 1.0)
+        r = 1.0;
+    double s = sqrt(((double)n / Xd) / Yd);
+    Xd = CountFrom(Xd * s);
+    Yd = CountFrom(Yd * s);
+    Xd = CountFrom(Xd * (1.0 / r));
+    Yd = CountFrom(Yd * (1.0 / r));
+    Zd = (n / Xd) / Yd;
+    if (Zd < 1)
+        Zd = 1;
+    DIAG_Trace("修正　Xd = %ld,   Yd = %ld,   Zd = %ld\n", Xd, Yd, Zd);
+    DIAG_Trace("1次補正された総分割ブロック数 = %ld\n", Xd * Yd * Zd);
+    if ((long long)Xd * Yd < n) {
+        ++Xd;
+        ++Yd;
+        DIAG_Trace("２次修正後の分割数　Xd = %ld,   Yd = %ld,   Zd = %ld\n", Xd, Yd, Zd);
+        DIAG_Trace("２次補正された総分割ブロック数 = %ld　>= %ld\n", Xd * Yd * Zd, n);
+    }
+    d->Xd = Xd, d->Yd = Yd, d->Zd = Zd;
+    return Xd * Yd * Zd;
+}
+
+void IMP_ComputeBlockSizes(POINT_LAYER_RECORD* layer, BLOCK_DIVISION* d)
+{
+    d->Div_x = (layer->max_x - layer->min_x) / d->Xd;
+    d->Div_y = (layer->max_y - layer->min_y) / d->Yd;
+    d->Div_z = (layer->max_z - layer->min_z) / d->Zd;
+    DIAG_Trace("Div_x = %f,  Div_y = %f,  Div_z = %f\n", d->Div_x, d->Div_y, d->Div_z);
+}
+
+long IMP_BlockIndex(double value, double minimum, double size, long count)
+{
+    if (size == 0.0 || count == 0)
+        return 0;
+    double t = (value - minimum) / size;
+    if (!(t > 0.0))
+        return 0;
+    if (t >= (double)count)
+        return count - 1;
+    long k = (long)t;
+    return k >= count ? count - 1 : k;
+}
+
+void IMP_AllocateBlockGrid(BLOCK_DIVISION* d, long per)
+{
+    d->blocks.RemoveAll();
+    d->blocks.SetSize(d->Zd);
+    for (long z = 0; z < d->Zd; ++z) {
+        BLOCK_COLUMN_ARRAY& level = d->blocks[z];
+        level.SetSize(d->Xd);
+        BLOCK_ROW_ARRAY* columns = level.GetData();
+        long Yd = d->Yd;
+#pragma omp parallel for schedule(static)
+        for (long x = 0; x < d->Xd; ++x) {
+            columns[x].SetSize(Yd);
+            for (long y = 0; y < Yd; ++y)
+                columns[x].GetData()[y].SetSize(per);
+        }
+    }
+}
+
+void IMP_AllocateBlockCounters(const BLOCK_DIVISION* d, BLOCK_COUNTER_GRID* c)
+{
+    c->RemoveAll();
+    c->SetSize(d->Zd);
+    for (long z = 0; z < d->Zd; ++z) {
+        BLOCK_COUNTER_COLUMN& level = (*c)[z];
+        level.SetSize(d->Xd);
+        BLOCK_COUNTER_ROW* columns = level.GetData();
+        long Yd = d->Yd;
+#pragma omp parallel for schedule(static)
+        for (long x = 0; x < d->Xd; ++x)
+            columns[x].SetSize(Yd);
+    }
+}
+
+void IMP_FillSingleBlock(POINT_LAYER_RECORD* layer, BLOCK_DIVISION* d)
+{
+    long N = layer->Count();
+    long* list = d->blocks[0][0][0].GetData();
+#pragma omp parallel for schedule(static)
+    for (long i = 0; i < N; ++i)
+        list[i] = i;
+    d->Div_x = layer->max_x - layer->min_x;
+    d->Div_y = layer->max_y - layer->min_y;
+    d->Div_z = layer->max_z - layer->min_z;
+}
+
+namespace {
+CRITICAL_SECTION* BlockStatisticsLock()
+{
+    static CRITICAL_SECTION lock;
+    static bool ready = [] {
+        InitializeCriticalSection(&lock);
+        return true;
+    }();
+    (void)ready;
+    return &lock;
+}
+}  // namespace
+
+long IMP_ClassifyPointsIntoBlocks(POINT_LAYER_RECORD* layer, BLOCK_DIVISION* d,
+                                  const CArray<DXYZ, const DXYZ&>& points)
+{
+    long N = (long)points.GetSize();
+    long B = d->Xd * d->Yd * d->Zd;
+    long per = B > 0 ? N / B : N;
+    if (per < 1)
+        per = 1;
+    DIAG_Trace("ブロックあたりの登録予想数 = %ld\n", per);
+    if (B == 1) {
+        IMP_AllocateBlockGrid(d, N > 0 ? N : 1);
+        d->blocks[0][0][0].SetSize(N);
+        IMP_FillSingleBlock(layer, d);
+        long k = (long)sqrt((double)N);
+        layer->spacing = k > 0 ? sqrt(3.0) * (d->Div_x / k) : 0.0;
+        DIAG_Trace("１ブロックの平均的点間距離　= %f\n", layer->spacing);
+        layer->exist_resio = 1.0;
+        return N;
+    }
+    IMP_AllocateBlockGrid(d, per);
+    BLOCK_COUNTER_GRID counters;
+    IMP_AllocateBlockCounters(d, &counters);
+    const DXYZ* p = points.GetData();
+    for (long i = 0; i < N; ++i) {
+        long z = IMP_BlockIndex(p[i].z, layer->min_z, d->Div_z, d->Zd);
+        long x = IMP_BlockIndex(p[i].x, layer->min_x, d->Div_x, d->Xd);
+        long y = IMP_BlockIndex(p[i].y, layer->min_y, d->Div_y, d->Yd);
+        long& c = counters.GetData()[z].GetData()[x].GetData()[y];
+        BLOCK_INDEX_LIST& list = d->blocks.GetData()[z].GetData()[x].GetData()[y];
+        if (list.GetSize() <= c)
+            list.SetSize(c + per);
+        list.GetData()[c] = i;
+        ++c;
+    }
+    long largest = 0, total = 0, populated = 0;
+    long long populatedSum = 0;
+    CRITICAL_SECTION* lock = BlockStatisticsLock();
+    for (long z = 0; z < d->Zd; ++z) {
+        BLOCK_ROW_ARRAY* columns = d->blocks[z].GetData();
+        BLOCK_COUNTER_ROW* countColumns = counters[z].GetData();
+        long Yd = d->Yd;
+#pragma omp parallel for schedule(static)
+        for (long x = 0; x < d->Xd; ++x) {
+            for (long y = 0; y < Yd; ++y) {
+                long c = countColumns[x].GetData()[y];
+                columns[x].GetData()[y].SetSize(c);
+                if (c > 0) {
+                    EnterCriticalSection(lock);
+                    if (c > largest)
+                        largest = c;
+                    total += c;
+                    if (c > 1) {
+                        ++populated;
+                        populatedSum += c;
+                    }
+                    LeaveCriticalSection(lock);
+                }
+            }
+        }
+    }
+    DIAG_Trace("\n最大点数/block = %ld,   設定max値 = %ld\n", largest, IMP_POINTS_PER_BLOCK);
+    DIAG_Trace("分類されたランダム点の総数 = %ld\n", total);
+    if (populatedSum == 0) {
+        layer->spacing = d->Div_x;
+    } else {
+        long a = (long)(populatedSum / populated);
+        layer->spacing = ((sqrt(2.0) + 1.0) * 0.5) * (d->Div_x / sqrt((double)a));
+    }
+    DIAG_Trace("１ブロックの平均的点間距離　= %f\n", layer->spacing);
+    layer->exist_resio = (double)populated / (double)B;
+    DIAG_Trace("exist_resio = %.3f\n", layer->exist_resio);
+    return largest;
+}
+
+// ---- colours -----------------------------------------------------------------------------
+
+namespace {
+inline S_PATCH_NORMAL ToPatch(unsigned int colour)
+{
+    S_PATCH_NORMAL c = {(unsigned char)(colour & 0xFF), (unsigned char)((colour >> 8) & 0xFF),
+                        (unsigned char)((colour >> 16) & 0xFF)};
+    return c;
+}
+}  // namespace
+
+void IMP_ColourByIntensity(POINT_LAYER_RECORD* layer)
+{
+    void* w = TEDIT_CreateMessageWindow(0, "[ %s ]\nﾃﾞｰﾀ処理中です.... しばらくお待ちください。", "反射強度による着色");
+    long N = layer->Count();
+    if (layer->intensities.GetSize() == 0) {
+        layer->intensities.SetSize(N);
+        layer->intensityColours.SetSize(N);
+    } else if (layer->intensityColours.GetSize() == 0) {
+        layer->intensityColours.SetSize(N);
+    }
+    // Never read or write past the arrays, whatever size a reader left them at.
+    if (layer->intensities.GetSize() < N)
+        layer->intensities.SetSize(N);
+    if (layer->intensityColours.GetSize() < N)
+        layer->intensityColours.SetSize(N);
+    const short* in = layer->intensities.GetData();
+    S_PATCH_NORMAL* out = layer->intensityColours.GetData();
+#pragma omp parallel for schedule(static)
+    for (long i = 0; i < N; ++i)
+        out[i] = ToPatch(EVAL_HeatMapColour((in[i] + 2048) / 4096.0, 0.5f));
+    TEDIT_DestroyWindow(w);
+}
+
+void IMP_ColourByElevation(POINT_LAYER_RECORD* layer, const double* zRange)
+{
+    void* w = TEDIT_CreateMessageWindow(0, "[ %s ]\nﾃﾞｰﾀ処理中です.... しばらくお待ちください。", "標高による着色");
+    long N = layer->Count();
+    if (layer->elevationColours.GetSize() < N)
+        layer->elevationColours.SetSize(N);
+    const DXYZ* p = layer->P_array.GetData();
+    S_PATCH_NORMAL* out = layer->elevationColours.GetData();
+    double zmin = zRange[0];
+    double range = zRange[1] - zRange[0];
+    // A flat cloud has no range: every point takes the bottom of the ramp (no 0/0 trap).
+    double scale = range > 0.0 ? 1.0 / range : 0.0;
+#pragma omp parallel for schedule(static)
+    for (long i = 0; i < N; ++i)
+        out[i] = ToPatch(EVAL_HeatMapColour((p[i].z - zmin) * scale, 0.75f));
+    TEDIT_DestroyWindow(w);
+}
+
+// ---- arrays ------------------------------------------------------------------------------
+
+void IMP_ClearPointArrays(POINT_LAYER_RECORD* layer)
+{
+    layer->P_array.RemoveAll();
+    layer->fileColours.RemoveAll();
+    layer->elevationColours.RemoveAll();
+    layer->intensities.RemoveAll();
+}
+
+void IMP_FreeBlockGrid(POINT_LAYER_RECORD* layer)
+{
+    BLOCK_DIVISION& d = layer->division;
+    d.blocks.RemoveAll();
+    d.Xd = d.Yd = d.Zd = 0;
+    d.Div_x = d.Div_y = d.Div_z = 0.0;
+}
+
+void IMP_ResizePointArrays(POINT_LAYER_RECORD* layer, long n)
+{
+    if (n <= 0) {
+        layer->P_array.RemoveAll();
+        layer->intensities.RemoveAll();
+        layer->intensityColours.RemoveAll();
+        layer->fileColours.RemoveAll();
+        return;
+    }
+    layer->P_array.SetSize(n);
+    layer->intensities.SetSize(n);
+    layer->intensityColours.SetSize(n);
+    layer->fileColours.SetSize(n);
+}
+
+void IMP_ParallelBlockPass(const POINT_LAYER_RECORD* layer, short layerNumber, int* runningOffset,
+                           long long zStride, long long yStride, double xOrigin, double yOrigin,
+                           double zOrigin, double horizontalSize, double verticalSize,
+                           long long* cells, short* layerNumbers, long* pointIndices)
+{
+    long N = layer->Count();
+    const DXYZ* p = layer->P_array.GetData();
+    int base = *runningOffset;
+#pragma omp parallel for schedule(static)
+    for (long i = 0; i < N; ++i) {
+        long long k = (long long)base + i;
+        cells[k] = (long long)((p[i].y - yOrigin) / horizontalSize) * yStride +
+                   (long long)((p[i].z - zOrigin) / verticalSize) * zStride +
+                   (long long)((p[i].x - xOrigin) / horizontalSize);
+        layerNumbers[k] = layerNumber;
+        pointIndices[k] = i;
+    }
+    *runningOffset = base + N;
+}

@@ -1,0 +1,523 @@
+// Streaming XML reader: declaration, nodes, attributes, roots.
+#include "data/xml_reader.h"
+
+#include <string.h>
+
+#include "app/msg_box.h"
+#include "app/sys_text.h"
+
+namespace {
+
+inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+void SetError(TB_XML_CLASS* x, int code)
+{
+    if (x->errorCode == XML_ERR_NONE) {
+        x->errorCode = code;
+        x->errorLine = x->lineCount;
+    }
+    x->nodeType = XML_NODE_EOF;
+}
+
+// The current scan position in the current line.
+inline char* Cur(TB_XML_CLASS* x) { return x->line + x->scanPosition; }
+inline bool AtLineEnd(TB_XML_CLASS* x) { return x->scanPosition >= x->lineLength; }
+
+// Reads the next line; false (and the end-of-file mark) at the end of the file.
+bool NextLine(TB_XML_CLASS* x)
+{
+    if (IMP_TextFileNextLine(x))
+        return true;
+    x->endOfFile = 1;
+    return false;
+}
+
+// Skips blanks and tabs across lines; NULL at the end of the file.
+char* SkipBlanks(TB_XML_CLASS* x)
+{
+    char* p = IMP_TextFileSkipBlanks(x);
+    if (!p)
+        x->endOfFile = 1;
+    return p;
+}
+
+// Moves past the next occurrence of the text (across lines); false at the end of the file.
+bool SkipPast(TB_XML_CLASS* x, const char* text)
+{
+    if (IMP_TextFileFindText(x, text))
+        return true;
+    x->endOfFile = 1;
+    return false;
+}
+
+// Appends bytes to a text that has a limit; false (with the error set) when the limit is passed.
+bool AppendLimited(TB_XML_CLASS* x, CString* out, const char* p, int n, int limit, int code)
+{
+    if (out->GetLength() + (long long)n > limit) {
+        SetError(x, code);
+        return false;
+    }
+    if (n > 0)
+        *out += CString(p, n);
+    return true;
+}
+
+// A name at the scan position, ended by a blank, a tab, '>', "/>", '=' (when stopAtEquals) or the
+// end of the line. The scan position is left at the character that ended it.
+bool ReadName(TB_XML_CLASS* x, CString* name, bool stopAtEquals)
+{
+    name->Empty();
+    const char* s = Cur(x);
+    const char* p = s;
+    while (*p && !IsBlank(*p) && *p != '>' && !(p[0] == '/' && p[1] == '>') && !(stopAtEquals && *p == '='))
+        ++p;
+    if (p - s > XML_MAX_NAME) {
+        SetError(x, XML_ERR_NAME_TOO_LONG);
+        return false;
+    }
+    *name = CString(s, (int)(p - s));
+    x->scanPosition += p - s;
+    return true;
+}
+
+// Reads a quoted value after its opening quote (the scan position just after it), up to the next
+// quote of the same kind; lines are joined by a blank. The scan position moves past the closing
+// quote. False at the end of the file or when the value is too long.
+bool ReadQuoted(TB_XML_CLASS* x, char quote, CString* value)
+{
+    value->Empty();
+    for (;;) {
+        const char* s = Cur(x);
+        const char* q = strchr(s, quote);
+        if (q) {
+            if (!AppendLimited(x, value, s, (int)(q - s), XML_MAX_VALUE, XML_ERR_VALUE_TOO_LONG))
+                return false;
+            x->scanPosition += (q - s) + 1;
+            return true;
+        }
+        if (!AppendLimited(x, value, s, (int)strlen(s), XML_MAX_VALUE, XML_ERR_VALUE_TOO_LONG))
+            return false;
+        if (!NextLine(x)) {
+            SetError(x, XML_ERR_UNTERMINATED);
+            return false;
+        }
+        if (!AppendLimited(x, value, " ", 1, XML_MAX_VALUE, XML_ERR_VALUE_TOO_LONG))
+            return false;
+    }
+}
+
+// Passes over markup that starts with "<!" or "<?" at the scan position. False at the end of the
+// file.
+bool SkipMarkup(TB_XML_CLASS* x)
+{
+    const char* p = Cur(x);
+    if (strncmp(p, "<!--", 4) == 0) {
+        x->scanPosition += 4;
+        return SkipPast(x, "-->");
+    }
+    if (strncmp(p, "<![CDATA[", 9) == 0) {
+        x->scanPosition += 9;
+        return SkipPast(x, "]]>");
+    }
+    if (p[1] == '?') {
+        x->scanPosition += 2;
+        return SkipPast(x, "?>");
+    }
+    // A declaration such as DOCTYPE: up to its '>' outside quotes and outside an internal subset
+    // in brackets (whose entity declarations are not expanded).
+    x->scanPosition += 2;
+    int depth = 0;
+    char quote = 0;
+    for (;;) {
+        while (!AtLineEnd(x)) {
+            char c = *Cur(x);
+            x->scanPosition++;
+            if (quote) {
+                if (c == quote)
+                    quote = 0;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '[') {
+                ++depth;
+            } else if (c == ']') {
+                if (depth > 0)
+                    --depth;
+            } else if (c == '>' && depth == 0) {
+                return true;
+            }
+        }
+        if (!NextLine(x))
+            return false;
+    }
+}
+
+int ReadEndTag(TB_XML_CLASS* x)
+{
+    x->scanPosition += 2;
+    x->emptyElement = 0;
+    if (!ReadName(x, &x->endTagName, false))
+        return x->nodeType;
+    if (!AtLineEnd(x))
+        x->scanPosition++;  // the character that ended the name
+    x->nodeType = XML_NODE_END;
+    return x->nodeType;
+}
+
+// One attribute at the scan position (not a blank, not the end of the tag). False when the tag
+// cannot go on (end of the file or an error).
+bool ReadAttribute(TB_XML_CLASS* x)
+{
+    CString name;
+    if (!ReadName(x, &name, true))
+        return false;
+    char* p = SkipBlanks(x);
+    if (!p)
+        return false;
+    if (*p != '=') {
+        // A name without a value is not an attribute; a stray character is passed over.
+        if (name.IsEmpty() && !(p[0] == '/' && p[1] == '>') && p[0] != '>')
+            x->scanPosition++;
+        return true;
+    }
+    x->scanPosition++;
+    p = SkipBlanks(x);
+    if (!p)
+        return false;
+    if (*p == '"') {
+        x->scanPosition++;
+        CString value;
+        if (!ReadQuoted(x, '"', &value))
+            return false;
+        if (x->attributes.GetSize() >= XML_MAX_ATTRIBUTES) {
+            SetError(x, XML_ERR_TOO_MANY_ATTRIBUTES);
+            return false;
+        }
+        XML_ATTRI a;
+        a.name = name;
+        a.value = value;
+        x->attributes.Add(a);
+        return true;
+    }
+    if (*p == '\'') {
+        // Values in single quotes are not taken: the value is passed over.
+        x->scanPosition++;
+        CString ignored;
+        return ReadQuoted(x, '\'', &ignored);
+    }
+    // An unquoted value is not taken either.
+    CString ignored;
+    return ReadName(x, &ignored, false);
+}
+
+int ReadStartTag(TB_XML_CLASS* x)
+{
+    x->nodeType = XML_NODE_START;
+    x->emptyElement = 0;
+    x->elementName.Empty();
+    x->endTagName.Empty();
+    x->attributes.RemoveAll();
+    x->scanPosition++;
+    if (!ReadName(x, &x->elementName, false))
+        return x->nodeType;
+    for (;;) {
+        if (AtLineEnd(x) || IsBlank(*Cur(x))) {
+            if (!SkipBlanks(x)) {
+                SetError(x, XML_ERR_UNTERMINATED);
+                return x->nodeType;
+            }
+        }
+        const char* p = Cur(x);
+        if (p[0] == '/' && p[1] == '>') {
+            x->scanPosition += 2;
+            x->emptyElement = 1;
+            x->nodeType = XML_NODE_END;
+            return x->nodeType;
+        }
+        if (p[0] == '>') {
+            x->scanPosition++;
+            return x->nodeType;
+        }
+        if (!ReadAttribute(x)) {
+            if (x->errorCode == XML_ERR_NONE)
+                SetError(x, XML_ERR_UNTERMINATED);
+            return x->nodeType;
+        }
+    }
+}
+
+// The text of the element whose start tag was the last node: up to its end tag, lines joined by
+// a single blank.
+int ReadElementText(TB_XML_CLASS* x)
+{
+    x->text.Empty();
+    for (;;) {
+        const char* s = Cur(x);
+        const char* lt = strchr(s, '<');
+        if (lt) {
+            if (!AppendLimited(x, &x->text, s, (int)(lt - s), XML_MAX_TEXT, XML_ERR_TEXT_TOO_LONG))
+                return x->nodeType;
+            x->scanPosition += lt - s;
+            if (lt[1] != '/') {
+                // Mixed content: the text ends before the next tag, which is read next.
+                x->nodeType = XML_NODE_TEXT;
+                return x->nodeType;
+            }
+            x->scanPosition += 2;
+            const char* n = Cur(x);
+            const char* e = n;
+            while (*e && *e != '>' && !IsBlank(*e))
+                ++e;
+            if (e - n > XML_MAX_NAME) {
+                SetError(x, XML_ERR_NAME_TOO_LONG);
+                return x->nodeType;
+            }
+            x->endTagName = CString(n, (int)(e - n));
+            x->emptyElement = 0;
+            x->scanPosition += e - n;
+            const char* gt = strchr(Cur(x), '>');
+            if (gt)
+                x->scanPosition += (gt - Cur(x)) + 1;
+            else
+                x->scanPosition = x->lineLength;
+            x->nodeType = XML_NODE_ELEMENT;
+            return x->nodeType;
+        }
+        if (!AppendLimited(x, &x->text, s, (int)strlen(s), XML_MAX_TEXT, XML_ERR_TEXT_TOO_LONG))
+            return x->nodeType;
+        // The text goes on in the next line that is not blank.
+        char* p = NULL;
+        for (;;) {
+            if (!NextLine(x)) {
+                SetError(x, XML_ERR_UNTERMINATED);
+                return x->nodeType;
+            }
+            while (!AtLineEnd(x) && IsBlank(*Cur(x)))
+                x->scanPosition++;
+            if (!AtLineEnd(x)) {
+                p = Cur(x);
+                break;
+            }
+        }
+        if (*p != '<' || p[1] != '/') {
+            int len = x->text.GetLength();
+            if (len > 0 && x->text[len - 1] != ' ')
+                if (!AppendLimited(x, &x->text, " ", 1, XML_MAX_TEXT, XML_ERR_TEXT_TOO_LONG))
+                    return x->nodeType;
+        }
+    }
+}
+
+// Text outside an element: passed over up to the next '<'.
+int SkipText(TB_XML_CLASS* x)
+{
+    for (;;) {
+        const char* s = Cur(x);
+        const char* lt = strchr(s, '<');
+        if (lt) {
+            x->scanPosition += lt - s;
+            x->nodeType = XML_NODE_TEXT;
+            return x->nodeType;
+        }
+        if (!NextLine(x)) {
+            x->nodeType = XML_NODE_EOF;
+            return x->nodeType;
+        }
+    }
+}
+
+}  // namespace
+
+TB_XML_CLASS::TB_XML_CLASS() : utf8(1), nodeType(0), emptyElement(0), errorCode(0), errorLine(0), endOfFile(0)
+{
+    IMP_TextFileConstruct(this);
+}
+
+TB_XML_CLASS::~TB_XML_CLASS() {}
+
+void XML_Construct(TB_XML_CLASS* x)
+{
+    x->version.Empty();
+    x->utf8 = 1;
+    x->nodeType = 0;
+    x->elementName.Empty();
+    x->endTagName.Empty();
+    x->attributes.RemoveAll();
+    x->text.Empty();
+    x->emptyElement = 0;
+    x->errorCode = XML_ERR_NONE;
+    x->errorLine = 0;
+    x->endOfFile = 0;
+}
+
+void XML_Destroy(TB_XML_CLASS* x) { delete x; }
+
+const char* XML_CheckDeclaration(TB_XML_CLASS* x)
+{
+    x->eolMode = 2;
+    if (!IMP_TextFileFindText(x, "<?xml")) {
+        x->endOfFile = 1;
+        return NULL;
+    }
+    x->version.Empty();
+    const char* rest = Cur(x);
+    const char* v = strstr(rest, "version=\"");
+    if (v) {
+        v += 9;
+        const char* e = strchr(v, '"');
+        x->version = e ? CString(v, (int)(e - v)) : CString(v);
+    }
+    const char* enc = strstr(rest, "encoding=\"");
+    if (enc) {
+        enc += 10;
+        const char* e = strchr(enc, '"');
+        CString name = e ? CString(enc, (int)(e - enc)) : CString(enc);
+        if (name == "Shift-JIS") {
+            x->utf8 = 0;
+        } else if (name == "UTF-8" || name == "utf-8") {
+            x->utf8 = 1;
+        } else {
+            CString message;
+            message.Format("encoding 指定[ %s ]が不適当です\n大文字・小文字に注意", (const char*)name);
+            MSG_ErrorBox(message, "処理不能");
+        }
+    }
+    if (!IMP_TextFileFindText(x, "?>")) {
+        x->endOfFile = 1;
+        return NULL;
+    }
+    return x->version.IsEmpty() ? NULL : (const char*)x->version;
+}
+
+int XML_NextNode(TB_XML_CLASS* x)
+{
+    if (x->errorCode != XML_ERR_NONE) {
+        x->nodeType = XML_NODE_EOF;
+        return x->nodeType;
+    }
+    for (;;) {
+        char* p = SkipBlanks(x);
+        if (!p) {
+            x->nodeType = XML_NODE_EOF;
+            return x->nodeType;
+        }
+        if (p[0] == '<' && p[1] == '/')
+            return ReadEndTag(x);
+        if (p[0] == '<' && (p[1] == '!' || p[1] == '?')) {
+            // Markup is passed over and the node after it is read.
+            if (!SkipMarkup(x)) {
+                SetError(x, XML_ERR_UNTERMINATED);
+                return x->nodeType;
+            }
+            continue;
+        }
+        if (p[0] == '<')
+            return ReadStartTag(x);
+        if (x->nodeType == XML_NODE_START)
+            return ReadElementText(x);
+        return SkipText(x);
+    }
+}
+
+int XML_NextUntilEnd(TB_XML_CLASS* x, const char* endName)
+{
+    switch (XML_NextNode(x)) {
+    case XML_NODE_END:
+        return x->endTagName == endName ? 2 : 1;
+    case XML_NODE_EOF:
+        return 2;
+    case XML_NODE_START:
+        return 0;
+    default:
+        return 1;
+    }
+}
+
+short XML_FindRoot(TB_XML_CLASS* x, const char* endName)
+{
+    static const char* const kRoots[] = {"LandXML", "tsf:TSFormControlData", "RoadGmxml"};
+    for (;;) {
+        int t = XML_NextNode(x);
+        if (t == XML_NODE_END && endName && x->endTagName == endName)
+            return XML_ROOT_END_FIRST;
+        if (t == XML_NODE_EOF)
+            return XML_ROOT_NONE;
+        if (t == XML_NODE_START)
+            for (short i = 0; i < 3; ++i)
+                if (x->elementName == kRoots[i])
+                    return i;
+    }
+}
+
+const char* XML_FindAttribute(TB_XML_CLASS* x, const char* name)
+{
+    for (INT_PTR i = 0; i < x->attributes.GetSize(); ++i)
+        if (x->attributes[i].name == name)
+            return x->attributes[i].value;
+    return NULL;
+}
+
+CString XML_GetAttribute(TB_XML_CLASS* x, const char* name)
+{
+    const char* v = XML_FindAttribute(x, name);
+    if (!v)
+        return CString();
+    if (!x->utf8)
+        return CString(v);
+    CString out;
+    SYS_Utf8ToAnsi(v, &out);
+    return out;
+}
+
+int XML_SplitBlanks(const char* text, CStringArray* pieces)
+{
+    pieces->RemoveAll();
+    const char* p = text;
+    for (;;) {
+        while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n')
+            ++p;
+        if (!*p)
+            break;
+        const char* s = p;
+        while (*p && *p != ' ' && *p != '\t' && *p != '\r' && *p != '\n')
+            ++p;
+        pieces->Add(CString(s, (int)(p - s)));
+    }
+    return (int)pieces->GetSize();
+}
+
+int XML_ReadUntil(const char* text, const char* stops, CString* out)
+{
+    size_t n = strcspn(text, stops);
+    *out = CString(text, (int)n);
+    return (int)n;
+}
+
+void XML_ClearAttributes(TB_XML_CLASS* x) { x->attributes.RemoveAll(); }
+
+bool XML_IsElementNode(const TB_XML_CLASS* x)
+{
+    return x->nodeType == XML_NODE_START || (x->nodeType == XML_NODE_END && x->emptyElement);
+}
+
+int XML_GetError(const TB_XML_CLASS* x) { return x->errorCode; }
+
+const char* XML_ErrorDescription(int code)
+{
+    switch (code) {
+    case XML_ERR_NONE: return "";
+    case XML_ERR_NAME_TOO_LONG: return "XMLの要素名または属性名が長すぎます。";
+    case XML_ERR_VALUE_TOO_LONG: return "XMLの属性値が長すぎます。";
+    case XML_ERR_TOO_MANY_ATTRIBUTES: return "XMLのタグの属性が多すぎます。";
+    case XML_ERR_TEXT_TOO_LONG: return "XMLの要素の文字列が長すぎます。";
+    default: return "XMLファイルが途中で終わっています。";
+    }
+}
+
+CString XML_GetErrorText(const TB_XML_CLASS* x)
+{
+    if (x->errorCode == XML_ERR_NONE)
+        return CString();
+    CString t;
+    t.Format("%s\n\n行：%d", XML_ErrorDescription(x->errorCode), x->errorLine);
+    return t;
+}

@@ -1,0 +1,3 @@
+#include "seams/seams_kep.h"
+
+void(WINAPI* SEAM_KepDebugOutput)(LPCSTR) = OutputDebugStringA;

@@ -1,0 +1,34 @@
+// Point-cloud spatial helpers over a layer's block division: fence selection, nearest point,
+// point colour, thinned drawing on the 2D view, marker points, and the 4 x 4 transformation
+// matrix of scanner files.
+#pragma once
+#include "afx.h"
+#include "survey3d/geo_types.h"
+
+struct POINT_LAYER_RECORD;
+class TEXT_FILE_CLASS;
+struct WITNESS_POINT;
+
+typedef CArray<double, double> GEO_MATRIX_ROW;
+typedef CArray<GEO_MATRIX_ROW, GEO_MATRIX_ROW&> GEO_MATRIX;
+
+// Ranges start from +/- the largest double; an empty list leaves them.
+void KEP_PolylineBounds(double xRange[2], double yRange[2], const double* X, const double* Y, int count);
+long KEP_SelectPointsInPolygon(const POINT_LAYER_RECORD* layer, const double* X, const double* Y, int count,
+                               CArray<long, long>* selected);
+// 0x40000000 | B << 16 | G << 8 | R by the layer's colouring mode.
+unsigned int KEP_GetPointColour(const POINT_LAYER_RECORD* layer, long i);
+// Checks, once before a layer is drawn, that its colouring can be answered for every point;
+// a single-colour mode without a colour is reported and drawn in the fallback colour.
+bool KEP_CheckLayerColouring(const POINT_LAYER_RECORD* layer);
+const unsigned int KEP_FALLBACK_POINT_COLOUR = 0x40808080;
+long KEP_FindPointsNearXY(const POINT_LAYER_RECORD* layer, double X, double Y, DXYZ* found, double radius);
+
+// 0, 1 at the end of the file, -1 on a bad number.
+int GEO_ReadTransformMatrix(TEXT_FILE_CLASS* file, GEO_MATRIX* matrix);
+void GEO_TransformPoint3D(const GEO_MATRIX& matrix, double* X, double* Y, double* Z);
+
+// Draws the layer's points on the current view of the 2D graphics window, thinned by scale.
+void KEP_ThinBlocksForView(const POINT_LAYER_RECORD* layer);
+// Marks of a witness-point group at their plan positions (survey Y, survey X).
+void KEP_DrawPointMarks(const CArray<WITNESS_POINT, const WITNESS_POINT&>& points, int colour, double size);

@@ -1,0 +1,180 @@
+#include <float.h>
+
+#include "data/data_draw.h"
+#include "data/neighbour_calls.h"
+#include "data/registered_data.h"
+#include "glib/glib_fixture.h"
+#include "support/fake_msgbox.h"
+#include "survey3d/pc_helpers.h"
+
+namespace {
+
+// The plan view over a memory DC (world = pixels) and a data object as the program's one.
+class DrawTest : public MemoryDevice {
+protected:
+    REGISTERED_DATA_CLASS data;
+    FakeMessageBoxes boxes;
+    void SetUp() override
+    {
+        MemoryDevice::SetUp();
+        DATA_Registered = &data;
+    }
+    void TearDown() override
+    {
+        DATA_Registered = nullptr;
+        MemoryDevice::TearDown();
+    }
+    POINT_LAYER_RECORD& AddLayer(const std::vector<DXYZ>& points, S_PATCH_NORMAL colour)
+    {
+        INT_PTR i = DATA_AddPointLayer(&data, "layer");
+        POINT_LAYER_RECORD& L = data.pointLayers[i];
+        IMP_ResizePointArrays(&L, (long)points.size());
+        for (size_t k = 0; k < points.size(); ++k) {
+            L.P_array[k] = points[k];
+            L.fileColours[k] = colour;
+        }
+        if (!points.empty())
+            IMP_FinishRegistration(&L);
+        return data.pointLayers[i];
+    }
+    int CountNot(COLORREF background)
+    {
+        GLIB_FlushDrawing();
+        int n = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                n += Raw(x, y) != background;
+        return n;
+    }
+};
+
+}  // namespace
+
+TEST_F(DrawTest, BackgroundIsWhiteOrBlackByTheDarkFlag)
+{
+    DATA_DrawAll();
+    EXPECT_EQ(Pixel(50, 50), RGB(255, 255, 255));
+    data.displayDefaults.darkBackground = 1;
+    DATA_DrawAll();
+    EXPECT_EQ(Pixel(50, 50), RGB(0, 0, 0));
+}
+
+TEST_F(DrawTest, PointsAreDrawnInTheirFileColoursAndHiddenLayersAreSkipped)
+{
+    AddLayer({{10, 10, 0}, {90, 90, 1}, {50, 20, 2}}, {255, 0, 0});
+    DATA_DrawAll();
+    EXPECT_EQ(Pixel(10, 100 - 10), RGB(255, 0, 0));
+    EXPECT_EQ(Pixel(50, 100 - 20), RGB(255, 0, 0));
+    EXPECT_EQ(Pixel(30, 30), RGB(255, 255, 255));
+    int drawn = CountNot(RGB(255, 255, 255));
+    EXPECT_GE(drawn, 3);
+    data.pointEntries[0].shown = 0;
+    DATA_DrawAll();
+    EXPECT_EQ(CountNot(RGB(255, 255, 255)), 0);
+    data.pointDisplay.perLayerColour = 0;
+    data.pointDisplay.colourKind = 3;
+    data.pointDisplay.colour = 0x4000FF00;  // one fixed green for every layer
+    DATA_DrawAll();
+    EXPECT_EQ(Pixel(10, 90), RGB(0, 255, 0));
+    EXPECT_EQ(boxes.Count(), 0u);
+}
+
+TEST_F(DrawTest, SingleColourWithoutAColourIsReportedOnceAndDrawnInTheFallback)
+{
+    POINT_LAYER_RECORD& L = AddLayer({{10, 10, 0}, {20, 20, 0}}, {255, 0, 0});
+    (void)L;
+    data.pointEntries[0].colourKind = 3;
+    // The drawing points single-colour layers at their entry's colour; a layer without one:
+    unsigned char kind = 3;
+    data.pointLayers[0].colourKind = &kind;
+    data.pointLayers[0].singleColour = nullptr;
+    KEP_ThinBlocksForView(&data.pointLayers[0]);
+    GLIB_QueuePolyPoints();
+    EXPECT_EQ(boxes.Count(), 1u) << "one box for the layer, not one per point";
+    EXPECT_EQ(Pixel(10, 90), RGB(0x80, 0x80, 0x80));
+}
+
+TEST_F(DrawTest, NoLayerWithPointsDrawsNeitherPointsNorWitnessMarks)
+{
+    AddLayer({}, {255, 0, 0});
+    data.witnessGroups.SetSize(1);
+    data.witnessEntries.SetSize(1);
+    data.witnessEntries[0].shown = 1;
+    data.witnessGroups[0].points.SetSize(1);
+    data.witnessGroups[0].points[0].x = 50;
+    data.witnessGroups[0].points[0].y = 50;
+    DATA_DrawAll();
+    EXPECT_EQ(CountNot(RGB(255, 255, 255)), 0);
+    AddLayer({{1, 1, 1}, {2, 2, 2}}, {0, 0, 255});
+    DATA_DrawAll();
+    EXPECT_NE(Pixel(50, 50), RGB(255, 255, 255)) << "witness mark at (Y, X)";
+}
+
+TEST_F(DrawTest, LayerOfOneRepeatedPointDrawsWithoutDividingByZero)
+{
+    std::vector<DXYZ> same(150000, DXYZ{40, 60, 5});
+    AddLayer(same, {0, 0, 255});
+    EXPECT_EQ(data.pointLayers[0].spacing, 0.0);
+    DATA_DrawAll();
+    EXPECT_EQ(Pixel(40, 40), RGB(0, 0, 255));
+}
+
+TEST_F(DrawTest, BlocksSmallerThanAPixelDrawOnePointPerBlock)
+{
+    // 400,000 points inside one pixel: several blocks, each far below a pixel.
+    std::vector<DXYZ> pts;
+    for (int i = 0; i < 400000; ++i)
+        pts.push_back({30 + (i % 1000) * 1e-4, 30 + (i / 1000) * 2.5e-4, (double)(i % 7)});
+    AddLayer(pts, {255, 0, 0});
+    ASSERT_GT(data.pointLayers[0].division.Xd * data.pointLayers[0].division.Yd, 1);
+    DATA_DrawAll();
+    EXPECT_EQ(Pixel(30, 70), RGB(255, 0, 0));
+    EXPECT_LE(CountNot(RGB(255, 255, 255)), 9);
+}
+
+TEST_F(DrawTest, PointSizeRequestStaysWithinOneAndTwenty)
+{
+    HWND w = CreateWindowA("STATIC", "", WS_POPUP, 0, 0, 10, 10, NULL, NULL, NULL, NULL);
+    data.view3d.window = w;
+    struct {
+        int size;
+        short request;
+        int expected;
+    } cases[] = {{20, 1, 20}, {1, -1, 1}, {5, 1, 6}, {5, -1, 4}, {7, 0, 7}};
+    for (auto& c : cases) {
+        data.view3d.pointSize = c.size;
+        data.view3d.lastRedraw = 9;
+        MAP_PointSizeRequest = c.request;
+        DATA_DrawAll();
+        EXPECT_EQ(data.view3d.pointSize, c.expected);
+        EXPECT_EQ(MAP_PointSizeRequest, 0);
+        if (c.request)
+            EXPECT_EQ(data.view3d.lastRedraw, 0);
+    }
+    data.view3d.window = NULL;
+    DestroyWindow(w);
+}
+
+TEST(DataExtent, WidensByLayersAndAnEmptyLayerPullsOnlyZ)
+{
+    REGISTERED_DATA_CLASS d;
+    double e[6] = {DBL_MAX, DBL_MAX, DBL_MAX, -DBL_MAX, -DBL_MAX, -DBL_MAX};
+    DATA_GetPointExtent(&d, &e[0], &e[1], &e[2], &e[3], &e[4], &e[5]);
+    EXPECT_EQ(e[0], DBL_MAX);
+    EXPECT_EQ(e[5], -DBL_MAX);
+    INT_PTR a = DATA_AddPointLayer(&d, "a");
+    DATA_AddPointLayer(&d, "empty");
+    POINT_LAYER_RECORD& L = d.pointLayers[a];
+    IMP_ResizePointArrays(&L, 2);
+    L.P_array[0] = {5, 6, 7};
+    L.P_array[1] = {8, 9, 10};
+    IMP_FinishRegistration(&L);
+    DATA_GetPointExtent(&d, &e[0], &e[1], &e[2], &e[3], &e[4], &e[5]);
+    EXPECT_EQ(e[0], 5);
+    EXPECT_EQ(e[1], 6);
+    EXPECT_EQ(e[2], 0) << "the empty layer's z of 0.0";
+    EXPECT_EQ(e[3], 8);
+    EXPECT_EQ(e[4], 9);
+    EXPECT_EQ(e[5], 10);
+    EXPECT_EQ(SEC_EndMonitorPick(), -1);
+}

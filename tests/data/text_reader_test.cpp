@@ -1,0 +1,386 @@
+#include <math.h>
+#include <algorithm>
+#include <stdio.h>
+
+#include "reader_fixture.h"
+#include "seams/seams_data.h"
+#include "support/seam_override.h"
+
+namespace {
+
+struct LayoutCase {
+    const char* name;
+    const char* format;
+    unsigned char separator;
+    const char* text;
+    double x, y, z;
+    short intensity;
+    int r, g, b;  // -1: no file colours
+};
+
+class TextLayoutTest : public ReaderTest, public ::testing::WithParamInterface<LayoutCase> {};
+
+}  // namespace
+
+TEST_P(TextLayoutTest, ReadsTheColumnsOfTheFormat)
+{
+    const LayoutCase& c = GetParam();
+    std::string p = dir.Path("points.txt");
+    WriteBytes(p, c.text);
+    ASSERT_EQ(Register(IMP_KIND_TEXT, p, c.format, 0, c.separator), 2) << c.name << ": " << LastText();
+    EXPECT_EQ(boxes.Count(), 0u);
+    ExpectPoint(0, c.x, c.y, c.z);
+    EXPECT_EQ(layer.intensities[0], c.intensity) << c.name;
+    if (c.r >= 0) {
+        EXPECT_EQ(layer.request.colourFlag, 1);
+        EXPECT_EQ(layer.fileColours[0].r, c.r) << c.name;
+        EXPECT_EQ(layer.fileColours[0].g, c.g) << c.name;
+        EXPECT_EQ(layer.fileColours[0].b, c.b) << c.name;
+    } else {
+        EXPECT_EQ(layer.request.colourFlag, 0);
+    }
+    ExpectArraysInStep();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Readers, TextLayoutTest,
+    ::testing::Values(
+        LayoutCase{"comma XYZ", "X,Y,Z", 0, "1.5,2.25,3.125\n4,5,6\n", 1.5, 2.25, 3.125, 0, -1, 0, 0},
+        LayoutCase{"blank XYZ with runs of blanks", "X Y Z", 1, "  1.5   2.25 3.125\r\n4 5 6\r\n", 1.5, 2.25, 3.125, 0, -1, 0, 0},
+        LayoutCase{"tab XYZI", "X,Y,Z,I", 2, "1\t2\t3\t-100\n4\t5\t6\t7\n", 1, 2, 3, -100, -1, 0, 0},
+        LayoutCase{"XYZRGB", "X,Y,Z,R,G,B", 0, "1,2,3,10,20,30\n4,5,6,0,0,0\n", 1, 2, 3, 0, 10, 20, 30},
+        LayoutCase{"XYZIRGB with CR LF", "X,Y,Z,I,R,G,B", 0, "1,2,3,5,255,128,0\r\n4,5,6,0,0,0,0\r\n", 1, 2, 3, 5, 255, 128, 0},
+        LayoutCase{"N first", "N,X,Y,Z", 0, "p1,7,8,9\np2,1,1,1\n", 7, 8, 9, 0, -1, 0, 0},
+        LayoutCase{"height letter and lower case", "y,x,h", 0, "2,1,3\n0,0,0\n", 1, 2, 3, 0, -1, 0, 0},
+        LayoutCase{"real intensity", "X,Y,Z,F", 0, "1,2,3,0.75\n1,1,1,0\n", 1, 2, 3, 1024, -1, 0, 0},
+        LayoutCase{"I wins over F", "X,Y,Z,I,F", 0, "1,2,3,9,0.5\n1,1,1,0,0\n", 1, 2, 3, 9, -1, 0, 0},
+        LayoutCase{"rounded to 3 decimals", "X,Y,Z", 0, "1.23449,2.0005,-3.0004\n0,0,0\n", 1.234, 2.001, -3.0, 0, -1, 0, 0},
+        LayoutCase{"thousands comma under blanks", "X Y Z", 1, "1,234.5 2 3\n0 0 0\n", 1234.5, 2, 3, 0, -1, 0, 0}));
+
+struct BadFormat {
+    const char* format;
+};
+class TextFormatRefusedTest : public ReaderTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(TextFormatRefusedTest, RefusesWithTheFormatMessage)
+{
+    std::string p = dir.Path("f.txt");
+    WriteBytes(p, "1,2,3,4,5,6\n");
+    EXPECT_EQ(Register(IMP_KIND_TEXT, p, GetParam()), 0);
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(LastText(), "書式に誤りがあります。\n");
+    EXPECT_EQ(LastCaption(), "発生ｴﾗｰの確認");
+    EXPECT_EQ(layer.Count(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, TextFormatRefusedTest,
+                         ::testing::Values("X,Y,Z,R,G", "X,X,Y,Z", "Y,Z", "X,Y", "X,Y,Z,I,I", ""));
+
+TEST_F(ReaderTest, FormatCheckSetsColumnsAndKinds)
+{
+    layer.request.format = "N,X,Y,Z,F,B,G,R";
+    ASSERT_EQ(IMP_CheckPointFormat(&layer), 0);
+    EXPECT_EQ(layer.request.columns[IMP_COL_X], 1);
+    EXPECT_EQ(layer.request.columns[IMP_COL_Z], 3);
+    EXPECT_EQ(layer.request.columns[IMP_COL_I], 4);
+    EXPECT_EQ(layer.request.columns[IMP_COL_R], 7);
+    EXPECT_EQ(layer.request.columns[IMP_COL_B], 5);
+    EXPECT_EQ(layer.request.intensityKind, 2);
+    EXPECT_EQ(layer.request.colourFlag, 1);
+}
+
+TEST_F(ReaderTest, RefusedRecordKeepsOnlyTheEarlierPointsAndNamesItsLine)
+{
+    std::string a = dir.Path("a.txt"), b = dir.Path("b.txt");
+    WriteBytes(a, "1,1,1\n2,2,2\n");
+    WriteBytes(b, "5,5,5\n1.0,2.0\n6,6,6\n");
+    ASSERT_EQ(Register(IMP_KIND_TEXT, a), 2);
+    EXPECT_LE(Register(IMP_KIND_TEXT, b, "X,Y,Z", 1), 0);
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(LastText(), "ファイルから入力したデータに誤りがあります。\n\n行番号: 2\nデータ行: 1.0,2.0");
+    EXPECT_EQ(LastCaption(), "入力データエラー");
+    EXPECT_EQ(layer.Count(), 2);
+    ExpectPoint(1, 2, 2, 2);
+    ExpectArraysInStep();
+    EXPECT_EQ(layer.division.blocks[0][0][0].GetSize(), 2);
+}
+
+struct HostileText {
+    const char* name;
+    std::string text;
+    const char* message;  // start of the expected box text
+};
+class HostileTextTest : public ReaderTest, public ::testing::WithParamInterface<HostileText> {};
+
+TEST_P(HostileTextTest, GivesAMessageAndContributesNothing)
+{
+    const HostileText& c = GetParam();
+    std::string p = dir.Path("h.txt");
+    WriteBytes(p, c.text);
+    EXPECT_LE(Register(IMP_KIND_TEXT, p), 0) << c.name;
+    ASSERT_GE(boxes.Count(), 1u) << c.name;
+    EXPECT_EQ(LastText().rfind(c.message, 0), 0u) << c.name << ": " << LastText();
+    EXPECT_EQ(layer.Count(), 0);
+    EXPECT_EQ(layer.division.blocks.GetSize(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Readers, HostileTextTest,
+    ::testing::Values(
+        HostileText{"empty file", "", "ファイルから点群を登録できませんでした。"},
+        HostileText{"only blank lines", "\r\n  \r\n\n", "ファイルから点群を登録できませんでした。"},
+        HostileText{"letters", "1,2,3\nabc,1,2\n", "ファイルから入力したデータに誤りがあります。\n\n行番号: 2"},
+        HostileText{"empty coordinate", "1,,3\n", "ファイルから入力したデータに誤りがあります。"},
+        HostileText{"over-long record", "1,2,3\n1,2,3," + std::string(300, '9') + "\n",
+                    "ファイルから入力したデータに誤りがあります。\n\n行番号: 2"},
+        HostileText{"binary bytes", std::string("\x01\x02\xff\xfe,\x80\n", 7), "ファイルから入力したデータに誤りがあります。"}));
+
+TEST_F(ReaderTest, IntensityOutOfRangeRefusesTheRecord)
+{
+    std::string p = dir.Path("i.txt");
+    WriteBytes(p, "1,2,3,40000\n");
+    EXPECT_EQ(Register(IMP_KIND_TEXT, p, "X,Y,Z,I"), 0);
+    EXPECT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(layer.Count(), 0);
+}
+
+TEST_F(ReaderTest, BadColourKeepsThePointInRed)
+{
+    std::string p = dir.Path("c.txt");
+    WriteBytes(p, "1,2,3,300,0,0\n4,5,6,1,2,x\n7,8,9,1,2,3\n");
+    ASSERT_EQ(Register(IMP_KIND_TEXT, p, "X,Y,Z,R,G,B"), 3);
+    EXPECT_EQ(boxes.Count(), 0u);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(layer.fileColours[i].r, 255);
+        EXPECT_EQ(layer.fileColours[i].g, 0);
+        EXPECT_EQ(layer.fileColours[i].b, 0);
+    }
+    ExpectPoint(1, 4, 5, 6);
+    EXPECT_EQ(layer.fileColours[2].b, 3);
+}
+
+TEST_F(ReaderTest, LongFieldIsReportedOnceAndParsedFromItsFirst24Characters)
+{
+    std::string p = dir.Path("l.txt");
+    std::string f30 = "1.00000000000000000000000009";  // 28 characters
+    f30 += "99";
+    WriteBytes(p, f30 + ",2,3\n" + f30 + ",5,6\n");
+    ASSERT_EQ(Register(IMP_KIND_TEXT, p), 2);
+    ASSERT_EQ(boxes.Count(), 1u) << "one box per file, not per field";
+    EXPECT_EQ(LastCaption(), "Buf size error");
+    EXPECT_EQ(LastText().rfind("item_size[ 25 ] < Len[ 31 ]\n\n行番号: 1", 0), 0u) << LastText();
+    ExpectPoint(0, 1.0, 2, 3);
+}
+
+TEST_F(ReaderTest, SkipCountPassesOverTheFirstRecords)
+{
+    std::string p = dir.Path("s.txt");
+    WriteBytes(p, "X,Y,Z\nunit,m,m\n1,2,3\n4,5,6\n7,8,9\n");
+    ASSERT_EQ(Register(IMP_KIND_TEXT, p, "X,Y,Z", 0, 0, 2), 3);
+    EXPECT_EQ(layer.Count(), 3);
+    ExpectPoint(0, 1, 2, 3);
+    ExpectPoint(2, 7, 8, 9);
+}
+
+TEST_F(ReaderTest, RecordsAcrossTheTenMegabyteBlockBoundaryAreParsedOnce)
+{
+    std::string p = dir.Path("big.txt");
+    std::string text;
+    long n = 0;
+    char line[64];
+    while (text.size() < 10000000 + 200000) {
+        snprintf(line, sizeof line, "%ld.125,%ld.5,%ld.25\r\n", n, n + 1, n + 2);
+        text += line;
+        ++n;
+    }
+    text += "1,2,3";  // last record without its line end
+    ++n;
+    WriteBytes(p, text);
+    ASSERT_EQ(Register(IMP_KIND_TEXT, p), n);
+    EXPECT_EQ(boxes.Count(), 0u);
+    for (long i = 0; i < n - 1; i += 997)
+        ExpectPoint(i, i + 0.125, i + 1.5, i + 2.25);
+    // The records around the boundary itself.
+    size_t boundaryLine = std::count(text.begin(), text.begin() + 10000000, '\n');
+    for (long i = (long)boundaryLine - 2; i <= (long)boundaryLine + 2; ++i)
+        ExpectPoint(i, i + 0.125, i + 1.5, i + 2.25);
+    ExpectPoint(n - 1, 1, 2, 3);
+    ExpectArraysInStep();
+}
+
+namespace {
+BOOL WINAPI LowMemory(LPMEMORYSTATUSEX s)
+{
+    s->ullTotalPhys = 1 << 20;
+    s->ullAvailPhys = 32 * 2;  // room for two points
+    return TRUE;
+}
+}  // namespace
+
+TEST_F(ReaderTest, CapacityRefusalLeavesTheLayerUnchanged)
+{
+    std::string p = dir.Path("m.txt");
+    WriteBytes(p, "1,2,3\n4,5,6\n7,8,9\n");
+    SeamOverride<BOOL(WINAPI*)(LPMEMORYSTATUSEX)> seam(SEAM_GlobalMemoryStatusEx, LowMemory);
+    EXPECT_EQ(Register(IMP_KIND_TEXT, p), 0);
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(LastCaption(), "メモリー不足");
+    EXPECT_EQ(LastText(), "データの登録が出来ません\n\n現在までの登録点数 : 0\n追加可能点数[ 2 ] < 追加しようとした点数[ 3 ]\n");
+    EXPECT_EQ(layer.Count(), 0);
+}
+
+TEST_F(ReaderTest, AddModeKeepsEarlierPointsAndRecomputesTheBlocks)
+{
+    std::string a = dir.Path("a.txt"), b = dir.Path("b.txt");
+    WriteBytes(a, "0,0,0\n1,1,1\n");
+    WriteBytes(b, "10,20,30\n");
+    ASSERT_EQ(Register(IMP_KIND_TEXT, a), 2);
+    ASSERT_EQ(Register(IMP_KIND_TEXT, b, "X,Y,Z", 1), 1);
+    EXPECT_EQ(layer.Count(), 3);
+    EXPECT_EQ(layer.max_z, 30.0);
+    EXPECT_EQ(layer.division.blocks[0][0][0].GetSize(), 3);
+    ExpectArraysInStep();
+}
+
+TEST_F(ReaderTest, ReplaceModeKeepsTheOldLayerWhenTheNewFileFails)
+{
+    std::string a = dir.Path("a.txt"), bad = dir.Path("bad.txt"), good = dir.Path("good.txt");
+    WriteBytes(a, "0,0,0\n1,1,1\n2,2,2\n");
+    WriteBytes(bad, "5,5,5\nnot a point\n");
+    WriteBytes(good, "7,7,7\n");
+    ASSERT_EQ(Register(IMP_KIND_TEXT, a), 3);
+    EXPECT_LE(Register(IMP_KIND_TEXT, bad, "X,Y,Z", 2), 0);
+    EXPECT_EQ(layer.Count(), 3) << "a failed replace keeps the old points";
+    EXPECT_EQ(layer.division.blocks[0][0][0].GetSize(), 3);
+    EXPECT_EQ(layer.max_x, 2.0);
+    EXPECT_LE(Register(IMP_KIND_TEXT, dir.Path("missing.txt"), "X,Y,Z", 2), 0);
+    EXPECT_EQ(layer.Count(), 3);
+    ASSERT_EQ(Register(IMP_KIND_TEXT, good, "X,Y,Z", 2), 1);
+    EXPECT_EQ(layer.Count(), 1);
+    ExpectPoint(0, 7, 7, 7);
+    EXPECT_EQ(layer.division.blocks[0][0][0].GetSize(), 1);
+    EXPECT_EQ(layer.min_x, 7.0);
+    ExpectArraysInStep();
+}
+
+TEST_F(ReaderTest, FolderOfThreeFilesWhoseSecondFailsKeepsTheFirstAndReadsNoThird)
+{
+    ScratchFolder folder;
+    WriteBytes(folder.Path("a.csv"), "1,1,1\n");
+    WriteBytes(folder.Path("b.csv"), "2,2\n");
+    WriteBytes(folder.Path("c.csv"), "3,3,3\n");
+    WriteBytes(folder.Path("d.txt"), "4,4,4\n");
+    EXPECT_EQ(Register(IMP_KIND_TEXT, folder.Path("a.csv"), "X,Y,Z", 0, 0, 0, 1), 1);
+    EXPECT_EQ(layer.Count(), 1);
+    ExpectPoint(0, 1, 1, 1);
+    EXPECT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(layer.request.mode, 1);
+}
+
+TEST_F(ReaderTest, FolderRegistrationReadsEveryFileWithTheExtension)
+{
+    ScratchFolder folder;
+    WriteBytes(folder.Path("a.csv"), "1,1,1\n");
+    WriteBytes(folder.Path("b.CSV"), "2,2,2\n");
+    WriteBytes(folder.Path("c.txt"), "3,3,3\n");
+    EXPECT_EQ(Register(IMP_KIND_TEXT, folder.Path("a.csv"), "X,Y,Z", 0, 0, 0, 1), 2);
+    EXPECT_EQ(layer.Count(), 2);
+    EXPECT_EQ(layer.request.fileNames.GetSize(), 2);
+}
+
+// ---- PTS ---------------------------------------------------------------------------------
+
+TEST_F(ReaderTest, PtsReadsBothScansAndNoPointForTheCountLines)
+{
+    std::string p = dir.Path("s.pts");
+    WriteBytes(p, "2\r\n1.5 2.5 3.5 10\r\n4 5 6 20\r\n1\r\n7.25 8 9 30\r\n");
+    ASSERT_EQ(Register(IMP_KIND_PTS, p, "X,Y,Z,I", 0, 1), 3) << LastText();
+    EXPECT_EQ(boxes.Count(), 0u);
+    ExpectPoint(0, 1.5, 2.5, 3.5);
+    ExpectPoint(1, 4, 5, 6) ;
+    ExpectPoint(2, 7.25, 8, 9);
+    EXPECT_EQ(layer.intensities[2], 30);
+}
+
+TEST_F(ReaderTest, PtsKeepsSixDecimals)
+{
+    std::string p = dir.Path("d.pts");
+    WriteBytes(p, "1\n1.1234565 2.0000004 3\n");
+    ASSERT_EQ(Register(IMP_KIND_PTS, p, "X,Y,Z", 0, 1), 1);
+    ExpectPoint(0, 1.123457, 2.0, 3);
+}
+
+// ---- PTX ---------------------------------------------------------------------------------
+
+namespace {
+// One scan of rows x cols, scanner lines, a matrix given by its four lines, then the points.
+std::string PtxScan(int rows, int cols, const char* matrix, const std::vector<std::string>& points)
+{
+    std::string s = std::to_string(rows) + "\r\n" + std::to_string(cols) + "\r\n";
+    s += "0 0 0\r\n1 0 0\r\n0 1 0\r\n0 0 1\r\n";
+    s += matrix;
+    for (const std::string& p : points)
+        s += p + "\r\n";
+    return s;
+}
+const char* kIdentityShifted = "1 0 0 0\r\n0 1 0 0\r\n0 0 1 0\r\n100 200 300 1\r\n";
+// A quarter turn about z (x' = -y, y' = x), then shifted by (10, 20, 0).
+const char* kTurned = "0 1 0 0\r\n-1 0 0 0\r\n0 0 1 0\r\n10 20 0 1\r\n";
+}  // namespace
+
+TEST_F(ReaderTest, PtxAppliesTheMatrixAndSkipsEmptyCells)
+{
+    std::string p = dir.Path("scan.ptx");
+    std::string text = PtxScan(2, 2, kIdentityShifted, {"1 2 3 0.5 10 20 30", "0 0 0 0.5", "4 5 6 1.0", "7 8 9 0"});
+    text += PtxScan(1, 1, kTurned, {"1 2 3 0.25 1 2 3"});
+    WriteBytes(p, text);
+    ASSERT_EQ(Register(IMP_KIND_PTX, p), 4) << LastText();
+    EXPECT_EQ(boxes.Count(), 0u);
+    ExpectPoint(0, 101, 202, 303);
+    ExpectPoint(1, 104, 205, 306);
+    ExpectPoint(2, 107, 208, 309);
+    ExpectPoint(3, 8, 21, 3);
+    EXPECT_EQ(layer.intensities[0], 0);
+    EXPECT_EQ(layer.intensities[1], 2048);
+    EXPECT_EQ(layer.intensities[3], -1024);
+    EXPECT_EQ(layer.fileColours[0].g, 20);
+    EXPECT_EQ(layer.fileColours[1].r, 255) << "missing colour values count as 255";
+    EXPECT_EQ(layer.request.intensityKind, 1);
+    ASSERT_NE(layer.scannerOrigin, nullptr);
+    EXPECT_EQ(layer.scannerOrigin[0], 10.0) << "the last scan's origin";
+    EXPECT_EQ(layer.scannerOrigin[1], 20.0);
+}
+
+struct HostilePtx {
+    const char* name;
+    std::string text;
+    const char* message;
+};
+class HostilePtxTest : public ReaderTest, public ::testing::WithParamInterface<HostilePtx> {};
+
+TEST_P(HostilePtxTest, GivesItsMessageAndContributesNothing)
+{
+    const HostilePtx& c = GetParam();
+    std::string a = dir.Path("a.txt"), p = dir.Path("h.ptx");
+    WriteBytes(a, "1,1,1\n");
+    ASSERT_EQ(Register(IMP_KIND_TEXT, a), 1);
+    WriteBytes(p, c.text);
+    EXPECT_LE(Register(IMP_KIND_PTX, p, "X,Y,Z", 1), 0) << c.name;
+    ASSERT_GE(boxes.Count(), 1u) << c.name;
+    EXPECT_EQ(Texts()[0].rfind(c.message, 0), 0u) << c.name << ": " << Texts()[0];
+    EXPECT_EQ(layer.Count(), 1) << c.name;
+    ExpectPoint(0, 1, 1, 1);
+    ExpectArraysInStep();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Readers, HostilePtxTest,
+    ::testing::Values(
+        HostilePtx{"rows not a number", "x\r\n2\r\n", "row data read error"},
+        HostilePtx{"no column line", "2\r\n", "column data read error 1"},
+        HostilePtx{"columns not a number", "2\r\ny\r\n", "column data read error 2"},
+        HostilePtx{"scanner lines missing", "2\r\n2\r\n0 0 0\r\n", "scanner info read error"},
+        HostilePtx{"point lines missing", PtxScan(3, 3, kIdentityShifted, {"1 2 3 0.5"}), "data read error"},
+        HostilePtx{"huge grid with few lines", PtxScan(100000, 100000, kIdentityShifted, {"1 2 3 0.5"}), "data read error"},
+        HostilePtx{"letter in a coordinate", PtxScan(1, 2, kIdentityShifted, {"1 2 3 0.5", "1 2 z 0.5"}), "ファイルから点群を登録できませんでした。\n\n"},
+        HostilePtx{"empty file", "", "ファイルから点群を登録できませんでした。\n\n"}));
