@@ -8,13 +8,14 @@
 
 #include "app/app_globals.h"
 #include "app/msg_box.h"
+#include "data/ctrl_load.h"
 #include "data/landxml_register.h"
 
 namespace {
 int ReadLandXmlSurfaces(REGISTERED_DATA_CLASS* d, const char* file, int append) { return LANDXML_ReadIntoData(d, append, file); }
 }  // namespace
 
-SAVE_LOADERS SAVE_Loaders = {ReadLandXmlSurfaces, NULL, NULL, NULL};
+SAVE_LOADERS SAVE_Loaders = {ReadLandXmlSurfaces, NULL, CTRL_LoadControlDataFile, NULL};
 
 namespace {
 

@@ -61,9 +61,9 @@ protected:
         SAVE_ViewHooks.showMessage = Message;
         SAVE_ViewHooks.zoomToDataExtent = [] { ++g_zoomed; };
         SAVE_ViewHooks.zoomPlanViewRedraw = [] { ++g_planRedrawn; };
-        SAVE_ViewHooks.is3DOpen = [] { return g_open3D; };
-        SAVE_ViewHooks.close3D = [] { ++g_closed; };
-        SAVE_ViewHooks.open3D = [] { ++g_opened; };
+        SAVE_ViewHooks.is3DOpen = [](REGISTERED_DATA_CLASS*) { return g_open3D; };
+        SAVE_ViewHooks.close3D = [](REGISTERED_DATA_CLASS*) { ++g_closed; };
+        SAVE_ViewHooks.open3D = [](REGISTERED_DATA_CLASS*) { ++g_opened; };
         loaders_ = SAVE_Loaders;
         SAVE_Loaders = SAVE_LOADERS{NULL, NULL, NULL, NULL};
     }
