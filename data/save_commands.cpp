@@ -187,7 +187,6 @@ void SAVE_Save(REGISTERED_DATA_CLASS* data)
     CString path;
     if (SAVE_AskSavePath(data, &path))
         return;
-    SAVE_ShowProgress("点群", 1);
     SAVE_WriteFile(data, path);
     ShowMessage("");
 }
@@ -215,7 +214,6 @@ void SAVE_Restore(REGISTERED_DATA_CLASS* data)
     if (!chosen)
         return;
     CString path = SAVE_WithExtension(file, "rvd");
-    SAVE_ShowProgress("点群", 0);
     int failed = SAVE_ReadFile(data, path);
     ShowMessage("");
     if (failed)
