@@ -229,13 +229,17 @@ bool RegisterTin(LANDXML_READER* r, LANDXML_SURFACE* s, int index)
     const INT_PTR F = s->faces.GetSize();
     const LANDXML_FACE* faces = s->faces.GetData();
     const DXYZ* pts = s->points.GetData();
-    for (INT_PTR k = 0; k < F; ++k) {
+    // Face k owns the points 3k, 3k + 1 and 3k + 2. A refused point would shift every later
+    // face, so the surface then gets no triangles (and is reported).
+    bool refused = false;
+    for (INT_PTR k = 0; k < F && !refused; ++k) {
         const int c[3] = {faces[k].a, faces[k].b, faces[k].c};
-        for (int i = 0; i < 3; ++i)
-            if (t->AddPoint(pts[c[i]].x, pts[c[i]].y, pts[c[i]].z, rgb) != 0)
-                break;
+        for (int i = 0; i < 3 && !refused; ++i)
+            refused = t->AddPoint(pts[c[i]].x, pts[c[i]].y, pts[c[i]].z, rgb) != 0;
     }
     t->AddPointEnd();
+    if (refused)
+        return false;
     // Orientation by majority: all triangles keep or all change their order so that most run
     // counter-clockwise in plan.
     CByteArray degenerate;

@@ -380,7 +380,10 @@ const char* XML_CheckDeclaration(TB_XML_CLASS* x)
         return NULL;
     }
     x->version.Empty();
-    const char* rest = Cur(x);
+    // The pseudo-attributes of the declaration, up to its "?>" when that is on the same line.
+    const char* start = Cur(x);
+    const char* close = strstr(start, "?>");
+    CString rest = close ? CString(start, (int)(close - start)) : CString(start);
     const char* v = strstr(rest, "version=\"");
     if (v) {
         v += 9;
