@@ -14,15 +14,19 @@
 #include "seams/seams_file.h"
 #include "data/services_view3d.h"
 #include "data/view_calls.h"
+#include "glib/glib_group.h"
 #include "seams/seams_save.h"
 
 namespace {
 
 void DefaultMessage(const char* text) { GLIB_ShowMessage("%s", text); }
+// The main plan view (graphic window 5) to its data extent, redrawn; the current window stays.
 void DefaultPlanRedraw()
 {
-    GLIB_ZoomToDataExtent();
-    GLIB_RedrawAllGroups();
+    short saved = GLIB_CurrentWindow;
+    GLIB_CurrentWindow = 5;
+    GLIB_ZoomToDataExtentRedraw();
+    GLIB_CurrentWindow = saved;
 }
 int DefaultIs3DOpen(REGISTERED_DATA_CLASS* d) { return d->view3d.window != NULL; }
 void DefaultClose3D(REGISTERED_DATA_CLASS* d) { GL3D_CloseView(&d->view3d); }

@@ -444,6 +444,8 @@ int XML_NextNode(TB_XML_CLASS* x)
 
 int XML_NextUntilEnd(TB_XML_CLASS* x, const char* endName)
 {
+    if (!endName)
+        endName = "";
     switch (XML_NextNode(x)) {
     case XML_NODE_END:
         return x->endTagName == endName ? 2 : 1;
