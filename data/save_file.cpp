@@ -8,13 +8,15 @@
 
 #include "app/app_globals.h"
 #include "app/msg_box.h"
+#include "data/ctrl_load.h"
+#include "data/save_commands.h"
 #include "data/landxml_register.h"
 
 namespace {
 int ReadLandXmlSurfaces(REGISTERED_DATA_CLASS* d, const char* file, int append) { return LANDXML_ReadIntoData(d, append, file); }
 }  // namespace
 
-SAVE_LOADERS SAVE_Loaders = {ReadLandXmlSurfaces, NULL, NULL, NULL};
+SAVE_LOADERS SAVE_Loaders = {ReadLandXmlSurfaces, NULL, CTRL_LoadControlDataFile, NULL};
 
 namespace {
 
@@ -882,15 +884,22 @@ int SAVE_WriteFile(REGISTERED_DATA_CLASS* d, const char* path)
     if (!f)
         return 1;
     PutValue(f, SAVE_VERSION);
+    SAVE_ShowProgress("点群", 1);
     int stopped = SAVE_WritePointClouds(d, f);
     if (!stopped)
         SAVE_WriteExtent(d, f);
-    if (!stopped)
+    if (!stopped) {
+        SAVE_ShowProgress("面(TIN)データ", 1);
         stopped = SAVE_WriteSurfaces(d, f);
-    if (!stopped)
+    }
+    if (!stopped) {
+        SAVE_ShowProgress("管理断面（TsFormedData)", 1);
         stopped = SAVE_WriteSections(d, f);
-    if (!stopped)
+    }
+    if (!stopped) {
+        SAVE_ShowProgress("立会点", 1);
         stopped = SAVE_WriteWitnessPoints(d, f);
+    }
     bool writeFailed = f->writeFailed != 0;
     FILE_CloseVersioned(f);
     if (stopped || writeFailed) {
@@ -920,6 +929,7 @@ int SAVE_ReadFile(REGISTERED_DATA_CLASS* d, const char* path)
     FILE_RECORD* f = FILE_OpenVersioned(path, "rb", 0);
     if (!f)
         return 1;
+    SAVE_ShowProgress("点群", 0);
     SAVE_INPUT in;
     in.file = f;
     in.position = 0;
@@ -970,8 +980,11 @@ int SAVE_ReadFile(REGISTERED_DATA_CLASS* d, const char* path)
     memcpy(d->extent, loaded->extent, sizeof d->extent);
     delete loaded;
     d->rootFolder = SAVE_RootOfSavePath(path);
+    SAVE_ShowProgress("面(TIN)データ", 0);
     RestoreSurfaces(d, &refs);
+    SAVE_ShowProgress("管理断面（TsFormedData)", 0);
     RestoreSections(d, &refs);
+    SAVE_ShowProgress("立会点", 0);
     RestoreWitness(d, &refs);
     ComputeExtent(d);
     return 0;
