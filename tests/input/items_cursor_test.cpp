@@ -422,3 +422,17 @@ TEST_F(Popup, PumpKeepsTheCursorKind)
     EXPECT_EQ(2, GLIB_SetWaitCursor(0));
     SetWindowLongPtrA(window, GWLP_WNDPROC, (LONG_PTR)g_oldProc);
 }
+
+TEST_F(Cursor, PixelDrawingUnderANarrowClipLeavesNoTraceOfTheCursor)
+{
+    GLIB_MoveCursor(window, 0, 40, 30, 40, 30);
+    // A caller narrows the clip and draws in pixels: the cursor goes first, with its own clip.
+    GLIB_SetClipRect(0, 0, 20, 20);
+    GLIB_DrawRectanglePixels(150, 100, 160, 110, 0, 12, 12);
+    GLIB_FlushDrawing();
+    EXPECT_EQ(1, GLIB_Cursor.hidden);
+    GLIB_ApplyViewClip(0);
+    EXPECT_EQ(RGB(0, 0, 0), Pixel(5, 30));
+    EXPECT_EQ(RGB(0, 0, 0), Pixel(40, 140));
+    EXPECT_EQ(RGB(0, 0, 0), Pixel(155, 105));  // outside the caller's clip: not drawn
+}
