@@ -450,3 +450,7 @@ TEST_F(InputLoop, BlinkRunsOnTheWaitsTimeOuts)
     GLIB_BlinkOff();
     GLIB_DeleteSegment(1);
 }
+
+#include "support/child_process.h"
+
+TEST(MessageQueueEnd, EndsTheProgramWithZero) { EXPECT_EQ(0, RunChild("quitwait_child.exe")); }
