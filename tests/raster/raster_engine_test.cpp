@@ -377,3 +377,22 @@ TEST_F(RasterDraw, WorldImageDrawsAndReplaysFromDisplayList)
     EXPECT_EQ(Pixel(20, 50), kBlack);
     EXPECT_NEAR(CountPixels(kRed), 400, 42);
 }
+
+// Odd sizes split into halves: left dw/2, right the rest; the top half takes the upper rows.
+TEST_F(RasterDraw, SplitQuartersCoverDestinationAndSource)
+{
+    Image img(32, 9, 3);
+    Take();
+    ASSERT_EQ(GLIB_QueueDibDrawSplit(0, 0, 7, 5, 0, 0, 9, 3, img.px.data(), img.dib, SRCCOPY, nullptr), 1);
+    std::vector<Cmd> draws = Only(Take(), 53);
+    ASSERT_EQ(draws.size(), 4u);
+    const int expected[4][8] = {
+        {0, 0, 3, 2, 0, 1, 4, 2},  // top left: upper source rows
+        {3, 0, 4, 2, 4, 1, 5, 2},  // top right
+        {0, 2, 3, 3, 0, 0, 4, 1},  // bottom left: lower source rows
+        {3, 2, 4, 3, 4, 0, 5, 1},  // bottom right
+    };
+    for (int q = 0; q < 4; ++q)
+        for (int k = 0; k < 8; ++k)
+            EXPECT_EQ(draws[q].I32(10 + 4 * k), expected[q][k]) << "quarter " << q << " value " << k;
+}
