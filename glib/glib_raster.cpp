@@ -805,6 +805,19 @@ void GLIB_DevDrawDib(int colourIndex, const GLIB_RASTER_RECORD* raster, int dx, 
     GLIB_MapRasterRows(raster, &band, sh, &dib, &mapped, &pixels);
     if (!mapped)
         return;
+    // A band cut at the end of the file holds fewer rows than asked: draw only those.
+    if (dib != raster->dib && Rows(dib) < sh) {
+        // The missing rows are the upper ones: the rows that exist fill the lower part.
+        const int rows = (int)Rows(dib);
+        const int kept = (int)((long long)dh * rows / sh);
+        dy += dh - kept;
+        dh = kept;
+        sh = rows;
+        if (sh <= 0 || dh <= 0) {
+            GLIB_UnmapRasterRows(raster, dib, pixels);
+            return;
+        }
+    }
     GLIB_DEVICE* d = GLIB_CurrentDevice;
     if (d->windowDc) {
         if (GLIB_DirectDrawing)
