@@ -525,9 +525,21 @@ void IMP_ColourByIntensity(POINT_LAYER_RECORD* layer)
         layer->intensityColours.SetSize(N);
     const short* in = layer->intensities.GetData();
     S_PATCH_NORMAL* out = layer->intensityColours.GetData();
+    if (N > 65536) {
+        // An intensity is one of 65536 values: their colours are made once, then looked up.
+        std::vector<S_PATCH_NORMAL> table(65536);
 #pragma omp parallel for schedule(static)
-    for (long i = 0; i < N; ++i)
-        out[i] = ToPatch(EVAL_HeatMapColour((in[i] + 2048) / 4096.0, 0.5f));
+        for (long v = 0; v < 65536; ++v)
+            table[v] = ToPatch(EVAL_HeatMapColour(((short)(v - 32768) + 2048) / 4096.0, 0.5f));
+        const S_PATCH_NORMAL* t = table.data();
+#pragma omp parallel for schedule(static)
+        for (long i = 0; i < N; ++i)
+            out[i] = t[in[i] + 32768];
+    } else {
+#pragma omp parallel for schedule(static)
+        for (long i = 0; i < N; ++i)
+            out[i] = ToPatch(EVAL_HeatMapColour((in[i] + 2048) / 4096.0, 0.5f));
+    }
     TEDIT_DestroyWindow(w);
 }
 
