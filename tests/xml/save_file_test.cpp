@@ -394,6 +394,30 @@ TEST_F(SaveFileTest, OverlongStringIsRefusedOnSave)
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(path.c_str()));
 }
 
+TEST_F(SaveFileTest, SameFileTwiceIsReadOnceAndEmptySectionEntriesAreDropped)
+{
+    FakeMessageBoxes boxes;
+    std::string site = Site("T");
+    REGISTERED_DATA_CLASS a;
+    FillState(&a, site);
+    a.tinEntries.SetSize(3);
+    a.surfaceObjects.SetSize(3);
+    a.tinEntries[2].file = a.tinEntries[1].file;
+    a.tinEntries[2].name = "second";
+    SECTION_GROUP_RECORD* g = new SECTION_GROUP_RECORD;
+    CTRL_InitGroup(g);
+    a.sectionGroups.Add(g);
+    a.sectionEntries.SetSize(2);  // the second group's entry has no file
+    std::string path = site + "\\data\\save_data.rvd";
+    ASSERT_EQ(0, SAVE_WriteFile(&a, path.c_str()));
+    REGISTERED_DATA_CLASS b;
+    ASSERT_EQ(0, SAVE_ReadFile(&b, path.c_str()));
+    EXPECT_EQ(1u, g_calls.surfaces.size());
+    EXPECT_EQ(1u, g_calls.sections.size());
+    EXPECT_EQ(1, b.sectionGroups.GetSize());
+    EXPECT_EQ(1, b.sectionEntries.GetSize());
+}
+
 // ---- relative references -----------------------------------------------------------------
 
 struct RelCase {
