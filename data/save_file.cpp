@@ -7,6 +7,7 @@
 #include <new>
 
 #include "app/app_globals.h"
+#include "app/diag.h"
 #include "app/msg_box.h"
 #include "data/ctrl_load.h"
 #include "data/save_commands.h"
@@ -239,6 +240,23 @@ void ComputeExtent(REGISTERED_DATA_CLASS* d)
         if (l.min_z < d->extent[4]) d->extent[4] = l.min_z;
         if (l.max_z > d->extent[5]) d->extent[5] = l.max_z;
     }
+}
+
+// Tries the file before the file layer opens it: a file the layer cannot open is an error that
+// ends the program there, while a save or restore that cannot start only ends the command.
+bool ProbeFile(const char* path, bool write, const char* caption)
+{
+    HANDLE h = CreateFileA(path, write ? GENERIC_WRITE : GENERIC_READ, FILE_SHARE_READ, NULL,
+                           write ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (h != INVALID_HANDLE_VALUE) {
+        CloseHandle(h);
+        return true;
+    }
+    DWORD code = GetLastError();
+    CString t;
+    t.Format("ファイル[ %s ]を%sできません。\n%s", path, write ? "作成" : "開くことが", DIAG_FormatSystemError(code));
+    ShowError(t, caption);
+    return false;
 }
 
 bool IsAbsolute(const char* p)
@@ -880,9 +898,13 @@ int SAVE_WriteFile(REGISTERED_DATA_CLASS* d, const char* path)
 {
     d->rootFolder = SAVE_RootOfSavePath(path);
     CString temp = CString(path) + ".tmp";
+    if (!ProbeFile(temp, true, "保存できません"))
+        return 1;
     FILE_RECORD* f = FILE_OpenVersioned(temp, "wb", 0);
     if (!f)
         return 1;
+    // A failed write ends this save (the previous file stays), not the program.
+    f->quiet = 1;
     PutValue(f, SAVE_VERSION);
     SAVE_ShowProgress("点群", 1);
     int stopped = SAVE_WritePointClouds(d, f);
@@ -901,7 +923,14 @@ int SAVE_WriteFile(REGISTERED_DATA_CLASS* d, const char* path)
         stopped = SAVE_WriteWitnessPoints(d, f);
     }
     bool writeFailed = f->writeFailed != 0;
+    DWORD writeError = GetLastError();
     FILE_CloseVersioned(f);
+    if (writeFailed && !stopped) {
+        CString t;
+        t.Format("保存ファイル[ %s ]を書き込めませんでした。\n%s\n前回の保存ファイルはそのまま残っています。", path,
+                 DIAG_FormatSystemError(writeError));
+        ShowError(t, "保存できません");
+    }
     if (stopped || writeFailed) {
         DeleteFileA(temp);
         return 1;
@@ -926,9 +955,12 @@ int SAVE_ReadFile(REGISTERED_DATA_CLASS* d, const char* path)
         ShowError(t, "復元できません");
         return 1;
     }
+    if (!ProbeFile(path, false, "復元できません"))
+        return 1;
     FILE_RECORD* f = FILE_OpenVersioned(path, "rb", 0);
     if (!f)
         return 1;
+    f->quiet = 1;  // a failed read is a damaged file: reported below, the state unchanged
     SAVE_ShowProgress("点群", 0);
     SAVE_INPUT in;
     in.file = f;
