@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include <new>
+#include <vector>
 
 #include "app/app_globals.h"
 #include "app/diag.h"
@@ -415,17 +416,33 @@ int SAVE_WriteLayer(POINT_LAYER_RECORD* l, FILE_RECORD* f)
     header.Yd = Yd;
     header.Zd = Zd;
     PutValue(f, header);
+    std::vector<long> gathered;
+    auto flush = [&]() {
+        if (!gathered.empty())
+            FILE_Write(gathered.data(), sizeof(long), gathered.size(), f);
+        gathered.clear();
+    };
     for (long x = 0; x < Xd; ++x)
         for (long y = 0; y < Yd; ++y)
             for (long z = 0; z < Zd; ++z) {
                 const BLOCK_INDEX_LIST* list = NULL;
                 if (z < d.blocks.GetSize() && x < d.blocks[z].GetSize() && y < d.blocks[z][x].GetSize())
                     list = &d.blocks[z][x][y];
+                // Counts and short lists are gathered so that a grid of many small blocks is
+                // not written one number per call.
                 long c = list ? (long)list->GetSize() : 0;
-                PutValue(f, c);
-                if (c)
+                gathered.push_back(c);
+                if (c <= 4096) {
+                    if (c)
+                        gathered.insert(gathered.end(), list->GetData(), list->GetData() + c);
+                    if (gathered.size() >= (1u << 18))
+                        flush();
+                } else {
+                    flush();
                     FILE_Write(list->GetData(), sizeof(long), (size_t)c, f);
+                }
             }
+    flush();
     PutValue(f, l->spacing);
     double box[6] = {l->min_x, l->max_x, l->min_y, l->max_y, l->min_z, l->max_z};
     Put(f, box, sizeof box);
