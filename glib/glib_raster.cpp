@@ -450,8 +450,9 @@ int GLIB_PrepareDibDraw(HDC dc, int dx, int dy, int dw, int dh, int sx, int sy, 
         sh = dh;
     }
     const int printing = GLIB_CurrentDevice->printer && GLIB_CurrentDevice->drawDc == dc;
+    // Rasters are drawn opaque: nothing in the program changes the raster opacity from 255.
     GLIB_EncDrawDib(dc, dx, dy, dw, dh, sx, sy, sw, sh, prepared, pixels, converted ? converted : dib, rop,
-                    transformFlag, mode, 0, GLIB_Attr.rasterFlag ? 255 : 255, printing);
+                    transformFlag, mode, 0, 255, printing);
     return 1;
 }
 

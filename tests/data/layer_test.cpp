@@ -226,3 +226,37 @@ TEST(Layers, CellPassNumbersEveryPointAndAdvancesTheOffset)
     EXPECT_EQ(numbers[4], 7);
     EXPECT_EQ(indices[4], 2);
 }
+
+#include "survey3d/kep_lib.h"
+
+namespace {
+int g_surfacesDeleted = 0;
+class CountedSurface : public KEP_LIB_SUB_CLASS {
+public:
+    ~CountedSurface() override { ++g_surfacesDeleted; }
+};
+}  // namespace
+
+TEST(RegisteredData, OwnedSurfaceObjectsAreDeletedWithTheObjectOthersAreNot)
+{
+    FakeMessageBoxes boxes;
+    g_surfacesDeleted = 0;
+    CountedSurface* owned = new CountedSurface;
+    CountedSurface* borrowed = new CountedSurface;
+    {
+        REGISTERED_DATA_CLASS d;
+        d.surfaceObjects[0].object = owned;
+        d.surfaceObjects.SetSize(2);
+        d.surfaceObjects[1].object = borrowed;
+        d.surfaceObjects[1].notOwned = 1;
+        d.tinEntries.SetSize(2);
+        DATA_ClearSurfaces(&d);
+        EXPECT_EQ(d.surfaceObjects.GetSize(), 1);
+        EXPECT_EQ(d.tinEntries.GetSize(), 1);
+        EXPECT_EQ(g_surfacesDeleted, 0) << "the borrowed object stays";
+    }
+    EXPECT_EQ(g_surfacesDeleted, 1);
+    delete borrowed;
+    for (const BoxRecord& b : boxes.Boxes())
+        ADD_FAILURE() << "box: " << b.text;
+}
