@@ -1,6 +1,6 @@
 // Operations and globals of other areas that the data model uses: the management-section groups
 // of the control data, the 2D map view's flags and the section monitor. neighbour_standin.cpp
-// stands in for them until those areas are linked in.
+// stands in for the map view, alignment drawing and section monitor until they are linked in.
 #pragma once
 
 struct SECTION_GROUP_RECORD;

@@ -1,7 +1,5 @@
-// Until the control-data records, the map view and the section monitor exist.
+// Until the map view, the alignment drawing and the section monitor exist.
 #include "data/neighbour_calls.h"
-
-void CTRL_DeleteSectionGroup(SECTION_GROUP_RECORD*) {}
 
 short MAP_InteractiveRedrawFlag = 0;
 short MAP_PointSizeRequest = 0;

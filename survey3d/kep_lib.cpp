@@ -10,13 +10,6 @@
 #include "seams/seams_kep.h"
 #include "survey3d/contour.h"
 
-// Status-word bits of the C run time.
-#ifndef _SW_INVALID
-#define _SW_INVALID 0x10
-#define _SW_ZERODIVIDE 0x08
-#define _SW_OVERFLOW 0x04
-#define _SW_UNDERFLOW 0x02
-#endif
 
 const char* const KEP_WORK_FILE_08 = "KEP_DATA08.tmp";
 const char* const KEP_WORK_FILE_09 = "KEP_DATA09.tmp";

@@ -260,3 +260,19 @@ TEST(RegisteredData, OwnedSurfaceObjectsAreDeletedWithTheObjectOthersAreNot)
     for (const BoxRecord& b : boxes.Boxes())
         ADD_FAILURE() << "box: " << b.text;
 }
+
+TEST(Layers, IntensityColoursOfALargeLayerEqualTheRampOfEachValue)
+{
+    POINT_LAYER_RECORD L;
+    const long n = 70000;
+    IMP_ResizePointArrays(&L, n);
+    for (long i = 0; i < n; ++i)
+        L.intensities[i] = (short)(i - 35000);
+    IMP_ColourByIntensity(&L);
+    for (long i = 0; i < n; i += 7) {
+        unsigned int c = EVAL_HeatMapColour((L.intensities[i] + 2048) / 4096.0, 0.5f);
+        ASSERT_EQ(L.intensityColours[i].r, c & 0xFF) << i;
+        ASSERT_EQ(L.intensityColours[i].g, (c >> 8) & 0xFF) << i;
+        ASSERT_EQ(L.intensityColours[i].b, (c >> 16) & 0xFF) << i;
+    }
+}

@@ -8,6 +8,7 @@
 #include <vector>
 #include "glib/glib_fixture.h"
 #include "glib/glib_print.h"
+#include "glib/glib_raster.h"
 #include "seams/seams_print.h"
 #include "support/seam_override.h"
 

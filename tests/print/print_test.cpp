@@ -229,3 +229,36 @@ TEST_F(PrintTest, FailedRasterBlitOnPrinterIsReportedOnceByTheGuiThread)
     EXPECT_EQ(FakePrinter::calls.back(), "AbortDoc");
     GlobalFree(dib);
 }
+
+// Printers that cannot stretch get an unscaled copy; printers that cannot copy bitmaps are told so.
+TEST_F(PrintTest, HardCopyFollowsThePrinterCapabilities)
+{
+    struct Case {
+        int caps;
+        int advance;  // y growth, -1 none
+        size_t boxes;
+    } cases[] = {{RC_BITBLT, 50, 0}, {0, -1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caps);
+        FakePrinter::Reset();
+        FakePrinter::rasterCaps = c.caps;
+        FakeMessageBoxes boxes;
+        GLIB_PAGE_LAYOUT l = Layout();
+        ASSERT_EQ(GLIB_PrintOpen(-1, "COPY", &l), 0);
+        HDC screen = GetDC(NULL);
+        HBITMAP bmp = CreateCompatibleBitmap(screen, 100, 50);
+        ReleaseDC(NULL, screen);
+        const int y = GLIB_Print.y;
+        GLIB_PrintHardCopy(bmp, 100, 50);
+        DeleteObject(bmp);
+        EXPECT_EQ(GLIB_Print.y, c.advance < 0 ? y : y + c.advance);
+        ASSERT_EQ(boxes.Count(), c.boxes);
+        if (c.boxes)
+            EXPECT_EQ(boxes.Boxes()[0].text, "\nこのプリンターではハードコピーを実行できません。\n");
+        GLIB_PrintClose();
+    }
+    FakeMessageBoxes boxes;
+    GLIB_PrintHardCopy(NULL, 10, 10);
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, "プリンターがオープンされていない。");
+}
