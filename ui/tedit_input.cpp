@@ -84,7 +84,7 @@ bool StartEdit(TEDIT_WINDOW* w)
 {
     CellInfo c = LoadCell(w);
     if (!c.attr || c.disabled || !(c.attr->flags & (0x01 | 0x08)) || c.attr->width < 1) {
-        if (GLIB_TextInputOn && GLIB_TextInput.view == w->view)
+        if (GLIB_TextInputOn)
             GLIB_EndTextInput();
         return false;
     }
@@ -122,7 +122,7 @@ bool FormatValue(const TEDIT_CELL_ATTR* a, const char* typed, char* out)
         return true;
     }
     double v = 0;
-    if (SYS_ParseReal(t, &v) != 0)
+    if (SYS_ParseReal(t, &v) == 0)
         return false;
     double lo = 0, hi = 0;
     bool integer = a->kind != 20 && a->kind != 21;
@@ -540,6 +540,8 @@ short TEDIT_InputLoop(TEDIT_WINDOW* w)
         } else if (ev == GLIB_INPUT_PICK && TEDIT_OwnerOfItemRow(GLIB_Input.pickedRow) == w &&
                    (w->flags & TEDIT_CURSOR_KEYS)) {
             int v = GLIB_Input.pickedValue;
+            if (GLIB_TextInputOn)
+                GLIB_EndTextInput();
             if (v == TEDIT_ITEM_PAGE_UP || v == TEDIT_ITEM_PAGE_DOWN) {
                 TEDIT_OnItemClick(GLIB_Input.pickedRow, GLIB_Input.pickedItem);
             } else {
