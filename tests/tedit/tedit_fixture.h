@@ -29,7 +29,7 @@ inline LRESULT CALLBACK TeditTestProc(HWND w, UINT m, WPARAM wp, LPARAM lp)
 
 class TeditTest : public ::testing::Test {
 protected:
-    static const int kWidth = 640, kHeight = 480;
+    static constexpr int kWidth = 640, kHeight = 480;
     HWND window = NULL;
 
     void SetUp() override
