@@ -185,3 +185,88 @@ TEST_F(WindowTest, FullTablesRefuseTheWindowInsteadOfOverrunning)
     for (TEDIT_WINDOW* m : made)
         EXPECT_LT(m->view, 100);
 }
+
+namespace {
+std::string RowStart(TEDIT_WINDOW* w, int row) { return std::string(TEDIT_RowText(w, &w->body, row), 5); }
+}  // namespace
+
+TEST_F(WindowTest, ShiftInsertAndDeleteAddAndRemoveTheCursorRow)
+{
+    TEDIT_WINDOW* w = MakeSets(0, 6, 4, 3);
+    TEDIT_MoveWindowWorld(w, 0, 479, 0, 0);
+    w->body.cursorRow = 1;
+    SetShift(true);
+    Key(w, VK_INSERT);
+    Char(w, 27);
+    EXPECT_EQ(GLIB_INPUT_KEY, TEDIT_RunInput(w));
+    ASSERT_EQ(4, TEDIT_GetBodyRowCount(w));
+    EXPECT_EQ("     ", RowStart(w, 1));
+    EXPECT_EQ("set 1", RowStart(w, 2));
+    w->body.cursorRow = 1;
+    Key(w, VK_DELETE);
+    Char(w, 27);
+    TEDIT_RunInput(w);
+    SetShift(false);
+    ASSERT_EQ(3, TEDIT_GetBodyRowCount(w));
+    EXPECT_EQ(std::string("set 1 1"), std::string(TEDIT_RowText(w, &w->body, 1), 7));
+}
+
+TEST_F(WindowTest, RowKeysCutAndPasteRowsOnlyWhenAllowed)
+{
+    TEDIT_WINDOW* w = MakeSets(0, 6, 4, 3);
+    TEDIT_MoveWindowWorld(w, 0, 479, 0, 0);
+    w->body.cursorRow = 0;
+    // Without the option F6 is the caller's key and ends the loop.
+    GLIB_RegisterKey(390);
+    Key(w, VK_F6);
+    EXPECT_EQ(GLIB_INPUT_KEY, TEDIT_RunInput(w));
+    EXPECT_EQ(390, GLIB_Input.key);
+    w->flags |= TEDIT_ROW_KEYS;
+    w->body.cursorRow = 0;
+    Key(w, VK_F6);
+    Char(w, 27);
+    TEDIT_RunInput(w);
+    ASSERT_EQ(2, TEDIT_GetBodyRowCount(w));
+    EXPECT_EQ(std::string("set 1 1"), std::string(TEDIT_RowText(w, &w->body, 0), 7));
+    w->body.cursorRow = 1;
+    Key(w, VK_F7);
+    Char(w, 27);
+    TEDIT_RunInput(w);
+    ASSERT_EQ(3, TEDIT_GetBodyRowCount(w));
+    EXPECT_EQ(std::string("set 1 0"), std::string(TEDIT_RowText(w, &w->body, 1), 7));
+}
+
+TEST_F(WindowTest, DownWithoutStopsScrollsTheBody)
+{
+    TEDIT_WINDOW* w = TEDIT_CreateListWindow(0, 20, 5, 8);
+    TEDIT_CELL_ATTR_DESC a = {};
+    a.kind = 1;
+    a.width = 8;
+    a.textColour = a.bkColour = 255;
+    a.frame = 1;
+    TEDIT_SetCellAttr(w, 0, &a);
+    TEDIT_ROW_LAYOUT l = {};
+    for (int k = 0; k < TEDIT_MAX_CELLS; ++k)
+        l.cells[k] = -1;
+    l.cells[0] = 0;
+    l.textColour = l.bkColour = 255;
+    TEDIT_SetRowLayout(w, 0, &l);
+    for (int r = 0; r < 20; ++r)
+        TEDIT_EnsureBodyRow(w, 0, "line");
+    TEDIT_MoveWindowWorld(w, 0, 479, 0, 0);
+    Key(w, VK_DOWN);
+    Key(w, VK_DOWN);
+    Char(w, 27);
+    EXPECT_EQ(GLIB_INPUT_KEY, TEDIT_RunInput(w));
+    EXPECT_EQ(2, w->body.firstRow);
+    Key(w, VK_NEXT);
+    Char(w, 27);
+    TEDIT_RunInput(w);
+    EXPECT_EQ(7, w->body.firstRow);
+    SetShift(true);
+    Key(w, VK_PRIOR);
+    Char(w, 27);
+    TEDIT_RunInput(w);
+    SetShift(false);
+    EXPECT_EQ(0, w->body.firstRow);
+}
