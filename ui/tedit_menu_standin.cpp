@@ -129,19 +129,20 @@ void TEDIT_CreateMenuFromTable(int level, const MENU_ITEM* items, int, int place
     GetClientRect(APP_MainWindow, &client);
     const int mw = client.right, mh = client.bottom;
     const int width = longest * kCharWidth + 12, height = count * kRowHeight;
+    const int outerWidth = width + 2, outerHeight = height + 2;  // with the border
     int left = (int)(x * mw + 0.5), top = (int)(mh - y * mw + 0.5);
     if (placement == 3)
-        left -= width;
+        left -= outerWidth;
+    if (left + outerWidth > mw)
+        left = mw - outerWidth;
     if (left < 0)
         left = 0;
-    if (left + width > mw)
-        left = mw - width;
-    if (top + height > mh)
-        top = mh - height;
+    if (top + outerHeight > mh)
+        top = mh - outerHeight;
     if (top < 0)
         top = 0;
     HWND w = CreateWindowExA(0, "KOVA_CLASS", level == 7 ? items[0].caption : "",
-                             WS_CHILD | WS_VISIBLE | WS_BORDER | WS_CLIPSIBLINGS, left, top, width + 2, height + 2,
+                             WS_CHILD | WS_VISIBLE | WS_BORDER | WS_CLIPSIBLINGS, left, top, outerWidth, outerHeight,
                              APP_MainWindow, NULL, (HINSTANCE)GetWindowLongPtrA(APP_MainWindow, GWLP_HINSTANCE), NULL);
     if (!w)
         return;
@@ -194,8 +195,8 @@ void TEDIT_CreateMenuFromTable(int level, const MENU_ITEM* items, int, int place
         DrawAll(t);
     if (rect) {
         rect[0] = (double)left / mw;
-        rect[2] = (double)(left + width) / mw;
-        rect[1] = (double)(mh - top - height) / mw;
+        rect[2] = (double)(left + outerWidth) / mw;
+        rect[1] = (double)(mh - top - outerHeight) / mw;
         rect[3] = (double)(mh - top) / mw;
     }
 }
