@@ -144,10 +144,12 @@ void APP_BuildHeading(const char* first, const char* second, char out[51])
     int n = (int)strlen(s);
     CString cut;
     if (n > 48) {
+        // Cut so that the text, "..." and "］" still fit the 50 bytes of the heading row.
+        const int limit = 50 - 3 - 2;
         int at = 0;
-        while (at < 48) {
+        while (at < limit) {
             int step = Lead((unsigned char)s[at]) ? 2 : 1;
-            if (at + step > 48)
+            if (at + step > limit)
                 break;
             at += step;
         }

@@ -120,7 +120,8 @@ extern char APP_HeadingText[51];
 // The first table entry with the id and a handler, or null.
 void (*APP_FindCommand(int id))();
 const MENU_ITEM* APP_FindSubmenu(const MENU_SUBMENU* table, int id);
-// The heading "［a］" or "［a］［b］" of captions trimmed at both ends, cut at 48 bytes
-// (never inside a double-byte character) with "...", padded with blanks to 50 bytes.
+// The heading "［a］" or "［a］［b］" of captions trimmed at both ends, padded with blanks to 50
+// bytes; a text longer than 48 bytes is cut (never inside a double-byte character) so that it
+// ends in "...］" within the 50 bytes.
 void APP_BuildHeading(const char* first, const char* second, char out[51]);
 void APP_MainCommandLoop();
