@@ -10,6 +10,7 @@
 #include "glib/glib_cursor.h"
 #include "glib/glib_device.h"
 #include "glib/glib_flush.h"
+#include "glib/glib_input.h"
 #include "glib/glib_settings.h"
 #include <shellapi.h>
 #include <cstdio>
@@ -253,6 +254,8 @@ short APP_CreateMainWindow(HINSTANCE instance, HINSTANCE previous, const char* c
     char path[MAX_PATH] = "";
     GetModuleFileNameA(NULL, path, sizeof path);
     APP_FillSettingDrives(path[1] == ':' ? path[0] : 'C');
+    APP_MeasureSystemFont();
+    APP_GetCharSize(&GLIB_CharWidth, &GLIB_CharHeight);
     APP_CreatePalettePens();
     APP_CreatePaletteBrushes();
     APP_OpenWindowDeviceSlot(0, main, 8);
