@@ -125,3 +125,12 @@ const MENU_ITEM* APP_FindSubmenu(const MENU_SUBMENU* table, int id);
 // ends in "...］" within the 50 bytes.
 void APP_BuildHeading(const char* first, const char* second, char out[51]);
 void APP_MainCommandLoop();
+
+// ---- small window services ----
+// Save-file dialog; the title defaults to "ファイル選択"; owner null = the main window.
+BOOL APP_GetSaveFileName(HWND owner, char* file, const char* initialFolder, const char* filter, int filterIndex,
+                         const char* defaultExtension, const char* title, DWORD flags);
+// 0 Windows 9x, 1 Windows NT, 2 Win32s; major and minor when asked.
+int SYS_GetWindowsVersion(DWORD* major, DWORD* minor);
+// Colour dialog: 1 chosen (RGB | 0x40000000 written back), 0 cancelled.
+int APP_ChooseColor(HWND owner, int* colour);

@@ -231,3 +231,11 @@ TEST(DumpTool, NineDigitValuesKeepTheirByteColumns)
     std::string out = Analyse(">D\n123456789 41 42 43 44\n");
     EXPECT_NE(std::string::npos, out.find("    =>P [ABCD]\n")) << out;
 }
+
+TEST(WindowServices, WindowsVersionIsNt)
+{
+    DWORD major = 0, minor = 99;
+    EXPECT_EQ(1, SYS_GetWindowsVersion(&major, &minor));
+    EXPECT_GE(major, 5u);
+    EXPECT_EQ(1, SYS_GetWindowsVersion(nullptr, nullptr));
+}

@@ -160,3 +160,24 @@ TEST(Viewer, LayoutFollowsAResize)
     ExitThroughMenu(v, main);
     EXPECT_EQ(0, v.WaitExit());
 }
+
+TEST(Viewer, CloseBoxAsksBeforeExitAndDebugOpensTheTraceWindow)
+{
+    ViewerProcess v;
+    ASSERT_TRUE(v.Start("/DEBUG"));
+    HWND main = v.WaitMainWindow();
+    ASSERT_TRUE(main != NULL);
+    HWND trace = NULL;
+    EXPECT_TRUE(WaitFor([&] {
+        trace = v.WaitBox("出力", 100);
+        return trace != NULL;
+    })) << "/DEBUG opens the trace window";
+    HWND box = NULL;
+    for (int attempt = 0; attempt < 6 && !box; ++attempt) {
+        PostMessageA(main, WM_SYSCOMMAND, SC_CLOSE, 0);
+        box = v.WaitBox("終了確認", 2500);
+    }
+    ASSERT_TRUE(box != NULL) << "the close box runs the exit confirmation";
+    v.Answer(box, IDYES);
+    EXPECT_EQ(0, v.WaitExit());
+}
