@@ -58,14 +58,13 @@ CString Trimmed(const char* s)
 
 void Highlight(int level, int row, bool on)
 {
-    TEDIT_WINDOW* w = TEDIT_MenuLevels[level].window;
-    if (!w || row < 0)
+    if (!TEDIT_MenuLevels[level].window || row < 0)
         return;
     if (on)
-        TEDIT_SetRowAttrColors(w, row, 7, 8);
+        TEDIT_SetMenuRowColors(level, row, 7, 8);
     else
-        TEDIT_SetRowAttrColors(w, row, 255, 255);
-    TEDIT_DrawCell(w, 0, row, 0);
+        TEDIT_SetMenuRowColors(level, row, 255, 255);
+    TEDIT_DrawMenuRow(level, row);
 }
 
 void CloseLevel(int level)

@@ -4,11 +4,12 @@
 #include <windows.h>
 
 struct MENU_ITEM;
-struct TEDIT_WINDOW;
+// A menu list window (opaque to the command loop).
+struct TEDIT_MENU_LIST;
 
 // One level slot: the list window, its item array, the number of its pick row, its width.
 struct TEDIT_MENU_LEVEL {
-    TEDIT_WINDOW* window;
+    TEDIT_MENU_LIST* window;
     const MENU_ITEM* items;
     short graphicsWindow;
     BYTE width;
@@ -25,8 +26,9 @@ void TEDIT_CreateMenuFromTable(int level, const MENU_ITEM* items, int zero, int 
 // 0 disables every row of the command menus and remembers the previous states, 1 restores them,
 // -1 only reports; returns the previous state (1 enabled, 0 locked).
 int TEDIT_SetMenuEnabled(int state);
-void TEDIT_SetRowAttrColors(TEDIT_WINDOW* window, int row, int textColour, int backColour);
-void TEDIT_DrawCell(TEDIT_WINDOW* window, int column, int row, int flags);
+// Row colours of a level's list (255 keeps the row's own colour) and the redraw of one row.
+void TEDIT_SetMenuRowColors(int level, int row, int textColour, int backColour);
+void TEDIT_DrawMenuRow(int level, int row);
 // Destroys the list window of a level and clears the slot.
 void TEDIT_DestroyWindowOfSlot(int level);
 void TEDIT_HookMenuCommand29000();

@@ -2,6 +2,7 @@
 // format 7 and a 10-million-line X,Y,Z,I,R,G,B text file, registers each into a layer (reading,
 // extent, block division and both colourings) and prints points per second and peak memory.
 // Each import runs in a process of its own so that its peak memory is its own.
+#include <omp.h>
 #include <windows.h>
 #include <psapi.h>
 #include <stdio.h>
@@ -151,7 +152,8 @@ int main(int argc, char** argv)
     double t0 = Now();
     WriteLas(las);
     WriteText(text);
-    printf("bench_data: wrote %ld-point LAS 1.4 format 7 and text files in %.1f s\n", kPoints, Now() - t0);
+    printf("bench_data: wrote %ld-point LAS 1.4 format 7 and text files in %.1f s; %d threads "
+           "(OMP_NUM_THREADS sets them)\n", kPoints, Now() - t0, omp_get_max_threads());
     fflush(stdout);
     int rc = RunChild(argv[0], "las") | RunChild(argv[0], "text");
     DeleteFileA(las.c_str());

@@ -1,4 +1,5 @@
 // Control-data reader (TSFormControlData) and the management-section group records.
+#include "data/neighbour_calls.h"
 #include "data/ctrl_data.h"
 
 #include <float.h>
@@ -284,6 +285,8 @@ void CTRL_DestroyGroup(SECTION_GROUP_RECORD* g)
     CTRL_FreeGroup(g);
     delete g;
 }
+
+void CTRL_DeleteSectionGroup(SECTION_GROUP_RECORD* g) { CTRL_DestroyGroup(g); }
 
 ROADGM_READER* CTRL_AddRoadGmReader(SECTION_GROUP_RECORD* g)
 {

@@ -449,10 +449,10 @@ long ReadDelimited(POINT_LAYER_RECORD* layer, bool pts)
         IMP_ShowBox("ﾌｧｲﾙをｵｰﾌﾟﾝできません", "エラー確認", MB_ICONSTOP);
         return 0;
     }
-    void* w = TEDIT_CreateMessageWindow(0, "[ %s ]\nﾃﾞｰﾀ処理中です.... しばらくお待ちください。", "登録準備");
+    void* w = DATA_ShowWaitWindow("登録準備");
     bool opened = false;
     long n = IndexRecords(s, pts, &opened);
-    TEDIT_DestroyWindow(w);
+    DATA_CloseWaitWindow(w);
     if (!opened) {
         IMP_ShowBox("ﾌｧｲﾙをｵｰﾌﾟﾝできません", "エラー確認", MB_ICONSTOP);
         return 0;
@@ -733,10 +733,10 @@ long IMP_ReadPtxPoints(POINT_LAYER_RECORD* layer)
 {
     IMPORT_REQUEST& q = layer->request;
     q.intensityKind = 1;
-    void* w = TEDIT_CreateMessageWindow(0, "[ %s ]\nﾃﾞｰﾀ処理中です.... しばらくお待ちください。", "登録準備");
+    void* w = DATA_ShowWaitWindow("登録準備");
     long n = 0;
     int counted = IMP_ReadPtxScans(layer, q.filePath, &n, 0);
-    TEDIT_DestroyWindow(w);
+    DATA_CloseWaitWindow(w);
     long old = layer->Count();
     if (counted != 0 || n <= 0)
         return 0;

@@ -510,7 +510,7 @@ inline S_PATCH_NORMAL ToPatch(unsigned int colour)
 
 void IMP_ColourByIntensity(POINT_LAYER_RECORD* layer)
 {
-    void* w = TEDIT_CreateMessageWindow(0, "[ %s ]\nﾃﾞｰﾀ処理中です.... しばらくお待ちください。", "反射強度による着色");
+    void* w = DATA_ShowWaitWindow("反射強度による着色");
     long N = layer->Count();
     if (layer->intensities.GetSize() == 0) {
         layer->intensities.SetSize(N);
@@ -525,15 +525,27 @@ void IMP_ColourByIntensity(POINT_LAYER_RECORD* layer)
         layer->intensityColours.SetSize(N);
     const short* in = layer->intensities.GetData();
     S_PATCH_NORMAL* out = layer->intensityColours.GetData();
+    if (N > 65536) {
+        // An intensity is one of 65536 values: their colours are made once, then looked up.
+        std::vector<S_PATCH_NORMAL> table(65536);
 #pragma omp parallel for schedule(static)
-    for (long i = 0; i < N; ++i)
-        out[i] = ToPatch(EVAL_HeatMapColour((in[i] + 2048) / 4096.0, 0.5f));
-    TEDIT_DestroyWindow(w);
+        for (long v = 0; v < 65536; ++v)
+            table[v] = ToPatch(EVAL_HeatMapColour(((short)(v - 32768) + 2048) / 4096.0, 0.5f));
+        const S_PATCH_NORMAL* t = table.data();
+#pragma omp parallel for schedule(static)
+        for (long i = 0; i < N; ++i)
+            out[i] = t[in[i] + 32768];
+    } else {
+#pragma omp parallel for schedule(static)
+        for (long i = 0; i < N; ++i)
+            out[i] = ToPatch(EVAL_HeatMapColour((in[i] + 2048) / 4096.0, 0.5f));
+    }
+    DATA_CloseWaitWindow(w);
 }
 
 void IMP_ColourByElevation(POINT_LAYER_RECORD* layer, const double* zRange)
 {
-    void* w = TEDIT_CreateMessageWindow(0, "[ %s ]\nﾃﾞｰﾀ処理中です.... しばらくお待ちください。", "標高による着色");
+    void* w = DATA_ShowWaitWindow("標高による着色");
     long N = layer->Count();
     if (layer->elevationColours.GetSize() < N)
         layer->elevationColours.SetSize(N);
@@ -546,7 +558,7 @@ void IMP_ColourByElevation(POINT_LAYER_RECORD* layer, const double* zRange)
 #pragma omp parallel for schedule(static)
     for (long i = 0; i < N; ++i)
         out[i] = ToPatch(EVAL_HeatMapColour((p[i].z - zmin) * scale, 0.75f));
-    TEDIT_DestroyWindow(w);
+    DATA_CloseWaitWindow(w);
 }
 
 // ---- arrays ------------------------------------------------------------------------------

@@ -12,9 +12,30 @@
 #include "glib/glib.h"
 #include "glib/glib_device.h"
 #include "seams/seams_file.h"
+#include "data/services_view3d.h"
+#include "data/view_calls.h"
+#include "glib/glib_group.h"
 #include "seams/seams_save.h"
 
-SAVE_VIEW_HOOKS SAVE_ViewHooks = {NULL, NULL, NULL, NULL, NULL, NULL, NULL};
+namespace {
+
+void DefaultMessage(const char* text) { GLIB_ShowMessage("%s", text); }
+// The main plan view (graphic window 5) to its data extent, redrawn; the current window stays.
+void DefaultPlanRedraw()
+{
+    short saved = GLIB_CurrentWindow;
+    GLIB_CurrentWindow = 5;
+    GLIB_ZoomToDataExtentRedraw();
+    GLIB_CurrentWindow = saved;
+}
+int DefaultIs3DOpen(REGISTERED_DATA_CLASS* d) { return d->view3d.window != NULL; }
+void DefaultClose3D(REGISTERED_DATA_CLASS* d) { GL3D_CloseView(&d->view3d); }
+void DefaultOpen3D(REGISTERED_DATA_CLASS* d) { GL3D_OpenView(d); }
+
+}  // namespace
+
+SAVE_VIEW_HOOKS SAVE_ViewHooks = {DefaultMessage, GLIB_ZoomToDataExtent, DefaultPlanRedraw, NULL,
+                                  DefaultIs3DOpen, DefaultClose3D, DefaultOpen3D};
 
 namespace {
 
@@ -170,7 +191,6 @@ void SAVE_Save(REGISTERED_DATA_CLASS* data)
     CString path;
     if (SAVE_AskSavePath(data, &path))
         return;
-    SAVE_ShowProgress("点群", 1);
     SAVE_WriteFile(data, path);
     ShowMessage("");
 }
@@ -198,7 +218,6 @@ void SAVE_Restore(REGISTERED_DATA_CLASS* data)
     if (!chosen)
         return;
     CString path = SAVE_WithExtension(file, "rvd");
-    SAVE_ShowProgress("点群", 0);
     int failed = SAVE_ReadFile(data, path);
     ShowMessage("");
     if (failed)
@@ -208,12 +227,12 @@ void SAVE_Restore(REGISTERED_DATA_CLASS* data)
     if (SAVE_ViewHooks.setCameraPoints) {
         const double low[3] = {data->extent[0], data->extent[2], data->extent[4]};
         const double high[3] = {data->extent[1], data->extent[3], data->extent[5]};
-        SAVE_ViewHooks.setCameraPoints(low, high);
+        SAVE_ViewHooks.setCameraPoints(data, low, high);
     }
-    if (SAVE_ViewHooks.is3DOpen && SAVE_ViewHooks.is3DOpen() && SAVE_ViewHooks.close3D)
-        SAVE_ViewHooks.close3D();
+    if (SAVE_ViewHooks.is3DOpen && SAVE_ViewHooks.is3DOpen(data) && SAVE_ViewHooks.close3D)
+        SAVE_ViewHooks.close3D(data);
     if (SAVE_ViewHooks.open3D)
-        SAVE_ViewHooks.open3D();
+        SAVE_ViewHooks.open3D(data);
 }
 
 void SAVE_ClearAll(REGISTERED_DATA_CLASS* data)
@@ -222,8 +241,8 @@ void SAVE_ClearAll(REGISTERED_DATA_CLASS* data)
                 MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL) != IDYES)
         return;
     SAVE_ClearState(data);
-    if (SAVE_ViewHooks.is3DOpen && SAVE_ViewHooks.is3DOpen() && SAVE_ViewHooks.close3D)
-        SAVE_ViewHooks.close3D();
+    if (SAVE_ViewHooks.is3DOpen && SAVE_ViewHooks.is3DOpen(data) && SAVE_ViewHooks.close3D)
+        SAVE_ViewHooks.close3D(data);
     data->extent[0] = data->extent[2] = data->extent[4] = DBL_MAX;
     data->extent[1] = data->extent[3] = data->extent[5] = -DBL_MAX;
     if (SAVE_ViewHooks.zoomPlanViewRedraw)

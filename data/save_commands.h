@@ -9,16 +9,16 @@ const int SAVE_CMD_SAVE = 59910;     // " ﾃﾞｰﾀの保存 "
 const int SAVE_CMD_RESTORE = 59920;  // " ﾃﾞｰﾀの復元 "
 const int SAVE_CMD_CLEAR = 59990;    // " 完全初期化 "
 
-// The views the commands act on, installed by the graphics library and the 3D view. A hook that
-// is not installed does nothing.
+// The views the commands act on. By default they are the graphics library's message line and
+// zoom and the 3D view of the data object; tests replace them. A null hook does nothing.
 struct SAVE_VIEW_HOOKS {
-    void (*showMessage)(const char* text);          // message line of the current graphics window
-    void (*zoomToDataExtent)();                     // current graphics window, no redraw
-    void (*zoomPlanViewRedraw)();                   // plan view (window 5) to its extent, redrawn
-    void (*setCameraPoints)(const double low[3], const double high[3]);
-    int (*is3DOpen)();
-    void (*close3D)();
-    void (*open3D)();                               // opens the 3D view when something is shown
+    void (*showMessage)(const char* text);            // message line of the current graphics window
+    void (*zoomToDataExtent)();                       // current graphics window, no redraw
+    void (*zoomPlanViewRedraw)();                     // plan view to its data extent, redrawn
+    void (*setCameraPoints)(REGISTERED_DATA_CLASS* data, const double low[3], const double high[3]);
+    int (*is3DOpen)(REGISTERED_DATA_CLASS* data);
+    void (*close3D)(REGISTERED_DATA_CLASS* data);
+    void (*open3D)(REGISTERED_DATA_CLASS* data);      // opens the 3D view when something is shown
 };
 extern SAVE_VIEW_HOOKS SAVE_ViewHooks;
 

@@ -5,16 +5,20 @@
 #include <string.h>
 
 #include <new>
+#include <vector>
 
 #include "app/app_globals.h"
+#include "app/diag.h"
 #include "app/msg_box.h"
+#include "data/ctrl_load.h"
+#include "data/save_commands.h"
 #include "data/landxml_register.h"
 
 namespace {
 int ReadLandXmlSurfaces(REGISTERED_DATA_CLASS* d, const char* file, int append) { return LANDXML_ReadIntoData(d, append, file); }
 }  // namespace
 
-SAVE_LOADERS SAVE_Loaders = {ReadLandXmlSurfaces, NULL, NULL, NULL};
+SAVE_LOADERS SAVE_Loaders = {ReadLandXmlSurfaces, NULL, CTRL_LoadControlDataFile, NULL};
 
 namespace {
 
@@ -239,6 +243,23 @@ void ComputeExtent(REGISTERED_DATA_CLASS* d)
     }
 }
 
+// Tries the file before the file layer opens it: a file the layer cannot open is an error that
+// ends the program there, while a save or restore that cannot start only ends the command.
+bool ProbeFile(const char* path, bool write, const char* caption)
+{
+    HANDLE h = CreateFileA(path, write ? GENERIC_WRITE : GENERIC_READ, FILE_SHARE_READ, NULL,
+                           write ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (h != INVALID_HANDLE_VALUE) {
+        CloseHandle(h);
+        return true;
+    }
+    DWORD code = GetLastError();
+    CString t;
+    t.Format("ファイル[ %s ]を%sできません。\n%s", path, write ? "作成" : "開くことが", DIAG_FormatSystemError(code));
+    ShowError(t, caption);
+    return false;
+}
+
 bool IsAbsolute(const char* p)
 {
     return (p[0] && p[1] == ':') || (p[0] == '\\' && p[1] == '\\') || p[0] == '\\' || p[0] == '/';
@@ -395,17 +416,33 @@ int SAVE_WriteLayer(POINT_LAYER_RECORD* l, FILE_RECORD* f)
     header.Yd = Yd;
     header.Zd = Zd;
     PutValue(f, header);
+    std::vector<long> gathered;
+    auto flush = [&]() {
+        if (!gathered.empty())
+            FILE_Write(gathered.data(), sizeof(long), gathered.size(), f);
+        gathered.clear();
+    };
     for (long x = 0; x < Xd; ++x)
         for (long y = 0; y < Yd; ++y)
             for (long z = 0; z < Zd; ++z) {
                 const BLOCK_INDEX_LIST* list = NULL;
                 if (z < d.blocks.GetSize() && x < d.blocks[z].GetSize() && y < d.blocks[z][x].GetSize())
                     list = &d.blocks[z][x][y];
+                // Counts and short lists are gathered so that a grid of many small blocks is
+                // not written one number per call.
                 long c = list ? (long)list->GetSize() : 0;
-                PutValue(f, c);
-                if (c)
+                gathered.push_back(c);
+                if (c <= 4096) {
+                    if (c)
+                        gathered.insert(gathered.end(), list->GetData(), list->GetData() + c);
+                    if (gathered.size() >= (1u << 18))
+                        flush();
+                } else {
+                    flush();
                     FILE_Write(list->GetData(), sizeof(long), (size_t)c, f);
+                }
             }
+    flush();
     PutValue(f, l->spacing);
     double box[6] = {l->min_x, l->max_x, l->min_y, l->max_y, l->min_z, l->max_z};
     Put(f, box, sizeof box);
@@ -878,21 +915,39 @@ int SAVE_WriteFile(REGISTERED_DATA_CLASS* d, const char* path)
 {
     d->rootFolder = SAVE_RootOfSavePath(path);
     CString temp = CString(path) + ".tmp";
+    if (!ProbeFile(temp, true, "保存できません"))
+        return 1;
     FILE_RECORD* f = FILE_OpenVersioned(temp, "wb", 0);
     if (!f)
         return 1;
+    // A failed write ends this save (the previous file stays), not the program.
+    f->quiet = 1;
     PutValue(f, SAVE_VERSION);
+    SAVE_ShowProgress("点群", 1);
     int stopped = SAVE_WritePointClouds(d, f);
     if (!stopped)
         SAVE_WriteExtent(d, f);
-    if (!stopped)
+    if (!stopped) {
+        SAVE_ShowProgress("面(TIN)データ", 1);
         stopped = SAVE_WriteSurfaces(d, f);
-    if (!stopped)
+    }
+    if (!stopped) {
+        SAVE_ShowProgress("管理断面（TsFormedData)", 1);
         stopped = SAVE_WriteSections(d, f);
-    if (!stopped)
+    }
+    if (!stopped) {
+        SAVE_ShowProgress("立会点", 1);
         stopped = SAVE_WriteWitnessPoints(d, f);
+    }
     bool writeFailed = f->writeFailed != 0;
+    DWORD writeError = GetLastError();
     FILE_CloseVersioned(f);
+    if (writeFailed && !stopped) {
+        CString t;
+        t.Format("保存ファイル[ %s ]を書き込めませんでした。\n%s\n前回の保存ファイルはそのまま残っています。", path,
+                 DIAG_FormatSystemError(writeError));
+        ShowError(t, "保存できません");
+    }
     if (stopped || writeFailed) {
         DeleteFileA(temp);
         return 1;
@@ -917,9 +972,13 @@ int SAVE_ReadFile(REGISTERED_DATA_CLASS* d, const char* path)
         ShowError(t, "復元できません");
         return 1;
     }
+    if (!ProbeFile(path, false, "復元できません"))
+        return 1;
     FILE_RECORD* f = FILE_OpenVersioned(path, "rb", 0);
     if (!f)
         return 1;
+    f->quiet = 1;  // a failed read is a damaged file: reported below, the state unchanged
+    SAVE_ShowProgress("点群", 0);
     SAVE_INPUT in;
     in.file = f;
     in.position = 0;
@@ -970,8 +1029,11 @@ int SAVE_ReadFile(REGISTERED_DATA_CLASS* d, const char* path)
     memcpy(d->extent, loaded->extent, sizeof d->extent);
     delete loaded;
     d->rootFolder = SAVE_RootOfSavePath(path);
+    SAVE_ShowProgress("面(TIN)データ", 0);
     RestoreSurfaces(d, &refs);
+    SAVE_ShowProgress("管理断面（TsFormedData)", 0);
     RestoreSections(d, &refs);
+    SAVE_ShowProgress("立会点", 0);
     RestoreWitness(d, &refs);
     ComputeExtent(d);
     return 0;

@@ -15,10 +15,10 @@
 const short SAVE_VERSION = 1000;
 const int SAVE_MAX_STRING = 511;
 
-// Loaders of the referenced files: the TIN surface reader (LandXML into the data object and the
-// 3D library, installed by default); the control-data loader, the witness-point reader and the
-// frame build of the 3D view, installed by the modules that own them. A loader that is not
-// installed leaves its references unread.
+// Loaders of the referenced files. Installed by default: the TIN surface reader (LandXML into the
+// data object and the 3D library) and the control-data loader (the group's records). The
+// witness-point reader and the frame build of the 3D view are installed by the modules that own
+// them. A loader that is not installed leaves its references unread.
 struct SAVE_LOADERS {
     // Reads the surfaces of a LandXML file (append 0: into the existing-ground entry); the faces.
     int (*readSurfaces)(REGISTERED_DATA_CLASS* data, const char* file, int append);

@@ -1,5 +1,6 @@
-// The redraw of all window groups, and a stand-in for the list-window kit's waiting window
-// (which shows nothing until the kit's message window exists).
+// The redraw of all window groups, and stand-ins for the waiting window of the long data steps
+// (they show nothing). The waiting window is to become the list-window kit's message window
+// (TEDIT_CreateMessageWindow with the text given in view_calls.h, closed with TEDIT_DestroyWindow).
 #include "data/view_calls.h"
 #include "glib/glib_device.h"
 #include "glib/glib_group.h"
@@ -22,6 +23,6 @@ void GLIB_RedrawAllGroups()
     GLIB_InvalidateWindow(-1);
 }
 
-void* TEDIT_CreateMessageWindow(int, const char*, ...) { return nullptr; }
+void* DATA_ShowWaitWindow(const char*) { return nullptr; }
 
-void TEDIT_DestroyWindow(void*) {}
+void DATA_CloseWaitWindow(void*) {}

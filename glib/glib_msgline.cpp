@@ -111,14 +111,14 @@ void GLIB_InitMessages()
     GLIB_MessageLevel = 0;
 }
 
-int GLIB_ShowMessage(const char* format, ...)
+void GLIB_ShowMessage(const char* format, ...)
 {
     char text[GLIB_MESSAGE_MAX + 1];
     va_list args;
     va_start(args, format);
     Format(text, format, args);
     va_end(args);
-    return Show(text);
+    Show(text);
 }
 
 bool GLIB_PushMessageLevel()

@@ -24,7 +24,7 @@ extern int GLIB_PromptStyle;
 extern unsigned short (*GLIB_PromptHook)(int cellWidth, const char* initial, double x, double y,
                                          double widthLimit, int flags, char* out);
 
-int GLIB_ShowMessage(const char* format, ...);
+void GLIB_ShowMessage(const char* format, ...);
 int GLIB_PopMessage();
 // Opens a new level (the level is raised and its slot emptied); false when all are in use.
 bool GLIB_PushMessageLevel();

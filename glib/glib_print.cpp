@@ -124,6 +124,33 @@ void ReadCaps(HDC dc, GLIB_PRINTER_CAPS* c)
     c->dpiY = SEAM_GetDeviceCaps(dc, LOGPIXELSY);
 }
 
+// The print view covers the whole page while the job lasts; its own viewport comes back after.
+double g_savedViewport[4];
+
+void FitViewToPage(short view)
+{
+    GLIB_VIEW& v = GLIB_Views[view];
+    g_savedViewport[0] = v.vx1;
+    g_savedViewport[1] = v.vy1;
+    g_savedViewport[2] = v.vx2;
+    g_savedViewport[3] = v.vy2;
+    GLIB_ResetViewport(view);
+    if (v.wx1 == v.wx2 || v.wy1 == v.wy2)
+        GLIB_ResetWindow(view);
+    GLIB_UpdateViewTransform(view);
+    GLIB_ApplyViewClip(view);
+}
+
+void RestoreViewport(short view)
+{
+    const double* s = g_savedViewport;
+    if (s[0] == s[2] || s[1] == s[3])
+        GLIB_ResetViewport(view);
+    else
+        GLIB_SetViewport(view, s[0], s[1], s[2], s[3]);
+    GLIB_UpdateViewTransform(view);
+}
+
 // The printer's own drawing failures are reported here, on the GUI thread.
 void Flush()
 {
@@ -365,8 +392,7 @@ int GLIB_PrintOpen(short view, const char* documentName, const GLIB_PAGE_LAYOUT*
     APP_SelectDeviceSlot(slot);
     GLIB_SetViewWindowNo(view, (short)slot);
     GLIB_SelectView(view);
-    GLIB_UpdateViewTransform(view);
-    GLIB_ApplyViewClip(view);
+    FitViewToPage(view);
     GLIB_SuspendDirectDrawing();
     GLIB_SetWaitCursor(cursor);
     return 0;
@@ -528,11 +554,17 @@ void GLIB_PrintClose()
     const short view = GLIB_Print.view;
     // Back to the screen before the page and the document end.
     GLIB_SetViewWindowNo(view, (short)GLIB_Print.previousSlot);
-    if (GLIB_Print.previousView >= 0 && GLIB_Print.previousView != view)
-        GLIB_SelectView(GLIB_Print.previousView);
-    else if (GLIB_Print.previousCurrentSlot >= 0)
-        APP_SelectDeviceSlot(GLIB_Print.previousCurrentSlot);
-    GLIB_UpdateViewTransform(view);
+    if (GLIB_Print.previousView == view) {
+        RestoreViewport(view);
+        GLIB_ApplyViewClip(view);
+    } else {
+        APP_SelectDeviceSlot(GLIB_Print.previousSlot);
+        RestoreViewport(view);
+        if (GLIB_Print.previousView >= 0)
+            GLIB_SelectView(GLIB_Print.previousView);
+        else if (GLIB_Print.previousCurrentSlot >= 0)
+            APP_SelectDeviceSlot(GLIB_Print.previousCurrentSlot);
+    }
     if (GLIB_PrintCancelFlag.load()) {
         GLIB_PrintStatus("[ 印刷中止 ]");
         SEAM_AbortDoc(dc);

@@ -450,8 +450,9 @@ int GLIB_PrepareDibDraw(HDC dc, int dx, int dy, int dw, int dh, int sx, int sy, 
         sh = dh;
     }
     const int printing = GLIB_CurrentDevice->printer && GLIB_CurrentDevice->drawDc == dc;
+    // Rasters are drawn opaque: nothing in the program changes the raster opacity from 255.
     GLIB_EncDrawDib(dc, dx, dy, dw, dh, sx, sy, sw, sh, prepared, pixels, converted ? converted : dib, rop,
-                    transformFlag, mode, 0, GLIB_Attr.rasterFlag ? 255 : 255, printing);
+                    transformFlag, mode, 0, 255, printing);
     return 1;
 }
 
@@ -486,7 +487,7 @@ int SplitQuarters(int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh
         if (GLIB_QueueDibDraw(dc, k.dx, k.dy, k.dw, k.dh, k.sx, k.sy, k.sw, k.sh, pixels, dib, rop, transform))
             continue;
         if (GLIB_RasterLastFailure != GLIB_RASTER_NO_MEMORY) {
-            // Not drawable or a cancelled job: smaller pieces would not help.
+            // Not drawable or a cancelled job: smaller quarters would not help.
             all = 0;
             continue;
         }
@@ -729,7 +730,7 @@ int GLIB_DrawDibTiled(HDC dc, int dx, int dy, int dw, int dh, int sx, int sy, in
         if (part.Build(pixels, dib, sx, sy, sw, sh)) {
             const int hres = SEAM_GetDeviceCaps(dc, HORZRES), vres = SEAM_GetDeviceCaps(dc, VERTRES);
             if (sw <= 2 && sh <= 2 && dw > 3 * hres && dh > 3 * vres) {
-                // A tiny source stretched far beyond the device: blit a piece around the screen.
+                // A tiny source stretched far beyond the device: blit a substitute rectangle around the screen.
                 int ux, uw, uy, uh;
                 if (sw == 2) {
                     ux = dx + dw / 2 - 2 * hres;
@@ -804,6 +805,19 @@ void GLIB_DevDrawDib(int colourIndex, const GLIB_RASTER_RECORD* raster, int dx, 
     GLIB_MapRasterRows(raster, &band, sh, &dib, &mapped, &pixels);
     if (!mapped)
         return;
+    // A band cut at the end of the file holds fewer rows than asked: draw only those.
+    if (dib != raster->dib && Rows(dib) < sh) {
+        // The missing rows are the upper ones: the rows that exist fill the lower part.
+        const int rows = (int)Rows(dib);
+        const int kept = (int)((long long)dh * rows / sh);
+        dy += dh - kept;
+        dh = kept;
+        sh = rows;
+        if (sh <= 0 || dh <= 0) {
+            GLIB_UnmapRasterRows(raster, dib, pixels);
+            return;
+        }
+    }
     GLIB_DEVICE* d = GLIB_CurrentDevice;
     if (d->windowDc) {
         if (GLIB_DirectDrawing)

@@ -10,13 +10,6 @@
 #include "seams/seams_kep.h"
 #include "survey3d/contour.h"
 
-// Status-word bits of the C run time.
-#ifndef _SW_INVALID
-#define _SW_INVALID 0x10
-#define _SW_ZERODIVIDE 0x08
-#define _SW_OVERFLOW 0x04
-#define _SW_UNDERFLOW 0x02
-#endif
 
 const char* const KEP_WORK_FILE_08 = "KEP_DATA08.tmp";
 const char* const KEP_WORK_FILE_09 = "KEP_DATA09.tmp";
@@ -149,9 +142,15 @@ void RefreshImages(const KEP_LIB_MANAGER_CLASS* m, KEP_LIB_CLASS* lib)
 
 }  // namespace
 
+void KEP_LIB_CLASS::RefuseWhileBuilding(int line) const
+{
+    if (building_) KEP_LibraryError(line);
+}
+
 void KEP_LIB_CLASS::KEP_Open(HWND owner)
 {
     KEP_API_SCOPE guard("KEP_Open");
+    RefuseWhileBuilding(__LINE__);
     manager_->ResetForOpen(owner);
     RefreshImages(manager_, this);
 }
@@ -159,6 +158,7 @@ void KEP_LIB_CLASS::KEP_Open(HWND owner)
 void KEP_LIB_CLASS::KEP_DeleteData(long kind)
 {
     KEP_API_SCOPE guard("KEP_DeleteData");
+    RefuseWhileBuilding(__LINE__);
     if (kind < 1 || kind > 4) return;
     if (kind <= 1) manager_->DeletePoints();
     if (kind <= 2) manager_->DeleteFrames();
@@ -172,6 +172,7 @@ void KEP_LIB_CLASS::KEP_DeleteData(long kind)
 void KEP_LIB_CLASS::KEP_AddPointStart()
 {
     KEP_API_SCOPE guard("KEP_AddPointStart");
+    RefuseWhileBuilding(__LINE__);
     if (manager_->Phase() != KEP_LIB_MANAGER_CLASS::PHASE_IDLE) KEP_LibraryError(__LINE__);
     KEP_DeleteData(2);
     manager_->StartPointRegistration();
@@ -180,6 +181,7 @@ void KEP_LIB_CLASS::KEP_AddPointStart()
 long KEP_LIB_CLASS::KEP_AddPoint(double x, double y, double z, const unsigned char* rgb)
 {
     KEP_API_SCOPE guard("KEP_AddPoint");
+    RefuseWhileBuilding(__LINE__);
     if (manager_->Phase() != KEP_LIB_MANAGER_CLASS::PHASE_POINTS) KEP_LibraryError(__LINE__);
     if (manager_->AppendPoint(x, y, z, rgb) < 0) KEP_LibraryError(__LINE__);
     return 0;
@@ -189,10 +191,13 @@ int KEP_LIB_CLASS::KEP_AddPointEnd()
 {
     KEP_API_SCOPE guard("KEP_AddPointEnd");
     if (manager_->Phase() != KEP_LIB_MANAGER_CLASS::PHASE_POINTS) KEP_LibraryError(__LINE__);
+    RefuseWhileBuilding(__LINE__);
     OnWorkBegin();
     OnStage(2);
     OnRange(0, 0);
+    building_ = true;
     const int failed = manager_->EndPointRegistration();
+    building_ = false;
     if (failed) KEP_DeleteData(1);
     RefreshImages(manager_, this);
     return failed ? 1 : 0;
@@ -201,6 +206,7 @@ int KEP_LIB_CLASS::KEP_AddPointEnd()
 void KEP_LIB_CLASS::KEP_AddTinStart()
 {
     KEP_API_SCOPE guard("KEP_AddTinStart");
+    RefuseWhileBuilding(__LINE__);
     if (manager_->Phase() != KEP_LIB_MANAGER_CLASS::PHASE_IDLE) KEP_LibraryError(__LINE__);
     KEP_DeleteData(2);
     manager_->StartTinRegistration();
@@ -209,6 +215,7 @@ void KEP_LIB_CLASS::KEP_AddTinStart()
 long KEP_LIB_CLASS::KEP_AddTin(long a, long b, long c)
 {
     KEP_API_SCOPE guard("KEP_AddTin");
+    RefuseWhileBuilding(__LINE__);
     if (manager_->Phase() != KEP_LIB_MANAGER_CLASS::PHASE_TIN) KEP_LibraryError(__LINE__);
     if (manager_->AppendTriangle(a, b, c) == -2) KEP_LibraryError(__LINE__);
     return 0;
@@ -218,10 +225,13 @@ int KEP_LIB_CLASS::KEP_AddTinEnd()
 {
     KEP_API_SCOPE guard("KEP_AddTinEnd");
     if (manager_->Phase() != KEP_LIB_MANAGER_CLASS::PHASE_TIN) KEP_LibraryError(__LINE__);
+    RefuseWhileBuilding(__LINE__);
     OnWorkBegin();
     OnStage(2);
     OnRange(0, 0);
+    building_ = true;
     const int failed = manager_->EndTinRegistration();
+    building_ = false;
     if (failed) KEP_DeleteData(3);
     RefreshImages(manager_, this);
     return failed ? 1 : 0;

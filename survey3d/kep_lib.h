@@ -58,7 +58,12 @@ public:
     KEP_IMAGE_VIEW* tinImage;
 
 protected:
+    // Refuses a call that would change the data while an end operation builds on it (from a
+    // handler that the progress window's message pump runs).
+    void RefuseWhileBuilding(int line) const;
+
     KEP_LIB_MANAGER_CLASS* manager_;
+    bool building_ = false;
 };
 
 // The variant the program creates: its handlers drive the program's progress window.

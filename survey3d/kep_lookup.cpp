@@ -213,6 +213,20 @@ double KEP_LIB_MANAGER_CLASS::GetTopHeight(double x, double y, int* rgb, long* t
     SCRATCH_REF scratch;
     std::vector<MESH_CELL_LIST>& lists = scratch->lists;
     GetCellTriangles(x, y, &lists);
+    // The candidates' records and then their corners are asked for before any is used, so
+    // that the memory fetches of a look-up overlap instead of following one another.
+    for (const MESH_CELL_LIST& l : lists)
+        for (long k = 0; k < l.count; ++k)
+            if (l.data[k] >= 0 && l.data[k] < triangleCount) __builtin_prefetch(&triangles[l.data[k]]);
+    for (const MESH_CELL_LIST& l : lists)
+        for (long k = 0; k < l.count; ++k) {
+            const long t = l.data[k];
+            if (t < 0 || t >= triangleCount) continue;
+            const KEP_TIN_POINT& tp = triangles[t];
+            __builtin_prefetch(&points[tp.p[0]]);
+            __builtin_prefetch(&points[tp.p[1]]);
+            __builtin_prefetch(&points[tp.p[2]]);
+        }
     double best = DBL_MAX;
     long bestTriangle = -1;
     for (const MESH_CELL_LIST& l : lists)

@@ -165,13 +165,13 @@ void KEP_LIB_MANAGER_CLASS::SetWorkFolders(const char* folder0, const char* work
     work_->workFolder = workFolder ? workFolder : "";
 }
 
-void KEP_LIB_MANAGER_CLASS::DeleteWorkFiles(bool nine08Order)
+void KEP_LIB_MANAGER_CLASS::DeleteWorkFiles(bool ninthFirst)
 {
     // Without a work folder the names would lie at the root of the current drive, where the
     // files are not the program's own: nothing is deleted there.
     if (work_->workFolder.IsEmpty()) return;
-    const char* names[2] = {nine08Order ? KEP_WORK_FILE_09 : KEP_WORK_FILE_08,
-                            nine08Order ? KEP_WORK_FILE_08 : KEP_WORK_FILE_09};
+    const char* names[2] = {ninthFirst ? KEP_WORK_FILE_09 : KEP_WORK_FILE_08,
+                            ninthFirst ? KEP_WORK_FILE_08 : KEP_WORK_FILE_09};
     for (const char* name : names) {
         CString path;
         MakeWorkFilePath(&path, name, 1);

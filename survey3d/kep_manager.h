@@ -64,7 +64,7 @@ public:
     // Folders of the work files (empty unless set; then no work file is ever deleted).
     void SetWorkFolders(const char* folder0, const char* workFolder);
     // Deletes the two work files of the work folder that exist (plain files only).
-    void DeleteWorkFiles(bool nine08Order);
+    void DeleteWorkFiles(bool ninthFirst);
     void RecreateContourObject();
     void ClearContourWork();
     CREATE_CONTOUR_LINE_BASE_CLASS* Contour() const { return work_->contour; }

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <vector>
 
-struct TEDIT_WINDOW {
+struct TEDIT_MENU_LIST {
     HWND window;
     int slot;
     short view;
@@ -43,7 +43,7 @@ COLORREF Colour(int index, COLORREF fallback)
     return index < 16 ? APP_PaletteColour[index] : (COLORREF)(index & 0xFFFFFF);
 }
 
-void DrawRow(TEDIT_WINDOW* t, int row)
+void DrawRow(TEDIT_MENU_LIST* t, int row)
 {
     GLIB_FlushDrawing();
     GLIB_DEVICE& d = APP_DeviceSlot[t->slot];
@@ -66,14 +66,14 @@ void DrawRow(TEDIT_WINDOW* t, int row)
     InvalidateRect(t->window, &r, FALSE);
 }
 
-void DrawAll(TEDIT_WINDOW* t)
+void DrawAll(TEDIT_MENU_LIST* t)
 {
     for (size_t i = 0; i < t->items.size(); ++i)
         DrawRow(t, (int)i);
     UpdateWindow(t->window);
 }
 
-void ApplyLock(TEDIT_WINDOW* t)
+void ApplyLock(TEDIT_MENU_LIST* t)
 {
     for (size_t i = 0; i < t->items.size(); ++i)
         t->items[i].state = g_locked ? 0 : 1;
@@ -95,7 +95,7 @@ void TEDIT_DestroyWindowOfSlot(int level)
 {
     if (level < 0 || level >= TEDIT_LEVEL_COUNT)
         return;
-    TEDIT_WINDOW* t = TEDIT_MenuLevels[level].window;
+    TEDIT_MENU_LIST* t = TEDIT_MenuLevels[level].window;
     TEDIT_MenuLevels[level] = TEDIT_MENU_LEVEL{};
     if (!t)
         return;
@@ -147,7 +147,7 @@ void TEDIT_CreateMenuFromTable(int level, const MENU_ITEM* items, int, int place
     if (!w)
         return;
     BringWindowToTop(w);
-    TEDIT_WINDOW* t = new TEDIT_WINDOW();
+    TEDIT_MENU_LIST* t = new TEDIT_MENU_LIST();
     t->window = w;
     t->menu = items;
     t->rowHeight = kRowHeight;
@@ -213,16 +213,18 @@ int TEDIT_SetMenuEnabled(int state)
     return previous;
 }
 
-void TEDIT_SetRowAttrColors(TEDIT_WINDOW* t, int row, int textColour, int backColour)
+void TEDIT_SetMenuRowColors(int level, int row, int textColour, int backColour)
 {
+    TEDIT_MENU_LIST* t = level >= 0 && level < TEDIT_LEVEL_COUNT ? TEDIT_MenuLevels[level].window : nullptr;
     if (!t || row < 0 || row >= (int)t->items.size())
         return;
     t->text[row] = textColour;
     t->back[row] = backColour;
 }
 
-void TEDIT_DrawCell(TEDIT_WINDOW* t, int, int row, int)
+void TEDIT_DrawMenuRow(int level, int row)
 {
+    TEDIT_MENU_LIST* t = level >= 0 && level < TEDIT_LEVEL_COUNT ? TEDIT_MenuLevels[level].window : nullptr;
     if (!t || row < 0 || row >= (int)t->items.size())
         return;
     DrawRow(t, row);

@@ -6,7 +6,9 @@
 #include "glib/glib_msgline.h"
 #include "support/fake_msgbox.h"
 #include "support/fatal_capture.h"
+#include <imm.h>
 #include <string>
+#include <vector>
 
 namespace {
 std::string Typed() { return std::string(GLIB_TextInput.typed, GLIB_TextInput.maxLength); }
@@ -585,4 +587,62 @@ TEST_F(Groups, TransformedWindowHidesTheScale)
     GLIB_ShowCoordLabels(5, 0);
     EXPECT_STREQ("mY:", GLIB_CursorSlots[5].yLabel);
     GLIB_ScaleWindowHook = nullptr;
+}
+
+// ---- what the field draws ----
+
+namespace {
+std::vector<std::string>& Texts()
+{
+    static std::vector<std::string> t;
+    return t;
+}
+void CollectTexts(const unsigned char* data, int length) { Texts().emplace_back((const char*)data, length); }
+bool Drawn(const std::string& bytes)
+{
+    for (const std::string& b : Texts())
+        if (b.find(bytes) != std::string::npos)
+            return true;
+    return false;
+}
+}  // namespace
+
+TEST_F(TextInput, AFieldThatCutsADoubleByteCharacterShowsAQuestionMark)
+{
+    GLIB_FlushDrawing();
+    Texts().clear();
+    GLIB_ReplayObserver = CollectTexts;
+    GLIB_BeginTextInput(1, 0, 10, 10, 6, 3);
+    GLIB_SetInputText("ABあC");
+    GLIB_FlushDrawing();
+    GLIB_ReplayObserver = nullptr;
+    EXPECT_TRUE(Drawn("AB?"));
+    EXPECT_FALSE(Drawn("AB\x82"));
+}
+
+TEST_F(TextInput, CaretPlacesTheImeWindowAtItsColumn)
+{
+    typedef HIMC(WINAPI * GetFn)(HWND);
+    typedef BOOL(WINAPI * GetWinFn)(HIMC, LPCOMPOSITIONFORM);
+    typedef BOOL(WINAPI * RelFn)(HWND, HIMC);
+    HMODULE imm = LoadLibraryA("imm32.dll");
+    ASSERT_TRUE(imm != NULL);
+    GetFn get = (GetFn)GetProcAddress(imm, "ImmGetContext");
+    GetWinFn getWindow = (GetWinFn)GetProcAddress(imm, "ImmGetCompositionWindow");
+    RelFn release = (RelFn)GetProcAddress(imm, "ImmReleaseContext");
+    HIMC context = get(window);
+    if (!context)
+        GTEST_SKIP() << "no input context under this display";
+    release(window, context);
+    Begin(10, 10);
+    Type("AB");
+    GLIB_InputCaretErase();
+    GLIB_ShowInputCaret();
+    context = get(window);
+    COMPOSITIONFORM form = {};
+    ASSERT_TRUE(getWindow(context, &form));
+    release(window, context);
+    EXPECT_EQ((DWORD)CFS_FORCE_POSITION, form.dwStyle);
+    EXPECT_EQ(10 + 2 * GLIB_CharWidth, form.ptCurrentPos.x);
+    EXPECT_EQ(kHeight - 1 - 10, form.ptCurrentPos.y);
 }

@@ -491,3 +491,29 @@ TEST(KepBadInput, LookUpsOnTheGuiThreadsControlWordNeverTrapOnANaNCorner)
     EXPECT_EQ(0u, code);
     EXPECT_EQ(DBL_MAX, h);  // x = 10.5 lies outside
 }
+
+namespace {
+// A handler that, like a command run from the progress window's message pump, tries to
+// delete the data while the end operation builds on it.
+class MeddlingLibrary : public KEP_LIB_CLASS {
+public:
+    void OnAdvance(long long) override
+    {
+        if (!meddled) {
+            meddled = true;
+            KEP_DeleteData(1);
+        }
+    }
+    bool meddled = false;
+};
+}  // namespace
+
+TEST(KepCallingOrder, DeletingWhileAnEndBuildsIsRefused)
+{
+    MeddlingLibrary lib;
+    lib.KEP_Open(NULL);
+    lib.KEP_AddPointStart();
+    for (int i = 0; i < 500; ++i) lib.KEP_AddPoint(i % 25, i / 25, 0, nullptr);
+    ExpectRefused([&] { lib.KEP_AddPointEnd(); });
+    EXPECT_TRUE(lib.meddled);
+}

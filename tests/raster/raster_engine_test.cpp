@@ -377,3 +377,50 @@ TEST_F(RasterDraw, WorldImageDrawsAndReplaysFromDisplayList)
     EXPECT_EQ(Pixel(20, 50), kBlack);
     EXPECT_NEAR(CountPixels(kRed), 400, 42);
 }
+
+// Odd sizes split into halves: left dw/2, right the rest; the top half takes the upper rows.
+TEST_F(RasterDraw, SplitQuartersCoverDestinationAndSource)
+{
+    Image img(32, 9, 3);
+    Take();
+    ASSERT_EQ(GLIB_QueueDibDrawSplit(0, 0, 7, 5, 0, 0, 9, 3, img.px.data(), img.dib, SRCCOPY, nullptr), 1);
+    std::vector<Cmd> draws = Only(Take(), 53);
+    ASSERT_EQ(draws.size(), 4u);
+    const int expected[4][8] = {
+        {0, 0, 3, 2, 0, 1, 4, 2},  // top left: upper source rows
+        {3, 0, 4, 2, 4, 1, 5, 2},  // top right
+        {0, 2, 3, 3, 0, 0, 4, 1},  // bottom left: lower source rows
+        {3, 2, 4, 3, 4, 0, 5, 1},  // bottom right
+    };
+    for (int q = 0; q < 4; ++q)
+        for (int k = 0; k < 8; ++k)
+            EXPECT_EQ(draws[q].I32(10 + 4 * k), expected[q][k]) << "quarter " << q << " value " << k;
+}
+
+// A mapped band cut at the end of the file draws its rows into the lower part of the destination.
+TEST_F(RasterDraw, MappedRasterDrawsOnlyTheRowsInTheFile)
+{
+    char dir[MAX_PATH];
+    GetTempPathA(MAX_PATH, dir);
+    std::string path = std::string(dir) + "mapped_draw.raw";
+    const long w = 4, h = 4, stride = GLIB_DibStride(w, 24);
+    std::vector<unsigned char> file(stride * 2, 0);
+    for (long x = 0; x < w * 2; ++x)
+        file[(x / w) * stride + 3 * (x % w) + 2] = 255;  // two rows of red; the file ends there
+    FILE* f = fopen(path.c_str(), "wb");
+    fwrite(file.data(), 1, file.size(), f);
+    fclose(f);
+    HANDLE fh = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+    HANDLE mapping = CreateFileMappingA(fh, NULL, PAGE_READONLY, 0, 0, NULL);
+    ASSERT_TRUE(mapping);
+    GLIB_DIB* dib = GLIB_CreateDibHeader(24, w, h, nullptr);
+    GLIB_RASTER_RECORD r = {2, dib, nullptr, mapping, 40, 0, stride * 2};
+    Fill(kBlack);
+    GLIB_DevDrawDib(0, &r, 10, 10, 40, 40, 0, 0, 4, 4, SRCCOPY, nullptr);
+    EXPECT_EQ(CountIn(kRed, 10, 30, 49, 49), 800) << "the two bottom rows";
+    EXPECT_EQ(CountIn(kRed, 10, 10, 49, 29), 0);
+    GlobalFree(dib);
+    CloseHandle(mapping);
+    CloseHandle(fh);
+    DeleteFileA(path.c_str());
+}

@@ -166,3 +166,45 @@ TEST(TiffWriter, MonoInversionNeedsAllThreeChannelsBlack)
     DeleteFileA(path.c_str());
     GlobalFree(dib);
 }
+
+#include <objidl.h>
+#include <gdiplus.h>
+#include "app/device_slots.h"
+
+// 16-bit (5-5-5) and 32-bit images written as BMP and PNG read back with their colours.
+TEST(RasterFiles, DeepImagesReadBackWithTheirColours)
+{
+    using namespace Gdiplus;
+    using namespace Gdiplus::DllExports;
+    APP_GdiplusStartup();
+    for (int bits : {16, 32}) {
+        for (const char* ext : {".bmp", ".png"}) {
+            SCOPED_TRACE(std::to_string(bits) + ext);
+            GLIB_DIB* dib = GLIB_CreateDibHeader(bits, 2, 1, nullptr);
+            std::vector<unsigned char> px(GLIB_DibStride(2, bits), 0);
+            if (bits == 16) {
+                WORD red = 0x1F << 10, blue = 0x1F;
+                memcpy(&px[0], &red, 2);
+                memcpy(&px[2], &blue, 2);
+            } else {
+                px[2] = 255;  // red
+                px[4] = 255;  // blue
+            }
+            std::string path = Temp((std::string("deep") + ext).c_str());
+            ASSERT_EQ(GLIB_SaveDib(path.c_str(), dib, px.data()), 0);
+            std::wstring wide(path.begin(), path.end());
+            GpBitmap* bmp = nullptr;
+            ASSERT_EQ(GdipCreateBitmapFromFile(wide.c_str(), &bmp), Ok);
+            ARGB a = 0, b = 0;
+            GdipBitmapGetPixel(bmp, 0, 0, &a);
+            GdipBitmapGetPixel(bmp, 1, 0, &b);
+            GdipDisposeImage(bmp);
+            EXPECT_GT((a >> 16) & 255, 240u);
+            EXPECT_LT(a & 255, 16u);
+            EXPECT_GT(b & 255, 240u);
+            EXPECT_LT((b >> 16) & 255, 16u);
+            DeleteFileA(path.c_str());
+            GlobalFree(dib);
+        }
+    }
+}

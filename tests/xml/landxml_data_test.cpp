@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "data/ctrl_load.h"
 #include "data/landxml_register.h"
 #include "data/save_file.h"
 #include "support/fake_msgbox.h"
@@ -106,6 +107,51 @@ TEST(LandXmlData, RestoreReadsTheSurfacesAgain)
     ASSERT_EQ(0, SAVE_WriteFile(b.get(), path.c_str()));
     EXPECT_EQ(first, XmlScratch::ReadFileBytes(path));
     EXPECT_EQ(0u, boxes.Count());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ControlDataLoad, RestoredSectionsGetTheirGroupsFromTheFiles)
+{
+    FakeMessageBoxes boxes;
+    XmlScratch dir;
+    std::string site = dir.MakeFolders("w\\site");
+    dir.MakeFolders("w\\site\\data");
+    std::string ctrl = site + "\\c.xml";
+    XmlScratch::WriteFileBytes(ctrl, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tsf:TSFormControlData>\n"
+                                     "<tsf:StructureType type=\"t\" stationType=\"SP\"/>\n"
+                                     "<rgm:CRSs><rgm:CRS CRSName=\"C\"/></rgm:CRSs>\n</tsf:TSFormControlData>\n");
+    std::unique_ptr<REGISTERED_DATA_CLASS> a(new REGISTERED_DATA_CLASS);
+    ASSERT_EQ(0, CTRL_LoadControlDataFile(a.get(), ctrl.c_str()));
+    ASSERT_EQ(1, a->sectionGroups.GetSize());
+    EXPECT_EQ(nullptr, a->sectionGroups[0]->reader);
+    ASSERT_EQ(1, a->sectionGroups[0]->roadGmReaders.GetSize());
+    EXPECT_EQ(nullptr, a->sectionGroups[0]->roadGmReaders[0]->reader);
+    a->sectionEntries.SetSize(1);
+    a->sectionEntries[0].file = ctrl.c_str();
+    a->sectionEntries[0].name = "s";
+    a->sectionEntries[0].shown = 1;
+    std::string path = site + "\\data\\save_data.rvd";
+    ASSERT_EQ(0, SAVE_WriteFile(a.get(), path.c_str()));
+
+    std::unique_ptr<REGISTERED_DATA_CLASS> b(new REGISTERED_DATA_CLASS);
+    ASSERT_EQ(0, SAVE_ReadFile(b.get(), path.c_str()));
+    ASSERT_EQ(1, b->sectionGroups.GetSize());
+    ASSERT_EQ(1, b->sectionEntries.GetSize());
+    EXPECT_EQ(1, b->sectionGroups[0]->stationType);
+    EXPECT_STREQ("s", b->sectionEntries[0].name);
+    EXPECT_STREQ(ctrl.c_str(), b->sectionEntries[0].file);
+    EXPECT_EQ(0u, boxes.Count());
+
+    // A file that is no longer control data: a message, and neither group nor entry.
+    XmlScratch::WriteFileBytes(ctrl, "<?xml version=\"1.0\"?><Other/>");
+    std::unique_ptr<REGISTERED_DATA_CLASS> c(new REGISTERED_DATA_CLASS);
+    ASSERT_EQ(0, SAVE_ReadFile(c.get(), path.c_str()));
+    EXPECT_EQ(0, c->sectionGroups.GetSize());
+    EXPECT_EQ(0, c->sectionEntries.GetSize());
+    EXPECT_EQ(1u, boxes.Count());
 }
 
 }  // namespace

@@ -61,9 +61,9 @@ protected:
         SAVE_ViewHooks.showMessage = Message;
         SAVE_ViewHooks.zoomToDataExtent = [] { ++g_zoomed; };
         SAVE_ViewHooks.zoomPlanViewRedraw = [] { ++g_planRedrawn; };
-        SAVE_ViewHooks.is3DOpen = [] { return g_open3D; };
-        SAVE_ViewHooks.close3D = [] { ++g_closed; };
-        SAVE_ViewHooks.open3D = [] { ++g_opened; };
+        SAVE_ViewHooks.is3DOpen = [](REGISTERED_DATA_CLASS*) { return g_open3D; };
+        SAVE_ViewHooks.close3D = [](REGISTERED_DATA_CLASS*) { ++g_closed; };
+        SAVE_ViewHooks.open3D = [](REGISTERED_DATA_CLASS*) { ++g_opened; };
         loaders_ = SAVE_Loaders;
         SAVE_Loaders = SAVE_LOADERS{NULL, NULL, NULL, NULL};
     }
@@ -121,7 +121,8 @@ TEST_F(SaveCommands, SaveWritesTheChosenFileWithTheRvdExtension)
     EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((site + "\\data\\result.rvd").c_str()));
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((site + "\\data\\result.txt").c_str()));
     EXPECT_STREQ(site.c_str(), d.rootFolder);
-    EXPECT_EQ("点群 ---- 保存中\n||", g_messages);
+    EXPECT_EQ("点群 ---- 保存中\n|面(TIN)データ ---- 保存中\n|管理断面（TsFormedData) ---- 保存中\n|立会点 ---- 保存中\n||",
+              g_messages);
 }
 
 TEST_F(SaveCommands, CancelledSaveWritesNothing)
@@ -158,6 +159,8 @@ TEST_F(SaveCommands, RestoreAsksForASaveFileAndReopensTheViews)
     EXPECT_EQ((DWORD)0x1804, g_dialog.flags);
     ASSERT_EQ(1, b.pointLayers.GetSize());
     EXPECT_EQ(7.0, b.extent[5]);
+    EXPECT_EQ("点群 ---- 登録中\n|面(TIN)データ ---- 登録中\n|管理断面（TsFormedData) ---- 登録中\n|立会点 ---- 登録中\n||",
+              g_messages.substr(g_messages.find("点群 ---- 登録中")));
     EXPECT_EQ(1, g_zoomed);
     EXPECT_EQ(1, g_closed);
     EXPECT_EQ(1, g_opened);

@@ -10,7 +10,9 @@
 
 #include "data/save_file.h"
 #include "survey3d/kep_lib.h"
+#include "seams/seams_file.h"
 #include "support/fake_msgbox.h"
+#include "support/seam_override.h"
 #include "xml_fixture.h"
 
 namespace {
@@ -382,6 +384,66 @@ TEST_F(SaveFileTest, SourceOutsideTheRootStopsTheSaveAndKeepsThePreviousFile)
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((path + ".tmp").c_str()));
 }
 
+TEST_F(SaveFileTest, UnwritableFolderEndsOnlyTheCommand)
+{
+    FakeMessageBoxes boxes;
+    REGISTERED_DATA_CLASS a;
+    std::string path = dir.Path("no\\such\\folder\\save_data.rvd");
+    EXPECT_EQ(1, SAVE_WriteFile(&a, path.c_str()));
+    ASSERT_EQ(1u, boxes.Count());
+    EXPECT_EQ("保存できません", boxes.Boxes()[0].caption);
+    EXPECT_NE(std::string::npos, boxes.Boxes()[0].text.find("作成できません"));
+}
+
+TEST_F(SaveFileTest, LockedSaveFileEndsOnlyTheRestore)
+{
+    FakeMessageBoxes boxes;
+    std::string site = Site("K");
+    std::string path = site + "\\data\\save_data.rvd";
+    REGISTERED_DATA_CLASS a;
+    ASSERT_EQ(0, SAVE_WriteFile(&a, path.c_str()));
+    HANDLE lock = CreateFileA(path.c_str(), GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
+    ASSERT_NE(INVALID_HANDLE_VALUE, lock);
+    REGISTERED_DATA_CLASS b;
+    b.pointLayers.SetSize(1);
+    EXPECT_EQ(1, SAVE_ReadFile(&b, path.c_str()));
+    CloseHandle(lock);
+    EXPECT_EQ(1u, boxes.Count());
+    EXPECT_EQ("復元できません", boxes.Boxes()[0].caption);
+    EXPECT_EQ(1, b.pointLayers.GetSize());
+}
+
+int g_writes = 0;
+BOOL WINAPI FailingWrite(HANDLE h, LPCVOID p, DWORD n, LPDWORD done, LPOVERLAPPED ov)
+{
+    // The version and the first layer go through; then the device fails.
+    if (++g_writes > 3) {
+        *done = 0;
+        SetLastError(ERROR_WRITE_FAULT);
+        return FALSE;
+    }
+    return WriteFile(h, p, n, done, ov);
+}
+
+TEST_F(SaveFileTest, FailedWriteKeepsThePreviousSaveAndTheProgram)
+{
+    FakeMessageBoxes boxes;
+    std::string site = Site("F");
+    std::string path = site + "\\data\\save_data.rvd";
+    XmlScratch::WriteFileBytes(path, "previous good save");
+    REGISTERED_DATA_CLASS a;
+    FillState(&a, site);
+    {
+        g_writes = 0;
+        SeamOverride<BOOL(WINAPI*)(HANDLE, LPCVOID, DWORD, LPDWORD, LPOVERLAPPED)> fail(SEAM_WriteFile, FailingWrite);
+        EXPECT_EQ(1, SAVE_WriteFile(&a, path.c_str()));
+    }
+    ASSERT_EQ(1u, boxes.Count());
+    EXPECT_NE(std::string::npos, boxes.Boxes()[0].text.find("書き込めませんでした"));
+    EXPECT_EQ("previous good save", XmlScratch::ReadFileBytes(path));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((path + ".tmp").c_str()));
+}
+
 TEST_F(SaveFileTest, OverlongStringIsRefusedOnSave)
 {
     FakeMessageBoxes boxes;
@@ -392,6 +454,30 @@ TEST_F(SaveFileTest, OverlongStringIsRefusedOnSave)
     EXPECT_EQ(1, SAVE_WriteFile(&a, path.c_str()));
     EXPECT_EQ(1u, boxes.Count());
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(path.c_str()));
+}
+
+TEST_F(SaveFileTest, SameFileTwiceIsReadOnceAndEmptySectionEntriesAreDropped)
+{
+    FakeMessageBoxes boxes;
+    std::string site = Site("T");
+    REGISTERED_DATA_CLASS a;
+    FillState(&a, site);
+    a.tinEntries.SetSize(3);
+    a.surfaceObjects.SetSize(3);
+    a.tinEntries[2].file = a.tinEntries[1].file;
+    a.tinEntries[2].name = "second";
+    SECTION_GROUP_RECORD* g = new SECTION_GROUP_RECORD;
+    CTRL_InitGroup(g);
+    a.sectionGroups.Add(g);
+    a.sectionEntries.SetSize(2);  // the second group's entry has no file
+    std::string path = site + "\\data\\save_data.rvd";
+    ASSERT_EQ(0, SAVE_WriteFile(&a, path.c_str()));
+    REGISTERED_DATA_CLASS b;
+    ASSERT_EQ(0, SAVE_ReadFile(&b, path.c_str()));
+    EXPECT_EQ(1u, g_calls.surfaces.size());
+    EXPECT_EQ(1u, g_calls.sections.size());
+    EXPECT_EQ(1, b.sectionGroups.GetSize());
+    EXPECT_EQ(1, b.sectionEntries.GetSize());
 }
 
 // ---- relative references -----------------------------------------------------------------
