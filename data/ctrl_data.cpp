@@ -277,12 +277,12 @@ void CTRL_FreeGroup(SECTION_GROUP_RECORD* g)
     CTRL_FreeControlData(g);
 }
 
-void CTRL_InitLayerEntry(SECTION_LAYER_ENTRY* e)
+void CTRL_DestroyGroup(SECTION_GROUP_RECORD* g)
 {
-    e->group = e->alignSet = e->alignment = 0;
-    e->shown = 1;
-    e->file.Empty();
-    e->name.Empty();
+    if (!g)
+        return;
+    CTRL_FreeGroup(g);
+    delete g;
 }
 
 ROADGM_READER* CTRL_AddRoadGmReader(SECTION_GROUP_RECORD* g)

@@ -1,7 +1,6 @@
-// Until the KEP library and the control-data records exist there are no such objects to delete.
+// Until the control-data records, the map view and the section monitor exist.
 #include "data/neighbour_calls.h"
 
-void KEP_DeleteSurfaceObject(KEP_LIB_SUB_CLASS*) {}
 void CTRL_DeleteSectionGroup(SECTION_GROUP_RECORD*) {}
 
 short MAP_InteractiveRedrawFlag = 0;

@@ -1,24 +1,11 @@
-// Stand-ins for the message line, the group redraw and the waiting window: they only keep the
-// last message-line text (for the trace and the tests) and show nothing.
+// Stand-ins for the redraw of all window groups and for the waiting window of the long data
+// steps: they show nothing. The waiting window is to become the list-window kit's message window
+// (TEDIT_CreateMessageWindow with the text given in view_calls.h, closed with TEDIT_DestroyWindow) once the
+// program's start-up makes the list windows available to the readers.
 #include "data/view_calls.h"
-
-#include <stdarg.h>
-#include <stdio.h>
-
-char DATA_LastMessageLine[512];
-
-void GLIB_ShowMessage(const char* format, ...)
-{
-    va_list ap;
-    va_start(ap, format);
-    vsnprintf(DATA_LastMessageLine, sizeof DATA_LastMessageLine, format, ap);
-    va_end(ap);
-}
 
 void GLIB_RedrawAllGroups() {}
 
-void* TEDIT_CreateMessageWindow(int, const char*, ...) { return nullptr; }
+void* DATA_ShowWaitWindow(const char*) { return nullptr; }
 
-void TEDIT_DestroyWindow(void*) {}
-
-void GLIB_ZoomToDataExtent() {}
+void DATA_CloseWaitWindow(void*) {}

@@ -346,3 +346,79 @@ TEST_F(Cursor, BlinkTogglesBySegmentReplayOnItsIntervals)
     EXPECT_TRUE(before == Snapshot());
     GLIB_DeleteSegment(1);
 }
+
+// ---- popup menu, message flush ----
+
+class Popup : public InputWindow {};
+
+TEST_F(Popup, KeysChooseAnEntryAndSeparatorsAreSkipped)
+{
+    // The menu's own loop reads the keys posted before it starts.
+    const char flags[9] = {0};
+    PostMessageA(window, WM_KEYDOWN, VK_DOWN, 0);
+    PostMessageA(window, WM_KEYDOWN, VK_DOWN, 0);
+    PostMessageA(window, WM_KEYDOWN, VK_DOWN, 0);
+    PostMessageA(window, WM_KEYDOWN, VK_DOWN, 0);
+    PostMessageA(window, WM_KEYDOWN, VK_RETURN, 0);
+    EXPECT_EQ(5u, GLIB_ShowPopupMenu(window, flags, 20, 100));
+    PostMessageA(window, WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_EQ(0u, GLIB_ShowPopupMenu(window, nullptr, 20, 100));
+}
+
+TEST_F(Popup, GreyedEntriesAreNotChosen)
+{
+    const char flags[9] = {0, 1, 0, 0, 0, 0, 0, 0, 0};
+    PostMessageA(window, WM_KEYDOWN, VK_DOWN, 0);
+    PostMessageA(window, WM_KEYDOWN, VK_DOWN, 0);
+    PostMessageA(window, WM_KEYDOWN, VK_RETURN, 0);
+    PostMessageA(window, WM_KEYDOWN, VK_ESCAPE, 0);
+    unsigned id = GLIB_ShowPopupMenu(window, flags, 20, 100);
+    EXPECT_NE(2u, id);
+}
+
+namespace {
+WNDPROC g_oldProc;
+int g_first = 0, g_second = 0;
+LRESULT CALLBACK PostingProc(HWND w, UINT m, WPARAM wp, LPARAM lp)
+{
+    if (m == WM_APP + 1) {
+        ++g_first;
+        PostMessageA(w, WM_APP + 2, 0, 0);
+        return 0;
+    }
+    if (m == WM_APP + 2) {
+        ++g_second;
+        return 0;
+    }
+    return CallWindowProcA(g_oldProc, w, m, wp, lp);
+}
+}  // namespace
+
+TEST_F(Popup, FlushNeverDispatchesAMessagePostedAfterItStarted)
+{
+    g_oldProc = (WNDPROC)SetWindowLongPtrA(window, GWLP_WNDPROC, (LONG_PTR)PostingProc);
+    g_first = g_second = 0;
+    PostMessageA(window, WM_APP + 1, 0, 0);
+    APP_FlushInput();
+    EXPECT_EQ(1, g_first);
+    EXPECT_EQ(0, g_second);
+    APP_PumpMessages();
+    EXPECT_EQ(1, g_second);
+    SetWindowLongPtrA(window, GWLP_WNDPROC, (LONG_PTR)g_oldProc);
+}
+
+TEST_F(Popup, PumpKeepsTheCursorKind)
+{
+    g_oldProc = (WNDPROC)SetWindowLongPtrA(window, GWLP_WNDPROC, (LONG_PTR)+[](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+        if (m == WM_APP + 3) {
+            GLIB_SetWaitCursor(4);
+            return 0;
+        }
+        return CallWindowProcA(g_oldProc, w, m, wp, lp);
+    });
+    GLIB_SetWaitCursor(2);
+    PostMessageA(window, WM_APP + 3, 0, 0);
+    APP_PumpMessages();
+    EXPECT_EQ(2, GLIB_SetWaitCursor(0));
+    SetWindowLongPtrA(window, GWLP_WNDPROC, (LONG_PTR)g_oldProc);
+}

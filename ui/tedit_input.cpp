@@ -1,0 +1,660 @@
+// The TEDIT input loop: keys and clicks of one list window, in-place editing of input cells with
+// validation, toggles and choices, cursor movement, paging, row sets, and the callbacks.
+#include "ui/tedit.h"
+#include "ui/tedit_internal.h"
+#include "app/diag.h"
+#include "app/s_memory.h"
+#include "app/sys_text.h"
+#include "glib/glib.h"
+#include "glib/glib_device.h"
+#include "glib/glib_flush.h"
+#include "glib/glib_input.h"
+#include "glib/glib_panes.h"
+#include "glib/glib_textinput.h"
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+const char* const kFile = "TEDIT.cpp";
+bool g_running = false;
+
+bool Alive(TEDIT_WINDOW* w)
+{
+    for (int i = 0; i < TEDIT_LiveCount; ++i)
+        if (TEDIT_LiveWindows[i] == w)
+            return true;
+    return false;
+}
+
+void MoveToEnd(TEDIT_WINDOW* w)
+{
+    for (int i = 0; i < TEDIT_LiveCount; ++i)
+        if (TEDIT_LiveWindows[i] == w) {
+            memmove(&TEDIT_LiveWindows[i], &TEDIT_LiveWindows[i + 1], sizeof(TEDIT_WINDOW*) * (TEDIT_LiveCount - 1 - i));
+            TEDIT_LiveWindows[TEDIT_LiveCount - 1] = w;
+            return;
+        }
+}
+
+void CursorCallback(TEDIT_WINDOW* w)
+{
+    if (!w->cursorCallback || !w->current)
+        return;
+    TEDIT_ROW_SET* s = w->current;
+    TEDIT_UnderCallerState([&] { w->cursorCallback(w, TEDIT_RowSetIndex(w, s), s->cursorRow, s->cursorCell); });
+}
+
+struct CellInfo {
+    const TEDIT_ROW_LAYOUT* layout = nullptr;
+    const TEDIT_CELL_ATTR* attr = nullptr;
+    int set = 1, row = -1, cell = -1, column = 0;
+    bool disabled = false;
+    char text[512] = "";
+};
+
+CellInfo LoadCell(TEDIT_WINDOW* w)
+{
+    CellInfo c;
+    TEDIT_ROW_SET* s = w->current;
+    if (!s || s->count <= 0)
+        return c;
+    c.set = TEDIT_RowSetIndex(w, s);
+    c.row = s->cursorRow;
+    c.cell = s->cursorCell;
+    c.layout = TEDIT_RowLayout(w, s, c.row);
+    if (!c.layout || c.cell < 0 || c.cell >= TEDIT_LayoutCellCount(c.layout))
+        return c;
+    c.attr = TEDIT_CellAttr(w, c.layout->cells[c.cell]);
+    c.column = c.layout->columns[c.cell];
+    c.disabled = TEDIT_CellDisabled(w, s, c.row, c.cell);
+    if (c.attr) {
+        const char* rt = TEDIT_RowText(w, s, c.row);
+        int n = std::max(0, std::min((int)c.attr->width, std::min(w->rowWidth - c.column, 510)));
+        char bytes[512];
+        memcpy(bytes, n > 0 ? rt + c.column : "", n);
+        bytes[n] = 0;
+        TEDIT_FormatField(c.text, bytes, std::min((int)c.attr->width, 510));
+    }
+    return c;
+}
+
+bool StartEdit(TEDIT_WINDOW* w)
+{
+    CellInfo c = LoadCell(w);
+    if (!c.attr || c.disabled || !(c.attr->flags & (0x01 | 0x08)) || c.attr->width < 1) {
+        if (GLIB_TextInputOn && GLIB_TextInput.view == w->view)
+            GLIB_EndTextInput();
+        return false;
+    }
+    int r[4];
+    if (!TEDIT_GetCellRect(w, c.set, c.row, c.cell, r))
+        return false;
+    short previous = GLIB_SelectView(w->view);
+    int width = std::min((int)c.attr->width, GLIB_TEXT_INPUT_MAX);
+    GLIB_BeginTextInput(1, 0, r[0], r[1] - 1, width, width);
+    char initial[512];
+    strcpy(initial, c.text);
+    SYS_TrimBlanks(1, initial);
+    GLIB_PresetInputText(width, "");
+    GLIB_SetInputText(initial);
+    GLIB_StartTextInput();
+    if (previous >= 0)
+        GLIB_SelectView(previous);
+    return true;
+}
+
+void Trim(char* t, bool leading)
+{
+    SYS_TrimBlanks(leading ? 2 : 1, t);
+}
+
+// Formats and checks a typed value; false when the value is refused.
+bool FormatValue(const TEDIT_CELL_ATTR* a, const char* typed, char* out)
+{
+    char t[512];
+    strncpy(t, typed, 510);
+    t[510] = 0;
+    SYS_TrimBlanks(2, t);
+    if (a->kind <= 1 || !t[0]) {
+        strcpy(out, a->kind <= 1 ? typed : "");
+        return true;
+    }
+    double v = 0;
+    if (SYS_ParseReal(t, &v) != 0)
+        return false;
+    double lo = 0, hi = 0;
+    bool integer = a->kind != 20 && a->kind != 21;
+    switch (a->kind) {
+    case 2: lo = (int8_t)a->minimum[0]; hi = (int8_t)a->maximum[0]; break;
+    case 3: lo = a->minimum[0]; hi = a->maximum[0]; break;
+    case 6: { int16_t x, y; memcpy(&x, a->minimum, 2); memcpy(&y, a->maximum, 2); lo = x; hi = y; break; }
+    case 7: { uint16_t x, y; memcpy(&x, a->minimum, 2); memcpy(&y, a->maximum, 2); lo = x; hi = y; break; }
+    case 4: case 8: { int32_t x, y; memcpy(&x, a->minimum, 4); memcpy(&y, a->maximum, 4); lo = x; hi = y; break; }
+    case 5: case 9: { uint32_t x, y; memcpy(&x, a->minimum, 4); memcpy(&y, a->maximum, 4); lo = x; hi = y; break; }
+    case 20: { float x, y; memcpy(&x, a->minimum, 4); memcpy(&y, a->maximum, 4); lo = x; hi = y; break; }
+    case 21: memcpy(&lo, a->minimum, 8); memcpy(&hi, a->maximum, 8); break;
+    default: break;
+    }
+    if (integer && v != std::floor(v))
+        return false;
+    if ((lo != 0 || hi != 0) && (v < lo || v > hi))
+        return false;
+    if (integer)
+        snprintf(out, 511, "%.0f", v);
+    else
+        snprintf(out, 511, "%.*f", (int)a->decimals, v);
+    if ((int)strlen(out) > a->width)
+        return false;
+    return true;
+}
+
+void PaintCurrent(TEDIT_WINDOW* w, const CellInfo& c)
+{
+    TEDIT_PaintCell(w, c.set, c.row, c.cell);
+    GLIB_FlushDrawing();
+    GLIB_PresentBackBuffer(w->view);
+}
+
+void SetNeighbour(TEDIT_WINDOW* w, const CellInfo& c, int value)
+{
+    if (!c.attr)
+        return;
+    int targets[2] = {(c.attr->flags & 0x100) ? c.cell - 1 : -1, (c.attr->flags & 0x200) ? c.cell + 1 : -1};
+    for (int t : targets) {
+        if (t < 0 || t >= TEDIT_LayoutCellCount(c.layout))
+            continue;
+        char text[512];
+        int old = 0;
+        TEDIT_GetCell(w, c.row, t, text, &old);
+        TEDIT_SetCell(w, c.row, t, text, value);
+        TEDIT_PaintCell(w, c.set, c.row, t);
+    }
+}
+
+// 0 stored or nothing to do, 1 refused (keep editing), 2 forgotten.
+int Commit(TEDIT_WINDOW* w, const CellInfo& c, bool editing, bool asItStands)
+{
+    if (!c.attr || !(c.attr->flags & 0x01) || c.disabled)
+        return 0;
+    char typed[512];
+    if (asItStands) {
+        strcpy(typed, c.text);
+    } else {
+        strcpy(typed, GLIB_GetInputText());
+        char a[512], b[512];
+        strcpy(a, typed);
+        strcpy(b, c.text);
+        Trim(a, c.attr->kind != 1);
+        Trim(b, c.attr->kind != 1);
+        if (!editing || strcmp(a, b) == 0) {
+            PaintCurrent(w, c);
+            return 0;
+        }
+    }
+    char value[512];
+    if (!FormatValue(c.attr, typed, value)) {
+        if (GLIB_BeepEnabled)
+            GLIB_Beep(2);
+        return 1;
+    }
+    if (c.attr->callback) {
+        short r = 0;
+        char cbText[512];
+        strcpy(cbText, value);
+        TEDIT_CELL_CALLBACK cb = c.attr->callback;
+        TEDIT_UnderCallerState([&] { r = cb(w, c.set, c.row, c.cell, cbText); });
+        if (!Alive(w))
+            return 2;
+        if (r == 1)
+            return 2;
+        if (r == 2)
+            strcpy(value, cbText);
+    }
+    TEDIT_SetCell(w, c.row, c.cell, value, 0);
+    PaintCurrent(w, c);
+    if (c.attr->flags & 0x300) {
+        int n = atoi(typed);
+        SetNeighbour(w, c, n);
+    }
+    return 0;
+}
+
+int FindItem(TEDIT_WINDOW* w, int set, int row, int cell)
+{
+    int tag = set == 0 ? TEDIT_ITEM_HEADER : set == 2 ? TEDIT_ITEM_FOOTER : TEDIT_ITEM_BODY;
+    for (int i = 0; i < w->itemCount; ++i)
+        if (w->items[i].value == (tag | cell) && TEDIT_ItemRowIndex(&w->items[i]) == row)
+            return i;
+    return -1;
+}
+
+void Toggle(TEDIT_WINDOW* w, const CellInfo& c, int newValue)
+{
+    char label[512];
+    int old = 0;
+    TEDIT_GetCell(w, c.row, c.cell, label, &old);
+    if (newValue < 0)
+        newValue = old ? 0 : 1;
+    if (c.attr->callback) {
+        short r = 0;
+        char state[4] = {(char)(newValue ? '1' : '0'), 0};
+        TEDIT_CELL_CALLBACK cb = c.attr->callback;
+        TEDIT_UnderCallerState([&] { r = cb(w, c.set, c.row, c.cell, state); });
+        if (r != 0 || !Alive(w))
+            return;
+    }
+    TEDIT_SetCell(w, c.row, c.cell, label, newValue);
+    PaintCurrent(w, c);
+    SetNeighbour(w, c, newValue);
+}
+
+void SetChoice(TEDIT_WINDOW* w, const CellInfo& c, int index)
+{
+    TEDIT_SetCell(w, c.row, c.cell, nullptr, index);
+    PaintCurrent(w, c);
+}
+
+void InsertRow(TEDIT_WINDOW* w, bool remove)
+{
+    TEDIT_ROW_SET* s = w->current;
+    if (!s || !s->order)
+        return;
+    int row = s->cursorRow;
+    TEDIT_ROW_CALLBACK cb = remove ? w->deleteCallback : w->insertCallback;
+    if (row >= 0 && row < s->count && s->entries[s->order[row]].tag1 == -1)
+        cb = nullptr;
+    if (cb) {
+        int set = TEDIT_RowSetIndex(w, s);
+        TEDIT_UnderCallerState([&] { cb(w, set, row); });
+        if (!Alive(w))
+            return;
+    } else if (remove) {
+        if (row < 0 || row >= s->count)
+            return;
+        int slot = s->order[row];
+        memmove(&s->order[row], &s->order[row + 1], sizeof(int32_t) * (s->count - 1 - row));
+        s->order[s->count - 1] = slot;
+        --s->count;
+        if (s->cursorRow >= s->count)
+            s->cursorRow = std::max(0, s->count - 1);
+    } else {
+        if (s->count >= s->capacity || s->count <= 0)
+            return;
+        int layout = s->entries[s->order[std::max(0, row)]].layout;
+        int slot = s->order[s->count];
+        memmove(&s->order[row + 1], &s->order[row], sizeof(int32_t) * (s->count - row));
+        s->order[row] = slot;
+        s->entries[slot].layout = layout;
+        s->entries[slot].tag1 = s->entries[slot].tag2 = 0;
+        memset(s->texts + (size_t)slot * (w->rowWidth + TEDIT_CELL_STATE_BYTES), ' ', w->rowWidth);
+        memset(s->texts + (size_t)slot * (w->rowWidth + TEDIT_CELL_STATE_BYTES) + w->rowWidth, 0,
+               TEDIT_CELL_STATE_BYTES);
+        ++s->count;
+    }
+    TEDIT_BuildCellItems(w);
+    TEDIT_RedrawSet(w, TEDIT_RowSetIndex(w, s));
+    TEDIT_ShowCursorRow(w);
+}
+
+bool SetHasStop(TEDIT_WINDOW* w, TEDIT_ROW_SET* s)
+{
+    for (int r = 0; r < s->count; ++r)
+        for (int c = 0; c < TEDIT_MAX_CELLS; ++c)
+            if (TEDIT_IsCursorStop(w, s, r, c))
+                return true;
+    return false;
+}
+
+void WriteContents(TEDIT_WINDOW* w)
+{
+    char name[32];
+    for (int i = 0; i < 1000; ++i) {
+        snprintf(name, sizeof name, "win.%3.3d", i);
+        if (GetFileAttributesA(name) != INVALID_FILE_ATTRIBUTES)
+            continue;
+        FILE* f = fopen(name, "wt");
+        if (!f)
+            return;
+        TEDIT_ROW_SET* sets[3] = {&w->header, &w->body, &w->footer};
+        for (TEDIT_ROW_SET* s : sets)
+            for (int r = 0; r < s->count; ++r) {
+                const char* t = TEDIT_RowText(w, s, r);
+                fprintf(f, "%.*s\n", w->rowWidth, t);
+            }
+        fclose(f);
+        return;
+    }
+}
+
+const int kKeys[] = {13, 32, 338, 339, 336, 337, 352, 353, 340, 341, 358, 359, 9, 360, 24, 3, 22,
+                     49, 50, 51, 52, 53, 54, 55, 56, 57, 23};
+}  // namespace
+
+short TEDIT_InputLoop(TEDIT_WINDOW* w)
+{
+    if (!w)
+        DIAG_LibraryError(0, kFile, 2330);
+    GLIB_ATTR savedAttr;
+    GLIB_SaveAttributes(&savedAttr);
+    short savedSegment = GLIB_State.openSegment;
+    if (savedSegment >= 0) {
+        GLIB_FlushDrawing();
+        GLIB_State.openSegment = -1;
+    }
+    short previousView = GLIB_SelectView(w->view);
+    GLIB_KEY_ENTRY savedKeys[GLIB_KEY_TABLE_SIZE];
+    memcpy(savedKeys, GLIB_KeyTable, sizeof savedKeys);
+    short savedInUse = GLIB_KeyTableInUse;
+    for (int k : kKeys)
+        GLIB_RegisterKey(k);
+    if (w->flags & TEDIT_ROW_KEYS) {
+        GLIB_RegisterKey(390);
+        GLIB_RegisterKey(391);
+    }
+    bool wasRunning = g_running;
+    g_running = true;
+    TEDIT_CurrentWindow = w;
+    if (!SetHasStop(w, w->current)) {
+        TEDIT_ROW_SET* order[3] = {&w->footer, &w->header, &w->body};
+        TEDIT_ROW_SET* chosen = nullptr;
+        for (TEDIT_ROW_SET* s : order)
+            if (SetHasStop(w, s))
+                chosen = s;
+        if (chosen)
+            w->current = chosen;
+    }
+    TEDIT_SnapCursor(w);
+    TEDIT_SetCursorWindow(w);
+    CursorCallback(w);
+    TEDIT_WINDOW* first = w;
+    short code = 0;
+    bool repeat = false;
+    short pending = 0;
+    for (;;) {
+        if (!Alive(w))
+            break;
+        bool editing = StartEdit(w);
+        TEDIT_UpdateScrollBar(w);
+        short ev;
+        if (repeat) {
+            ev = pending;
+            repeat = false;
+        } else {
+            if (GLIB_State.currentView != w->view)
+                GLIB_SelectView(w->view);
+            ev = GLIB_InputLoop();
+        }
+        // A click on another live list window moves the loop there.
+        if (ev == GLIB_INPUT_PICK) {
+            TEDIT_WINDOW* other = TEDIT_OwnerOfItemRow(GLIB_Input.pickedRow);
+            if (other && other != w && Alive(other)) {
+                int v = GLIB_Input.pickedValue;
+                if (GLIB_TextInputOn)
+                    GLIB_EndTextInput();
+                w = other;
+                w->current = (v & TEDIT_ITEM_HEADER) ? &w->header : (v & TEDIT_ITEM_FOOTER) ? &w->footer : &w->body;
+                editing = false;
+            }
+        }
+        MoveToEnd(w);
+        if (Alive(first) && first != w)
+            TEDIT_DrawCurrentCell(first);
+        TEDIT_DrawCurrentCell(w);
+        CellInfo c = LoadCell(w);
+        bool committed = false;
+        int key = ev == GLIB_INPUT_KEY ? GLIB_Input.key : 0;
+        if (ev == GLIB_INPUT_ENTER || (ev == GLIB_INPUT_KEY && ((key >= 338 && key <= 341) || key == 360))) {
+            int r = Commit(w, c, editing, key == 360);
+            if (!Alive(w))
+                break;
+            if (r == 1 || r == 2)
+                continue;
+            committed = c.attr && (c.attr->flags & 0x01);
+            c = LoadCell(w);
+        }
+        TEDIT_ROW_SET* s = w->current;
+        bool cursorKeys = (w->flags & TEDIT_CURSOR_KEYS) != 0;
+        unsigned flags = c.attr ? c.attr->flags : 0;
+        bool end = false;
+        if (ev == GLIB_INPUT_ENTER) {
+            if (cursorKeys) {
+                TEDIT_StepCell(w, 1);
+                TEDIT_ShowCursorRow(w);
+            }
+        } else if (ev == GLIB_INPUT_KEY) {
+            bool body = s == &w->body;
+            int vis = s->visibleRows;
+            switch (key) {
+            case 13:
+            case 32:
+                if (flags & (0x02 | 0x04 | 0x10 | 0x20 | 0x40 | 0x80)) {
+                    int item = FindItem(w, c.set, c.row, c.cell);
+                    if (item >= 0) {
+                        GLIB_SetPickedItem(w->itemRow, item);
+                        pending = GLIB_INPUT_PICK;
+                        repeat = true;
+                    }
+                } else if (key == 13 && (w->flags & (TEDIT_END_ON_COMMIT | TEDIT_END_ON_ENTER))) {
+                    code = GLIB_INPUT_KEY;
+                    end = true;
+                }
+                break;
+            case 49: case 50: case 51: case 52: case 53: case 54: case 55: case 56: case 57:
+                if (c.attr && (flags & 0x30) && !c.disabled) {
+                    if (key <= 50)
+                        Toggle(w, c, key == 49 ? 0 : 1);
+                } else if (c.attr && (flags & 0xC0) && !c.disabled) {
+                    int n = key - 48;
+                    if (n <= c.attr->choiceCount)
+                        SetChoice(w, c, n - 1);
+                } else {
+                    code = GLIB_INPUT_KEY;
+                    end = true;
+                }
+                break;
+            case 338:
+            case 339:
+                if (cursorKeys) {
+                    int dir = key == 338 ? -1 : 1;
+                    if (TEDIT_MoveRows(w, dir) == 1 && body && s->visibleRows < s->count) {
+                        int f = std::max(0, std::min(s->firstRow + dir, s->count - s->visibleRows));
+                        TEDIT_ScrollToRow(w, f, s->hStart);
+                    } else {
+                        TEDIT_ShowCursorRow(w);
+                    }
+                }
+                break;
+            case 336:
+            case 337:
+                if (cursorKeys) {
+                    TEDIT_MoveRows(w, key == 336 ? vis : -vis);
+                    if (body) {
+                        int f = key == 336 ? s->firstRow + vis : s->firstRow - vis;
+                        f = std::max(0, std::min(f, std::max(0, s->count - vis)));
+                        TEDIT_ScrollToRow(w, f, s->hStart);
+                    }
+                    TEDIT_ShowCursorRow(w);
+                }
+                break;
+            case 352:
+                if (cursorKeys && s->count > 0) {
+                    s->cursorRow = s->count - 1;
+                    s->cursorCell = 0;
+                    TEDIT_SeekStop(w, 0);
+                    TEDIT_ShowCursorRow(w);
+                }
+                break;
+            case 353:
+                if (cursorKeys && s->count > 0) {
+                    s->cursorRow = 0;
+                    s->cursorCell = 0;
+                    if (body)
+                        TEDIT_ScrollToRow(w, 0, s->hStart);
+                    TEDIT_SnapCursor(w);
+                }
+                break;
+            case 340:
+            case 341:
+                if (cursorKeys && s->cursorRow >= (body ? s->firstRow : 0) &&
+                    s->cursorRow < (body ? s->firstRow : 0) + s->visibleRows) {
+                    TEDIT_StepCell(w, key == 340 ? -1 : 1);
+                    TEDIT_ShowCursorRow(w);
+                }
+                break;
+            case 358:
+                InsertRow(w, false);
+                break;
+            case 359:
+                InsertRow(w, true);
+                break;
+            case 9: {
+                TEDIT_ROW_SET* order[3] = {&w->body, &w->footer, &w->header};
+                int at = s == &w->body ? 0 : s == &w->footer ? 1 : 2;
+                for (int k = 1; k <= 3; ++k) {
+                    TEDIT_ROW_SET* n = order[(at + k) % 3];
+                    if (n->count > 0 && SetHasStop(w, n)) {
+                        w->current = n;
+                        TEDIT_SnapCursor(w);
+                        break;
+                    }
+                }
+                break;
+            }
+            case 360:
+                break;
+            case 3:
+            case 24:
+            case 22:
+                // The clipboard operations of the list windows are not provided here.
+                break;
+            case 23:
+                WriteContents(w);
+                break;
+            default:
+                code = GLIB_INPUT_KEY;
+                end = true;
+                break;
+            }
+        } else if (ev == GLIB_INPUT_PICK && TEDIT_OwnerOfItemRow(GLIB_Input.pickedRow) == w &&
+                   (w->flags & TEDIT_CURSOR_KEYS)) {
+            int v = GLIB_Input.pickedValue;
+            if (v == TEDIT_ITEM_PAGE_UP || v == TEDIT_ITEM_PAGE_DOWN) {
+                TEDIT_OnItemClick(GLIB_Input.pickedRow, GLIB_Input.pickedItem);
+            } else {
+                const GLIB_ITEM& it = GLIB_ItemRows[GLIB_Input.pickedRow].items[GLIB_Input.pickedItem];
+                int set = (v & TEDIT_ITEM_HEADER) ? 0 : (v & TEDIT_ITEM_FOOTER) ? 2 : 1;
+                w->current = TEDIT_SetOf(w, set);
+                w->current->cursorRow = TEDIT_ItemRowIndex(&it);
+                w->current->cursorCell = (int16_t)(v & 0xFFFF);
+                c = LoadCell(w);
+                flags = c.attr ? c.attr->flags : 0;
+                if (flags & 0x30) {
+                    Toggle(w, c, -1);
+                } else if (flags & 0x40) {
+                    int r[4];
+                    if (c.attr->choices && TEDIT_GetCellRect(w, set, c.row, c.cell, r)) {
+                        POINT p = {r[0], w->clientHeight - 1 - (r[1] - w->current->spacing / 2)};
+                        ClientToScreen(w->pane, &p);
+                        HWND parent = GetParent(w->pane);
+                        ScreenToClient(parent, &p);
+                        RECT pr;
+                        GetClientRect(parent, &pr);
+                        int prevActive = TEDIT_SetWindowActiveRaw(w, 0);
+                        int value = 0;
+                        char text[512];
+                        TEDIT_GetCell(w, c.row, c.cell, text, &value);
+                        int picked = TEDIT_PickFromList(w->view, c.attr->choices, value, c.attr->width - 2, p.x,
+                                                        pr.bottom - p.y);
+                        if (Alive(w)) {
+                            TEDIT_SetWindowActiveRaw(w, prevActive);
+                            if (picked >= 0) {
+                                w->current = TEDIT_SetOf(w, set);
+                                SetChoice(w, c, picked);
+                            }
+                        }
+                    }
+                } else if (flags & 0x80) {
+                    int value = 0;
+                    char text[512];
+                    TEDIT_GetCell(w, c.row, c.cell, text, &value);
+                    int n = c.attr->choiceCount;
+                    SetChoice(w, c, n > 0 ? (value + 1) % n : 0);
+                }
+                if (!Alive(w))
+                    break;
+                if (flags & 0x02) {
+                    if (TEDIT_OnItemClick(GLIB_Input.pickedRow, GLIB_Input.pickedItem)) {
+                        if (!Alive(w))
+                            break;
+                    } else if (!(flags & 0x04)) {
+                        code = GLIB_INPUT_PICK;
+                        end = true;
+                    }
+                }
+            }
+        } else {
+            code = ev;
+            end = true;
+        }
+        if (!Alive(w))
+            break;
+        CursorCallback(w);
+        if (end)
+            break;
+        if ((w->flags & TEDIT_END_ON_COMMIT) && committed) {
+            code = GLIB_INPUT_ENTER;
+            break;
+        }
+        if ((w->flags & TEDIT_END_ON_ENTER) && ev == GLIB_INPUT_ENTER) {
+            code = GLIB_INPUT_ENTER;
+            break;
+        }
+    }
+    if (GLIB_TextInputOn)
+        GLIB_EndTextInput();
+    g_running = wasRunning;
+    memcpy(GLIB_KeyTable, savedKeys, sizeof savedKeys);
+    GLIB_KeyTableInUse = savedInUse;
+    if (previousView >= 0 && previousView < GLIB_VIEW_COUNT && GLIB_Views[previousView].defined)
+        GLIB_SelectView(previousView);
+    else
+        GLIB_SelectView(0);
+    GLIB_RestoreAttributes(&savedAttr);
+    if (savedSegment >= 0 && GLIB_Segments[savedSegment].buffer) {
+        GLIB_State.openSegment = savedSegment;
+        GLIB_Segments[savedSegment].buffer->position = GLIB_Segments[savedSegment].length;
+    }
+    TEDIT_SetCursorWindow(nullptr);
+    return code;
+}
+
+int TEDIT_SetInputMode(TEDIT_WINDOW* w, int on)
+{
+    if (!w)
+        return 0;
+    int previous = (w->flags & TEDIT_INPUT_MODE) ? 1 : 0;
+    if (on)
+        w->flags |= TEDIT_INPUT_MODE;
+    else
+        w->flags &= ~TEDIT_INPUT_MODE;
+    TEDIT_InstallInputHooks();
+    return previous;
+}
+
+namespace {
+int RunListInput(short* code)
+{
+    for (int i = TEDIT_LiveCount - 1; i >= 0; --i) {
+        TEDIT_WINDOW* w = TEDIT_LiveWindows[i];
+        if ((w->flags & TEDIT_INPUT_MODE) && (w->flags & TEDIT_SHOWN)) {
+            *code = TEDIT_InputLoop(w);
+            return 1;
+        }
+    }
+    return 0;
+}
+}  // namespace
+
+void TEDIT_InstallInputHooks() { GLIB_ListHooks.runListInput = RunListInput; }
