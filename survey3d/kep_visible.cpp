@@ -1,19 +1,12 @@
 // View volume of the 3D camera and the visible cell lists of a display level.
 #include "survey3d/kep_visible.h"
+#include "survey3d/kep_manager.h"
 
 #include <cfloat>
 #include <cmath>
 #include <cstring>
 
 namespace {
-
-inline double Reduce2Pi(double a)
-{
-    const double t = 2.0 * M_PI;
-    double r = std::fmod(a, t);
-    if (r < 0.0) r += t;
-    return r;
-}
 
 inline bool Finite3(double a, double b, double c)
 {
@@ -22,25 +15,26 @@ inline bool Finite3(double a, double b, double c)
 
 }  // namespace
 
-void SetViewFromCamera(KEP_VIEW_VOLUME* vv, const KEP_CAMERA_RECORD* cam)
+void SetupViewVolumeFromCamera(KEP_VIEW_VOLUME* vv, const KEP_CAMERA_RECORD* cam)
 {
-    const double theta = Reduce2Pi((cam->angle1 - 90.0) * M_PI / 180.0);
-    const double phi = Reduce2Pi((360.0 - cam->angle2) * M_PI / 180.0);
-    const double half = (cam->distance2 - cam->distance1) * 0.5;
-    const double cx = cam->refX - half * std::cos(theta - M_PI / 2) * std::cos(phi);
-    const double cy = cam->refY - half * std::sin(theta - M_PI / 2) * std::cos(phi);
-    const double cz = cam->refZ - half * std::sin(phi);
-    const double tv = std::tan(cam->fieldOfView * M_PI / 180.0 * 0.5);
-    double hfov = 0.0;
+    const double zScale = cam->passOn ? *static_cast<const double*>(cam->passOn) : 1.0;
+    // A camera without a viewport or a field of view gives no pyramid (and would divide by
+    // zero in the derivation): nothing is culled then.
     const bool usable = cam->width > 0 && cam->height > 0 && cam->fieldOfView > 0.0 &&
-                        cam->fieldOfView < 180.0 && tv > 0.0 && std::isfinite(tv);
-    if (usable) {
-        const double focal = (cam->height * 0.5) / tv;
-        hfov = 2.0 * std::atan2(cam->width * 0.5, focal);
+                        cam->fieldOfView < 180.0 && std::isfinite(cam->d1) &&
+                        std::isfinite(cam->d2) && std::isfinite(cam->angle1) &&
+                        std::isfinite(cam->angle2);
+    if (!usable) {
+        SetupViewVolume(vv, 0.0, cam->width, cam->height, cam->x, cam->y, cam->z, cam->x, cam->y,
+                        cam->z, 0.0, 0.0, cam->d2, zScale);
+        vv->usable = 0;
+        return;
     }
-    SetupViewVolume(vv, hfov, cam->width, cam->height, cam->refX, cam->refY, cam->refZ, cx, cy, cz,
-                    theta, phi, cam->distance2, cam->zScale);
-    if (!usable) vv->usable = 0;
+    KEP_VIEW_SETUP setup;
+    KEP_LIB_MANAGER_CLASS::SetViewFromCamera(cam, &setup);
+    SetupViewVolume(vv, setup.fieldOfView, setup.width, setup.height, setup.eye[0], setup.eye[1],
+                    setup.eye[2], setup.centre[0], setup.centre[1], setup.centre[2], setup.theta,
+                    setup.phi, setup.distance, zScale);
 }
 
 void SetupViewVolume(KEP_VIEW_VOLUME* vv, double fov, int width, int height, double ex, double ey,
@@ -175,7 +169,7 @@ long KEP_CollectVisibleTriangleLists(KEP_DATA_CLASS* data, int level,
     out->RemoveAll();
     if (!data || !camera || level < 0 || level > 4) return 0;
     KEP_VIEW_VOLUME vv;
-    SetViewFromCamera(&vv, camera);
+    SetupViewVolumeFromCamera(&vv, camera);
     KEP_COARSE_GRID& g = data->coarse;
     KEP_TRIANGLE_LISTS& cells = level == 0 ? g.triangleLists : g.triangleLevels[level - 1];
     KEP_TRIANGLE_LISTS& spans = level == 0 ? g.spanningLists : g.spanningLevels[level - 1];

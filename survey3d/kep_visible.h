@@ -9,18 +9,6 @@
 #include "survey3d/kep_data.h"
 #include "view3d/camera_geometry.h"
 
-// The camera as the 3D view hands it to the library.
-struct KEP_CAMERA_RECORD {
-    double fieldOfView;     // vertical, degrees
-    double distance1;       // two distances along the view
-    double distance2;
-    int32_t width, height;  // viewport, pixels
-    double refX, refY, refZ;// the eye, origin-relative
-    double angle1;          // degrees: azimuth + 90
-    double angle2;          // degrees: 360 - elevation
-    double zScale;          // passed on unchanged: the vertical exaggeration of the view
-};
-
 struct KEP_VIEW_VOLUME {
     double eyeX, eyeY, eyeZ;
     double targetX, targetY, targetZ;
@@ -47,8 +35,10 @@ typedef CArray<KEP_TRIANGLE_LIST*, KEP_TRIANGLE_LIST*> KEP_TRIANGLE_LIST_PTRS;
 long KEP_CollectVisibleTriangleLists(KEP_DATA_CLASS* data, int level,
                                      const KEP_CAMERA_RECORD* camera, KEP_TRIANGLE_LIST_PTRS* out);
 
-// The view volume of a camera record.
-void SetViewFromCamera(KEP_VIEW_VOLUME* volume, const KEP_CAMERA_RECORD* camera);
+// The view volume of a camera record (KEP_CAMERA_RECORD, with its parameters derived by
+// KEP_LIB_MANAGER_CLASS::SetViewFromCamera). The record's pass-on pointer, when not null,
+// points to the view's Z scale (a double); without it the scale is 1.
+void SetupViewVolumeFromCamera(KEP_VIEW_VOLUME* volume, const KEP_CAMERA_RECORD* camera);
 void SetupViewVolume(KEP_VIEW_VOLUME* volume, double fieldOfView, int width, int height,
                      double eyeX, double eyeY, double eyeZ, double targetX, double targetY,
                      double targetZ, double angle1, double angle2, double distance, double zScale);

@@ -43,9 +43,9 @@ TEST(KepViewVolume, ProjectPointOutcodes)
 
 TEST(KepViewVolume, CameraRecordGivesEyeTargetAndHorizontalAngle)
 {
-    KEP_CAMERA_RECORD cam{90.0, 0.0, 200.0, 400, 200, 1, 2, 3, 90.0, 360.0, 1.0};
+    KEP_CAMERA_RECORD cam{90.0, 0.0, 200.0, 400, 200, 1, 2, 3, 90.0, 360.0, nullptr};
     KEP_VIEW_VOLUME v;
-    SetViewFromCamera(&v, &cam);
+    SetupViewVolumeFromCamera(&v, &cam);
     EXPECT_DOUBLE_EQ(1, v.eyeX);
     EXPECT_NEAR(2 + 100, v.targetY, 1e-9);   // half the distance span ahead, along +Y
     EXPECT_NEAR(1, v.targetX, 1e-9);
@@ -58,9 +58,25 @@ TEST(KepViewVolume, CameraRecordGivesEyeTargetAndHorizontalAngle)
     EXPECT_EQ(200.0, v.distance);
     // Looking the other way (first angle 270): +Y lies behind.
     cam.angle1 = 270.0;
-    SetViewFromCamera(&v, &cam);
+    SetupViewVolumeFromCamera(&v, &cam);
     EXPECT_NEAR(2 - 100, v.targetY, 1e-9);
     EXPECT_EQ(1 | 2 | 16, ProjectPoint(&v, 1, 12, 3, nullptr, nullptr, nullptr));
+    // The pass-on pointer carries the Z scale.
+    EXPECT_EQ(1.0, v.zScale);
+    double scale = 3.0;
+    cam.passOn = &scale;
+    SetupViewVolumeFromCamera(&v, &cam);
+    EXPECT_EQ(3.0, v.zScale);
+}
+
+TEST(KepViewVolume, HeightsAreScaledBeforeTheTest)
+{
+    KEP_VIEW_VOLUME v;
+    SetupViewVolume(&v, M_PI / 2, 101, 101, 0, 0, 0, 0, 10, 0, 0.0, 0.0, 100.0, 1.0);
+    EXPECT_EQ(0, BoxVisible(&v, -1, 1, 20, 30, 15, 20));
+    SetupViewVolume(&v, M_PI / 2, 101, 101, 0, 0, 0, 0, 10, 0, 0.0, 0.0, 100.0, 3.0);
+    EXPECT_EQ(1, BoxVisible(&v, -1, 1, 20, 30, 15, 20));
+    EXPECT_EQ(8, ProjectPoint(&v, 0, 20, 15, nullptr, nullptr, nullptr));
 }
 
 TEST(KepViewVolume, BoxVisibility)
@@ -98,7 +114,7 @@ struct VisibleFixture : ::testing::Test {
     // Horizontal camera at world (x, y, z) looking along +Y (first angle 90) or -Y (270).
     KEP_CAMERA_RECORD Camera(double x, double y, double z, double firstAngle) const
     {
-        return KEP_CAMERA_RECORD{60.0, 0.0, 200.0, 400, 300, x - ox, y - oy, z - oz, firstAngle, 360.0, 1.0};
+        return KEP_CAMERA_RECORD{60.0, 0.0, 200.0, 400, 300, x - ox, y - oy, z - oz, firstAngle, 360.0, nullptr};
     }
     long AllTriangles() const
     {
