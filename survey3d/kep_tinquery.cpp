@@ -335,22 +335,47 @@ int KEP_RateTriangleForPoint(double px, double py, double pz, const double* X, c
     const bool holds = HoldsFootOnTriangle(s);
     if (holds && std::fabs(s->normalDistance) <= std::fabs(d)) return 0;  // cannot do better
 
-    // Local frame of the plane (as the plane polygon of the 3D geometry sets it up).
-    GEO_LOCAL_FRAME fr;
-    GEO_SetLocalFrame(&fr, DXYZ{X[0], Y[0], Z[0]}, mx, my, mz);
-    double U[3], V[3];
-    for (int k = 0; k < 3; ++k) {
-        const double dx = X[k] - fr.ox, dy = Y[k] - fr.oy, dz = Z[k] - fr.oz;
-        U[k] = fr.c1 * dx - fr.s1 * dy;
-        V[k] = fr.c2s1 * dx + fr.c2c1 * dy - fr.s2 * dz;
-    }
-    const double dx = px - fr.ox, dy = py - fr.oy, dz = pz - fr.oz;
-    const double u = fr.c1 * dx - fr.s1 * dy;
-    const double v = fr.c2s1 * dx + fr.c2c1 * dy - fr.s2 * dz;
     const double fx = px - d * mx, fy = py - d * my, fz = pz - d * mz;
     const double inclination = std::atan2(std::sqrt(mx * mx + my * my), std::fabs(mz));
 
-    const int where = GEO_PointInPolygon(U, V, 3, u, v);
+    // Where the foot lies: its signed distances from the three edge lines, in the plane
+    // (positive inside). Clear cases are decided here; a foot within 1e-9 of an edge line is
+    // left to the polygon test in the plane's local frame, which applies the geometry
+    // tolerance.
+    const double Ex[3] = {X[1] - X[0], X[2] - X[1], X[0] - X[2]};
+    const double Ey[3] = {Y[1] - Y[0], Y[2] - Y[1], Y[0] - Y[2]};
+    const double Ez[3] = {Z[1] - Z[0], Z[2] - Z[1], Z[0] - Z[2]};
+    double side[3];
+    double lowest = INFINITY, elen[3];
+    for (int k = 0; k < 3; ++k) {
+        const double qx = fx - X[k], qy = fy - Y[k], qz = fz - Z[k];
+        const double cx = Ey[k] * qz - Ez[k] * qy, cy = Ez[k] * qx - Ex[k] * qz,
+                     cz = Ex[k] * qy - Ey[k] * qx;
+        elen[k] = std::sqrt(Ex[k] * Ex[k] + Ey[k] * Ey[k] + Ez[k] * Ez[k]);
+        // n . (E x Q) / |n| is |E| times the distance of the foot from the edge line.
+        side[k] = elen[k] > 0.0 ? -(mx * cx + my * cy + mz * cz) / elen[k] : 0.0;
+        lowest = std::fmin(lowest, side[k]);
+    }
+    int where;  // 0 inside, 1 outside, 2 on the boundary
+    if (lowest > 1e-9) {
+        where = 0;
+    } else if (lowest < -1e-9) {
+        where = 1;
+    } else {
+        // Local frame of the plane (as the plane polygon of the 3D geometry sets it up).
+        GEO_LOCAL_FRAME fr;
+        GEO_SetLocalFrame(&fr, DXYZ{X[0], Y[0], Z[0]}, mx, my, mz);
+        double U[3], V[3];
+        for (int k = 0; k < 3; ++k) {
+            const double dx = X[k] - fr.ox, dy = Y[k] - fr.oy, dz = Z[k] - fr.oz;
+            U[k] = fr.c1 * dx - fr.s1 * dy;
+            V[k] = fr.c2s1 * dx + fr.c2c1 * dy - fr.s2 * dz;
+        }
+        const double dx = px - fr.ox, dy = py - fr.oy, dz = pz - fr.oz;
+        const double u = fr.c1 * dx - fr.s1 * dy;
+        const double v = fr.c2s1 * dx + fr.c2c1 * dy - fr.s2 * dz;
+        where = GEO_PointInPolygon(U, V, 3, u, v);
+    }
     if (where == 0 || where == 2) {
         uint8_t kind = KEP_NORMAL_INSIDE;
         if (where == 2) {
@@ -371,15 +396,14 @@ int KEP_RateTriangleForPoint(double px, double py, double pz, const double* X, c
 
     // Outside the triangle.
     if (holds) return 0;
+    // In the plane: the nearest corner, or the nearest foot on an edge that lies within it.
     double h = INFINITY;
     for (int k = 0; k < 3; ++k) {
-        const double cu = u - U[k], cv = v - V[k];
-        h = std::fmin(h, std::sqrt(cu * cu + cv * cv));
-        const int k1 = k == 2 ? 0 : k + 1;
-        double qu, qv;
-        if (KEP_ProjectPointOnSegment(u, v, U[k], V[k], U[k1], V[k1], &qu, &qv) == 0) {
-            const double eu = u - qu, ev = v - qv;
-            h = std::fmin(h, std::sqrt(eu * eu + ev * ev));
+        const double qx = fx - X[k], qy = fy - Y[k], qz = fz - Z[k];
+        h = std::fmin(h, std::sqrt(qx * qx + qy * qy + qz * qz));
+        if (elen[k] > 0.0) {
+            const double t = (qx * Ex[k] + qy * Ey[k] + qz * Ez[k]) / elen[k];
+            if (t >= 0.0 && t <= elen[k]) h = std::fmin(h, std::fabs(side[k]));
         }
     }
     if (!(h <= s->limit)) return 0;
@@ -470,9 +494,11 @@ void KEP_GetTinNormalDistance(const KEP_LIB_CLASS* library, double e, double x, 
     state.horizontalDistance = 0.0;
     state.limit = e;
     state.footX = state.footY = state.footZ = 0.0;
-    // A triangle can only be taken when its plan box lies within sqrt(2) e of the point (its
-    // normal and in-plane distances are both at most e); others are passed over unrated.
-    const double reach = e * 1.4142136 + 1e-9;
+    // A triangle can only be taken when its plan box lies within reach of the point: at first
+    // sqrt(2) e (its normal and in-plane distances are both at most e); once a foot on a
+    // triangle is held, only a triangle nearer than that in 3D can replace it, so the reach
+    // shrinks to the held distance. Others are passed over unrated.
+    double reach = e * 1.4142136 + 1e-9;
     const long triangleTotal = data->triangleCount;
     const long pointTotal = data->pointCount;
     const KEP_TIN_POINT* tri = data->triangles;
@@ -504,6 +530,10 @@ void KEP_GetTinNormalDistance(const KEP_LIB_CLASS* library, double e, double x, 
                 *footX = state.footX + data->originX;
                 *footY = state.footY + data->originY;
                 *footZ = state.footZ + data->originZ;
+                if (state.kind == KEP_NORMAL_OUTSIDE)
+                    reach = std::sqrt(e * e + state.horizontalDistance * state.horizontalDistance) + 1e-9;
+                else
+                    reach = std::fabs(state.normalDistance) + 1e-9;
             }
         }
 }
