@@ -231,4 +231,3 @@ void TEDIT_DrawMenuRow(int level, int row)
     UpdateWindow(t->window);
 }
 
-void TEDIT_HookMenuCommand29000() {}
