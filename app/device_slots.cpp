@@ -1,5 +1,7 @@
 // Device slots and palette (see device_slots.h).
 #include "app/device_slots.h"
+#include "app/app_globals.h"
+#include "app/app_messages.h"
 #include "app/diag.h"
 #include "glib/glib.h"
 #include "glib/glib_device.h"
@@ -87,8 +89,27 @@ void APP_GdiplusStartup()
     GdiplusStartup(&g_gdiplusToken, &input, NULL);
 }
 
+// Each palette colour is the nearest colour of the main window's device context.
+void MapPaletteColours()
+{
+    static const COLORREF base[16] = {
+        RGB(0, 0, 0),     RGB(0, 0, 255),     RGB(255, 0, 0),     RGB(255, 0, 255), RGB(0, 255, 0),   RGB(0, 255, 255),
+        RGB(255, 255, 0), RGB(255, 255, 255), RGB(112, 112, 112), RGB(0, 0, 168),   RGB(168, 0, 0),   RGB(168, 0, 168),
+        RGB(0, 168, 0),   RGB(0, 168, 168),   RGB(168, 168, 0),   RGB(212, 208, 200)};
+    HWND main = APP_MainWindow;
+    HDC dc = main ? GetDC(main) : NULL;
+    for (int i = 0; i < 16; ++i) {
+        COLORREF c = dc ? GetNearestColor(dc, base[i]) : base[i];
+        APP_PaletteColour[i] = c == CLR_INVALID ? base[i] : c;
+    }
+    if (dc)
+        ReleaseDC(main, dc);
+}
+
 void APP_CreatePalettePens()
 {
+    if (!APP_PalettePen[0])
+        MapPaletteColours();
     for (int i = 0; i < 16; ++i) {
         if (!APP_PalettePen[i])
             APP_PalettePen[i] = CreatePen(PS_SOLID, 0, APP_PaletteColour[i]);
@@ -234,9 +255,16 @@ void APP_CloseDeviceSlot(int slot, int keep)
     } else if (d.drawDc && !keep) {
         DeleteDC(d.drawDc);
     }
+    HWND window = windowSlot ? d.window : NULL;
     memset(&d, 0, sizeof d);
     if (APP_CurrentSlot == slot) {
         APP_CurrentSlot = -1;
         GLIB_CurrentDevice = &g_noDevice;
+    }
+    // A window slot takes its window with it.
+    if (window && IsWindow(window)) {
+        if (!DestroyWindow(window))
+            DIAG_ApiErrorFatal(734, "WIN32_LB");
+        APP_PumpMessages();
     }
 }

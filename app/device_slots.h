@@ -64,3 +64,20 @@ int APP_OpenWindowDeviceSlot(int slot, HWND window, int background);
 void APP_OpenDcDeviceSlot(int slot, HDC dc, int width, int height);
 // Releases the slot (views on it fall back to slot 49); keep leaves a foreign DC undeleted.
 void APP_CloseDeviceSlot(int slot, int keep);
+
+// Bits per pixel of a device context.
+int APP_GetColorDepth(HDC dc);
+// Client width and height of a window, each counted as right - left + 1.
+void APP_GetClientSize(HWND window, int* width, int* height);
+// Compositing quality, pixel offset, interpolation and smoothing at their high-speed value 1.
+void APP_SetGraphicsHighSpeed(GLIB_GP_GRAPHICS* graphics);
+// The base character height from the screen's vertical resolution (15 at 96 dpi), plus 1 when
+// odd, within 10 ... 255.
+int APP_BaseFontHeightFor(int logPixelsY);
+int APP_GetBaseFontHeight();
+// Measures the cell of the fixed-pitch system font ("ＭＳ ゴシック") in the main window.
+void APP_MeasureSystemFont();
+void APP_GetCharSize(int* width, int* height);
+// The system font cell for a client width: the base height, or width / 100 × 2 when the window
+// is narrower than 100 half-heights; odd heights are raised by one.
+int APP_SystemFontHeightFor(int baseHeight, int clientWidth);

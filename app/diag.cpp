@@ -8,13 +8,6 @@
 #include <cstdio>
 #include <vector>
 
-// Status-word bits of the C run time.
-#ifndef _SW_INVALID
-#define _SW_INVALID 0x10
-#define _SW_ZERODIVIDE 0x08
-#define _SW_OVERFLOW 0x04
-#define _SW_UNDERFLOW 0x02
-#endif
 
 CString DIAG_FatalMessage;
 void (*DIAG_ExitCloseFiles)() = nullptr;

@@ -2,6 +2,15 @@
 #pragma once
 #include <windows.h>
 #include "mfc/afx.h"
+#include <float.h>
+
+// Status-word bits of the C run time.
+#ifndef _SW_INVALID
+#define _SW_INVALID 0x10
+#define _SW_ZERODIVIDE 0x08
+#define _SW_OVERFLOW 0x04
+#define _SW_UNDERFLOW 0x02
+#endif
 
 // The program's own exception code, raised by every orderly fatal end.
 const DWORD DIAG_FATAL_EXCEPTION = 0xE0000001;

@@ -2,6 +2,7 @@
 // format 7 and a 10-million-line X,Y,Z,I,R,G,B text file, registers each into a layer (reading,
 // extent, block division and both colourings) and prints points per second and peak memory.
 // Each import runs in a process of its own so that its peak memory is its own.
+#include <omp.h>
 #include <windows.h>
 #include <psapi.h>
 #include <stdio.h>
@@ -102,14 +103,19 @@ int RunImport(const char* what)
     q.format = "X,Y,Z,I,R,G,B";
     q.filePath = path.c_str();
     double t0 = Now();
-    long n = IMP_RegisterRequest(&layer, &q);
+    IMP_CopyRequest(&layer.request, &q);
+    long n = IMP_ReadFilesByKind(&layer);
+    double tr = Now();
+    if (n > 0)
+        IMP_FinishRegistration(&layer);
     double t1 = Now();
     PROCESS_MEMORY_COUNTERS pm;
     memset(&pm, 0, sizeof pm);
     K32GetProcessMemoryInfo(GetCurrentProcess(), &pm, sizeof pm);
     double own = (double)layer.P_array.GetSize() * (24 + 3 + 3 + 3 + 2 + 4);  // arrays and block indices
-    printf("%-4s import: %ld points in %.2f s = %.1f million points/s (reading, blocks and colours)\n",
-           las ? "LAS" : "text", n, t1 - t0, n / (t1 - t0) / 1e6);
+    printf("%-4s import: %ld points in %.2f s = %.1f million points/s (reading %.2f s = %.1f million/s, "
+           "blocks and colours %.2f s)\n",
+           las ? "LAS" : "text", n, t1 - t0, n / (t1 - t0) / 1e6, tr - t0, n / (tr - t0) / 1e6, t1 - tr);
     printf("     peak memory %.0f MB (layer arrays %.0f MB + two read buffers %.0f MB = %.0f MB)\n",
            pm.PeakPagefileUsage / 1048576.0, own / 1048576.0, 2.0 * TEXT_FILE_BUFFER_BYTES / 1048576.0,
            (own + 2.0 * TEXT_FILE_BUFFER_BYTES) / 1048576.0);
@@ -146,7 +152,8 @@ int main(int argc, char** argv)
     double t0 = Now();
     WriteLas(las);
     WriteText(text);
-    printf("bench_data: wrote %ld-point LAS 1.4 format 7 and text files in %.1f s\n", kPoints, Now() - t0);
+    printf("bench_data: wrote %ld-point LAS 1.4 format 7 and text files in %.1f s; %d threads "
+           "(OMP_NUM_THREADS sets them)\n", kPoints, Now() - t0, omp_get_max_threads());
     fflush(stdout);
     int rc = RunChild(argv[0], "las") | RunChild(argv[0], "text");
     DeleteFileA(las.c_str());

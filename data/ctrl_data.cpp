@@ -1,4 +1,5 @@
 // Control-data reader (TSFormControlData) and the management-section group records.
+#include "data/neighbour_calls.h"
 #include "data/ctrl_data.h"
 
 #include <float.h>
@@ -277,13 +278,15 @@ void CTRL_FreeGroup(SECTION_GROUP_RECORD* g)
     CTRL_FreeControlData(g);
 }
 
-void CTRL_InitLayerEntry(SECTION_LAYER_ENTRY* e)
+void CTRL_DestroyGroup(SECTION_GROUP_RECORD* g)
 {
-    e->group = e->alignSet = e->alignment = 0;
-    e->shown = 1;
-    e->file.Empty();
-    e->name.Empty();
+    if (!g)
+        return;
+    CTRL_FreeGroup(g);
+    delete g;
 }
+
+void CTRL_DeleteSectionGroup(SECTION_GROUP_RECORD* g) { CTRL_DestroyGroup(g); }
 
 ROADGM_READER* CTRL_AddRoadGmReader(SECTION_GROUP_RECORD* g)
 {

@@ -1,7 +1,6 @@
 // Management-section records: the control data of one TSFormControlData file (structure type,
 // control points, cross sections with build forms and composed points, form-control targets,
-// measured points, survey set-ups) with its embedded RoadGM alignment data, and the layer entry
-// that selects what the plan view draws of it.
+// measured points, survey set-ups) with its embedded RoadGM alignment data.
 #pragma once
 #include "afx.h"
 #include "data/roadgm_reader.h"
@@ -131,24 +130,17 @@ struct SECTION_GROUP_RECORD {
     CArray<CTRL_TEXT_QUAD, const CTRL_TEXT_QUAD&> quads;   // not filled by the reader
 };
 
-struct SECTION_LAYER_ENTRY {
-    short group;        // index of the group
-    short alignSet;     // index of the alignment set within the group
-    short alignment;    // index of the alignment within the set
-    unsigned char shown;
-    CString file;       // the control-data file
-    CString name;
-};
 
 void CTRL_InitGroup(SECTION_GROUP_RECORD* g);
 void CTRL_InitControlData(SECTION_GROUP_RECORD* g);
 // Frees every RoadGM reader of the group with its data, then the control data.
 void CTRL_FreeGroup(SECTION_GROUP_RECORD* g);
+// A group made with new: frees it (CTRL_FreeGroup) and deletes it.
+void CTRL_DestroyGroup(SECTION_GROUP_RECORD* g);
 void CTRL_FreeControlData(SECTION_GROUP_RECORD* g);
 void CTRL_FreeControlPointSet(CTRL_CONTROL_POINT_SET* s);
 void CTRL_InitTextTriple(CTRL_TEXT_TRIPLE* t);
 void CTRL_FreeTextTriple(CTRL_TEXT_TRIPLE* t);
-void CTRL_InitLayerEntry(SECTION_LAYER_ENTRY* e);
 
 // Reads the document from the group's reader, whose "tsf:TSFormControlData" start tag has just
 // been read, up to its end tag.

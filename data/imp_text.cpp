@@ -317,20 +317,47 @@ long long MeasureFileSize(const char* path)
     return n;
 }
 
+// First pass: an upper bound of the data records, the number of record ends (and a last record
+// without one). Blank records and PTS count lines are counted too; the second pass leaves them
+// out and the arrays are then cut to what it parsed.
 long IndexRecords(const BLOCK_READER_SETTINGS& s, bool pts, bool* opened)
 {
-    long count = 0;
-    *opened = ForEachBlock(s, [&](const std::vector<RECORD_SPAN>& records, int) {
-        for (const RECORD_SPAN& r : records) {
-            if (IsBlankRecord(r))
-                continue;
-            if (pts && IsPtsHeader(r))
-                continue;
-            ++count;
+    (void)pts;
+    *opened = false;
+    HANDLE h = CreateFileA(s.path, GENERIC_READ, 0, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (h == INVALID_HANDLE_VALUE)
+        return 0;
+    *opened = true;
+    std::vector<char> buffer(s.blockSize);
+    long long count = 0;
+    char last = '\n';
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(h, buffer.data(), s.blockSize, &got, NULL) || got == 0)
+            break;
+        const char* b = buffer.data();
+        const char terminator = s.terminator;
+        long long ends = 0;
+        const long pieces = 16;
+#pragma omp parallel for schedule(static) reduction(+ : ends)
+        for (long k = 0; k < pieces; ++k) {
+            DWORD from = (DWORD)((unsigned long long)got * k / pieces);
+            DWORD to = (DWORD)((unsigned long long)got * (k + 1) / pieces);
+            long long n = 0;
+            for (DWORD i = from; i < to; ++i)
+                n += b[i] == terminator;
+            ends += n;
         }
-    });
-    DIAG_Trace("Total_read_Data_num = %ld\n", count);
-    return count;
+        count += ends;
+        last = b[got - 1];
+    }
+    CloseHandle(h);
+    if (last != s.terminator)
+        ++count;  // the last record has no terminator
+    if (count > LONG_MAX)
+        count = LONG_MAX;
+    DIAG_Trace("Total_read_Data_num = %ld\n", (long)count);
+    return (long)count;
 }
 
 // Second pass: parses at most n data records into the indices from `first` on. Gives the number
@@ -422,10 +449,10 @@ long ReadDelimited(POINT_LAYER_RECORD* layer, bool pts)
         IMP_ShowBox("ﾌｧｲﾙをｵｰﾌﾟﾝできません", "エラー確認", MB_ICONSTOP);
         return 0;
     }
-    void* w = TEDIT_CreateMessageWindow(0, "[ %s ]\nﾃﾞｰﾀ処理中です.... しばらくお待ちください。", "登録準備");
+    void* w = DATA_ShowWaitWindow("登録準備");
     bool opened = false;
     long n = IndexRecords(s, pts, &opened);
-    TEDIT_DestroyWindow(w);
+    DATA_CloseWaitWindow(w);
     if (!opened) {
         IMP_ShowBox("ﾌｧｲﾙをｵｰﾌﾟﾝできません", "エラー確認", MB_ICONSTOP);
         return 0;
@@ -706,10 +733,10 @@ long IMP_ReadPtxPoints(POINT_LAYER_RECORD* layer)
 {
     IMPORT_REQUEST& q = layer->request;
     q.intensityKind = 1;
-    void* w = TEDIT_CreateMessageWindow(0, "[ %s ]\nﾃﾞｰﾀ処理中です.... しばらくお待ちください。", "登録準備");
+    void* w = DATA_ShowWaitWindow("登録準備");
     long n = 0;
     int counted = IMP_ReadPtxScans(layer, q.filePath, &n, 0);
-    TEDIT_DestroyWindow(w);
+    DATA_CloseWaitWindow(w);
     long old = layer->Count();
     if (counted != 0 || n <= 0)
         return 0;

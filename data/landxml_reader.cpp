@@ -29,7 +29,12 @@ void ShowError(LANDXML_READER* r, const char* what, int line)
 
 void ShowError(LANDXML_READER* r, const char* what) { ShowError(r, what, r->xml.lineCount); }
 
-void Step(LANDXML_READER* r) { r->target->StepProgress(IMP_TextFileGetPosition(&r->xml)); }
+// The progress window follows the reading position, every 1024 nodes.
+void Step(LANDXML_READER* r)
+{
+    if ((++r->stepCounter & 1023) == 0)
+        r->target->StepProgress(IMP_TextFileGetPosition(&r->xml));
+}
 
 void FreeSurfaces(LANDXML_READER* r)
 {
@@ -38,16 +43,38 @@ void FreeSurfaces(LANDXML_READER* r)
     r->surfaces.RemoveAll();
 }
 
-// The text of the element whose start tag was just read, split at blanks (0 pieces when the next
-// node is not its text).
-int ReadTextPieces(TB_XML_CLASS* x, CStringArray* pieces)
+// The numbers of the element whose start tag was just read: its text split at blanks, each piece
+// copied NUL-terminated into its own slot. The count of pieces (counting stops after max + 1);
+// 0 when the next node is not the element's text.
+const int kPieceBytes = 64;
+int ReadNumberPieces(TB_XML_CLASS* x, char (*pieces)[kPieceBytes], int max)
 {
-    pieces->RemoveAll();
     if (XML_IsEmptyTag(x))
         return 0;
     if (XML_NextNode(x) != XML_NODE_ELEMENT)
         return 0;
-    return XML_SplitBlanks(x->text, pieces);
+    const char* p = x->text;
+    int n = 0;
+    for (;;) {
+        while (*p == ' ' || *p == '\t')
+            ++p;
+        if (!*p || n > max)
+            break;
+        const char* s = p;
+        while (*p && *p != ' ' && *p != '\t')
+            ++p;
+        if (n < max) {
+            size_t len = (size_t)(p - s);
+            if (len >= (size_t)kPieceBytes)
+                len = kPieceBytes - 1;  // too long for a number: it will not parse
+            memcpy(pieces[n], s, len);
+            pieces[n][len] = 0;
+            if ((size_t)(p - s) >= (size_t)kPieceBytes)
+                pieces[n][0] = 'x';
+        }
+        ++n;
+    }
+    return n;
 }
 
 void ReadPoints(LANDXML_READER* r, LANDXML_SURFACE* s)
@@ -55,7 +82,7 @@ void ReadPoints(LANDXML_READER* r, LANDXML_SURFACE* s)
     TB_XML_CLASS* x = &r->xml;
     if (XML_IsEmptyTag(x))
         return;
-    CStringArray pieces;
+    char pieces[4][kPieceBytes];
     for (;;) {
         Step(r);
         int k = XML_NextUntilEnd(x, "Pnts");
@@ -67,7 +94,7 @@ void ReadPoints(LANDXML_READER* r, LANDXML_SURFACE* s)
         const char* idText = XML_FindAttribute(x, "id");
         int id = idText ? IMP_TextToInt(idText, &status) : INT_MAX;
         // LandXML order: northing, easting, elevation.
-        bool ok = ReadTextPieces(x, &pieces) == 3;
+        bool ok = ReadNumberPieces(x, pieces, 3) == 3;
         double v[3] = {0, 0, 0};
         for (int i = 0; ok && i < 3; ++i) {
             v[i] = IMP_TextToDouble(pieces[i], &status);
@@ -93,7 +120,7 @@ void ReadFaces(LANDXML_READER* r, LANDXML_SURFACE* s)
     TB_XML_CLASS* x = &r->xml;
     if (XML_IsEmptyTag(x))
         return;
-    CStringArray pieces;
+    char pieces[3][kPieceBytes];
     for (;;) {
         Step(r);
         int k = XML_NextUntilEnd(x, "Faces");
@@ -105,7 +132,7 @@ void ReadFaces(LANDXML_READER* r, LANDXML_SURFACE* s)
         const char* invisible = XML_FindAttribute(x, "i");
         if (invisible && IMP_TextToInt(invisible, &status) == 1 && status == 0)
             continue;  // an invisible face
-        if (ReadTextPieces(x, &pieces) < 3)
+        if (ReadNumberPieces(x, pieces, 3) < 3)
             continue;  // a face without three point numbers
         long corner[3];
         bool ok = true;
@@ -202,13 +229,17 @@ bool RegisterTin(LANDXML_READER* r, LANDXML_SURFACE* s, int index)
     const INT_PTR F = s->faces.GetSize();
     const LANDXML_FACE* faces = s->faces.GetData();
     const DXYZ* pts = s->points.GetData();
-    for (INT_PTR k = 0; k < F; ++k) {
+    // Face k owns the points 3k, 3k + 1 and 3k + 2. A refused point would shift every later
+    // face, so the surface then gets no triangles (and is reported).
+    bool refused = false;
+    for (INT_PTR k = 0; k < F && !refused; ++k) {
         const int c[3] = {faces[k].a, faces[k].b, faces[k].c};
-        for (int i = 0; i < 3; ++i)
-            if (t->AddPoint(pts[c[i]].x, pts[c[i]].y, pts[c[i]].z, rgb) != 0)
-                break;
+        for (int i = 0; i < 3 && !refused; ++i)
+            refused = t->AddPoint(pts[c[i]].x, pts[c[i]].y, pts[c[i]].z, rgb) != 0;
     }
     t->AddPointEnd();
+    if (refused)
+        return false;
     // Orientation by majority: all triangles keep or all change their order so that most run
     // counter-clockwise in plan.
     CByteArray degenerate;
@@ -263,6 +294,7 @@ void LANDXML_InitReader(LANDXML_READER* r, LANDXML_TARGET* target)
     r->fileName = NULL;
     r->missingPointBoxes = 0;
     r->badPointBoxes = 0;
+    r->stepCounter = 0;
 }
 
 void LANDXML_FreeReader(LANDXML_READER* r)
@@ -277,6 +309,7 @@ int LANDXML_ReadFile(LANDXML_READER* r, int append, const char* fileName)
     r->faceCount = 0;
     r->colorIndex = append ? 1 : 0;
     r->missingPointBoxes = r->badPointBoxes = 0;
+    r->stepCounter = 0;
     FreeSurfaces(r);
     TB_XML_CLASS* x = &r->xml;
     XML_Construct(x);

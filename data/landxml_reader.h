@@ -63,6 +63,7 @@ struct LANDXML_READER {
     const char* fileName;
     int missingPointBoxes;                 // boxes shown for faces that name missing points
     int badPointBoxes;                     // boxes shown for points without three numbers
+    unsigned stepCounter;                  // nodes read (the progress follows every 1024th)
 };
 
 void LANDXML_InitReader(LANDXML_READER* r, LANDXML_TARGET* target);

@@ -1,8 +1,5 @@
-// Until the KEP library and the control-data records exist there are no such objects to delete.
+// Until the map view, the alignment drawing and the section monitor exist.
 #include "data/neighbour_calls.h"
-
-void KEP_DeleteSurfaceObject(KEP_LIB_SUB_CLASS*) {}
-void CTRL_DeleteSectionGroup(SECTION_GROUP_RECORD*) {}
 
 short MAP_InteractiveRedrawFlag = 0;
 short MAP_PointSizeRequest = 0;

@@ -7,6 +7,8 @@
 #include <string.h>
 #include <time.h>
 
+#include <vector>
+
 #include "app/app_globals.h"
 #include "app/diag.h"
 #include "app/msg_box.h"
@@ -103,10 +105,8 @@ long RegisterReplacing(POINT_LAYER_RECORD* layer)
     fresh.displayDefaults = layer->displayDefaults;
     fresh.bytesPerPoint = layer->bytesPerPoint;
     long result = IMP_ReadFilesByKind(&fresh);
-    if (result <= 0) {
-        layer->request.mode = fresh.request.mode;
+    if (result <= 0)
         return result;
-    }
     IMP_FinishRegistration(&fresh);
     IMP_SwapLayerContents(layer, &fresh);
     IMP_CopyRequest(&layer->request, &fresh.request);
@@ -437,10 +437,19 @@ long IMP_ClassifyPointsIntoBlocks(POINT_LAYER_RECORD* layer, BLOCK_DIVISION* d,
     BLOCK_COUNTER_GRID counters;
     IMP_AllocateBlockCounters(d, &counters);
     const DXYZ* p = points.GetData();
+    // The block of every point is found in parallel; the distribution itself stays sequential,
+    // so that each block's indices come in ascending order.
+    std::vector<long> home((size_t)N);
+    long Xd = d->Xd, Yd = d->Yd;
+#pragma omp parallel for schedule(static)
     for (long i = 0; i < N; ++i) {
         long z = IMP_BlockIndex(p[i].z, layer->min_z, d->Div_z, d->Zd);
-        long x = IMP_BlockIndex(p[i].x, layer->min_x, d->Div_x, d->Xd);
-        long y = IMP_BlockIndex(p[i].y, layer->min_y, d->Div_y, d->Yd);
+        long x = IMP_BlockIndex(p[i].x, layer->min_x, d->Div_x, Xd);
+        long y = IMP_BlockIndex(p[i].y, layer->min_y, d->Div_y, Yd);
+        home[i] = (z * Xd + x) * Yd + y;
+    }
+    for (long i = 0; i < N; ++i) {
+        long y = home[i] % Yd, x = (home[i] / Yd) % Xd, z = home[i] / Yd / Xd;
         long& c = counters.GetData()[z].GetData()[x].GetData()[y];
         BLOCK_INDEX_LIST& list = d->blocks.GetData()[z].GetData()[x].GetData()[y];
         if (list.GetSize() <= c)
@@ -501,7 +510,7 @@ inline S_PATCH_NORMAL ToPatch(unsigned int colour)
 
 void IMP_ColourByIntensity(POINT_LAYER_RECORD* layer)
 {
-    void* w = TEDIT_CreateMessageWindow(0, "[ %s ]\nﾃﾞｰﾀ処理中です.... しばらくお待ちください。", "反射強度による着色");
+    void* w = DATA_ShowWaitWindow("反射強度による着色");
     long N = layer->Count();
     if (layer->intensities.GetSize() == 0) {
         layer->intensities.SetSize(N);
@@ -516,15 +525,27 @@ void IMP_ColourByIntensity(POINT_LAYER_RECORD* layer)
         layer->intensityColours.SetSize(N);
     const short* in = layer->intensities.GetData();
     S_PATCH_NORMAL* out = layer->intensityColours.GetData();
+    if (N > 65536) {
+        // An intensity is one of 65536 values: their colours are made once, then looked up.
+        std::vector<S_PATCH_NORMAL> table(65536);
 #pragma omp parallel for schedule(static)
-    for (long i = 0; i < N; ++i)
-        out[i] = ToPatch(EVAL_HeatMapColour((in[i] + 2048) / 4096.0, 0.5f));
-    TEDIT_DestroyWindow(w);
+        for (long v = 0; v < 65536; ++v)
+            table[v] = ToPatch(EVAL_HeatMapColour(((short)(v - 32768) + 2048) / 4096.0, 0.5f));
+        const S_PATCH_NORMAL* t = table.data();
+#pragma omp parallel for schedule(static)
+        for (long i = 0; i < N; ++i)
+            out[i] = t[in[i] + 32768];
+    } else {
+#pragma omp parallel for schedule(static)
+        for (long i = 0; i < N; ++i)
+            out[i] = ToPatch(EVAL_HeatMapColour((in[i] + 2048) / 4096.0, 0.5f));
+    }
+    DATA_CloseWaitWindow(w);
 }
 
 void IMP_ColourByElevation(POINT_LAYER_RECORD* layer, const double* zRange)
 {
-    void* w = TEDIT_CreateMessageWindow(0, "[ %s ]\nﾃﾞｰﾀ処理中です.... しばらくお待ちください。", "標高による着色");
+    void* w = DATA_ShowWaitWindow("標高による着色");
     long N = layer->Count();
     if (layer->elevationColours.GetSize() < N)
         layer->elevationColours.SetSize(N);
@@ -537,7 +558,7 @@ void IMP_ColourByElevation(POINT_LAYER_RECORD* layer, const double* zRange)
 #pragma omp parallel for schedule(static)
     for (long i = 0; i < N; ++i)
         out[i] = ToPatch(EVAL_HeatMapColour((p[i].z - zmin) * scale, 0.75f));
-    TEDIT_DestroyWindow(w);
+    DATA_CloseWaitWindow(w);
 }
 
 // ---- arrays ------------------------------------------------------------------------------

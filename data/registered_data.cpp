@@ -6,6 +6,7 @@
 
 #include "data/neighbour_calls.h"
 #include "seams/seams_data.h"
+#include "survey3d/kep_lib.h"
 
 REGISTERED_DATA_CLASS* DATA_Registered = nullptr;
 
@@ -159,7 +160,7 @@ void DATA_RemoveSurfaceObject(REGISTERED_DATA_CLASS* d, INT_PTR i)
 {
     DATA_SURFACE_OBJECT& e = d->surfaceObjects[i];
     if (e.object && !e.notOwned)
-        KEP_DeleteSurfaceObject(e.object);
+        delete e.object;  // its virtual destructor
     d->surfaceObjects.RemoveAt(i);
 }
 

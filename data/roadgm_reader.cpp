@@ -395,5 +395,9 @@ void ROADGM_ReadRoadGm(ROADGM_READER* r)
     ForChildren(r, "RoadGm", IsEmptyTag(x), [&](const CString& e) {
         if (n.Is(e, "Alignments"))
             ReadAlignments(r, IsEmptyTag(x));
+        else if (n.Is(e, "GmPntsGrp"))
+            ForChildren(r, "GmPntsGrp", IsEmptyTag(x), [](const CString&) {});
+        else if (n.Is(e, "ExVerticalSurfaceLines"))
+            ForChildren(r, "ExVerticalSurfaceLines", IsEmptyTag(x), [](const CString&) {});
     });
 }

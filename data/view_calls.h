@@ -1,13 +1,15 @@
 // The graphics-library and list-window calls that the data model makes: the message line, the
-// redraw of all window groups and the waiting window. Declared with their library names; until
-// the graphics library and the dialog kit are linked in, view_standin_data.cpp defines them.
+// zoom to the data, the redraw of all window groups and the waiting window.
 #pragma once
 #include <windows.h>
 
-void GLIB_ShowMessage(const char* format, ...);
+#include "glib/glib_group.h"
+#include "glib/glib_msgline.h"
+
+// Redraws the current graphics window of each shown window group (after a layer was emptied or
+// data were added). Defined in view_standin_data.cpp until the graphics library has it.
 void GLIB_RedrawAllGroups();
-// The waiting window: options, printf-style format and arguments; null when none was made.
-void* TEDIT_CreateMessageWindow(int options, const char* format, ...);
-void TEDIT_DestroyWindow(void* window);
-// Zooms the main 2D view to the extent of all data.
-void GLIB_ZoomToDataExtent();
+// The waiting window "[ %s ]\nﾃﾞｰﾀ処理中です.... しばらくお待ちください。" with the name of the
+// step; null when none was made. view_standin_data.cpp shows none yet.
+void* DATA_ShowWaitWindow(const char* step);
+void DATA_CloseWaitWindow(void* window);

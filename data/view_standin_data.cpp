@@ -1,24 +1,28 @@
-// Stand-ins for the message line, the group redraw and the waiting window: they only keep the
-// last message-line text (for the trace and the tests) and show nothing.
+// The redraw of all window groups, and stand-ins for the waiting window of the long data steps
+// (they show nothing). The waiting window is to become the list-window kit's message window
+// (TEDIT_CreateMessageWindow with the text given in view_calls.h, closed with TEDIT_DestroyWindow).
 #include "data/view_calls.h"
+#include "glib/glib_device.h"
+#include "glib/glib_group.h"
 
-#include <stdarg.h>
-#include <stdio.h>
-
-char DATA_LastMessageLine[512];
-
-void GLIB_ShowMessage(const char* format, ...)
+void GLIB_RedrawAllGroups()
 {
-    va_list ap;
-    va_start(ap, format);
-    vsnprintf(DATA_LastMessageLine, sizeof DATA_LastMessageLine, format, ap);
-    va_end(ap);
+    short keep = GLIB_CurrentWindow;
+    for (int g = 0; g < GLIB_GROUP_COUNT; ++g) {
+        if (!GLIB_Groups[g].redraw)
+            continue;
+        for (int k = 0; k < 6; ++k) {
+            const GLIB_GROUP_WINDOW& w = GLIB_Groups[g].windows[k];
+            if (w.slot < 0 || !w.shown)
+                continue;
+            GLIB_CurrentWindow = (short)(5 + 6 * g + k);
+            GLIB_RedrawWindow();
+        }
+    }
+    GLIB_CurrentWindow = keep;
+    GLIB_InvalidateWindow(-1);
 }
 
-void GLIB_RedrawAllGroups() {}
+void* DATA_ShowWaitWindow(const char*) { return nullptr; }
 
-void* TEDIT_CreateMessageWindow(int, const char*, ...) { return nullptr; }
-
-void TEDIT_DestroyWindow(void*) {}
-
-void GLIB_ZoomToDataExtent() {}
+void DATA_CloseWaitWindow(void*) {}

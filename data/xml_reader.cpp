@@ -10,6 +10,24 @@ namespace {
 
 inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
+// Text setting that keeps the string's room: the reader sets the same few strings for every node.
+inline void SetText(CString* s, const char* p, int n)
+{
+    char* b = s->GetBufferSetLength(n);
+    if (n > 0)
+        memcpy(b, p, (size_t)n);
+}
+
+inline void AppendText(CString* s, const char* p, int n)
+{
+    int old = s->GetLength();
+    char* b = s->GetBufferSetLength(old + n);
+    if (n > 0)
+        memcpy(b + old, p, (size_t)n);
+}
+
+inline void ClearText(CString* s) { s->GetBufferSetLength(0); }
+
 void SetError(TB_XML_CLASS* x, int code)
 {
     if (x->errorCode == XML_ERR_NONE) {
@@ -57,8 +75,7 @@ bool AppendLimited(TB_XML_CLASS* x, CString* out, const char* p, int n, int limi
         SetError(x, code);
         return false;
     }
-    if (n > 0)
-        *out += CString(p, n);
+    AppendText(out, p, n);
     return true;
 }
 
@@ -66,7 +83,6 @@ bool AppendLimited(TB_XML_CLASS* x, CString* out, const char* p, int n, int limi
 // end of the line. The scan position is left at the character that ended it.
 bool ReadName(TB_XML_CLASS* x, CString* name, bool stopAtEquals)
 {
-    name->Empty();
     const char* s = Cur(x);
     const char* p = s;
     while (*p && !IsBlank(*p) && *p != '>' && !(p[0] == '/' && p[1] == '>') && !(stopAtEquals && *p == '='))
@@ -75,7 +91,7 @@ bool ReadName(TB_XML_CLASS* x, CString* name, bool stopAtEquals)
         SetError(x, XML_ERR_NAME_TOO_LONG);
         return false;
     }
-    *name = CString(s, (int)(p - s));
+    SetText(name, s, (int)(p - s));
     x->scanPosition += p - s;
     return true;
 }
@@ -85,7 +101,7 @@ bool ReadName(TB_XML_CLASS* x, CString* name, bool stopAtEquals)
 // quote. False at the end of the file or when the value is too long.
 bool ReadQuoted(TB_XML_CLASS* x, char quote, CString* value)
 {
-    value->Empty();
+    ClearText(value);
     for (;;) {
         const char* s = Cur(x);
         const char* q = strchr(s, quote);
@@ -163,19 +179,26 @@ int ReadEndTag(TB_XML_CLASS* x)
     return x->nodeType;
 }
 
-// One attribute at the scan position (not a blank, not the end of the tag). False when the tag
-// cannot go on (end of the file or an error).
-bool ReadAttribute(TB_XML_CLASS* x)
+// One attribute at the scan position (not a blank, not the end of the tag), read into slot
+// *used of the attribute array, which then counts it. False when the tag cannot go on (end of the
+// file or an error).
+bool ReadAttribute(TB_XML_CLASS* x, INT_PTR* used)
 {
-    CString name;
-    if (!ReadName(x, &name, true))
+    if (*used >= XML_MAX_ATTRIBUTES) {
+        SetError(x, XML_ERR_TOO_MANY_ATTRIBUTES);
+        return false;
+    }
+    if (*used >= x->attributes.GetSize())
+        x->attributes.SetSize(*used + 1, 8);
+    XML_ATTRI& a = x->attributes[*used];
+    if (!ReadName(x, &a.name, true))
         return false;
     char* p = SkipBlanks(x);
     if (!p)
         return false;
     if (*p != '=') {
         // A name without a value is not an attribute; a stray character is passed over.
-        if (name.IsEmpty() && !(p[0] == '/' && p[1] == '>') && p[0] != '>')
+        if (a.name.IsEmpty() && !(p[0] == '/' && p[1] == '>') && p[0] != '>')
             x->scanPosition++;
         return true;
     }
@@ -185,38 +208,36 @@ bool ReadAttribute(TB_XML_CLASS* x)
         return false;
     if (*p == '"') {
         x->scanPosition++;
-        CString value;
-        if (!ReadQuoted(x, '"', &value))
+        if (!ReadQuoted(x, '"', &a.value))
             return false;
-        if (x->attributes.GetSize() >= XML_MAX_ATTRIBUTES) {
-            SetError(x, XML_ERR_TOO_MANY_ATTRIBUTES);
-            return false;
-        }
-        XML_ATTRI a;
-        a.name = name;
-        a.value = value;
-        x->attributes.Add(a);
+        ++*used;
         return true;
     }
     if (*p == '\'') {
         // Values in single quotes are not taken: the value is passed over.
         x->scanPosition++;
-        CString ignored;
-        return ReadQuoted(x, '\'', &ignored);
+        return ReadQuoted(x, '\'', &a.value);
     }
     // An unquoted value is not taken either.
-    CString ignored;
-    return ReadName(x, &ignored, false);
+    return ReadName(x, &a.value, false);
 }
 
 int ReadStartTag(TB_XML_CLASS* x)
 {
     x->nodeType = XML_NODE_START;
     x->emptyElement = 0;
-    x->elementName.Empty();
-    x->endTagName.Empty();
-    x->attributes.RemoveAll();
+    ClearText(&x->endTagName);
     x->scanPosition++;
+    INT_PTR used = 0;
+    struct Trim {
+        TB_XML_CLASS* x;
+        INT_PTR* used;
+        ~Trim()
+        {
+            if (x->attributes.GetSize() > *used)
+                x->attributes.SetSize(*used);
+        }
+    } trim = {x, &used};
     if (!ReadName(x, &x->elementName, false))
         return x->nodeType;
     for (;;) {
@@ -237,7 +258,7 @@ int ReadStartTag(TB_XML_CLASS* x)
             x->scanPosition++;
             return x->nodeType;
         }
-        if (!ReadAttribute(x)) {
+        if (!ReadAttribute(x, &used)) {
             if (x->errorCode == XML_ERR_NONE)
                 SetError(x, XML_ERR_UNTERMINATED);
             return x->nodeType;
@@ -249,7 +270,7 @@ int ReadStartTag(TB_XML_CLASS* x)
 // a single blank.
 int ReadElementText(TB_XML_CLASS* x)
 {
-    x->text.Empty();
+    ClearText(&x->text);
     for (;;) {
         const char* s = Cur(x);
         const char* lt = strchr(s, '<');
@@ -271,7 +292,7 @@ int ReadElementText(TB_XML_CLASS* x)
                 SetError(x, XML_ERR_NAME_TOO_LONG);
                 return x->nodeType;
             }
-            x->endTagName = CString(n, (int)(e - n));
+            SetText(&x->endTagName, n, (int)(e - n));
             x->emptyElement = 0;
             x->scanPosition += e - n;
             const char* gt = strchr(Cur(x), '>');
@@ -359,7 +380,10 @@ const char* XML_CheckDeclaration(TB_XML_CLASS* x)
         return NULL;
     }
     x->version.Empty();
-    const char* rest = Cur(x);
+    // The pseudo-attributes of the declaration, up to its "?>" when that is on the same line.
+    const char* start = Cur(x);
+    const char* close = strstr(start, "?>");
+    CString rest = close ? CString(start, (int)(close - start)) : CString(start);
     const char* v = strstr(rest, "version=\"");
     if (v) {
         v += 9;
@@ -420,6 +444,8 @@ int XML_NextNode(TB_XML_CLASS* x)
 
 int XML_NextUntilEnd(TB_XML_CLASS* x, const char* endName)
 {
+    if (!endName)
+        endName = "";
     switch (XML_NextNode(x)) {
     case XML_NODE_END:
         return x->endTagName == endName ? 2 : 1;

@@ -4,6 +4,7 @@
 #include "glib/glib_device.h"
 #include "glib/glib.h"
 #include "app/diag.h"
+#include "glib/glib_raster.h"
 #include <gdiplus.h>
 #include <cmath>
 #include <cstring>
@@ -658,7 +659,12 @@ void GLIB_ReplayCommands(GLIB_DRAW_QUEUE* q, GLIB_CMD_BUFFER* buffer)
             }
             break;
         case 52: DeleteObject((HGDIOBJ)PTR(p + 2)); break;
-        case 53: break;  // raster images: drawn by the raster engine's own path
+        case 53:  // raster image: the raster engine draws it on the record's own DC
+            GLIB_DrawDibCommand((HDC)PTR(p + 2), I32(p + 10), I32(p + 14), I32(p + 18), I32(p + 22), I32(p + 26),
+                                I32(p + 30), I32(p + 34), I32(p + 38), (HBITMAP)PTR(p + 42), PTR(p + 50),
+                                (const GLIB_DIB*)PTR(p + 58), (DWORD)I32(p + 70), p[74], I32(p + 75), I32(p + 79),
+                                p[83], I32(p + 84));
+            break;
         case 54: {
             HDC h = (HDC)PTR(p + 2);
             XFORM m;

@@ -12,6 +12,7 @@
 #include "glib/glib_textinput.h"
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 GLIB_INPUT_QUEUE GLIB_InputQueue;
 GLIB_MOUSE_STATE GLIB_Mouse;
@@ -37,6 +38,14 @@ std::mutex& QueueLock()
 
 // Nesting depth of GLIB_WaitInput (the saved states of list-window waits carry it).
 int g_waitDepth = 0;
+
+// Codes pushed while a wait flushes the window messages, which the wait must keep.
+bool g_flushing = false;
+std::vector<int>& KeptCodes()
+{
+    static std::vector<int> codes;
+    return codes;
+}
 
 int FindKey(int code)
 {
@@ -220,6 +229,13 @@ void GLIB_PushInputCode(int code)
         PostThreadMessageA(APP_GuiThreadId, WM_NULL, 0, 0);
 }
 
+void GLIB_PushKeptInputCode(int code)
+{
+    GLIB_PushInputCode(code);
+    if (g_flushing && APP_IsGuiThread())
+        KeptCodes().push_back(code);
+}
+
 bool GLIB_TakeInputCode(int* code)
 {
     std::lock_guard<std::mutex> lock(QueueLock());
@@ -321,9 +337,15 @@ short GLIB_WaitInput()
     int depth = g_waitDepth++;
     short busy = APP_Busy;
     APP_Busy = 1;
+    KeptCodes().clear();
+    g_flushing = true;
     APP_FlushInput();
+    g_flushing = false;
     APP_Busy = busy;
     GLIB_ClearInputQueue();
+    for (int c : KeptCodes())
+        GLIB_PushInputCode(c);
+    KeptCodes().clear();
     GLIB_Mouse.left = GLIB_Mouse.right = 0;
     short code = 0;
     if (!(GLIB_ListHooks.runListInput && GLIB_ListHooks.runListInput(&code)))

@@ -86,6 +86,9 @@ extern GLIB_LIST_HOOKS GLIB_ListHooks;
 // ---- queue ----
 // Appends a code (dropped when 1024 are queued); safe from any thread.
 void GLIB_PushInputCode(int code);
+// The same for a code that must reach the next wait even when it arises while that wait
+// flushes the window messages (the end of a dialog closed by a queued message).
+void GLIB_PushKeptInputCode(int code);
 // Takes the front code; false when the queue is empty.
 bool GLIB_TakeInputCode(int* code);
 // Empties the queue.
@@ -111,5 +114,8 @@ short GLIB_WaitInput();
 int GLIB_WaitDepth();
 short GLIB_InputLoop();
 short GLIB_IsLastInputEsc();
-// Resets queue, mouse state, key table, end flags and results (start-up).
+// Resets queue, mouse state, key table, end flags and results.
 void GLIB_InitInput();
+// Start-up of the input side: the above, the text input and the message line, and the dialog
+// kit's waits joined to the input loop.
+void GLIB_StartInput();

@@ -53,6 +53,18 @@ bool WriteAll(HANDLE file, const void* data, size_t bytes)
     return true;
 }
 
+// One channel of a 16-bit pixel scaled to 8 bits.
+unsigned char Widen16(WORD value, DWORD mask)
+{
+    if (!mask)
+        return 0;
+    int shift = 0;
+    while (!(mask & (1u << shift)))
+        ++shift;
+    DWORD top = mask >> shift;
+    return (unsigned char)(((value & mask) >> shift) * 255 / top);
+}
+
 std::wstring Wide(const char* text)
 {
     wchar_t buffer[261] = {};
@@ -81,7 +93,8 @@ int GLIB_AskRasterFileName(char* buffer)
     ofn.nMaxFileTitle = 256;
     ofn.lpstrTitle = "ファイル選択";
     ofn.lpstrDefExt = "tif";
-    ofn.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
+    // A save dialog must accept the name of a file that does not exist yet.
+    ofn.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST;
     int chosen = SEAM_GetSaveFileNameA(&ofn) ? 1 : 0;
     if (!chosen) {
         DWORD error = CommDlgExtendedError();
@@ -178,7 +191,7 @@ int GLIB_SaveDibWithEncoder(const char* fileName, const GLIB_DIB* dib, const voi
     GpBitmap* bitmap = nullptr;
     if (GdipCreateBitmapFromGdiDib(reinterpret_cast<const BITMAPINFO*>(dib), const_cast<void*>(pixels), &bitmap) != Ok ||
         !bitmap)
-        return 0;
+        return 1;
     short unit = 2;  // inch
     PropertyItem item;
     item.id = 0x0128;
@@ -200,7 +213,11 @@ int GLIB_SaveDibWithEncoder(const char* fileName, const GLIB_DIB* dib, const voi
     GdipBitmapSetResolution(bitmap, (REAL)(dib->bmiHeader.biXPelsPerMeter * 0.0254),
                             (REAL)(dib->bmiHeader.biYPelsPerMeter * 0.0254));
     CLSID encoder;
+    GpStatus status = GenericError;  // no encoder for the type: nothing saved
+    bool existed = GetFileAttributesW(name.c_str()) != INVALID_FILE_ATTRIBUTES;
+    bool tried = false;
     if (GLIB_FindImageEncoder(mime, &encoder) >= 0) {
+        tried = true;
         if (wcscmp(mime, L"image/jpeg") == 0) {
             ULONG quality = 100;
             EncoderParameters params;
@@ -209,12 +226,18 @@ int GLIB_SaveDibWithEncoder(const char* fileName, const GLIB_DIB* dib, const voi
             params.Parameter[0].Type = EncoderParameterValueTypeLong;
             params.Parameter[0].NumberOfValues = 1;
             params.Parameter[0].Value = &quality;
-            GdipSaveImageToFile(bitmap, name.c_str(), &encoder, &params);
+            status = GdipSaveImageToFile(bitmap, name.c_str(), &encoder, &params);
         } else {
-            GdipSaveImageToFile(bitmap, name.c_str(), &encoder, nullptr);
+            status = GdipSaveImageToFile(bitmap, name.c_str(), &encoder, nullptr);
         }
     }
     GdipDisposeImage(bitmap);
+    if (status != Ok) {
+        // A failed save is reported as such; a file it began is not left half written.
+        if (tried && !existed)
+            DeleteFileW(name.c_str());
+        return 1;
+    }
     return 0;
 }
 
@@ -229,12 +252,21 @@ int GLIB_WriteTiff(const char* fileName, const GLIB_DIB* dib, const void* pixels
     uint16_t compression = COMPRESSION_PACKBITS, photometric = PHOTOMETRIC_MINISWHITE, samples = 1,
              bitsPerSample = (uint16_t)bits;
     bool invert = false, swapRedBlue = false;
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) {
+        // No DIB of this depth can be described truthfully as a TIFF.
+        char text[160];
+        snprintf(text, sizeof text, "%d ﾋﾞｯﾄ/ﾋﾟｸｾﾙの画像はTIFFﾌｧｲﾙに出力できません。", bits);
+        MSG_Box(APP_BoxOwner(), text, "エラー", MB_OK | MB_ICONHAND | MB_TASKMODAL);
+        return 1;
+    }
     if (bits == 1) {
         compression = COMPRESSION_CCITTFAX4;
-        invert = dib->bmiColors[0].rgbBlue == 0 && dib->bmiColors[0].rgbGreen == 0;
+        const RGBQUAD& c0 = dib->bmiColors[0];
+        invert = c0.rgbBlue == 0 && c0.rgbGreen == 0 && c0.rgbRed == 0;
     } else if (bits == 4 || bits == 8) {
         photometric = PHOTOMETRIC_PALETTE;
-    } else if (bits >= 24) {
+    } else if (bits >= 16) {
+        // 16-bit pixels are widened to 8-bit RGB; 32-bit pixels give their blue, green, red.
         photometric = PHOTOMETRIC_RGB;
         samples = 3;
         bitsPerSample = 8;
@@ -272,6 +304,10 @@ int GLIB_WriteTiff(const char* fileName, const GLIB_DIB* dib, const void* pixels
     std::vector<unsigned char> strip((size_t)TIFFVStripSize(tif, stripRows));
     const unsigned char* rows = static_cast<const unsigned char*>(pixels);
     const int sourceBytesPerPixel = bits >= 24 ? bits / 8 : 0;
+    // Masks of a 16-bit image: 5-5-5 unless the descriptor carries bit fields.
+    DWORD masks[3] = {0x7C00, 0x03E0, 0x001F};
+    if (bits == 16 && h.biCompression == BI_BITFIELDS)
+        memcpy(masks, dib->bmiColors, sizeof masks);
     int result = 0;
     for (uint32_t first = 0; first < height; first += 8) {
         const uint32_t count = height - first < 8 ? height - first : 8;
@@ -280,7 +316,13 @@ int GLIB_WriteTiff(const char* fileName, const GLIB_DIB* dib, const void* pixels
             const long stored = h.biHeight > 0 ? (long)(height - 1 - (first + r)) : (long)(first + r);
             const unsigned char* src = rows + (size_t)stored * sourceStride;
             unsigned char* dst = strip.data() + (size_t)r * scanline;
-            if (swapRedBlue) {
+            if (bits == 16) {
+                for (uint32_t x = 0; x < width; ++x) {
+                    WORD v = (WORD)(src[2 * x] | src[2 * x + 1] << 8);
+                    for (int c = 0; c < 3; ++c)
+                        dst[3 * x + c] = Widen16(v, masks[c]);
+                }
+            } else if (swapRedBlue) {
                 for (uint32_t x = 0; x < width; ++x) {
                     const unsigned char* p = src + (size_t)x * sourceBytesPerPixel;
                     dst[3 * x] = p[2];
@@ -301,6 +343,8 @@ int GLIB_WriteTiff(const char* fileName, const GLIB_DIB* dib, const void* pixels
         }
     }
     TIFFClose(tif);
+    if (result)
+        DeleteFileA(fileName);  // an incomplete image is not left behind as if it were one
     return result;
 }
 

@@ -1,6 +1,7 @@
 // Display-list segments: a closed set of opcodes, each followed by the resolved arguments of
 // the call in a fixed little-endian layout.
 #include "glib/glib_segment.h"
+#include "glib/glib_raster.h"
 #include "glib/glib_device.h"
 #include "glib/glib_flush.h"
 #include "app/diag.h"
@@ -217,6 +218,15 @@ void GLIB_EncodeCommand(int op, BYTE_BUFFER* buffer, va_list ap)
     }
     case 90: case 91: r.s(va_arg(ap, int)); break;
     case 100: r.d(va_arg(ap, double)); break;
+    case 110: {
+        // Image: the placement block as given, x, y, width, height and the affine map.
+        r.raw(va_arg(ap, const void*), sizeof(GLIB_IMAGE_PLACEMENT));
+        for (int k = 0; k < 4; ++k) r.d(va_arg(ap, double));
+        const double* m = va_arg(ap, const double*);
+        static const double kIdentity[6] = {1, 0, 0, 1, 0, 0};
+        r.raw(m ? m : kIdentity, 48);
+        break;
+    }
     case 200: r.i(va_arg(ap, int)); break;
     case 250: {
         r.s(va_arg(ap, int));
@@ -403,7 +413,16 @@ short GLIB_ReplaySegment(short n, short background, long long start, long long e
         case 90: GLIB_SetDrawMode(I16(p)); break;
         case 91: GLIB_SetFillEnable(I16(p)); break;
         case 100: GLIB_SetLineWidth(F64(p)); break;
-        default: break;  // markers, caller data and images draw nothing here
+        case 110: {
+            GLIB_IMAGE_PLACEMENT image;
+            memcpy(&image, p, sizeof image);
+            double m[6];
+            memcpy(m, p + 113, sizeof m);
+            const bool identity = m[0] == 1 && m[1] == 0 && m[2] == 0 && m[3] == 1 && m[4] == 0 && m[5] == 0;
+            GLIB_DrawImage(&image, F64(p + 81) + dx, F64(p + 89) + dy, F64(p + 97), F64(p + 105), identity ? nullptr : m);
+            break;
+        }
+        default: break;  // markers and caller data draw nothing here
         }
         pos += 1 + size;
     }

@@ -9,4 +9,6 @@ if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
   echo "no display: starting Xvfb"; kova_start_xvfb; trap kova_stop_xvfb EXIT
 fi
 cd "$KOVA_BUILD/out/bin"
+# The program's own data folder beside it, so that a first start goes straight to the main window.
+mkdir -p DATA
 wine ./kova_viewer.exe "$@"

@@ -1,13 +1,14 @@
-# Starts an Xvfb display with openbox when none is usable (sourced); sets KOVA_XVFB_PIDS.
+# Starts an Xvfb display with openbox (sourced); sets DISPLAY and KOVA_XVFB_PIDS.
+# Xvfb chooses a free display number itself (-displayfd), so parallel runs never share one.
 kova_start_xvfb() {
   KOVA_XVFB_PIDS=""
-  local n
-  for n in $(seq 90 130); do
-    [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] || break
-  done
-  Xvfb :$n -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  local numfile n
+  numfile=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$numfile" >/dev/null 2>&1 &
   KOVA_XVFB_PIDS=$!
-  for _ in $(seq 100); do [ -e /tmp/.X11-unix/X$n ] && break; sleep 0.05; done
+  for _ in $(seq 200); do [ -s "$numfile" ] && break; sleep 0.05; done
+  n=$(tr -dc '0-9' < "$numfile"); rm -f "$numfile"
+  if [ -z "$n" ]; then echo "Xvfb did not start" >&2; return 1; fi
   export DISPLAY=:$n
   openbox --sm-disable >/dev/null 2>&1 &
   KOVA_XVFB_PIDS="$KOVA_XVFB_PIDS $!"

@@ -28,7 +28,8 @@ inline long CellOf(double v, double origin, double size)
 
 void KEP_INDEX_SET::Init(long n, long m)
 {
-    Free();
+    // The storage of an earlier use is kept (a set reused per query allocates once).
+    count_ = 0;
     if (m < 1) m = 1;
     if (n < 0) n = 0;
     n_ = n;
@@ -37,7 +38,12 @@ void KEP_INDEX_SET::Init(long n, long m)
     else kind_ = (m >= 1001) ? 1 : 2;
     if (kind_ == 0) bytes_.assign((size_t)n, 0);
     else if (kind_ == 1) bits_.assign(((size_t)n + 63) / 64, 0);
-    else map_.InitHashTable((UINT)(m + 10));
+    else {
+        size_t size = 16;
+        while (size < 2 * ((size_t)m + 10)) size <<= 1;
+        table_.assign(size, -1);
+        tableMask_ = size - 1;
+    }
 }
 
 int KEP_INDEX_SET::TestAndSet(long i)
@@ -55,9 +61,25 @@ int KEP_INDEX_SET::TestAndSet(long i)
         return 0;
     }
     default: {
-        BYTE v;
-        if (map_.Lookup(i, v)) return 1;
-        map_.SetAt(i, 1);
+        // Grows when half full, so a count above the expected one stays correct.
+        size_t h = ((size_t)(uint32_t)i * 2654435761u) & tableMask_;
+        while (table_[h] != -1) {
+            if (table_[h] == i) return 1;
+            h = (h + 1) & tableMask_;
+        }
+        table_[h] = i;
+        if (++count_ * 2 > table_.size()) {
+            std::vector<long> old;
+            old.swap(table_);
+            table_.assign(old.size() * 2, -1);
+            tableMask_ = table_.size() - 1;
+            for (long v : old) {
+                if (v == -1) continue;
+                size_t k = ((size_t)(uint32_t)v * 2654435761u) & tableMask_;
+                while (table_[k] != -1) k = (k + 1) & tableMask_;
+                table_[k] = v;
+            }
+        }
         return 0;
     }
     }
@@ -67,7 +89,9 @@ void KEP_INDEX_SET::Free()
 {
     std::vector<unsigned char>().swap(bytes_);
     std::vector<uint64_t>().swap(bits_);
-    map_.RemoveAll();
+    std::vector<long>().swap(table_);
+    tableMask_ = 0;
+    count_ = 0;
     n_ = m_ = 0;
 }
 
@@ -477,8 +501,14 @@ int KEP_PointInTriangleTol(double ax, double ay, double bx, double by, double cx
     const double e2 = (cx - bx) * (py - cy) - (cy - by) * (px - cx);
     const double e3 = (ax - cx) * (py - ay) - (ay - cy) * (px - ax);
     const double orient = (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
-    if (orient >= 0.0) return (e1 >= -t && e2 >= -t && e3 >= -t) ? 0 : 1;
-    return (e1 <= t && e2 <= t && e3 <= t) ? 0 : 1;
+    // Quiet comparisons: a NaN corner answers "outside" without raising the invalid-operation
+    // exception, which traps on the GUI thread.
+    if (__builtin_isgreaterequal(orient, 0.0))
+        return (__builtin_isgreaterequal(e1, -t) && __builtin_isgreaterequal(e2, -t) &&
+                __builtin_isgreaterequal(e3, -t)) ? 0 : 1;
+    if (std::isnan(orient)) return 1;
+    return (__builtin_islessequal(e1, t) && __builtin_islessequal(e2, t) &&
+            __builtin_islessequal(e3, t)) ? 0 : 1;
 }
 
 void KEP_CopyFrameXY(const KEP_DATA_CLASS* data, long count, const long* index,

@@ -54,7 +54,8 @@ struct KEP_ROUGH_MESH {
 };
 
 // Set of indices below a universe size n, stored as a byte table, a bit set or a hash map
-// according to n and the expected count m.
+// according to n and the expected count m. One allocation per set, so that look-ups on many
+// threads do not queue on the heap.
 class KEP_INDEX_SET {
 public:
     KEP_INDEX_SET() : n_(0), m_(0), kind_(0) {}
@@ -69,7 +70,9 @@ private:
     int kind_;                          // 0 byte table, 1 bit set, 2 hash map
     std::vector<unsigned char> bytes_;
     std::vector<uint64_t> bits_;
-    CMap<long, long, BYTE, BYTE> map_;
+    std::vector<long> table_;           // open addressing, -1 free (the hash map kind)
+    size_t tableMask_ = 0;
+    size_t count_ = 0;
 };
 
 class KEP_DATA_CLASS {

@@ -8,40 +8,63 @@
 #include "app/progress.h"
 #include "seams/seams.h"
 #include "seams/seams_kep.h"
-#include "survey3d/kep_contour_standin.h"
+#include "survey3d/contour.h"
 
-// Status-word bits of the C run time.
-#ifndef _SW_INVALID
-#define _SW_INVALID 0x10
-#define _SW_ZERODIVIDE 0x08
-#define _SW_OVERFLOW 0x04
-#define _SW_UNDERFLOW 0x02
-#endif
 
 const char* const KEP_WORK_FILE_08 = "KEP_DATA08.tmp";
 const char* const KEP_WORK_FILE_09 = "KEP_DATA09.tmp";
 
 namespace {
 
+// Exception flags the guard reports (invalid, zero divide, overflow, underflow); the SSE and
+// x87 status words share this layout.
+const unsigned kFaultFlags = 0x1D;
+// Exception masks of MXCSR (bits 7 to 12) and of the x87 control word (bits 0 to 5).
+const unsigned kSseMasks = 0x1F80;
+const unsigned short kX87Masks = 0x3F;
+
+inline unsigned PendingFaults()
+{
+    unsigned mxcsr;
+    unsigned short x87;
+    __asm__ __volatile__("stmxcsr %0" : "=m"(mxcsr));
+    __asm__ __volatile__("fnstsw %0" : "=m"(x87));
+    return (mxcsr | x87) & kFaultFlags;
+}
+
+inline bool AllMasked()
+{
+    unsigned mxcsr;
+    unsigned short x87;
+    __asm__ __volatile__("stmxcsr %0" : "=m"(mxcsr));
+    __asm__ __volatile__("fnstcw %0" : "=m"(x87));
+    return (mxcsr & kSseMasks) == kSseMasks && (x87 & kX87Masks) == kX87Masks;
+}
+
 // Brackets an API function: pending arithmetic faults are reported before and after its
 // work, and the work runs with every floating-point exception masked (the caller's control
 // word is restored), so a fault inside the library is reported instead of ending the program.
+// The status words are only read when no fault is pending, which keeps the per-point calls cheap.
 class KEP_API_SCOPE {
 public:
-    explicit KEP_API_SCOPE(const char* name) : name_(name)
+    explicit KEP_API_SCOPE(const char* name) : name_(name), changed_(false), saved_(0)
     {
-        KEP_CheckFloatingStatus(0, name_);
-        saved_ = _controlfp(0, 0);
-        if ((saved_ & DIAG_FP_MASK) != DIAG_FP_MASKED) _controlfp(DIAG_FP_MASKED, DIAG_FP_MASK);
+        if (PendingFaults()) KEP_CheckFloatingStatus(0, name_);
+        if (!AllMasked()) {
+            saved_ = _controlfp(0, 0);
+            _controlfp(DIAG_FP_MASKED, DIAG_FP_MASK);
+            changed_ = true;
+        }
     }
     ~KEP_API_SCOPE()
     {
-        KEP_CheckFloatingStatus(1, name_);
-        if ((saved_ & DIAG_FP_MASK) != DIAG_FP_MASKED) _controlfp(saved_, DIAG_FP_MASK);
+        if (PendingFaults()) KEP_CheckFloatingStatus(1, name_);
+        if (changed_) _controlfp(saved_, DIAG_FP_MASK);
     }
 
 private:
     const char* name_;
+    bool changed_;
     unsigned saved_;
 };
 
@@ -119,9 +142,15 @@ void RefreshImages(const KEP_LIB_MANAGER_CLASS* m, KEP_LIB_CLASS* lib)
 
 }  // namespace
 
+void KEP_LIB_CLASS::RefuseWhileBuilding(int line) const
+{
+    if (building_) KEP_LibraryError(line);
+}
+
 void KEP_LIB_CLASS::KEP_Open(HWND owner)
 {
     KEP_API_SCOPE guard("KEP_Open");
+    RefuseWhileBuilding(__LINE__);
     manager_->ResetForOpen(owner);
     RefreshImages(manager_, this);
 }
@@ -129,6 +158,7 @@ void KEP_LIB_CLASS::KEP_Open(HWND owner)
 void KEP_LIB_CLASS::KEP_DeleteData(long kind)
 {
     KEP_API_SCOPE guard("KEP_DeleteData");
+    RefuseWhileBuilding(__LINE__);
     if (kind < 1 || kind > 4) return;
     if (kind <= 1) manager_->DeletePoints();
     if (kind <= 2) manager_->DeleteFrames();
@@ -142,6 +172,7 @@ void KEP_LIB_CLASS::KEP_DeleteData(long kind)
 void KEP_LIB_CLASS::KEP_AddPointStart()
 {
     KEP_API_SCOPE guard("KEP_AddPointStart");
+    RefuseWhileBuilding(__LINE__);
     if (manager_->Phase() != KEP_LIB_MANAGER_CLASS::PHASE_IDLE) KEP_LibraryError(__LINE__);
     KEP_DeleteData(2);
     manager_->StartPointRegistration();
@@ -150,6 +181,7 @@ void KEP_LIB_CLASS::KEP_AddPointStart()
 long KEP_LIB_CLASS::KEP_AddPoint(double x, double y, double z, const unsigned char* rgb)
 {
     KEP_API_SCOPE guard("KEP_AddPoint");
+    RefuseWhileBuilding(__LINE__);
     if (manager_->Phase() != KEP_LIB_MANAGER_CLASS::PHASE_POINTS) KEP_LibraryError(__LINE__);
     if (manager_->AppendPoint(x, y, z, rgb) < 0) KEP_LibraryError(__LINE__);
     return 0;
@@ -159,10 +191,13 @@ int KEP_LIB_CLASS::KEP_AddPointEnd()
 {
     KEP_API_SCOPE guard("KEP_AddPointEnd");
     if (manager_->Phase() != KEP_LIB_MANAGER_CLASS::PHASE_POINTS) KEP_LibraryError(__LINE__);
+    RefuseWhileBuilding(__LINE__);
     OnWorkBegin();
     OnStage(2);
     OnRange(0, 0);
+    building_ = true;
     const int failed = manager_->EndPointRegistration();
+    building_ = false;
     if (failed) KEP_DeleteData(1);
     RefreshImages(manager_, this);
     return failed ? 1 : 0;
@@ -171,6 +206,7 @@ int KEP_LIB_CLASS::KEP_AddPointEnd()
 void KEP_LIB_CLASS::KEP_AddTinStart()
 {
     KEP_API_SCOPE guard("KEP_AddTinStart");
+    RefuseWhileBuilding(__LINE__);
     if (manager_->Phase() != KEP_LIB_MANAGER_CLASS::PHASE_IDLE) KEP_LibraryError(__LINE__);
     KEP_DeleteData(2);
     manager_->StartTinRegistration();
@@ -179,6 +215,7 @@ void KEP_LIB_CLASS::KEP_AddTinStart()
 long KEP_LIB_CLASS::KEP_AddTin(long a, long b, long c)
 {
     KEP_API_SCOPE guard("KEP_AddTin");
+    RefuseWhileBuilding(__LINE__);
     if (manager_->Phase() != KEP_LIB_MANAGER_CLASS::PHASE_TIN) KEP_LibraryError(__LINE__);
     if (manager_->AppendTriangle(a, b, c) == -2) KEP_LibraryError(__LINE__);
     return 0;
@@ -188,10 +225,13 @@ int KEP_LIB_CLASS::KEP_AddTinEnd()
 {
     KEP_API_SCOPE guard("KEP_AddTinEnd");
     if (manager_->Phase() != KEP_LIB_MANAGER_CLASS::PHASE_TIN) KEP_LibraryError(__LINE__);
+    RefuseWhileBuilding(__LINE__);
     OnWorkBegin();
     OnStage(2);
     OnRange(0, 0);
+    building_ = true;
     const int failed = manager_->EndTinRegistration();
+    building_ = false;
     if (failed) KEP_DeleteData(3);
     RefreshImages(manager_, this);
     return failed ? 1 : 0;

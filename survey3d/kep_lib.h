@@ -58,7 +58,12 @@ public:
     KEP_IMAGE_VIEW* tinImage;
 
 protected:
+    // Refuses a call that would change the data while an end operation builds on it (from a
+    // handler that the progress window's message pump runs).
+    void RefuseWhileBuilding(int line) const;
+
     KEP_LIB_MANAGER_CLASS* manager_;
+    bool building_ = false;
 };
 
 // The variant the program creates: its handlers drive the program's progress window.
@@ -83,6 +88,12 @@ private:
 // Deletes the entry's library object (unless the entry does not own it), creates a new one,
 // stores it in the entry and returns it; the not-owned flag is left as it was.
 KEP_LIB_SUB_CLASS* KEP_RecreateLibrary(KEP_LIB_SUB_CLASS** library, unsigned char notOwned);
+// The same on a surface entry with the members `object` and `notOwned`.
+template <class ENTRY>
+KEP_LIB_SUB_CLASS* KEP_RecreateLibrary(ENTRY* entry)
+{
+    return KEP_RecreateLibrary(&entry->object, entry->notOwned);
+}
 
 // Reads and clears the floating-point status; when zero divide, overflow, underflow or an
 // invalid operation is pending, sends one line naming the function to the debugger output

@@ -2,9 +2,13 @@
 // scratch list of a point look-up is per thread), so many threads may ask at once.
 #include "survey3d/kep_manager.h"
 
+#include <windows.h>
+
 #include <cfloat>
 #include <cmath>
-#include "survey3d/kep_contour_standin.h"
+#include <cstring>
+#include <algorithm>
+#include "survey3d/contour.h"
 
 namespace {
 
@@ -44,6 +48,49 @@ double PlaneHeight(const DXYZ& p0, const DXYZ& p1, const DXYZ& p2, const unsigne
     return interpolate(p0.z, p1.z, p2.z);
 }
 
+// Scratch storage of the look-ups, one per thread. It lives in fiber-local storage whose
+// callback frees it when the thread ends (thread_local objects with destructors are not safe
+// at thread exit with this tool chain's emulated TLS).
+struct LOOKUP_SCRATCH {
+    std::vector<MESH_CELL_LIST> lists;
+    std::vector<MESH_CELL_LIST> areaLists;
+    KEP_INDEX_SET seen;
+    std::vector<long> found;
+};
+
+void WINAPI FreeScratch(void* p) { delete static_cast<LOOKUP_SCRATCH*>(p); }
+
+LOOKUP_SCRATCH* ThreadScratch()
+{
+    static const DWORD slot = FlsAlloc(FreeScratch);
+    if (slot == FLS_OUT_OF_INDEXES) {
+        // No slot: a scratch per call (slower, still correct).
+        return nullptr;
+    }
+    LOOKUP_SCRATCH* s = static_cast<LOOKUP_SCRATCH*>(FlsGetValue(slot));
+    if (!s) {
+        s = new LOOKUP_SCRATCH;
+        s->lists.reserve(8);
+        FlsSetValue(slot, s);
+    }
+    return s;
+}
+
+// The thread's scratch, or a private one when there is no slot.
+class SCRATCH_REF {
+public:
+    SCRATCH_REF() : s_(ThreadScratch()), own_(nullptr)
+    {
+        if (!s_) s_ = own_ = new LOOKUP_SCRATCH;
+    }
+    ~SCRATCH_REF() { delete own_; }
+    LOOKUP_SCRATCH* operator->() const { return s_; }
+
+private:
+    LOOKUP_SCRATCH* s_;
+    LOOKUP_SCRATCH* own_;
+};
+
 }  // namespace
 
 long KEP_LIB_MANAGER_CLASS::GetTriangleCount() const
@@ -57,7 +104,8 @@ int KEP_LIB_MANAGER_CLASS::GetTriangle(long t, KEP_TIN_POINT* out) const
         out->p[0] = out->p[1] = out->p[2] = -1;
         return 1;
     }
-    return work_->contour->GetTriangle(t, out);
+    out->p[0] = out->p[1] = out->p[2] = -1;
+    return work_->contour->Triangle(t, out);
 }
 
 int KEP_LIB_MANAGER_CLASS::GetTriangleXY(long t, KEP_TIN_POINT* index, double* x, double* y) const
@@ -93,19 +141,31 @@ int KEP_LIB_MANAGER_CLASS::GetTriangleXYZ(long t, KEP_TIN_POINT* index, double* 
 void KEP_LIB_MANAGER_CLASS::GetTrianglesInArea(double x0, double y0, double x1, double y1,
                                                CArray<long, long>* out) const
 {
-    out->RemoveAll();
-    if (!triangleGrid || triangleCount <= 0) return;
-    std::vector<MESH_CELL_LIST> lists;
-    triangleGrid->CollectBox(x0, y0, x1, y1, &lists, 1);
-    long long entries = 0;
-    for (const MESH_CELL_LIST& l : lists) entries += l.count;
-    if (entries == 0) return;
-    KEP_INDEX_SET seen;
-    seen.Init(triangleCount, (long)std::min<long long>(entries, 2147483647LL));
-    out->SetSize(0, (INT_PTR)std::min<long long>(entries, 1 << 20));
-    for (const MESH_CELL_LIST& l : lists)
-        for (long k = 0; k < l.count; ++k)
-            if (!seen.TestAndSet(l.data[k])) out->Add(l.data[k]);
+    // Scratch storage per thread, and the result copied into the caller's array at its final
+    // size: a caller that reuses its array makes no allocation, so many threads can ask at once
+    // without queueing on the heap.
+    SCRATCH_REF scratch;
+    std::vector<MESH_CELL_LIST>& lists = scratch->areaLists;
+    KEP_INDEX_SET& seen = scratch->seen;
+    std::vector<long>& found = scratch->found;
+    found.clear();
+    if (triangleGrid && triangleCount > 0) {
+        triangleGrid->CollectBox(x0, y0, x1, y1, &lists, 1);
+        long long entries = 0;
+        for (const MESH_CELL_LIST& l : lists) entries += l.count;
+        if (entries > 0) {
+            seen.Init(triangleCount, (long)std::min<long long>(entries, 2147483647LL));
+            for (const MESH_CELL_LIST& l : lists)
+                for (long k = 0; k < l.count; ++k)
+                    if (!seen.TestAndSet(l.data[k])) found.push_back(l.data[k]);
+        }
+    }
+    if (found.empty()) {
+        out->RemoveAll();
+        return;
+    }
+    out->SetSize((INT_PTR)found.size());
+    memcpy(out->GetData(), found.data(), found.size() * sizeof(long));
 }
 
 void KEP_LIB_MANAGER_CLASS::GetCellTriangles(double x, double y,
@@ -150,9 +210,23 @@ double KEP_LIB_MANAGER_CLASS::GetTriangleHeight(long t, double x, double y, int*
 double KEP_LIB_MANAGER_CLASS::GetTopHeight(double x, double y, int* rgb, long* triangle) const
 {
     // One scratch list per thread: the look-up itself shares nothing mutable.
-    static thread_local std::vector<MESH_CELL_LIST> lists;
-    if (lists.capacity() < 8) lists.reserve(8);
+    SCRATCH_REF scratch;
+    std::vector<MESH_CELL_LIST>& lists = scratch->lists;
     GetCellTriangles(x, y, &lists);
+    // The candidates' records and then their corners are asked for before any is used, so
+    // that the memory fetches of a look-up overlap instead of following one another.
+    for (const MESH_CELL_LIST& l : lists)
+        for (long k = 0; k < l.count; ++k)
+            if (l.data[k] >= 0 && l.data[k] < triangleCount) __builtin_prefetch(&triangles[l.data[k]]);
+    for (const MESH_CELL_LIST& l : lists)
+        for (long k = 0; k < l.count; ++k) {
+            const long t = l.data[k];
+            if (t < 0 || t >= triangleCount) continue;
+            const KEP_TIN_POINT& tp = triangles[t];
+            __builtin_prefetch(&points[tp.p[0]]);
+            __builtin_prefetch(&points[tp.p[1]]);
+            __builtin_prefetch(&points[tp.p[2]]);
+        }
     double best = DBL_MAX;
     long bestTriangle = -1;
     for (const MESH_CELL_LIST& l : lists)
@@ -165,7 +239,7 @@ double KEP_LIB_MANAGER_CLASS::GetTopHeight(double x, double y, int* rgb, long* t
             const DXYZ& c = points[tp.p[2]];
             if (KEP_PointInTriangleTol(a.x, a.y, b.x, b.y, c.x, c.y, x, y)) continue;
             const double h = PlaneHeight(a, b, c, nullptr, nullptr, nullptr, x, y, nullptr);
-            if (bestTriangle < 0 || h > best) {
+            if (bestTriangle < 0 || __builtin_isgreater(h, best)) {
                 best = h;
                 bestTriangle = t;
             }

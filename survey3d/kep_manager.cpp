@@ -9,7 +9,6 @@
 #include "app/diag.h"
 #include "app/s_memory.h"
 #include "survey3d/geo_2d.h"
-#include "survey3d/kep_contour_standin.h"
 #include "survey3d/kep_lib.h"
 
 namespace {
@@ -37,7 +36,7 @@ bool FileExists(const char* path)
 void KEP_LibraryError(int line) { DIAG_LibraryError(0, "KEP\\KEP_LIB", line); }
 
 KEP_LIB_MANAGER_CLASS::KEP_LIB_MANAGER_CLASS(KEP_LIB_CLASS* ownerObject)
-    : owner(ownerObject), work_(new KEP_WORK_DATA), roughMeshState_(0), messageOwner_(NULL),
+    : owner(ownerObject), work_(new KEP_WORK_DATA), contourSource_(this), roughMeshState_(0), messageOwner_(NULL),
       pointsRegistering_(0), pointCapacity_(0), trianglesRegistering_(0), triangleCapacity_(0),
       phase_(PHASE_IDLE), coarseSpan_(0)
 {
@@ -125,6 +124,7 @@ void KEP_LIB_MANAGER_CLASS::DeletePoints()
     points = nullptr;
     colours = nullptr;
     ResetPointGrids();
+    std::vector<int32_t>().swap(pointCells_);
     if (phase_ == PHASE_POINTS) phase_ = PHASE_IDLE;
 }
 
@@ -165,13 +165,13 @@ void KEP_LIB_MANAGER_CLASS::SetWorkFolders(const char* folder0, const char* work
     work_->workFolder = workFolder ? workFolder : "";
 }
 
-void KEP_LIB_MANAGER_CLASS::DeleteWorkFiles(bool nine08Order)
+void KEP_LIB_MANAGER_CLASS::DeleteWorkFiles(bool ninthFirst)
 {
     // Without a work folder the names would lie at the root of the current drive, where the
     // files are not the program's own: nothing is deleted there.
     if (work_->workFolder.IsEmpty()) return;
-    const char* names[2] = {nine08Order ? KEP_WORK_FILE_09 : KEP_WORK_FILE_08,
-                            nine08Order ? KEP_WORK_FILE_08 : KEP_WORK_FILE_09};
+    const char* names[2] = {ninthFirst ? KEP_WORK_FILE_09 : KEP_WORK_FILE_08,
+                            ninthFirst ? KEP_WORK_FILE_08 : KEP_WORK_FILE_09};
     for (const char* name : names) {
         CString path;
         MakeWorkFilePath(&path, name, 1);
@@ -181,15 +181,26 @@ void KEP_LIB_MANAGER_CLASS::DeleteWorkFiles(bool nine08Order)
 
 void KEP_LIB_MANAGER_CLASS::RecreateContourObject()
 {
-    delete work_->contour;
-    work_->contour = new DELAUNAY_TRIANGLES_CONTOUR(this);
+    KEP_RecreateContourObject(&work_->contour, &contourSource_);
 }
 
 void KEP_LIB_MANAGER_CLASS::ClearContourWork()
 {
-    if (work_->contour) work_->contour->ClearLines();
-    DeleteWorkFiles(true);
+    // Without a work folder nothing is deleted (the names would lie at the drive's root).
+    KEP_ClearContourWork(work_->contour, work_->workFolder);
 }
+
+// ---- the contour object's view of the data ---------------------------------------------
+
+long KEP_CONTOUR_SOURCE::ContourPointCount() const { return data_->pointCount; }
+const DXYZ* KEP_CONTOUR_SOURCE::ContourPoints() const { return data_->points; }
+long KEP_CONTOUR_SOURCE::ContourTriangleCount() const { return data_->triangleCount; }
+const KEP_TIN_POINT* KEP_CONTOUR_SOURCE::ContourTriangles() const { return data_->triangles; }
+void KEP_CONTOUR_SOURCE::NotifyRange(long low, long high) { data_->NotifyRange(low, high); }
+void KEP_CONTOUR_SOURCE::NotifyPosition(long position) { data_->NotifyPosition(position); }
+void KEP_CONTOUR_SOURCE::NotifyAdvance() { data_->NotifyAdvance(1); }
+int KEP_CONTOUR_SOURCE::NotifyIsCancelled() { return (int)data_->CancelQuery(0); }
+void KEP_CONTOUR_SOURCE::NotifyKeepAlive() { data_->KeepAlive(); }
 
 // ---- point registration ----------------------------------------------------------------
 
@@ -328,9 +339,10 @@ int KEP_LIB_MANAGER_CLASS::EndPointRegistration()
         minZ -= oz; maxZ -= oz;
     }
 
-    if (BuildPointGrids()) return 1;
-    if (ComputeCellHeightRanges()) return 1;
-    if (BuildCellPointLists()) return 1;
-    if (BuildDisplayLevels()) return 1;
-    return 0;
+    int failed = BuildPointGrids();
+    if (!failed) failed = ComputeCellHeightRanges();
+    if (!failed) failed = BuildCellPointLists();
+    if (!failed) failed = BuildDisplayLevels();
+    std::vector<int32_t>().swap(pointCells_);
+    return failed ? 1 : 0;
 }

@@ -8,13 +8,31 @@
 #include "survey3d/kep_data.h"
 
 class KEP_LIB_CLASS;
-class DELAUNAY_TRIANGLES_CONTOUR;
+class KEP_LIB_MANAGER_CLASS;
+
+// What the contour object reads of the data object: its points, triangles and notifications.
+class KEP_CONTOUR_SOURCE : public KEP_CONTOUR_DATA {
+public:
+    explicit KEP_CONTOUR_SOURCE(KEP_LIB_MANAGER_CLASS* data) : data_(data) {}
+    long ContourPointCount() const override;
+    const DXYZ* ContourPoints() const override;
+    long ContourTriangleCount() const override;
+    const KEP_TIN_POINT* ContourTriangles() const override;
+    void NotifyRange(long low, long high) override;
+    void NotifyPosition(long position) override;
+    void NotifyAdvance() override;
+    int NotifyIsCancelled() override;
+    void NotifyKeepAlive() override;
+
+private:
+    KEP_LIB_MANAGER_CLASS* data_;
+};
 
 // Work folders and the contour object.
 struct KEP_WORK_DATA {
     CString folder0;
     CString workFolder;
-    DELAUNAY_TRIANGLES_CONTOUR* contour;
+    CREATE_CONTOUR_LINE_BASE_CLASS* contour;
 };
 
 class KEP_LIB_MANAGER_CLASS final : public KEP_DATA_CLASS {
@@ -46,10 +64,10 @@ public:
     // Folders of the work files (empty unless set; then no work file is ever deleted).
     void SetWorkFolders(const char* folder0, const char* workFolder);
     // Deletes the two work files of the work folder that exist (plain files only).
-    void DeleteWorkFiles(bool nine08Order);
+    void DeleteWorkFiles(bool ninthFirst);
     void RecreateContourObject();
     void ClearContourWork();
-    DELAUNAY_TRIANGLES_CONTOUR* Contour() const { return work_->contour; }
+    CREATE_CONTOUR_LINE_BASE_CLASS* Contour() const { return work_->contour; }
     int Phase() const { return phase_; }
     HWND MessageOwner() const { return messageOwner_; }
 
@@ -86,6 +104,8 @@ public:
     int BuildCellTriangleLists();
     long TrianglesBeingRegistered() const { return trianglesRegistering_; }
     long TriangleCapacity() const { return triangleCapacity_; }
+    // The view volume's parameters from the 3D view's camera record.
+    static void SetViewFromCamera(const KEP_CAMERA_RECORD* camera, KEP_VIEW_SETUP* view);
     // Level and finest-cell rectangle under which the triangle is entered in the grid.
     void TriangleGridPlace(long t, int* level, long* c1, long* r1, long* c2, long* r2) const;
 
@@ -107,10 +127,18 @@ public:
     double GetTopHeight(double x, double y, int* rgb, long* triangle) const;
     long GetTopTriangleAt(double x, double y) const;
 
+    // ---- outline frames (kep_frames.cpp)
+    // Empties both frame lists and builds them from the open edges of the TIN; answers 0.
+    int BuildFrames();
+    // Point count and point indices of a frame; the number must be below the frame count.
+    long GetOutsideFrame(long frame, const long** index) const;
+    long GetExclusionFrame(long frame, const long** index) const;
+
     KEP_LIB_CLASS* owner;
 
 private:
     KEP_WORK_DATA* work_;
+    KEP_CONTOUR_SOURCE contourSource_;
     long roughMeshState_;
     HWND messageOwner_;
     long pointsRegistering_;
@@ -119,4 +147,6 @@ private:
     long triangleCapacity_;
     int phase_;
     long coarseSpan_;       // fine cells per coarse cell side
+    // Fine cell of every point (-1 outside), kept only while a point registration ends.
+    std::vector<int32_t> pointCells_;
 };

@@ -164,20 +164,24 @@ int KEP_LIB_MANAGER_CLASS::BuildPointGrids()
     coarseSpan_ = (long)(coarseSize / fineGrid.cellWidth + 0.5);
     if (coarseSpan_ < 1) coarseSpan_ = 1;
 
-    // Two-pass fill: every cell list gets its final room at once.
+    // Two-pass fill: every cell list gets its final room at once. The cell of every point is
+    // kept for the passes that follow.
     fineGrid.ClearCounts();
     std::vector<long>& counts = fineGrid.Counts();
+    pointCells_.resize((size_t)pointCount);
     for (long i = 0; i < pointCount; ++i) {
         long c, r;
-        if (fineGrid.GetCellOfPoint(points[i].x, points[i].y, &c, &r) == 0)
-            ++counts[(size_t)c + (size_t)r * fc];
+        if (fineGrid.GetCellOfPoint(points[i].x, points[i].y, &c, &r) == 0) {
+            const long cell = c + r * fc;
+            pointCells_[i] = (int32_t)cell;
+            ++counts[cell];
+        } else {
+            pointCells_[i] = -1;
+        }
     }
     fineGrid.CreateCountedLists();
-    for (long i = 0; i < pointCount; ++i) {
-        long c, r;
-        if (fineGrid.GetCellOfPoint(points[i].x, points[i].y, &c, &r) == 0)
-            fineGrid.AddIndex(i, c + r * fc);
-    }
+    for (long i = 0; i < pointCount; ++i)
+        if (pointCells_[i] >= 0) fineGrid.AddIndex(i, pointCells_[i]);
     fineGrid.FreeExtraLists();
     return 0;
 }
@@ -194,7 +198,14 @@ long KEP_LIB_MANAGER_CLASS::CoarseCellOfPoint(long i) const
 {
     if (i < 0 || i >= pointCount || coarseSpan_ < 1) return -1;
     long c, r;
-    if (fineGrid.GetCellOfPoint(points[i].x, points[i].y, &c, &r)) return -1;
+    if ((long)pointCells_.size() == pointCount) {
+        const long cell = pointCells_[i];
+        if (cell < 0) return -1;
+        c = cell % fineGrid.columns;
+        r = cell / fineGrid.columns;
+    } else if (fineGrid.GetCellOfPoint(points[i].x, points[i].y, &c, &r)) {
+        return -1;
+    }
     c /= coarseSpan_;
     r /= coarseSpan_;
     if (c >= coarse.columns || r >= coarse.rows) return -1;

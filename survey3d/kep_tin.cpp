@@ -255,6 +255,35 @@ int KEP_LIB_MANAGER_CLASS::BuildCellTriangleLists()
     return 0;
 }
 
+// ---- view from a camera record ---------------------------------------------------------
+
+void KEP_LIB_MANAGER_CLASS::SetViewFromCamera(const KEP_CAMERA_RECORD* camera, KEP_VIEW_SETUP* view)
+{
+    const double pi = 3.14159265358979323846, twoPi = 2.0 * pi;
+    auto reduce = [twoPi](double a) {
+        double r = std::fmod(a, twoPi);
+        if (r < 0.0) r += twoPi;
+        return std::isfinite(r) ? r : 0.0;
+    };
+    const double theta = reduce((camera->angle1 - 90.0) * pi / 180.0);
+    const double phi = reduce((360.0 - camera->angle2) * pi / 180.0);
+    const double half = (camera->d2 - camera->d1) * 0.5;
+    view->eye[0] = camera->x;
+    view->eye[1] = camera->y;
+    view->eye[2] = camera->z;
+    view->centre[0] = camera->x - half * std::cos(theta - pi / 2) * std::cos(phi);
+    view->centre[1] = camera->y - half * std::sin(theta - pi / 2) * std::cos(phi);
+    view->centre[2] = camera->z - half * std::sin(phi);
+    const double focal = (camera->height * 0.5) / std::tan(camera->fieldOfView * pi / 180.0 * 0.5);
+    view->fieldOfView = 2.0 * std::atan2(camera->width * 0.5, focal);
+    view->width = camera->width;
+    view->height = camera->height;
+    view->theta = theta;
+    view->phi = phi;
+    view->distance = camera->d2;
+    view->passOn = camera->passOn;
+}
+
 // ---- TIN preparation -------------------------------------------------------------------
 
 int KEP_LIB_MANAGER_CLASS::PrepareTin()
@@ -301,30 +330,49 @@ int KEP_LIB_MANAGER_CLASS::BuildRoughMesh()
     SetupRoughMesh(area, x0, y0, x1, y1, triangleCount);
 
     const double s = mesh.spacing;
-    for (long r = 0; r < mesh.rows; ++r)
-        for (long c = 0; c < mesh.columns; ++c) {
-            int rgb[3] = {0, 0, 0};
-            const double h = GetTopHeight(mesh.originX + c * s, mesh.originY + r * s, rgb, nullptr);
-            if (h == DBL_MAX) continue;
-            const long rec = GetOrCreateNode(c, r);
+    {
+        // The look-ups only read the TIN, so they run in parallel; the records are then made
+        // in node order, rows outer and columns inner.
+        const long cols = mesh.columns, total = mesh.columns * mesh.rows;
+        std::vector<double> heights((size_t)total);
+        std::vector<unsigned char> rgbs((size_t)total * 3);
+        const double ox = mesh.originX, oy = mesh.originY;
+#pragma omp parallel for schedule(dynamic, 1)
+        for (long r = 0; r < mesh.rows; ++r)
+            for (long c = 0; c < cols; ++c) {
+                int rgb[3] = {0, 0, 0};
+                const long i = c + r * cols;
+                heights[i] = GetTopHeight(ox + c * s, oy + r * s, rgb, nullptr);
+                for (int k = 0; k < 3; ++k) rgbs[(size_t)i * 3 + k] = (unsigned char)std::max(0, std::min(255, rgb[k]));
+            }
+        if (CancelQuery(0)) return 1;
+        for (long i = 0; i < total; ++i) {
+            if (heights[i] == DBL_MAX) continue;
+            const long rec = GetOrCreateNode(i % cols, i / cols);
             ROUGH_3D_MESH_DT& node = mesh.nodes.GetData()[rec];
-            node.height = (float)h;
-            for (int k = 0; k < 3; ++k) node.colour[k] = (unsigned char)std::max(0, std::min(255, rgb[k]));
+            node.height = (float)heights[i];
+            memcpy(node.colour, &rgbs[(size_t)i * 3], 3);
         }
+    }
     ListUsedNodes();
 
-    for (long c = 0; c < mesh.columns - 1; ++c) {
-        if (c % 1000 == 0 && c > 0 && CancelQuery(c)) return 1;
-        for (long r = 0; r < mesh.rows - 1; ++r) {
-            const float h00 = GetNodeHeight(c, r), h10 = GetNodeHeight(c + 1, r);
-            const float h01 = GetNodeHeight(c, r + 1), h11 = GetNodeHeight(c + 1, r + 1);
-            if (h00 == FLT_MAX || h10 == FLT_MAX || h01 == FLT_MAX || h11 == FLT_MAX) continue;
-            const double hc = GetTopHeight(mesh.originX + (c + 0.5) * s, mesh.originY + (r + 0.5) * s,
-                                           nullptr, nullptr);
-            if (hc == DBL_MAX) continue;
-            mesh.nodes.GetData()[NodeRecord(c, r)].diagonal =
-                std::fabs(((double)h10 + h01) / 2 - hc) < std::fabs(((double)h00 + h11) / 2 - hc) ? 2 : 1;
+    {
+        // Each cell writes only the record of its own lower-left node.
+        ROUGH_3D_MESH_DT* records = mesh.nodes.GetData();
+#pragma omp parallel for schedule(dynamic, 1)
+        for (long c = 0; c < mesh.columns - 1; ++c) {
+            for (long r = 0; r < mesh.rows - 1; ++r) {
+                const float h00 = GetNodeHeight(c, r), h10 = GetNodeHeight(c + 1, r);
+                const float h01 = GetNodeHeight(c, r + 1), h11 = GetNodeHeight(c + 1, r + 1);
+                if (h00 == FLT_MAX || h10 == FLT_MAX || h01 == FLT_MAX || h11 == FLT_MAX) continue;
+                const double hc = GetTopHeight(mesh.originX + (c + 0.5) * s, mesh.originY + (r + 0.5) * s,
+                                               nullptr, nullptr);
+                if (hc == DBL_MAX) continue;
+                records[NodeRecord(c, r)].diagonal =
+                    std::fabs(((double)h10 + h01) / 2 - hc) < std::fabs(((double)h00 + h11) / 2 - hc) ? 2 : 1;
+            }
         }
+        if (CancelQuery(0)) return 1;
     }
 
     const long records = (long)mesh.nodes.GetSize();
@@ -354,33 +402,44 @@ void KEP_LIB_MANAGER_CLASS::ComputePointNormals()
 {
     const long n = pointCount;
     pointNormals.assign((size_t)n * 3, 0);
-    std::vector<float> sum((size_t)n * 3, 0.0f);
-    for (long t = 0; t < triangleCount; ++t) {
-        if (t % 1000 == 0 && t > 0) KeepAlive();
-        const KEP_TIN_POINT& tp = triangles[t];
-        const DXYZ* P[3] = {&points[tp.p[0]], &points[tp.p[1]], &points[tp.p[2]]};
-        double nv[3];
-        KEP_TriangleUnitNormal(*P[0], *P[1], *P[2], nv);
-        for (int i = 0; i < 3; ++i) {
-            const DXYZ& a = *P[i];
-            const DXYZ& b = *P[(i + 1) % 3];
-            const DXYZ& c = *P[(i + 2) % 3];
-            const double u[3] = {b.x - a.x, b.y - a.y, b.z - a.z};
-            const double v[3] = {c.x - a.x, c.y - a.y, c.z - a.z};
-            const double angle = KEP_AngleBetween(u, v);
-            float* acc = &sum[(size_t)tp.p[i] * 3];
-            acc[0] += (float)(nv[0] * angle);
-            acc[1] += (float)(nv[1] * angle);
-            acc[2] += (float)(nv[2] * angle);
-        }
-    }
+    // The float accumulators cover a range of points at a time, so that they never need
+    // more than a fifth of the room of the coordinates.
+    const long chunk = std::max(1000000L, n / 5 + 1);
+    std::vector<float> sum((size_t)std::min(chunk, std::max(n, 1L)) * 3);
     signed char* out = pointNormals.data();
+    for (long lo = 0; lo < n; lo += chunk) {
+        const long hi = std::min(n, lo + chunk);
+        std::fill(sum.begin(), sum.end(), 0.0f);
+        for (long t = 0; t < triangleCount; ++t) {
+            if (t % 1000 == 0 && t > 0) KeepAlive();
+            const KEP_TIN_POINT& tp = triangles[t];
+            const bool touches = (tp.p[0] >= lo && tp.p[0] < hi) || (tp.p[1] >= lo && tp.p[1] < hi) ||
+                                 (tp.p[2] >= lo && tp.p[2] < hi);
+            if (!touches) continue;
+            const DXYZ* P[3] = {&points[tp.p[0]], &points[tp.p[1]], &points[tp.p[2]]};
+            double nv[3];
+            KEP_TriangleUnitNormal(*P[0], *P[1], *P[2], nv);
+            for (int i = 0; i < 3; ++i) {
+                if (tp.p[i] < lo || tp.p[i] >= hi) continue;
+                const DXYZ& a = *P[i];
+                const DXYZ& b = *P[(i + 1) % 3];
+                const DXYZ& c = *P[(i + 2) % 3];
+                const double u[3] = {b.x - a.x, b.y - a.y, b.z - a.z};
+                const double v[3] = {c.x - a.x, c.y - a.y, c.z - a.z};
+                const double angle = KEP_AngleBetween(u, v);
+                float* acc = &sum[(size_t)(tp.p[i] - lo) * 3];
+                acc[0] += (float)(nv[0] * angle);
+                acc[1] += (float)(nv[1] * angle);
+                acc[2] += (float)(nv[2] * angle);
+            }
+        }
 #pragma omp parallel for schedule(static)
-    for (long i = 0; i < n; ++i) {
-        const float* acc = &sum[(size_t)i * 3];
-        const double len = std::sqrt((double)acc[0] * acc[0] + (double)acc[1] * acc[1] +
-                                     (double)acc[2] * acc[2]);
-        if (!(len > 0.0)) continue;
-        for (int k = 0; k < 3; ++k) out[(size_t)i * 3 + k] = (signed char)(int)(acc[k] / len * 127.0);
+        for (long i = lo; i < hi; ++i) {
+            const float* acc = &sum[(size_t)(i - lo) * 3];
+            const double len = std::sqrt((double)acc[0] * acc[0] + (double)acc[1] * acc[1] +
+                                         (double)acc[2] * acc[2]);
+            if (!(len > 0.0)) continue;
+            for (int k = 0; k < 3; ++k) out[(size_t)i * 3 + k] = (signed char)(int)(acc[k] / len * 127.0);
+        }
     }
 }

@@ -1,12 +1,11 @@
 // Records of the 3D data library shared with its callers (3D view, sections, evaluation).
 #pragma once
 #include <cstdint>
+#include "survey3d/contour.h"
 #include "survey3d/geo_types.h"
 
-// Three 32-bit point indices of a triangle (or node records of the rough mesh).
-struct KEP_TIN_POINT {
-    int32_t p[3];
-};
+// KEP_TIN_POINT (three 32-bit point indices of a triangle, or node records of the rough mesh)
+// comes with the contour classes.
 
 // Lowest and highest Z of a grid cell; an empty cell holds +FLT_MAX, -FLT_MAX.
 struct Z_MIN_MAX {
@@ -29,6 +28,27 @@ struct ROUGH_3D_MESH_DT {
     unsigned char diagonal;      // 0 not chosen, 1 (c,r)-(c+1,r+1), 2 (c+1,r)-(c,r+1)
 };
 #pragma pack(pop)
+
+// The 3D view's camera as the library's visibility test receives it.
+struct KEP_CAMERA_RECORD {
+    double fieldOfView;          // vertical, degrees
+    double d1, d2;               // two distances along the view
+    int32_t width, height;       // viewport in pixels
+    double x, y, z;              // reference point, origin-relative
+    double angle1, angle2;       // degrees
+    void* passOn;                // handed on unchanged
+};
+
+// What the view volume is set up from, derived from a camera record.
+struct KEP_VIEW_SETUP {
+    double fieldOfView;          // full horizontal angle, radians
+    int32_t width, height;
+    double eye[3];               // the reference point
+    double centre[3];            // half-way between the two distances, towards the view
+    double theta, phi;           // radians in [0, 2 pi)
+    double distance;             // d2
+    void* passOn;
+};
 
 // A view of one of the library's arrays: count, element size in bytes, first element.
 struct KEP_IMAGE_VIEW {

@@ -226,3 +226,53 @@ TEST(Layers, CellPassNumbersEveryPointAndAdvancesTheOffset)
     EXPECT_EQ(numbers[4], 7);
     EXPECT_EQ(indices[4], 2);
 }
+
+#include "survey3d/kep_lib.h"
+
+namespace {
+int g_surfacesDeleted = 0;
+class CountedSurface : public KEP_LIB_SUB_CLASS {
+public:
+    ~CountedSurface() override { ++g_surfacesDeleted; }
+};
+}  // namespace
+
+TEST(RegisteredData, OwnedSurfaceObjectsAreDeletedWithTheObjectOthersAreNot)
+{
+    FakeMessageBoxes boxes;
+    g_surfacesDeleted = 0;
+    CountedSurface* owned = new CountedSurface;
+    CountedSurface* borrowed = new CountedSurface;
+    {
+        REGISTERED_DATA_CLASS d;
+        d.surfaceObjects[0].object = owned;
+        d.surfaceObjects.SetSize(2);
+        d.surfaceObjects[1].object = borrowed;
+        d.surfaceObjects[1].notOwned = 1;
+        d.tinEntries.SetSize(2);
+        DATA_ClearSurfaces(&d);
+        EXPECT_EQ(d.surfaceObjects.GetSize(), 1);
+        EXPECT_EQ(d.tinEntries.GetSize(), 1);
+        EXPECT_EQ(g_surfacesDeleted, 0) << "the borrowed object stays";
+    }
+    EXPECT_EQ(g_surfacesDeleted, 1);
+    delete borrowed;
+    for (const BoxRecord& b : boxes.Boxes())
+        ADD_FAILURE() << "box: " << b.text;
+}
+
+TEST(Layers, IntensityColoursOfALargeLayerEqualTheRampOfEachValue)
+{
+    POINT_LAYER_RECORD L;
+    const long n = 70000;
+    IMP_ResizePointArrays(&L, n);
+    for (long i = 0; i < n; ++i)
+        L.intensities[i] = (short)(i - 35000);
+    IMP_ColourByIntensity(&L);
+    for (long i = 0; i < n; i += 7) {
+        unsigned int c = EVAL_HeatMapColour((L.intensities[i] + 2048) / 4096.0, 0.5f);
+        ASSERT_EQ(L.intensityColours[i].r, c & 0xFF) << i;
+        ASSERT_EQ(L.intensityColours[i].g, (c >> 8) & 0xFF) << i;
+        ASSERT_EQ(L.intensityColours[i].b, (c >> 16) & 0xFF) << i;
+    }
+}

@@ -313,3 +313,14 @@ INSTANTIATE_TEST_SUITE_P(Numbers, TextToIntTest,
                                            IntCase{"2147483647", 2147483647, 0},
                                            IntCase{"-2147483648", INT_MIN, 0},
                                            IntCase{"99999999999999999999", INT_MAX, 2}));
+
+TEST(TextFileSource, ReaderWithoutSourceYieldsNothing)
+{
+    TEXT_FILE_CLASS reader;
+    IMP_TextFileConstruct(&reader);
+    EXPECT_EQ(reader.sourceMode, 255);
+    EXPECT_EQ(IMP_TextFileNextLine(&reader), nullptr);
+    EXPECT_EQ(IMP_TextFileNextField(&reader), nullptr);
+    EXPECT_EQ(IMP_TextFileGetPosition(&reader), -1);
+    EXPECT_EQ(reader.bufferA, nullptr) << "the read buffers come with the first open";
+}

@@ -384,3 +384,24 @@ INSTANTIATE_TEST_SUITE_P(
         HostilePtx{"huge grid with few lines", PtxScan(100000, 100000, kIdentityShifted, {"1 2 3 0.5"}), "data read error"},
         HostilePtx{"letter in a coordinate", PtxScan(1, 2, kIdentityShifted, {"1 2 3 0.5", "1 2 z 0.5"}), "ファイルから点群を登録できませんでした。\n\n"},
         HostilePtx{"empty file", "", "ファイルから点群を登録できませんでした。\n\n"}));
+
+TEST_F(ReaderTest, LineLongerThanAWholeBlockIsRefusedWithoutHarm)
+{
+    std::string p = dir.Path("huge_line.txt");
+    std::string text = "1,2,3\n" + std::string(12000000, '7') + "\n4,5,6\n";
+    WriteBytes(p, text);
+    EXPECT_EQ(Register(IMP_KIND_TEXT, p), 0);
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(LastText().rfind("ファイルから入力したデータに誤りがあります。\n\n行番号: 2\n", 0), 0u);
+    EXPECT_EQ(layer.Count(), 0);
+}
+
+TEST_F(ReaderTest, PtsRecordsOfWholeNumbersArePointsOnlyCountLinesAreHeaders)
+{
+    std::string p = dir.Path("ints.pts");
+    WriteBytes(p, "3\n10 20 30\n11 21 31\n12.5 22 32\n\n");
+    ASSERT_EQ(Register(IMP_KIND_PTS, p, "X,Y,Z", 0, 1), 3) << LastText();
+    ExpectPoint(0, 10, 20, 30);
+    ExpectPoint(2, 12.5, 22, 32);
+    ExpectArraysInStep();
+}

@@ -315,3 +315,142 @@ TEST_F(InputLoop, LoopRestoresViewSegmentAndAttributes)
     EXPECT_EQ(2, GLIB_SetWaitCursor(0));
     GLIB_DeleteSegment(2);
 }
+
+// ---- dialogs run inside the graphics loop ----
+
+#include "ui/dlg_base.h"
+#include "ui/dlg_hooks.h"
+
+namespace {
+class PlainDialog : public DLG_BASE_CLASS {};
+
+void BuildPlain(DLG_BASE_CLASS* dlg)
+{
+    DLG_STYLE_BLOCK block = {WS_POPUP | WS_CAPTION | DS_MODALFRAME, 0, 0, 10, 10, 100, 60};
+    DLG_BuildTemplate(dlg, &block, "待機", nullptr, 9);
+}
+}  // namespace
+
+class DialogWait : public InputWindow {
+protected:
+    DLG_GRAPHICS_HOOKS saved = DLG_GraphicsHooks;
+    void SetUp() override
+    {
+        InputWindow::SetUp();
+        GLIB_StartInput();
+    }
+    void TearDown() override
+    {
+        DLG_GraphicsHooks = saved;
+        InputWindow::TearDown();
+    }
+};
+
+TEST_F(DialogWait, DialogClosedByAQueuedMessageEndsItsWaitWithItsResult)
+{
+    PlainDialog dlg;
+    BuildPlain(&dlg);
+    ASSERT_TRUE(DLG_CreateModeless(&dlg) != NULL);
+    GLIB_RegisterKey('k');
+    // The end message is already queued when the wait flushes the window messages.
+    PostMessageA(dlg.window, DLG_END_MESSAGE, 7, DLG_END_MESSAGE);
+    EXPECT_EQ(7, DLG_RunInGraphicsLoop(&dlg));
+    EXPECT_EQ(0, GLIB_DispatchKey(DLG_INPUT_SLOT_BASE));  // the slot key went with the wait
+    EXPECT_EQ('k', GLIB_DispatchKey('k'));
+}
+
+TEST_F(DialogWait, KeysOfTheGraphicsWindowsWorkWhileTheDialogIsOpen)
+{
+    static int calls;
+    calls = 0;
+    static PlainDialog* open;
+    PlainDialog dlg;
+    open = &dlg;
+    BuildPlain(&dlg);
+    ASSERT_TRUE(DLG_CreateModeless(&dlg) != NULL);
+    GLIB_SetKeyHandler('h', [](int) {
+        ++calls;
+        PostMessageA(open->window, DLG_END_MESSAGE, 3, DLG_END_MESSAGE);
+    });
+    HANDLE t = CreateThread(
+        NULL, 0,
+        [](void*) -> DWORD {
+            Sleep(50);
+            GLIB_PushInputCode('h');
+            return 0;
+        },
+        NULL, 0, NULL);
+    EXPECT_EQ(3, DLG_RunInGraphicsLoop(&dlg));
+    EXPECT_EQ(1, calls);
+    WaitForSingleObject(t, INFINITE);
+    CloseHandle(t);
+}
+
+// ---- the list windows' joins ----
+
+namespace {
+int g_menuCalls = 0;
+short g_menuView = -1;
+void ContextMenu(HWND, short view, int, int)
+{
+    ++g_menuCalls;
+    g_menuView = view;
+}
+int ListInput(short* code)
+{
+    *code = 300;
+    return 1;
+}
+}  // namespace
+
+TEST_F(InputLoop, RightClickOpensTheListWindowsMenuUnlessTheViewEndsOnIt)
+{
+    g_menuCalls = 0;
+    GLIB_ListHooks.contextMenu = ContextMenu;
+    GLIB_RegisterKey(27);
+    Click(WM_RBUTTONUP, 20, 20);
+    PostMessageA(window, WM_CHAR, 27, 0);
+    EXPECT_EQ(GLIB_INPUT_KEY, GLIB_InputLoop());
+    EXPECT_EQ(1, g_menuCalls);
+    EXPECT_EQ(0, g_menuView);
+    GLIB_SetViewGroupFlag(2, 0);
+    Click(WM_RBUTTONUP, 20, 20);
+    EXPECT_EQ(GLIB_INPUT_MOUSE, GLIB_InputLoop());
+    EXPECT_EQ(1, g_menuCalls);
+}
+
+TEST_F(InputLoop, WaitRunsTheListWindowsLoopWhenOneIsInInputMode)
+{
+    GLIB_ListHooks.runListInput = ListInput;
+    EXPECT_EQ(GLIB_INPUT_PICK, GLIB_WaitInput());
+}
+
+TEST_F(InputLoop, BlinkRunsOnTheWaitsTimeOuts)
+{
+    GLIB_DeleteSegment(1);
+    GLIB_Segments[1].buffer = MEM_CreateBuffer();
+    GLIB_State.openSegment = 1;
+    GLIB_DrawRectangle(20, 20, 40, 40, 0, 12, 1, 12, 255);
+    GLIB_State.openSegment = -1;
+    GLIB_SetBlink(0, 1, 20, 20);
+    DWORD start = GLIB_Blink.lastTick;
+    GLIB_RegisterKey(27);
+    HANDLE t = CreateThread(
+        NULL, 0,
+        [](void*) -> DWORD {
+            Sleep(200);
+            GLIB_PushInputCode(27);
+            return 0;
+        },
+        NULL, 0, NULL);
+    EXPECT_EQ(GLIB_INPUT_KEY, GLIB_InputLoop());
+    WaitForSingleObject(t, INFINITE);
+    CloseHandle(t);
+    EXPECT_GE(GLIB_Blink.lastTick - start, 100u);
+    GLIB_BlinkOff();
+    GLIB_DeleteSegment(1);
+}
+
+#include "support/child_process.h"
+
+TEST(MessageQueueEnd, EndsTheProgramWithZero) { EXPECT_EQ(0, RunChild("quitwait_child.exe")); }

@@ -146,8 +146,12 @@ TEST_P(KepDeleteData, CascadesFromItsKind)
     const bool framesKept = GetParam().kind == 3 || GetParam().kind >= 4 || GetParam().kind == 0;
     EXPECT_EQ(framesKept ? 1 : 0, lib->KEP_GetOutsideFrameNumber());
     // The views never point at freed blocks.
-    if (!GetParam().tin) EXPECT_EQ(nullptr, lib->tinImage->data);
-    if (!GetParam().points) EXPECT_EQ(nullptr, lib->coordinateImage->data);
+    if (!GetParam().tin) {
+            EXPECT_EQ(nullptr, lib->tinImage->data);
+        }
+    if (!GetParam().points) {
+            EXPECT_EQ(nullptr, lib->coordinateImage->data);
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, KepDeleteData,
@@ -387,6 +391,18 @@ TEST(KepRecreate, DeletesOwnedObjectOnly)
     delete shared;
     KEP_RecreateLibrary(&entry, 0);
     delete entry;
+
+    // The entry form: the flag is left as it was.
+    struct Entry {
+        KEP_LIB_SUB_CLASS* object;
+        long long value;
+        unsigned char notOwned;
+    } e{nullptr, 0, 0};
+    KEP_LIB_SUB_CLASS* a = KEP_RecreateLibrary(&e);
+    EXPECT_EQ(a, e.object);
+    KEP_RecreateLibrary(&e);
+    EXPECT_EQ(0, e.notOwned);
+    delete e.object;
 }
 
 TEST(KepWorkFiles, PathsAndDeletionOnlyInsideAWorkFolder)
@@ -415,4 +431,89 @@ TEST(KepWorkFiles, PathsAndDeletionOnlyInsideAWorkFolder)
     EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(other.c_str()));
     RemoveDirectoryA(other.c_str());
     RemoveDirectoryA(folder.c_str());
+}
+
+TEST(KepBadInput, NonFinitePointsNeverReachAnArray)
+{
+    // A NaN point is kept but lies in no cell; the rest of the surface works.
+    TestSurface s = GridSurface(10, 0, 0, 1, [](double x, double) { return x; });
+    s.points.push_back({NAN, 5, 5, {0, 0, 0}});
+    s.triangles.push_back({{(int32_t)s.points.size() - 1, 0, 1}});
+    auto lib = RegisterSurface(s);
+    EXPECT_EQ(122, lib->coordinateImage->count);
+    const KEP_LIB_MANAGER_CLASS* m = lib->KEP_GetManager();
+    double ox, oy, oz;
+    lib->KEP_GetOrigin(&ox, &oy, &oz);
+    EXPECT_NEAR(5.5, m->GetTopHeight(5.5 - ox, 5.25 - oy, nullptr, nullptr) + oz, 1e-9);
+
+    // An infinite coordinate leaves no usable grid: the end reports failure and keeps nothing.
+    KEP_LIB_SUB_CLASS bad;
+    bad.KEP_Open(NULL);
+    bad.KEP_AddPointStart();
+    bad.KEP_AddPoint(0, 0, 0, nullptr);
+    bad.KEP_AddPoint(INFINITY, 0, 0, nullptr);
+    EXPECT_EQ(1, bad.KEP_AddPointEnd());
+    EXPECT_EQ(0, bad.coordinateImage->count);
+    EXPECT_EQ(nullptr, bad.coordinateImage->data);
+}
+
+namespace {
+LONG CatchCode(EXCEPTION_POINTERS* ep, void* ctx)
+{
+    *static_cast<DWORD*>(ctx) = ep->ExceptionRecord->ExceptionCode;
+    return EXCEPTION_EXECUTE_HANDLER;
+}
+}  // namespace
+
+TEST(KepBadInput, LookUpsOnTheGuiThreadsControlWordNeverTrapOnANaNCorner)
+{
+    TestSurface s = GridSurface(10, 0, 0, 1, [](double x, double) { return x; });
+    s.points.push_back({NAN, NAN, NAN, {0, 0, 0}});
+    s.triangles.push_back({{(int32_t)s.points.size() - 1, 0, 1}});
+    auto lib = RegisterSurface(s);
+    const KEP_LIB_MANAGER_CLASS* m = lib->KEP_GetManager();
+    double ox, oy, oz;
+    lib->KEP_GetOrigin(&ox, &oy, &oz);
+    DWORD code = 0;
+    double h = 0;
+    unsigned saved = _controlfp(0, 0);
+    _clearfp();
+    _controlfp(0x1, 0x8031F);
+    SEH_Guard([&] {
+        for (double x = -0.5; x <= 10.5; x += 0.25) {
+            h = m->GetTopHeight(x - ox, 0.1 - oy, nullptr, nullptr);
+            CArray<long, long> at;
+            m->GetTrianglesAtPoint(x - ox, 0.1 - oy, &at);
+        }
+    }, CatchCode, &code);
+    _clearfp();
+    _controlfp(saved, 0x8031F);
+    EXPECT_EQ(0u, code);
+    EXPECT_EQ(DBL_MAX, h);  // x = 10.5 lies outside
+}
+
+namespace {
+// A handler that, like a command run from the progress window's message pump, tries to
+// delete the data while the end operation builds on it.
+class MeddlingLibrary : public KEP_LIB_CLASS {
+public:
+    void OnAdvance(long long) override
+    {
+        if (!meddled) {
+            meddled = true;
+            KEP_DeleteData(1);
+        }
+    }
+    bool meddled = false;
+};
+}  // namespace
+
+TEST(KepCallingOrder, DeletingWhileAnEndBuildsIsRefused)
+{
+    MeddlingLibrary lib;
+    lib.KEP_Open(NULL);
+    lib.KEP_AddPointStart();
+    for (int i = 0; i < 500; ++i) lib.KEP_AddPoint(i % 25, i / 25, 0, nullptr);
+    ExpectRefused([&] { lib.KEP_AddPointEnd(); });
+    EXPECT_TRUE(lib.meddled);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <cfloat>
 #include <cmath>
+#include <algorithm>
 #include <numeric>
 #include <vector>
 #include "survey3d/kep_lib.h"
@@ -22,6 +23,14 @@ TestSurface Cloud(int n, double spread)
         s.points.push_back({x, y, std::sin(x) + y * 0.1, {0, 0, 0}});
     }
     return s;
+}
+
+long SecondCellOf(const KEP_LIB_MANAGER_CLASS& m, long i)
+{
+    const KEP_COARSE_GRID& g = m.coarse;
+    const DXYZ& p = m.points[i];
+    return (long)((p.x - g.secondOriginX) / g.secondCellSize) +
+           g.secondColumns * (long)((p.y - g.secondOriginY) / g.secondCellSize);
 }
 
 }  // namespace
@@ -63,7 +72,9 @@ TEST(KepDivisions, AboutFourPointsPerOccupiedCellAndEveryPointInItsCell)
                 ASSERT_EQ(0, g.GetCellOfPoint(m->points[i].x, m->points[i].y, &pc, &pr));
                 EXPECT_EQ(c, pc);
                 EXPECT_EQ(r, pr);
-                if (k > 0) EXPECT_LT(lists[0].data[k - 1], i);
+                if (k > 0) {
+            EXPECT_LT(lists[0].data[k - 1], i);
+        }
                 ++listed;
             }
         }
@@ -98,7 +109,9 @@ TEST(KepCoarseGrid, CellsHoldTheirPointsAscendingWithTheirHeightRange)
         double lo = DBL_MAX, hi = -DBL_MAX;
         for (INT_PTR k = 0; k < l.GetSize(); ++k) {
             EXPECT_EQ(cell, m->CoarseCellOfPoint(l[k]));
-            if (k > 0) EXPECT_LT(l[k - 1], l[k]);
+            if (k > 0) {
+            EXPECT_LT(l[k - 1], l[k]);
+        }
             lo = std::min(lo, m->points[l[k]].z);
             hi = std::max(hi, m->points[l[k]].z);
         }
@@ -146,7 +159,9 @@ TEST(KepDisplayLevels, ThinnerLevelsHoldFewerPointsOfTheirCells)
             const KEP_LONG_LIST& l = g.pointLevels[L][cell];
             for (INT_PTR k = 0; k < l.GetSize(); ++k) {
                 EXPECT_EQ(cell, m->CoarseCellOfPoint(l[k]));
-                if (k > 0) EXPECT_LT(l[k - 1], l[k]);
+                if (k > 0) {
+            EXPECT_LT(l[k - 1], l[k]);
+        }
             }
             n += (long)l.GetSize();
         }
@@ -197,10 +212,18 @@ TEST(KepCellTriangles, EachTriangleIsInTheListThatHoldsItsPoints)
             const KEP_TIN_POINT& t = g.spanningLists[s][k];
             const long c0 = m->CoarseCellOfPoint(t.p[0]);
             EXPECT_FALSE(c0 == m->CoarseCellOfPoint(t.p[1]) && c0 == m->CoarseCellOfPoint(t.p[2]));
+            for (int j = 0; j < 3; ++j) EXPECT_EQ(s, SecondCellOf(*m, t.p[j]));
         }
         spanning += (long)g.spanningLists[s].GetSize();
     }
-    total += spanning + (long)g.triangleLists[cells].GetSize();
+    // The extra list holds the triangles that no second-grid cell holds whole.
+    const KEP_TRIANGLE_LIST& extra = g.triangleLists[cells];
+    for (INT_PTR k = 0; k < extra.GetSize(); ++k) {
+        const long s0 = SecondCellOf(*m, extra[k].p[0]);
+        EXPECT_FALSE(s0 == SecondCellOf(*m, extra[k].p[1]) && s0 == SecondCellOf(*m, extra[k].p[2]));
+    }
+    EXPECT_GT(extra.GetSize(), 0);
+    total += spanning + (long)extra.GetSize();
     EXPECT_EQ(m->triangleCount, total);
     EXPECT_GT(spanning, 0);
 }
@@ -354,4 +377,85 @@ TEST(KepRoughMesh, CellTrianglesByMissingCorners)
     // Two corners missing: no triangle.
     set(3, 3);
     EXPECT_EQ(1, m->ComputeCellTriangles(2, 2, sums.data()));
+}
+
+TEST(KepDisplayLevels, LevelWhoseSelectionFitsItsThresholdAnchorsTheOthers)
+{
+    // Dense: 40,000 points on a 200 x 200 lattice of spacing 0.05 with a fine cell of about
+    // 0.1: the fine-cell voxels keep about a quarter, so that selection is a level of its own.
+    TestSurface dense;
+    for (int r = 0; r < 200; ++r)
+        for (int c = 0; c < 200; ++c) dense.points.push_back({c * 0.05, r * 0.05, 0.0, {0, 0, 0}});
+    auto lib = RegisterSurface(dense);
+    KEP_LIB_MANAGER_CLASS* m = lib->KEP_GetManager();
+    std::vector<long> p0;
+    m->SelectLevelPoints(0, &p0);
+    const long N = m->pointCount;
+    const long t[4] = {N / 2, N / 8, N / 32, N / 128};
+    int i = -1;
+    for (int L = 3; L >= 0; --L)
+        if ((long)p0.size() <= t[L]) {
+            i = L;
+            break;
+        }
+    ASSERT_GE(i, 0);
+    auto levelPoints = [&](int L) {
+        std::vector<long> all;
+        for (INT_PTR c = 0; c < m->coarse.pointLevels[L].GetSize(); ++c)
+            for (INT_PTR k = 0; k < m->coarse.pointLevels[L][c].GetSize(); ++k) all.push_back(m->coarse.pointLevels[L][c][k]);
+        std::sort(all.begin(), all.end());
+        return all;
+    };
+    EXPECT_EQ(p0, levelPoints(i));
+    for (int L = 0; L < 4; ++L) {
+        std::vector<long> sel;
+        m->SelectLevelPoints(L - i, &sel);
+        EXPECT_EQ(sel, levelPoints(L)) << "level " << L;
+    }
+}
+
+TEST(KepDisplayLevels, SparseCloudUsesParametersOneToFour)
+{
+    // Every point alone in its voxel: the fine-cell selection keeps them all, more than half.
+    TestSurface sparse = Cloud(500, 1000);
+    auto lib = RegisterSurface(sparse);
+    KEP_LIB_MANAGER_CLASS* m = lib->KEP_GetManager();
+    std::vector<long> p0;
+    m->SelectLevelPoints(0, &p0);
+    ASSERT_GT((long)p0.size(), m->pointCount / 2);
+    for (int L = 0; L < 4; ++L) {
+        std::vector<long> sel, level;
+        m->SelectLevelPoints(L + 1, &sel);
+        for (INT_PTR c = 0; c < m->coarse.pointLevels[L].GetSize(); ++c)
+            for (INT_PTR k = 0; k < m->coarse.pointLevels[L][c].GetSize(); ++k) level.push_back(m->coarse.pointLevels[L][c][k]);
+        std::sort(level.begin(), level.end());
+        EXPECT_EQ(sel, level) << "level " << L;
+    }
+}
+
+TEST(KepHelpers, AngleBetweenVectors)
+{
+    const double x[3] = {1, 0, 0}, y[3] = {0, 2, 0}, xx[3] = {3, 0, 0}, mx[3] = {-1, 0, 0}, zero[3] = {0, 0, 0};
+    const double pi = 3.14159265358979323846;
+    EXPECT_NEAR(pi / 2, KEP_AngleBetween(x, y), 1e-15);
+    EXPECT_EQ(0.0, KEP_AngleBetween(x, xx));   // cosine clamped to 1
+    EXPECT_NEAR(pi, KEP_AngleBetween(x, mx), 1e-15);
+    EXPECT_EQ(0.0, KEP_AngleBetween(x, zero));
+}
+
+TEST(KepHelpers, FrameCoordinatesByPointIndex)
+{
+    TestSurface s;
+    s.points = {{10, 20, 30, {0, 0, 0}}, {11, 21, 31, {0, 0, 0}}, {12, 22, 32, {0, 0, 0}}};
+    auto lib = RegisterSurface(s);
+    const long index[3] = {2, 0, 7};   // 7 does not exist: zeros, nothing read outside
+    CArray<double, double> x, y, z;
+    KEP_CopyFrameXYZ(lib->KEP_GetManager(), 3, index, &x, &y, &z);
+    ASSERT_EQ(3, x.GetSize());
+    const KEP_LIB_MANAGER_CLASS* m = lib->KEP_GetManager();
+    EXPECT_EQ(m->points[2].x, x[0]);
+    EXPECT_EQ(m->points[0].y, y[1]);
+    EXPECT_EQ(m->points[0].z, z[1]);
+    EXPECT_EQ(0.0, x[2]);
+    EXPECT_EQ(0.0, z[2]);
 }

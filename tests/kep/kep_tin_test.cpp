@@ -255,3 +255,29 @@ TEST(KepThreads, ManyThreadsReadOneObjectAtOnce)
     for (auto& th : threads) th.join();
     for (int t = 0; t < 8; ++t) EXPECT_EQ(0, mismatches[t]);
 }
+
+TEST(KepCamera, ViewFromCameraRecord)
+{
+    int tag = 0;
+    // 60 degrees vertically on a 400 x 200 viewport, looking along the angles 90 and 360.
+    KEP_CAMERA_RECORD camera = {60.0, 10.0, 30.0, 400, 200, 1.0, 2.0, 3.0, 90.0, 360.0, &tag};
+    KEP_VIEW_SETUP view;
+    KEP_LIB_MANAGER_CLASS::SetViewFromCamera(&camera, &view);
+    EXPECT_DOUBLE_EQ(0.0, view.theta);
+    EXPECT_DOUBLE_EQ(0.0, view.phi);
+    // half = 10; direction (cos(-pi/2), sin(-pi/2), 0) = (0, -1, 0): centre = ref + (0, 10, 0).
+    EXPECT_NEAR(1.0, view.centre[0], 1e-12);
+    EXPECT_NEAR(12.0, view.centre[1], 1e-12);
+    EXPECT_NEAR(3.0, view.centre[2], 1e-12);
+    const double focal = 100.0 / std::tan(30.0 * 3.14159265358979323846 / 180.0);
+    EXPECT_NEAR(2.0 * std::atan2(200.0, focal), view.fieldOfView, 1e-12);
+    EXPECT_EQ(30.0, view.distance);
+    EXPECT_EQ(&tag, view.passOn);
+    // Angles are reduced into [0, 2 pi).
+    camera.angle1 = 0.0;     // theta = -pi/2 -> 3 pi / 2
+    camera.angle2 = 450.0;   // phi = -pi/2 -> 3 pi / 2
+    KEP_LIB_MANAGER_CLASS::SetViewFromCamera(&camera, &view);
+    EXPECT_NEAR(1.5 * 3.14159265358979323846, view.theta, 1e-12);
+    EXPECT_NEAR(1.5 * 3.14159265358979323846, view.phi, 1e-12);
+    EXPECT_NEAR(3.0 + 10.0, view.centre[2], 1e-9);
+}

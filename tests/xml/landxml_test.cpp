@@ -205,6 +205,15 @@ TEST(LandXml, UnicodeNamesAreConverted)
     EXPECT_EQ("計画_設計面", f.target.surfaces[1].name);
 }
 
+TEST(LandXml, ShiftJisNamesStayAsWritten)
+{
+    std::string file = File(Surface("設計面", "", 0));
+    file.replace(file.find("UTF-8"), 5, "Shift-JIS");
+    Reading f(file, 1);
+    ASSERT_EQ(2u, f.target.surfaces.size());
+    EXPECT_EQ("設計面", f.target.surfaces[1].name);
+}
+
 std::string Faces(const std::vector<std::string>& faces)
 {
     std::string pts = "<Pnts>"

@@ -74,7 +74,7 @@ const char kRoadGm[] = u8R"(<?xml version="1.0" encoding="UTF-8"?>
         <Vertical Name="V2b"><PVI/></Vertical>
       </Alignment>
     </Alignments>
-    <ExVerticalSurfaceLines><Alignment Name="not an alignment"/></ExVerticalSurfaceLines>
+    <ExVerticalSurfaceLines><Alignments><Alignment Name="not an alignment"/></Alignments></ExVerticalSurfaceLines>
   </RoadGm>
 </RoadGmxml>
 )";

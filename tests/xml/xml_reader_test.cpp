@@ -141,6 +141,16 @@ TEST(XmlDeclaration, EmptyVersionGivesNull)
     EXPECT_EQ(XML_NODE_END, XML_NextNode(&f.x));
 }
 
+TEST(XmlDeclaration, OnlyTheDeclarationsOwnValuesCount)
+{
+    FakeMessageBoxes boxes;
+    XmlFile f("<?xml encoding=\"Shift-JIS\"?><LandXML version=\"1.2\" encoding=\"bogus\">");
+    EXPECT_EQ(nullptr, XML_CheckDeclaration(&f.x));
+    EXPECT_EQ(0, f.x.utf8);
+    EXPECT_EQ(0u, boxes.Count());
+    EXPECT_EQ(XML_ROOT_LANDXML, XML_FindRoot(&f.x, NULL));
+}
+
 TEST(XmlDeclaration, Utf16FileHasNoDeclaration)
 {
     FakeMessageBoxes boxes;

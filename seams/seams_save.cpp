@@ -1,0 +1,3 @@
+#include "seams/seams_save.h"
+
+DWORD(WINAPI* SEAM_CommDlgExtendedError)() = CommDlgExtendedError;
