@@ -3,13 +3,29 @@
 #include "ui/tedit.h"
 #include "app/diag.h"
 #include "app/s_memory.h"
+#include "glib/glib.h"
+#include "glib/glib_device.h"
 #include "glib/glib_textinput.h"
 #include <algorithm>
 #include <cstring>
 
 namespace {
 const char* const kFile = "TEDIT.cpp";
+// The one cell cursor on the screen: an inverted frame just outside the cursor cell.
 TEDIT_WINDOW* g_cursorWindow = nullptr;
+int g_cursorRect[4];
+
+void InvertFrame(TEDIT_WINDOW* w, const int r[4])
+{
+    short previous = GLIB_SelectView(w->view);
+    BYTE mode = GLIB_SetDrawMode(12);
+    int c = (int)(0x40000000 | 0xFFFFFF);
+    GLIB_DrawRectanglePixels(r[0], r[1], r[2], r[3], 0, c, -1);
+    GLIB_SetDrawMode(mode);
+    GLIB_PresentBackBuffer(w->view);
+    if (previous >= 0)
+        GLIB_SelectView(previous);
+}
 
 int CellCountOfRow(TEDIT_WINDOW* w, TEDIT_ROW_SET* s, int row) { return TEDIT_LayoutCellCount(TEDIT_RowLayout(w, s, row)); }
 
@@ -323,4 +339,32 @@ void TEDIT_SetCell(TEDIT_WINDOW* w, int row, int cell, const char* text, int val
     WriteAt(w, TEDIT_RowText(w, s, row), l->columns[cell], field, width);
 }
 
-void TEDIT_SetCursorWindow(TEDIT_WINDOW* w) { g_cursorWindow = w; }
+void TEDIT_SetCursorWindow(TEDIT_WINDOW* w)
+{
+    if (g_cursorWindow) {
+        InvertFrame(g_cursorWindow, g_cursorRect);
+        g_cursorWindow = nullptr;
+    }
+    if (!w || !(w->flags & TEDIT_SHOWN) || !w->current || w->current->count <= 0)
+        return;
+    TEDIT_ROW_SET* s = w->current;
+    int first = s == &w->body ? s->firstRow : 0;
+    if (s->cursorRow < first || s->cursorRow >= first + s->visibleRows)
+        return;
+    if (!TEDIT_IsCursorStop(w, s, s->cursorRow, s->cursorCell))
+        return;
+    const TEDIT_ROW_LAYOUT* l = TEDIT_RowLayout(w, s, s->cursorRow);
+    const TEDIT_CELL_ATTR* a = TEDIT_CellAttr(w, l->cells[s->cursorCell]);
+    // An edited cell shows the caret of the text input instead.
+    if (!a || (a->flags & (0x01 | 0x08)))
+        return;
+    int r[4];
+    if (!TEDIT_GetCellRect(w, TEDIT_RowSetIndex(w, s), s->cursorRow, s->cursorCell, r))
+        return;
+    g_cursorRect[0] = r[0] - 1;
+    g_cursorRect[1] = r[1] - 1;
+    g_cursorRect[2] = r[2] + 1;
+    g_cursorRect[3] = r[3] + 1;
+    g_cursorWindow = w;
+    InvertFrame(w, g_cursorRect);
+}

@@ -460,8 +460,8 @@ short TEDIT_InputLoop(TEDIT_WINDOW* w)
             w->current = chosen;
     }
     TEDIT_SnapCursor(w);
-    TEDIT_SetCursorWindow(w);
     CursorCallback(w);
+    TEDIT_SetCursorWindow(w);
     TEDIT_WINDOW* first = w;
     short code = 0;
     bool repeat = false;
@@ -480,6 +480,8 @@ short TEDIT_InputLoop(TEDIT_WINDOW* w)
                 GLIB_SelectView(w->view);
             ev = GLIB_InputLoop();
         }
+        // The cell cursor is taken away while the event changes the window and shown again after.
+        TEDIT_SetCursorWindow(nullptr);
         // A click on another live list window moves the loop there.
         if (ev == GLIB_INPUT_PICK) {
             TEDIT_WINDOW* other = TEDIT_OwnerOfItemRow(GLIB_Input.pickedRow);
@@ -717,6 +719,7 @@ short TEDIT_InputLoop(TEDIT_WINDOW* w)
         CursorCallback(w);
         if (end)
             break;
+        TEDIT_SetCursorWindow(w);
         if ((w->flags & TEDIT_END_ON_COMMIT) && committed) {
             code = GLIB_INPUT_ENTER;
             break;

@@ -231,3 +231,5 @@ void TEDIT_DrawMenuRow(int level, int row)
     UpdateWindow(t->window);
 }
 
+// TEDIT_HookMenuCommand29000 is the list-window kit's own (ui/menu_table.cpp); the menus of this
+// stand-in carry no row 29000, so it finds nothing to hook here.

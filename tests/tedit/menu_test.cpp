@@ -32,12 +32,30 @@ TEST_F(MenuTest, DownAndEnterPickTheNextRow)
     MenuTable t(4);
     TEDIT_CreateMenuFromTable(0, t.items.data(), 0, 0, 0, 479, nullptr, nullptr, nullptr);
     TEDIT_WINDOW* w = TEDIT_MenuSlots[0].window;
+    GLIB_FlushDrawing();
+    const GLIB_DEVICE& d = APP_DeviceSlot[w->slot];
+    std::vector<unsigned> before((const unsigned*)d.dibBits, (const unsigned*)d.dibBits + d.width * d.height);
+    static TEDIT_WINDOW* seen;
+    static COLORREF framed, plain;
+    seen = w;
+    // While the loop waits the cursor cell wears an inverted frame just outside it.
+    GLIB_AfterInputHooks[2] = [] {
+        int r[4];
+        TEDIT_GetCellRect(seen, 1, seen->body.cursorRow, 0, r);
+        framed = Pixel(seen, r[0] - 1, (r[1] + r[3]) / 2);
+        plain = APP_PaletteColour[15] & 0xFFFFFF;
+    };
     Key(w, VK_DOWN);
     Key(w, VK_DOWN);
     Key(w, VK_RETURN);
     EXPECT_EQ(GLIB_INPUT_PICK, TEDIT_RunInput(w));
+    GLIB_AfterInputHooks[2] = nullptr;
     EXPECT_EQ(2, PickedRow());
     EXPECT_EQ(2, w->body.cursorRow);
+    EXPECT_NE(plain, framed);
+    GLIB_FlushDrawing();
+    std::vector<unsigned> after((const unsigned*)d.dibBits, (const unsigned*)d.dibBits + d.width * d.height);
+    EXPECT_TRUE(before == after);
 }
 
 TEST_F(MenuTest, SeparatorsAreSkippedAndCannotBePicked)

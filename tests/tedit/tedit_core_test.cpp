@@ -348,3 +348,29 @@ INSTANTIATE_TEST_SUITE_P(Calls, NullWindowErrors,
                                            ErrorCase{4, "TEDIT.cpp:7429"}, ErrorCase{5, "TEDIT.cpp:2330"},
                                            ErrorCase{6, "TEDIT.cpp:2177"}, ErrorCase{7, "TEDIT.cpp:1267"},
                                            ErrorCase{8, "TEDIT.cpp:1387"}));
+
+TEST_F(CellTest, MoreThan255ChoicesAreCutToWhatTheCountCanHold)
+{
+    TEDIT_WINDOW* w = TEDIT_CreateEx(NULL, 0, nullptr, 1, 8, 8, 1, 0, 0, 8, 16, 0);
+    std::vector<std::string> texts(300);
+    std::vector<const char*> ptrs;
+    for (int i = 0; i < 300; ++i) {
+        texts[i] = "c" + std::to_string(i);
+        ptrs.push_back(texts[i].c_str());
+    }
+    ptrs.push_back(nullptr);
+    TEDIT_CELL_ATTR_DESC a = {};
+    a.kind = 1;
+    a.width = 8;
+    a.flags = TEDIT_CELL_DROPDOWN;
+    a.textColour = a.bkColour = 255;
+    a.frame = 1;
+    a.choices = ptrs.data();
+    TEDIT_SetCellAttr(w, 0, &a);
+    const TEDIT_CELL_ATTR* s = TEDIT_CellAttr(w, 0);
+    EXPECT_EQ(255, s->choiceCount);
+    EXPECT_STREQ("c254", s->choices[254]);
+    EXPECT_TRUE(s->choices[255] == nullptr);
+    EXPECT_EQ(7, s->bkColour);  // a choice cell without input gets background 7
+    EXPECT_EQ(3, s->frame);
+}
