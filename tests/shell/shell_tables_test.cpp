@@ -19,11 +19,11 @@ TEST(MenuTables, MainMenuHasItsFortyRowsInOrder)
         {38, 30000, " 終    了 "}, {39, 0, ""},
     };
     for (const Row& r : rows) {
-        EXPECT_EQ(r.id, APP_MainMenuItems[r.index].id) << r.index;
+        EXPECT_EQ(r.id, APP_MainMenuItems[r.index].code) << r.index;
         EXPECT_STREQ(r.caption, APP_MainMenuItems[r.index].caption) << r.index;
     }
     EXPECT_EQ(6, APP_MainMenuItems[0].textColour) << "headers are yellow on blue";
-    EXPECT_EQ(1, APP_MainMenuItems[0].backColour);
+    EXPECT_EQ(1, APP_MainMenuItems[0].bkColour);
     EXPECT_EQ(1, APP_MainMenuItems[6].textColour) << "separators";
     EXPECT_EQ(255, APP_MainMenuItems[1].textColour) << "command rows take the list's colours";
 }
@@ -45,10 +45,10 @@ TEST(MenuTables, SubmenusOpenByTheirIds)
 {
     const MENU_ITEM* measure = APP_FindSubmenu(APP_SubmenuTable, 45000);
     ASSERT_TRUE(measure != nullptr);
-    EXPECT_EQ(45010, measure[0].id);
+    EXPECT_EQ(45010, measure[0].code);
     EXPECT_STREQ(" 距 離", measure[0].caption);
-    EXPECT_EQ(45020, measure[1].id);
-    EXPECT_EQ(0, measure[2].id);
+    EXPECT_EQ(45020, measure[1].code);
+    EXPECT_EQ(0, measure[2].code);
     const MENU_ITEM* arbitrary = APP_FindSubmenu(APP_SubmenuTable, 80120);
     ASSERT_TRUE(arbitrary != nullptr);
     EXPECT_STREQ("任意２点ﾋﾟｯｸ", arbitrary[2].caption);
