@@ -7,7 +7,7 @@
 
 namespace {
 const char kTitle[] = "蒼穹整備省  施工３Ｄデータ閲覧器    Ver ";
-const int kMeasureRow = 32, kFirstHeaderRow = 0;
+const int kMeasureRow = 32, kExitRow = 38, kFirstHeaderRow = 0;
 
 bool FileExists(const std::string& p) { return GetFileAttributesA(p.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
@@ -76,7 +76,10 @@ TEST(Viewer, StartsShowsItsMenuRunsACommandAndEndsWithCodeZero)
     EXPECT_EQ(-1, v.WaitExit(1000));
     ASSERT_TRUE(WaitFor([&] { return RowPixels(MenuWindows(main)[0], 1) == unlocked; })) << "No unlocks the menu";
 
-    ExitThroughMenu(v, main);
+    // " 終    了 " lies below the visible rows: the list scrolls to it.
+    box = ClickRowForBox(v, MenuWindows(main)[0], kExitRow, "終了確認");
+    ASSERT_TRUE(box != NULL) << "the menu's exit row asks first";
+    v.Answer(box, IDYES);
     EXPECT_EQ(0, v.WaitExit());
     EXPECT_TRUE(FileExists(v.folder + "\\DATA\\sokuchi.dat")) << "the datum file is written";
 }

@@ -200,9 +200,8 @@ HWND FindChildByTitlePrefix(HWND parent, const std::string& prefix)
 
 void ClickRow(HWND menu, int row)
 {
-    SCROLLINFO si = {sizeof si, SIF_POS};
     int top = 0;
-    if ((GetWindowLongA(menu, GWL_STYLE) & WS_VSCROLL) && GetScrollInfo(menu, SB_VERT, &si)) {
+    if (GetWindowLongA(menu, GWL_STYLE) & WS_VSCROLL) {
         // A scrolled list: bring the row into view from the top or the bottom.
         RECT rc;
         GetClientRect(menu, &rc);
