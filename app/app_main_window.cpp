@@ -6,6 +6,7 @@
 #include "app/device_slots.h"
 #include "app/diag.h"
 #include "app/msg_box.h"
+#include "app/shell_glib_standin.h"
 #include "glib/glib.h"
 #include "glib/glib_cursor.h"
 #include "glib/glib_device.h"
@@ -295,6 +296,7 @@ short APP_CreateMainWindow(HINSTANCE instance, HINSTANCE previous, const char* c
     char path[MAX_PATH] = "";
     GetModuleFileNameA(NULL, path, sizeof path);
     APP_FillSettingDrives(path[1] == ':' ? path[0] : 'C');
+    APP_SystemDriveLetter = path[1] == ':' ? path[0] : 'C';
     APP_MeasureSystemFont();
     APP_GetCharSize(&GLIB_CharWidth, &GLIB_CharHeight);
     APP_CreatePalettePens();

@@ -239,3 +239,63 @@ TEST(WindowServices, WindowsVersionIsNt)
     EXPECT_GE(major, 5u);
     EXPECT_EQ(1, SYS_GetWindowsVersion(nullptr, nullptr));
 }
+
+void APP_ShowTitlePicture();
+void APP_TitleCallback();
+extern void (*APP_TitleCallbackSlot)();
+
+namespace {
+// A 4 x 2 24-bit bitmap file.
+void WriteBitmap(const std::string& path)
+{
+    BITMAPFILEHEADER fh = {};
+    BITMAPINFOHEADER ih = {};
+    ih.biSize = sizeof ih;
+    ih.biWidth = 4;
+    ih.biHeight = 2;
+    ih.biPlanes = 1;
+    ih.biBitCount = 24;
+    const int stride = 12, size = stride * 2;
+    fh.bfType = 0x4D42;
+    fh.bfOffBits = sizeof fh + sizeof ih;
+    fh.bfSize = fh.bfOffBits + size;
+    unsigned char pixels[size] = {};
+    FILE* f = fopen(path.c_str(), "wb");
+    fwrite(&fh, sizeof fh, 1, f);
+    fwrite(&ih, sizeof ih, 1, f);
+    fwrite(pixels, size, 1, f);
+    fclose(f);
+}
+
+int TopWindowsNamed(const char* className)
+{
+    int n = 0;
+    for (HWND w = GetTopWindow(NULL); w; w = GetWindow(w, GW_HWNDNEXT)) {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(w, &pid);
+        char cls[64] = "";
+        GetClassNameA(w, cls, sizeof cls);
+        if (pid == GetCurrentProcessId() && strcmp(cls, className) == 0 && IsWindowVisible(w))
+            ++n;
+    }
+    return n;
+}
+}  // namespace
+
+TEST(Title, PictureShowsUntilTheCallbackRemovesIt)
+{
+    std::string path = ProgramFolder() + "\\Title.bmp";
+    DeleteFileA(path.c_str());
+    int before = TopWindowsNamed("#32770");
+    APP_ShowTitlePicture();
+    EXPECT_TRUE(APP_TitleCallbackSlot == nullptr) << "no picture, no callback";
+    EXPECT_EQ(before, TopWindowsNamed("#32770"));
+    WriteBitmap(path);
+    APP_ShowTitlePicture();
+    DeleteFileA(path.c_str());
+    ASSERT_TRUE(APP_TitleCallbackSlot != nullptr);
+    EXPECT_EQ(before + 1, TopWindowsNamed("#32770"));
+    APP_TitleCallbackSlot();
+    EXPECT_TRUE(APP_TitleCallbackSlot == nullptr);
+    EXPECT_EQ(before, TopWindowsNamed("#32770"));
+}
