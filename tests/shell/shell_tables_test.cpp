@@ -299,3 +299,36 @@ TEST(Title, PictureShowsUntilTheCallbackRemovesIt)
     EXPECT_TRUE(APP_TitleCallbackSlot == nullptr);
     EXPECT_EQ(before, TopWindowsNamed("#32770"));
 }
+
+#include "support/child_process.h"
+
+namespace {
+std::string RunForcedExit(const char* answer, int* code)
+{
+    char temp[MAX_PATH], file[MAX_PATH];
+    GetTempPathA(sizeof temp, temp);
+    GetTempFileNameA(temp, "fx", 0, file);
+    *code = RunChild(std::string("forced_exit_child.exe \"") + file + "\" " + answer);
+    std::string text;
+    if (FILE* f = fopen(file, "rb")) {
+        char buf[1024];
+        size_t n = fread(buf, 1, sizeof buf, f);
+        text.assign(buf, n);
+        fclose(f);
+    }
+    DeleteFileA(file);
+    return text;
+}
+}  // namespace
+
+TEST(MainWindow, ShiftCtrlCloseAsksAndEndsWithoutTheCloseHook)
+{
+    int code = -1;
+    std::string out = RunForcedExit("ok", &code);
+    EXPECT_EQ(0, code);
+    EXPECT_EQ("強制終了|プログラムを強制終了します。\n\n変更されたデータは更新されないことがあります。\n", out);
+    out = RunForcedExit("cancel", &code);
+    EXPECT_EQ(0, code);
+    EXPECT_NE(std::string::npos, out.find("still here 1")) << "Cancel keeps the window";
+    EXPECT_EQ(std::string::npos, out.find("close hook"));
+}
