@@ -25,7 +25,8 @@ void DispatchKeepingCursor(MSG& m)
         GLIB_SetWaitCursor(kind);
 }
 
-void EndOnQuit(const MSG& m) { APP_ShutdownHook(m.message == WM_QUIT ? (int)m.wParam : 0); }
+// The end of the message queue (or a failed GetMessage) ends the program with 0.
+void EndOnQuit(const MSG&) { APP_ShutdownHook(0); }
 
 bool Pending() { return GLIB_InputQueueCount() > 0 || APP_InputPending(); }
 

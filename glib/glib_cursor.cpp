@@ -57,6 +57,12 @@ void DrawShape()
         GLIB_FlushDrawing();
     }
     short previous = GLIB_SelectView(v);
+    // Drawn and removed with the view's own clip, whatever clip the caller has set meanwhile.
+    GLIB_DEVICE* device = GLIB_CurrentDevice;
+    int clip[4] = {device->clip[0], device->clip[1], device->clip[2], device->clip[3]};
+    bool hadClip = device->clipRegion != NULL;
+    short clipView = GLIB_State.clipView;
+    GLIB_ApplyViewClip(v);
     GLIB_ATTR attr;
     GLIB_SaveAttributes(&attr);
     GLIB_Attr.drawMode = 12;
@@ -88,6 +94,9 @@ void DrawShape()
     if (slot.drawHook)
         slot.drawHook(v, c.shownWx, c.shownWy);
     GLIB_RestoreAttributes(&attr);
+    if (hadClip)
+        GLIB_SetClipRect(clip[0], clip[1], clip[2], clip[3]);
+    GLIB_State.clipView = clipView;
     GLIB_FlushDrawing();
     if (previous >= 0 && previous != v)
         GLIB_SelectView(previous);

@@ -47,6 +47,8 @@ void GLIB_StartInput()
     GLIB_InitInput();
     GLIB_InitTextInput();
     GLIB_InitMessages();
+    // The kind line is blanked after the next input.
+    GLIB_AfterInputHooks[0] = GLIB_ClearMessageHook;
     DLG_GraphicsHooks.waitForDialog = WaitForDialog;
     DLG_GraphicsHooks.pushInputCode = GLIB_PushKeptInputCode;
     DLG_GraphicsHooks.flushInputAfterModal = FlushAfterModal;

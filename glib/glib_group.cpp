@@ -6,7 +6,13 @@
 #include "glib/glib_drawstate.h"
 #include "glib/glib_flush.h"
 #include "glib/glib_segment.h"
+#include "glib/glib_input.h"
+#include "app/device_slots.h"
+#include "app/s_memory.h"
+#include "glib/glib_textinput.h"
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <utility>
 #include <cstdio>
 #include <cstring>
@@ -236,8 +242,8 @@ void GLIB_ZoomToDataExtentRedraw()
 void GLIB_RedrawWindow()
 {
     short n = TargetView();
-    GLIB_DRAW_STATE state;
-    GLIB_SaveDrawState(&state);
+    GLIB_REDRAW_STATE state;
+    GLIB_SaveRedrawState(&state);
     GLIB_FlushDrawing();
     short segment = GLIB_State.openSegment;
     if (segment >= 0) {
@@ -268,8 +274,7 @@ void GLIB_RedrawWindow()
     }
     if (GLIB_RaiseTopWindowsHook)
         GLIB_RaiseTopWindowsHook();
-    GLIB_RestoreDrawState(&state, 0);
-    GLIB_FreeDrawState(&state);
+    GLIB_RestoreRedrawState(&state);
 }
 
 void GLIB_RedrawCurrentView()
@@ -295,7 +300,10 @@ void GLIB_RedrawMainGroup()
 
 void GLIB_StandardRedraw()
 {
-    short n = GLIB_State.currentView < 0 ? 0 : GLIB_State.currentView;
+    GLIB_REDRAW_STATE state;
+    short n = GLIB_SaveRedrawState(&state);
+    if (n < 0)
+        n = 0;
     GLIB_ATTR attr;
     GLIB_SaveAttributes(&attr);
     GLIB_SetDrawMode(0);
@@ -307,11 +315,15 @@ void GLIB_StandardRedraw()
     if (g && g->redraw)
         g->redraw();
     GLIB_RestoreAttributes(&attr);
+    int gi;
+    if (GLIB_GetWindowGroup(n, &gi, nullptr) != 255)
+        GLIB_DrawGroupGrid(gi, GLIB_BackgroundColour);
     if (g)
         for (short s : g->segments)
             if (s >= 0 && s < GLIB_SEGMENT_COUNT)
                 GLIB_ReplaySegment(s, 0, 0, LLONG_MAX);
     GLIB_FlushPolylineBatch();
+    GLIB_RestoreRedrawState(&state);
 }
 
 double GLIB_GetViewScale(short view)
@@ -390,4 +402,364 @@ void GLIB_ShowCoordLabels(int window, int on)
         strcpy(s.yLabel, "mY:");
     }
     GLIB_CoordLabelMode = (short)(on ? 1 : 0);
+}
+
+// ---- views of the main group ----
+
+namespace {
+template <class F>
+void ForMainGroupViews(F f)
+{
+    short previous = GLIB_State.currentView;
+    if (!GLIB_Cursor.suspended)
+        GLIB_EraseCursor();
+    for (int k = 0; k < 6; ++k) {
+        const GLIB_GROUP_WINDOW& w = GLIB_Groups[0].windows[k];
+        if (w.slot >= 0 && w.shown)
+            f((short)(5 + k));
+    }
+    GLIB_RebuildDrawList();
+    if (previous >= 0 && previous != GLIB_State.currentView)
+        GLIB_SelectView(previous);
+}
+}  // namespace
+
+void GLIB_LinkMainGroupViews()
+{
+    short previous = GLIB_SelectView(5);
+    ForMainGroupViews([](short v) { GLIB_Views[v].group = 5; });
+    if (previous >= 0 && previous != GLIB_State.currentView)
+        GLIB_SelectView(previous);
+}
+
+void GLIB_UnlinkMainGroupViews()
+{
+    ForMainGroupViews([](short v) { GLIB_Views[v].group = v; });
+}
+
+void GLIB_SetGroupLayout(int mode, int window)
+{
+    for (int gi = 0; gi < GLIB_GROUP_COUNT; ++gi) {
+        int first = 5 + 6 * gi;
+        if (window != -1 && GLIB_GetWindowGroup(window, nullptr, nullptr) != first)
+            continue;
+        GLIB_GROUP& g = GLIB_Groups[gi];
+        if (!g.redraw)
+            continue;
+        short main = (short)first;
+        if (main == 5) {
+            for (int k = 0; k < 4; ++k) {
+                GLIB_GROUP_WINDOW& w = g.windows[k];
+                const double* z = w.zoom;
+                if (z[0] == z[2] || z[1] == z[3])
+                    continue;
+                if (k > 0 && !g.zoomed)
+                    continue;
+                short v = (short)(5 + k);
+                if (mode == 1) {
+                    w.shown = GLIB_Views[v].active;
+                    GLIB_SetViewport(v, GLIB_Views[v].vx1, GLIB_Views[v].vy1, GLIB_Views[v].vx2, GLIB_Views[v].vy2);
+                } else if (!w.shown) {
+                    continue;
+                }
+                GLIB_SetWindowKeepAspect(v, z[0], z[1], z[2], z[3]);
+            }
+        } else {
+            const double* z = g.windows[0].zoom;
+            if (z[0] != z[2] && z[1] != z[3])
+                GLIB_SetWindowKeepAspect(main, z[0], z[1], z[2], z[3]);
+        }
+        bool right = GLIB_EndFlags[main][2] != 0;
+        GLIB_SetViewGroupFlag(1, main);
+        if (right)
+            GLIB_SetViewGroupFlag(2, main);
+    }
+}
+
+// ---- grid ----
+
+GLIB_GRID GLIB_Grids[2] = {{0, 0, 0}, {0, 0, 0}};
+double GLIB_GridOriginX = 0, GLIB_GridOriginY = 0;
+
+int GLIB_GridColour(COLORREF bk)
+{
+    auto f = [](int c) { return c < 112 ? c + 112 : c - 64; };
+    return (int)(0x40000000 | RGB(f(GetRValue(bk)), f(GetGValue(bk)), f(GetBValue(bk))));
+}
+
+void GLIB_DrawGroupGrid(int group, int background)
+{
+    if (group < 0 || group >= GLIB_GROUP_COUNT)
+        return;
+    short n = GLIB_State.currentView < 0 ? 0 : GLIB_State.currentView;
+    const GLIB_VIEW& v = GLIB_Views[n];
+    const double* t = GLIB_Groups[group].transform;
+    COLORREF bk = (background >= 0 && background <= 15) ? APP_PaletteColour[background] : (COLORREF)background;
+    int colour = GLIB_GridColour(bk & 0xFFFFFF);
+    double px = GLIB_GetWorldPerPixel(n);
+    // Bounding box of the view's window in the transformed coordinates.
+    double xs[4] = {v.wx1, v.wx2, v.wx2, v.wx1}, ys[4] = {v.wy1, v.wy1, v.wy2, v.wy2};
+    double bx1 = 1e300, by1 = 1e300, bx2 = -1e300, by2 = -1e300;
+    for (int k = 0; k < 4; ++k) {
+        double x = t[0] * xs[k] + t[1] * ys[k] + t[2], y = t[3] * xs[k] + t[4] * ys[k] + t[5];
+        bx1 = std::min(bx1, x);
+        bx2 = std::max(bx2, x);
+        by1 = std::min(by1, y);
+        by2 = std::max(by2, y);
+    }
+    double det = t[0] * t[4] - t[1] * t[3];
+    if (det == 0)
+        return;
+    // Back from the transformed coordinates to the world.
+    auto back = [&](double x, double y, double* wx, double* wy) {
+        double dx = x - t[2], dy = y - t[5];
+        *wx = (t[4] * dx - t[1] * dy) / det;
+        *wy = (-t[3] * dx + t[0] * dy) / det;
+    };
+    for (int gi = 0; gi < 2; ++gi) {
+        const GLIB_GRID& grid = GLIB_Grids[gi];
+        if (!grid.on || (grid.pitchX <= 1e-10 && grid.pitchY <= 1e-10))
+            continue;
+        short style = gi == 0 ? 1 : 0;
+        if (grid.pitchX > 1e-10 && grid.pitchX >= 10 * px) {
+            double o = fmod(GLIB_GridOriginX, grid.pitchX);
+            for (double x = o + ceil((bx1 - o) / grid.pitchX) * grid.pitchX; x <= bx2; x += grid.pitchX) {
+                double ax, ay, bx, by;
+                back(x, by1, &ax, &ay);
+                back(x, by2, &bx, &by);
+                GLIB_DrawLine(ax, ay, bx, by, style, colour);
+            }
+        }
+        if (grid.pitchY > 1e-10 && grid.pitchY >= 10 * px) {
+            double o = fmod(GLIB_GridOriginY, grid.pitchY);
+            for (double y = o + ceil((by1 - o) / grid.pitchY) * grid.pitchY; y <= by2; y += grid.pitchY) {
+                double ax, ay, bx, by;
+                back(bx1, y, &ax, &ay);
+                back(bx2, y, &bx, &by);
+                GLIB_DrawLine(ax, ay, bx, by, style, colour);
+            }
+        }
+    }
+}
+
+// ---- list windows on the screen ----
+
+int GLIB_DefaultPlacement = 0x111;
+
+namespace {
+bool Place(int placement, const RECT& a, int w, int h, int sw, int sh, int* x, int* y)
+{
+    int px = 0, py = 0;
+    if (placement >= 256) {
+        int hz = (placement >> 4) & 15, vt = placement & 15;
+        px = hz == 0 ? 0 : hz == 1 ? (sw - w) / 2 : sw - w;
+        py = vt == 0 ? sh - h : vt == 1 ? (sh - h) / 2 : 0;
+    } else {
+        switch (placement) {
+        case 1: px = a.right; py = a.top; break;
+        case 2: px = a.left; py = a.bottom; break;
+        case 3: px = a.left - w; py = a.top; break;
+        case 4: px = a.left; py = a.top - h; break;
+        default: return false;
+        }
+        // Near an edge the window slides back onto the screen along that edge.
+        if (placement == 1 || placement == 3) {
+            if (py + h > sh)
+                py = sh - h;
+            if (py < 0)
+                py = 0;
+        } else {
+            if (px + w > sw)
+                px = sw - w;
+            if (px < 0)
+                px = 0;
+        }
+    }
+    *x = px;
+    *y = py;
+    return px >= 0 && py >= 0 && px + w <= sw && py + h <= sh;
+}
+}  // namespace
+
+int GLIB_FitListWindow(void* list, GLIB_LIST_SIZE size, int rowCount, int flags, int placement, const RECT* anchor,
+                       int* x, int* y)
+{
+    if (!size || rowCount <= 0)
+        return 0;
+    if (placement == 0 && !anchor)
+        placement = GLIB_DefaultPlacement;
+    int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+    RECT a = anchor ? *anchor : RECT{0, 0, 0, 0};
+    int total = rowCount > 2048 ? 2048 : rowCount;
+    auto fits = [&](int rows, int* ox, int* oy) {
+        int w = 0, h = 0;
+        size(list, rows, &w, &h);
+        bool hidden = rows < rowCount;
+        if (hidden)
+            w += GetSystemMetrics(SM_CXVSCROLL);
+        DWORD style = (flags & 1) ? 0x46C00000 : (flags & 32) ? 0x46400000 : (flags & 16) ? 0x46800000 : 0x46000000;
+        if (hidden)
+            style |= 0x200000;
+        RECT r = {0, 0, w, h};
+        AdjustWindowRectEx(&r, style, FALSE, 0);
+        w = r.right - r.left;
+        h = r.bottom - r.top;
+        if (placement == 0) {
+            for (int p = 1; p <= 4; ++p)
+                if (Place(p, a, w, h, sw, sh, ox, oy))
+                    return true;
+            return false;
+        }
+        return Place(placement, a, w, h, sw, sh, ox, oy);
+    };
+    int fx = 0, fy = 0;
+    if (fits(total, &fx, &fy)) {
+        *x = fx;
+        *y = fy;
+        return total;
+    }
+    int good = 0, bad = total;
+    int gx = 0, gy = 0;
+    while (bad - good > 1) {
+        int mid = (good + bad) / 2;
+        int mx, my;
+        if (fits(mid, &mx, &my)) {
+            good = mid;
+            gx = mx;
+            gy = my;
+        } else {
+            bad = mid;
+        }
+    }
+    *x = gx;
+    *y = gy;
+    return good;
+}
+
+// ---- drag feedback ----
+
+double GLIB_DragRect[4] = {0, 0, 0, 0};
+namespace {
+double g_dragX = 0, g_dragY = 0;
+
+int DragColour()
+{
+    if (GLIB_Attr.colour == 1)
+        return 4;
+    COLORREF c = (GLIB_Attr.colour >= 0 && GLIB_Attr.colour <= 15) ? APP_PaletteColour[GLIB_Attr.colour]
+                                                                    : (COLORREF)GLIB_Attr.colour;
+    return (int)(0x40000000 | ((c ^ APP_PaletteColour[1]) & 0xFFFFFF));
+}
+}  // namespace
+
+void GLIB_SetDragStart(double x, double y)
+{
+    g_dragX = x;
+    g_dragY = y;
+}
+
+void GLIB_DragZoomRect(double x, double y)
+{
+    short n = GLIB_State.currentView < 0 ? 0 : GLIB_State.currentView;
+    const GLIB_VIEW& v = GLIB_Views[n];
+    double w = v.wx2 - v.wx1, h = v.wy2 - v.wy1;
+    double aspect = w != 0 ? h / w : 1.0;
+    if (aspect == 0)
+        aspect = 1.0;
+    double dx = x - g_dragX, dy = y - g_dragY;
+    dx = dx < 0 ? -dx : dx;
+    dy = dy < 0 ? -dy : dy;
+    double half = dx > dy / aspect ? dx : dy / aspect;
+    GLIB_DragRect[0] = g_dragX - half;
+    GLIB_DragRect[1] = g_dragY - half * aspect;
+    GLIB_DragRect[2] = g_dragX + half;
+    GLIB_DragRect[3] = g_dragY + half * aspect;
+    GLIB_DrawRectangleStyled(GLIB_DragRect[0], GLIB_DragRect[1], GLIB_DragRect[2], GLIB_DragRect[3], 0, DragColour(),
+                             0);
+}
+
+void GLIB_DragPanLine(double x, double y)
+{
+    double width = GLIB_SetLineWidth(0);
+    int colour = DragColour();
+    GLIB_DrawMark(g_dragX, g_dragY, -1, colour, -1, 3, -1);
+    GLIB_DrawLineStyled(g_dragX, g_dragY, x, y, 0, colour, 0.5);
+    GLIB_DrawMark(x, y, 96, colour, -1, 3, -1);
+    GLIB_SetLineWidth(width);
+}
+
+// ---- redraw state ----
+
+short GLIB_SaveRedrawState(GLIB_REDRAW_STATE* r)
+{
+    memset(r, 0, sizeof *r);
+    GLIB_SaveAttributes(&r->attr);
+    r->view = GLIB_State.currentView;
+    r->textActive = GLIB_TextInputOn;
+    if (GLIB_TextInputOn || GLIB_TextInput.active) {
+        GLIB_InputCaretErase();
+        GLIB_TextInput.active = 0;
+        GLIB_TextInputOn = 0;
+    }
+    const int keyBytes = (int)sizeof GLIB_KeyTable, textBytes = (int)sizeof GLIB_TextInput;
+    r->block = (BYTE*)MEM_Alloc(keyBytes + textBytes);
+    memcpy(r->block, GLIB_KeyTable, keyBytes);
+    memcpy(r->block + keyBytes, &GLIB_TextInput, textBytes);
+    r->keySize = (short)keyBytes;
+    r->keyAddress = GLIB_KeyTable;
+    r->textSize = (short)textBytes;
+    r->textAddress = &GLIB_TextInput;
+    short n = r->view < 0 ? 0 : r->view;
+    int first = GLIB_GetWindowGroup(n, nullptr, nullptr);
+    r->firstView = (short)(first == 255 ? 5 : first);
+    for (int k = 0; k < 6; ++k)
+        memcpy(r->endFlags[k], GLIB_EndFlags[r->firstView + k], sizeof r->endFlags[k]);
+    for (short& p : r->popupShown)
+        p = -1;
+    short slot = GLIB_Views[n].group >= 0 && GLIB_Views[n].group < GLIB_VIEW_COUNT ? GLIB_Views[n].group : n;
+    r->hookSlot = slot;
+    GLIB_CURSOR_SLOT& cs = GLIB_CursorSlots[slot];
+    if (cs.drawHook || cs.adjustHook) {
+        GLIB_EraseCursor();
+        r->drawHook = (void*)cs.drawHook;
+        r->adjustHook = (void*)cs.adjustHook;
+        cs.drawHook = nullptr;
+        cs.adjustHook = nullptr;
+    }
+    return r->view;
+}
+
+void GLIB_RestoreRedrawState(GLIB_REDRAW_STATE* r)
+{
+    if (!r || !r->block)
+        return;
+    if (r->view >= 0 && r->view != GLIB_State.currentView)
+        GLIB_SelectView(r->view);
+    if (r->drawHook || r->adjustHook) {
+        GLIB_CURSOR_SLOT& cs = GLIB_CursorSlots[r->hookSlot];
+        cs.drawHook = (GLIB_CURSOR_DRAW_HOOK)r->drawHook;
+        cs.adjustHook = (GLIB_CURSOR_ADJUST_HOOK)r->adjustHook;
+    }
+    memcpy(GLIB_KeyTable, r->block, r->keySize);
+    memcpy(&GLIB_TextInput, r->block + r->keySize, r->textSize);
+    GlobalFree(r->block);
+    r->block = nullptr;
+    GLIB_TextInput.caretShown = 0;
+    if (r->textActive) {
+        GLIB_StartTextInput();
+        GLIB_ShowInputCaret();
+    } else {
+        GLIB_TextInput.active = 0;
+    }
+    for (int k = 0; k < 6; ++k)
+        for (int f = 0; f < 3; ++f) {
+            short v = (short)(r->firstView + k);
+            if (GLIB_EndFlags[v][f] == r->endFlags[k][f])
+                continue;
+            if (r->endFlags[k][f])
+                GLIB_SetViewGroupFlag(f, v);
+            else
+                GLIB_ClearViewGroupFlag(f, v);
+        }
+    GLIB_RestoreAttributes(&r->attr);
 }

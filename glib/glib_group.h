@@ -3,6 +3,7 @@
 // the scale text and the coordinate labels.
 #pragma once
 #include <windows.h>
+#include "glib/glib.h"
 
 const int GLIB_GROUP_COUNT = 6;
 
@@ -57,3 +58,60 @@ void GLIB_FormatScale(double scale, char* out, int size);
 void GLIB_ShowScale(int window);
 void GLIB_SetGroupTransform(int window, const double row1[3], const double row2[3]);
 void GLIB_ShowCoordLabels(int window, int on);
+
+// ---- views of the main group ----
+void GLIB_LinkMainGroupViews();
+void GLIB_UnlinkMainGroupViews();
+// Applies the groups' window entries to their views (window -1: all groups).
+void GLIB_SetGroupLayout(int mode, int window);
+
+// ---- grid ----
+struct GLIB_GRID {
+    short on;
+    double pitchX, pitchY;
+};
+extern GLIB_GRID GLIB_Grids[2];
+extern double GLIB_GridOriginX, GLIB_GridOriginY;
+// Colour of the grid lines on a background: each RGB byte below 112 gets 112 added, else 64
+// taken away; marked as an RGB colour.
+int GLIB_GridColour(COLORREF background);
+void GLIB_DrawGroupGrid(int group, int background);
+
+// ---- list windows on the screen ----
+// Size in pixels of a list window that shows rows rows (the list-window layer computes it).
+typedef void (*GLIB_LIST_SIZE)(void* list, int rows, int* width, int* height);
+// Fits a list of rowCount rows (at most 2048 tried) beside the anchor (screen pixels) by the
+// placement (1 right, 2 below, 3 left, 4 above, 0 the four in turn, 256 or more nibbles
+// horizontal 0 left 1 centre 2 right and vertical 0 bottom 1 centre 2 top within the screen);
+// flags pick the frame (1 title bar, 32 dialog frame, 16 border). Gives the rows shown and the
+// window's outer top-left corner.
+int GLIB_FitListWindow(void* list, GLIB_LIST_SIZE size, int rowCount, int flags, int placement,
+                       const RECT* anchor, int* x, int* y);
+// The library's default placement (used when 0 is passed for the default).
+extern int GLIB_DefaultPlacement;
+
+// ---- drag feedback ----
+void GLIB_SetDragStart(double x, double y);
+void GLIB_DragZoomRect(double x, double y);
+void GLIB_DragPanLine(double x, double y);
+extern double GLIB_DragRect[4];
+
+// ---- redraw state ----
+struct GLIB_REDRAW_STATE {
+    GLIB_ATTR attr;
+    short textActive;
+    BYTE* block;              // 1563 bytes: key table, then the text-input state
+    short firstView;          // first of the six views whose end flags are kept
+    short endFlags[6][3];
+    short popupShown[4];      // -1 none
+    short hookSlot;
+    void* drawHook;
+    void* adjustHook;
+    short keySize;
+    void* keyAddress;
+    short textSize;
+    void* textAddress;
+    short view;
+};
+short GLIB_SaveRedrawState(GLIB_REDRAW_STATE* record);
+void GLIB_RestoreRedrawState(GLIB_REDRAW_STATE* record);

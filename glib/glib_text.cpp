@@ -339,6 +339,8 @@ void GLIB_DrawTextPixels(int x, int y, const char* text, int textColour, int bkC
 {
     if (!text || !*text)
         return;
+    if (GLIB_EraseCursorHook)
+        GLIB_EraseCursorHook();
     int row = GLIB_State.devRect[3] - y - kCellHeight;
     GLIB_DrawTextDevice(x, row, kCellWidth, kCellHeight, 1, 0, 0, text, ResolveColour(textColour),
                         ResolveColour(bkColour), 0, 1, GLIB_Attr.drawMode);
@@ -400,6 +402,8 @@ void GLIB_SetTextSizeMode(short mode)
 
 void GLIB_CopyPixels(int x, int y, int width, int height, int tx, int ty)
 {
+    if (GLIB_EraseCursorHook)
+        GLIB_EraseCursorHook();
     int bottom = GLIB_State.devRect[3];
     GLIB_QueueBitBlt(x, bottom - (y + height - 1), width, height, tx, bottom - (ty + height - 1));
 }

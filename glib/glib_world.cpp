@@ -919,6 +919,8 @@ void GLIB_DrawRectangleStyled(double x1, double y1, double x2, double y2, short,
 
 void GLIB_DrawLinePixels(int x1, int y1, int x2, int y2, int colour)
 {
+    if (GLIB_EraseCursorHook)
+        GLIB_EraseCursorHook();
     colour = ResolveColour(colour);
     int bottom = GLIB_State.devRect[3];
     short n = GLIB_State.currentView < 0 ? 0 : GLIB_State.currentView;
@@ -927,6 +929,8 @@ void GLIB_DrawLinePixels(int x1, int y1, int x2, int y2, int colour)
 
 void GLIB_DrawRectanglePixels(int x1, int y1, int x2, int y2, short style, int colour, int fillColour)
 {
+    if (GLIB_EraseCursorHook)
+        GLIB_EraseCursorHook();
     style = ResolveStyle(style);
     colour = ResolveColour(colour);
     fillColour = ResolveFill(fillColour);

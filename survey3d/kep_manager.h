@@ -127,6 +127,13 @@ public:
     double GetTopHeight(double x, double y, int* rgb, long* triangle) const;
     long GetTopTriangleAt(double x, double y) const;
 
+    // ---- outline frames (kep_frames.cpp)
+    // Empties both frame lists and builds them from the open edges of the TIN; answers 0.
+    int BuildFrames();
+    // Point count and point indices of a frame; the number must be below the frame count.
+    long GetOutsideFrame(long frame, const long** index) const;
+    long GetExclusionFrame(long frame, const long** index) const;
+
     KEP_LIB_CLASS* owner;
 
 private:

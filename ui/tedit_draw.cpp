@@ -53,7 +53,7 @@ void DrawColumns(TEDIT_WINDOW* w, const char* text, int from, int count, int hSt
 
 void Frame(TEDIT_WINDOW* w, TEDIT_ROW_SET* s, int r[4], const TEDIT_CELL_ATTR* a, bool disabled)
 {
-    int g = s->spacingKind == 3 ? 2 : 1;
+    int g = s->spacingKind == 3 ? 2 : s->spacingKind ? 1 : 0;
     int x1 = r[0] - g, y1 = r[1] - g, x2 = r[2] + g, y2 = r[3] + g;
     switch (a->frame) {
     case 3:

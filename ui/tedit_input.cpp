@@ -84,7 +84,7 @@ bool StartEdit(TEDIT_WINDOW* w)
 {
     CellInfo c = LoadCell(w);
     if (!c.attr || c.disabled || !(c.attr->flags & (0x01 | 0x08)) || c.attr->width < 1) {
-        if (GLIB_TextInputOn && GLIB_TextInput.view == w->view)
+        if (GLIB_TextInputOn)
             GLIB_EndTextInput();
         return false;
     }
@@ -122,7 +122,7 @@ bool FormatValue(const TEDIT_CELL_ATTR* a, const char* typed, char* out)
         return true;
     }
     double v = 0;
-    if (SYS_ParseReal(t, &v) != 0)
+    if (SYS_ParseReal(t, &v) == 0)
         return false;
     double lo = 0, hi = 0;
     bool integer = a->kind != 20 && a->kind != 21;
@@ -256,46 +256,140 @@ void SetChoice(TEDIT_WINDOW* w, const CellInfo& c, int index)
     PaintCurrent(w, c);
 }
 
-void InsertRow(TEDIT_WINDOW* w, bool remove)
+// Built-in row insert: a blank row of the layout at `row`; gives its storage slot or -1 when the
+// set is full.
+int InsertAt(TEDIT_WINDOW* w, TEDIT_ROW_SET* s, int row, int layout)
+{
+    if (!s->order || s->count >= s->capacity)
+        return -1;
+    row = std::max(0, std::min(row, s->count));
+    int slot = s->order[s->count];
+    memmove(&s->order[row + 1], &s->order[row], sizeof(int32_t) * (s->count - row));
+    s->order[row] = slot;
+    s->entries[slot].layout = layout;
+    s->entries[slot].tag1 = s->entries[slot].tag2 = 0;
+    char* t = s->texts + (size_t)slot * (w->rowWidth + TEDIT_CELL_STATE_BYTES);
+    memset(t, ' ', w->rowWidth);
+    memset(t + w->rowWidth, 0, TEDIT_CELL_STATE_BYTES);
+    ++s->count;
+    return slot;
+}
+
+void DeleteAt(TEDIT_ROW_SET* s, int row)
+{
+    if (row < 0 || row >= s->count)
+        return;
+    int slot = s->order[row];
+    memmove(&s->order[row], &s->order[row + 1], sizeof(int32_t) * (s->count - 1 - row));
+    s->order[s->count - 1] = slot;
+    --s->count;
+    if (s->cursorRow >= s->count)
+        s->cursorRow = std::max(0, s->count - 1);
+}
+
+// Insert (or delete) at the cursor row through the window's callback or the built-in operation;
+// false when the callback destroyed the window.
+bool InsertOrDelete(TEDIT_WINDOW* w, bool remove, int row)
 {
     TEDIT_ROW_SET* s = w->current;
-    if (!s || !s->order)
-        return;
-    int row = s->cursorRow;
     TEDIT_ROW_CALLBACK cb = remove ? w->deleteCallback : w->insertCallback;
     if (row >= 0 && row < s->count && s->entries[s->order[row]].tag1 == -1)
         cb = nullptr;
     if (cb) {
         int set = TEDIT_RowSetIndex(w, s);
         TEDIT_UnderCallerState([&] { cb(w, set, row); });
-        if (!Alive(w))
-            return;
-    } else if (remove) {
-        if (row < 0 || row >= s->count)
-            return;
-        int slot = s->order[row];
-        memmove(&s->order[row], &s->order[row + 1], sizeof(int32_t) * (s->count - 1 - row));
-        s->order[s->count - 1] = slot;
-        --s->count;
-        if (s->cursorRow >= s->count)
-            s->cursorRow = std::max(0, s->count - 1);
-    } else {
-        if (s->count >= s->capacity || s->count <= 0)
-            return;
-        int layout = s->entries[s->order[std::max(0, row)]].layout;
-        int slot = s->order[s->count];
-        memmove(&s->order[row + 1], &s->order[row], sizeof(int32_t) * (s->count - row));
-        s->order[row] = slot;
-        s->entries[slot].layout = layout;
-        s->entries[slot].tag1 = s->entries[slot].tag2 = 0;
-        memset(s->texts + (size_t)slot * (w->rowWidth + TEDIT_CELL_STATE_BYTES), ' ', w->rowWidth);
-        memset(s->texts + (size_t)slot * (w->rowWidth + TEDIT_CELL_STATE_BYTES) + w->rowWidth, 0,
-               TEDIT_CELL_STATE_BYTES);
-        ++s->count;
+        return Alive(w);
     }
+    if (remove) {
+        DeleteAt(s, row);
+    } else if (s->count > 0) {
+        int layout = s->entries[s->order[std::max(0, std::min(row, s->count - 1))]].layout;
+        InsertAt(w, s, row, layout);
+    }
+    return true;
+}
+
+void Refresh(TEDIT_WINDOW* w)
+{
     TEDIT_BuildCellItems(w);
-    TEDIT_RedrawSet(w, TEDIT_RowSetIndex(w, s));
+    TEDIT_RedrawSet(w, TEDIT_RowSetIndex(w, w->current));
     TEDIT_ShowCursorRow(w);
+}
+
+void InsertRow(TEDIT_WINDOW* w, bool remove)
+{
+    TEDIT_ROW_SET* s = w->current;
+    if (!s || !s->order)
+        return;
+    if (!InsertOrDelete(w, remove, s->cursorRow))
+        return;
+    Refresh(w);
+}
+
+// F6: the selected rows (or the cursor row) go into the window's copy buffer and are deleted.
+void CutRows(TEDIT_WINDOW* w)
+{
+    TEDIT_ROW_SET* s = w->current;
+    if (!s || s->count <= 0)
+        return;
+    int a = s->cursorRow, b = s->cursorRow;
+    if (s == &w->body && w->selFirst >= 0 && w->selLast >= 0) {
+        a = std::min(w->selFirst, w->selLast);
+        b = std::max(w->selFirst, w->selLast);
+    }
+    a = std::max(0, a);
+    b = std::min(b, s->count - 1);
+    if (a > b)
+        return;
+    int bytes = w->rowWidth + TEDIT_CELL_STATE_BYTES;
+    if (w->copyBuffer)
+        GlobalFree(w->copyBuffer);
+    w->copyBuffer = (char*)MEM_Alloc((unsigned long long)(b - a + 1) * bytes);
+    for (int r = a; r <= b; ++r)
+        memcpy(w->copyBuffer + (size_t)(r - a) * bytes, TEDIT_RowText(w, s, r), bytes);
+    w->copyCount = b - a + 1;
+    w->copyLayout = s->entries[s->order[a]].layout;
+    for (int r = b; r >= a; --r)
+        if (!InsertOrDelete(w, true, r))
+            return;
+    w->selFirst = w->selLast = -1;
+    s->cursorRow = std::min(a, std::max(0, s->count - 1));
+    Refresh(w);
+}
+
+// F7: the copied rows come back at the cursor row when its layout is theirs.
+void PasteRows(TEDIT_WINDOW* w)
+{
+    TEDIT_ROW_SET* s = w->current;
+    if (!s || w->copyCount <= 0 || !w->copyBuffer)
+        return;
+    int at = std::max(0, std::min(s->cursorRow, s->count));
+    if (s->count > 0 && at < s->count && s->entries[s->order[at]].layout != w->copyLayout)
+        return;
+    int bytes = w->rowWidth + TEDIT_CELL_STATE_BYTES;
+    bool stop = false;
+    for (int k = 0; k < w->copyCount && !stop; ++k) {
+        int slot = InsertAt(w, s, at + k, w->copyLayout);
+        if (slot < 0)
+            break;
+        memcpy(s->texts + (size_t)slot * bytes, w->copyBuffer + (size_t)k * bytes, bytes);
+        const TEDIT_ROW_LAYOUT* l = TEDIT_RowLayout(w, s, at + k);
+        for (int c = 0; c < TEDIT_LayoutCellCount(l) && !stop; ++c) {
+            const TEDIT_CELL_ATTR* a = TEDIT_CellAttr(w, l->cells[c]);
+            if (!a || !(a->flags & 0x01) || !a->callback)
+                continue;
+            char text[512];
+            TEDIT_GetCell(w, at + k, c, text, nullptr);
+            short r = 0;
+            int set = TEDIT_RowSetIndex(w, s), row = at + k;
+            TEDIT_CELL_CALLBACK cb = a->callback;
+            TEDIT_UnderCallerState([&] { r = cb(w, set, row, c, text); });
+            if (!Alive(w))
+                return;
+            stop = r == 1;
+        }
+    }
+    Refresh(w);
 }
 
 bool SetHasStop(TEDIT_WINDOW* w, TEDIT_ROW_SET* s)
@@ -469,13 +563,14 @@ short TEDIT_InputLoop(TEDIT_WINDOW* w)
             case 336:
             case 337:
                 if (cursorKeys) {
-                    TEDIT_MoveRows(w, key == 336 ? vis : -vis);
+                    short landed = TEDIT_MoveRows(w, key == 336 ? vis : -vis);
                     if (body) {
                         int f = key == 336 ? s->firstRow + vis : s->firstRow - vis;
                         f = std::max(0, std::min(f, std::max(0, s->count - vis)));
                         TEDIT_ScrollToRow(w, f, s->hStart);
                     }
-                    TEDIT_ShowCursorRow(w);
+                    if (landed == 0)
+                        TEDIT_ShowCursorRow(w);
                 }
                 break;
             case 352:
@@ -524,6 +619,18 @@ short TEDIT_InputLoop(TEDIT_WINDOW* w)
             }
             case 360:
                 break;
+            case 390:
+            case 391:
+                if (w->flags & TEDIT_ROW_KEYS) {
+                    if (key == 390)
+                        CutRows(w);
+                    else
+                        PasteRows(w);
+                } else {
+                    code = GLIB_INPUT_KEY;
+                    end = true;
+                }
+                break;
             case 3:
             case 24:
             case 22:
@@ -540,6 +647,8 @@ short TEDIT_InputLoop(TEDIT_WINDOW* w)
         } else if (ev == GLIB_INPUT_PICK && TEDIT_OwnerOfItemRow(GLIB_Input.pickedRow) == w &&
                    (w->flags & TEDIT_CURSOR_KEYS)) {
             int v = GLIB_Input.pickedValue;
+            if (GLIB_TextInputOn)
+                GLIB_EndTextInput();
             if (v == TEDIT_ITEM_PAGE_UP || v == TEDIT_ITEM_PAGE_DOWN) {
                 TEDIT_OnItemClick(GLIB_Input.pickedRow, GLIB_Input.pickedItem);
             } else {
@@ -562,12 +671,17 @@ short TEDIT_InputLoop(TEDIT_WINDOW* w)
                         RECT pr;
                         GetClientRect(parent, &pr);
                         int prevActive = TEDIT_SetWindowActiveRaw(w, 0);
+                        short flag1 = GLIB_EndFlags[w->view][1], flag2 = GLIB_EndFlags[w->view][2];
                         int value = 0;
                         char text[512];
                         TEDIT_GetCell(w, c.row, c.cell, text, &value);
                         int picked = TEDIT_PickFromList(w->view, c.attr->choices, value, c.attr->width - 2, p.x,
                                                         pr.bottom - p.y);
                         if (Alive(w)) {
+                            if (!flag1)
+                                GLIB_ClearViewGroupFlag(1, w->view);
+                            if (!flag2)
+                                GLIB_ClearViewGroupFlag(2, w->view);
                             TEDIT_SetWindowActiveRaw(w, prevActive);
                             if (picked >= 0) {
                                 w->current = TEDIT_SetOf(w, set);

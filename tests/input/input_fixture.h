@@ -28,8 +28,8 @@ inline LRESULT CALLBACK InputTestProc(HWND w, UINT m, WPARAM wp, LPARAM lp)
 
 class InputWindow : public ::testing::Test {
 protected:
-    static const int kSlot = 5;
-    static const int kWidth = 201, kHeight = 151;
+    static constexpr int kSlot = 5;
+    static constexpr int kWidth = 201, kHeight = 151;
     HWND window = NULL;
 
     static HWND Create(int w, int h)

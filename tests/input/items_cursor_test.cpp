@@ -422,3 +422,107 @@ TEST_F(Popup, PumpKeepsTheCursorKind)
     EXPECT_EQ(2, GLIB_SetWaitCursor(0));
     SetWindowLongPtrA(window, GWLP_WNDPROC, (LONG_PTR)g_oldProc);
 }
+
+TEST_F(Cursor, PixelDrawingUnderANarrowClipLeavesNoTraceOfTheCursor)
+{
+    GLIB_MoveCursor(window, 0, 40, 30, 40, 30);
+    // A caller narrows the clip and draws in pixels: the cursor goes first, with its own clip.
+    GLIB_SetClipRect(0, 0, 20, 20);
+    GLIB_DrawRectanglePixels(150, 100, 160, 110, 0, 12, 12);
+    GLIB_FlushDrawing();
+    EXPECT_EQ(1, GLIB_Cursor.hidden);
+    GLIB_ApplyViewClip(0);
+    EXPECT_EQ(RGB(0, 0, 0), Pixel(5, 30));
+    EXPECT_EQ(RGB(0, 0, 0), Pixel(40, 140));
+    EXPECT_EQ(RGB(0, 0, 0), Pixel(155, 105));  // outside the caller's clip: not drawn
+}
+
+// ---- panes ----
+
+class Panes : public InputWindow {};
+
+struct ListPaneCase {
+    unsigned style;
+    int scroll;
+};
+class ListPanes : public InputWindow, public ::testing::WithParamInterface<ListPaneCase> {};
+
+TEST_P(ListPanes, ClientAreaIsExactlyTheAskedSize)
+{
+    HWND pane = GLIB_CreateListPane(window, GetParam().style, "一覧", GetParam().scroll, 100, 100);
+    ASSERT_TRUE(pane != NULL);
+    RECT rc;
+    GetClientRect(pane, &rc);
+    EXPECT_EQ(100, rc.right);
+    EXPECT_EQ(100, rc.bottom);
+    if (GetParam().scroll) {
+        int lo = -1, hi = -1;
+        GetScrollRange(pane, SB_VERT, &lo, &hi);
+        EXPECT_EQ(0, lo);
+        EXPECT_EQ(1000, hi);
+    }
+    DestroyWindow(pane);
+}
+
+INSTANTIATE_TEST_SUITE_P(Input, ListPanes,
+                         ::testing::Values(ListPaneCase{0x01, 0}, ListPaneCase{0x09, 1}, ListPaneCase{0x05, 0},
+                                           ListPaneCase{0x20, 1}, ListPaneCase{0x10, 0}, ListPaneCase{0x00, 0},
+                                           ListPaneCase{0x2000001, 1}));
+
+TEST_F(Panes, TopAndBottomPanesTakeTheirRowsOfTheParent)
+{
+    HWND top = GLIB_CreateTopPane(window, 3);
+    HWND bottom = GLIB_CreateBottomPane(window);
+    RECT rt, rb;
+    GetWindowRect(top, &rt);
+    GetWindowRect(bottom, &rb);
+    POINT p = {rt.left, rt.top};
+    ScreenToClient(window, &p);
+    EXPECT_EQ(3, p.y);
+    EXPECT_EQ(kWidth, rt.right - rt.left);
+    EXPECT_EQ(GLIB_TextRowHeight + 4, rt.bottom - rt.top);
+    POINT q = {rb.left, rb.bottom};
+    ScreenToClient(window, &q);
+    EXPECT_EQ(kHeight, q.y);
+    EXPECT_EQ(2 * GLIB_TextRowHeight + 10, rb.bottom - rb.top);
+    char cls[64];
+    GetClassNameA(top, cls, sizeof cls);
+    EXPECT_STREQ("KOVA_INPUT_TEST", cls);
+    EXPECT_EQ(top, GLIB_TopPane);
+    DestroyWindow(top);
+    DestroyWindow(bottom);
+}
+
+TEST_F(Panes, ToolWindowGoesIntoItsSlotWithTheCloseCommandDisabled)
+{
+    RECT r = {10, 10, 110, 90};
+    HWND framed = GLIB_CreateToolWindow(window, 12, "道具", 1, &r);
+    EXPECT_EQ(framed, APP_DeviceSlot[12].window);
+    HMENU menu = GetSystemMenu(framed, FALSE);
+    EXPECT_TRUE(GetMenuState(menu, SC_CLOSE, MF_BYCOMMAND) & MF_GRAYED);
+    HWND plain = GLIB_CreateToolWindow(window, -1, "", 0, &r);
+    RECT wr;
+    GetWindowRect(plain, &wr);
+    EXPECT_EQ(98, wr.right - wr.left);  // one pixel inside on each side
+    APP_DeviceSlot[12].window = NULL;
+    DestroyWindow(framed);
+    DestroyWindow(plain);
+}
+
+TEST_F(Cursor, TrackingFollowsAChangedViewWindow)
+{
+    GLIB_Cursor.tracking = 1;
+    GLIB_MoveCursor(window, 0, 40, 30, 40, 30);
+    GLIB_SetCursorCallback(0, nullptr, [](short, double* x, double* y) {
+        *x += 10;
+        *y += 10;
+        return 1;
+    });
+    GLIB_MoveCursor(window, 0, 40, 30, 40, 30);  // shown again after the hook change erased it
+    GLIB_TrackCursor();
+    EXPECT_EQ(50, GLIB_Cursor.shownX);
+    EXPECT_EQ(40, GLIB_Cursor.shownY);
+    EXPECT_DOUBLE_EQ(50, GLIB_Cursor.wx);
+    GLIB_ClearCursorCallback(0);
+    GLIB_EraseCursor();
+}

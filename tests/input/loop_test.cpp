@@ -385,3 +385,72 @@ TEST_F(DialogWait, KeysOfTheGraphicsWindowsWorkWhileTheDialogIsOpen)
     WaitForSingleObject(t, INFINITE);
     CloseHandle(t);
 }
+
+// ---- the list windows' joins ----
+
+namespace {
+int g_menuCalls = 0;
+short g_menuView = -1;
+void ContextMenu(HWND, short view, int, int)
+{
+    ++g_menuCalls;
+    g_menuView = view;
+}
+int ListInput(short* code)
+{
+    *code = 300;
+    return 1;
+}
+}  // namespace
+
+TEST_F(InputLoop, RightClickOpensTheListWindowsMenuUnlessTheViewEndsOnIt)
+{
+    g_menuCalls = 0;
+    GLIB_ListHooks.contextMenu = ContextMenu;
+    GLIB_RegisterKey(27);
+    Click(WM_RBUTTONUP, 20, 20);
+    PostMessageA(window, WM_CHAR, 27, 0);
+    EXPECT_EQ(GLIB_INPUT_KEY, GLIB_InputLoop());
+    EXPECT_EQ(1, g_menuCalls);
+    EXPECT_EQ(0, g_menuView);
+    GLIB_SetViewGroupFlag(2, 0);
+    Click(WM_RBUTTONUP, 20, 20);
+    EXPECT_EQ(GLIB_INPUT_MOUSE, GLIB_InputLoop());
+    EXPECT_EQ(1, g_menuCalls);
+}
+
+TEST_F(InputLoop, WaitRunsTheListWindowsLoopWhenOneIsInInputMode)
+{
+    GLIB_ListHooks.runListInput = ListInput;
+    EXPECT_EQ(GLIB_INPUT_PICK, GLIB_WaitInput());
+}
+
+TEST_F(InputLoop, BlinkRunsOnTheWaitsTimeOuts)
+{
+    GLIB_DeleteSegment(1);
+    GLIB_Segments[1].buffer = MEM_CreateBuffer();
+    GLIB_State.openSegment = 1;
+    GLIB_DrawRectangle(20, 20, 40, 40, 0, 12, 1, 12, 255);
+    GLIB_State.openSegment = -1;
+    GLIB_SetBlink(0, 1, 20, 20);
+    DWORD start = GLIB_Blink.lastTick;
+    GLIB_RegisterKey(27);
+    HANDLE t = CreateThread(
+        NULL, 0,
+        [](void*) -> DWORD {
+            Sleep(200);
+            GLIB_PushInputCode(27);
+            return 0;
+        },
+        NULL, 0, NULL);
+    EXPECT_EQ(GLIB_INPUT_KEY, GLIB_InputLoop());
+    WaitForSingleObject(t, INFINITE);
+    CloseHandle(t);
+    EXPECT_GE(GLIB_Blink.lastTick - start, 100u);
+    GLIB_BlinkOff();
+    GLIB_DeleteSegment(1);
+}
+
+#include "support/child_process.h"
+
+TEST(MessageQueueEnd, EndsTheProgramWithZero) { EXPECT_EQ(0, RunChild("quitwait_child.exe")); }

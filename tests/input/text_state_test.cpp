@@ -646,3 +646,153 @@ TEST_F(TextInput, CaretPlacesTheImeWindowAtItsColumn)
     EXPECT_EQ(10 + 2 * GLIB_CharWidth, form.ptCurrentPos.x);
     EXPECT_EQ(kHeight - 1 - 10, form.ptCurrentPos.y);
 }
+
+struct GridColourCase {
+    COLORREF background, grid;
+};
+class GridColours : public ::testing::TestWithParam<GridColourCase> {};
+
+TEST_P(GridColours, LiftDarkBytesAndLowerBrightOnes)
+{
+    EXPECT_EQ((int)(0x40000000 | GetParam().grid), GLIB_GridColour(GetParam().background));
+}
+
+INSTANTIATE_TEST_SUITE_P(Input, GridColours,
+                         ::testing::Values(GridColourCase{RGB(0, 0, 0), RGB(112, 112, 112)},
+                                           GridColourCase{RGB(200, 50, 120), RGB(136, 162, 56)},
+                                           GridColourCase{RGB(111, 112, 255), RGB(223, 48, 191)}));
+
+TEST_F(Groups, RedrawDrawsTheGridOfTheGroup)
+{
+    GLIB_Grids[1] = GLIB_GRID{1, 50, 0};
+    GLIB_CurrentWindow = 5;
+    GLIB_RedrawWindow();
+    GLIB_Grids[1] = GLIB_GRID{0, 0, 0};
+    EXPECT_EQ(RGB(112, 112, 112), Pixel(50, 75));
+    EXPECT_EQ(RGB(112, 112, 112), Pixel(100, 10));
+    EXPECT_EQ(RGB(0, 0, 0), Pixel(75, 75));
+    // A pitch under 10 pixels draws nothing.
+    GLIB_Grids[1] = GLIB_GRID{1, 5, 0};
+    GLIB_DrawRectangle(0, 0, 200, 150, 0, 0, 1, 0, 255);
+    GLIB_RedrawWindow();
+    GLIB_Grids[1] = GLIB_GRID{0, 0, 0};
+    EXPECT_EQ(RGB(0, 0, 0), Pixel(50, 75));
+}
+
+namespace {
+int g_largestTried = 0;
+void RowsOf20(void*, int rows, int* w, int* h)
+{
+    if (rows > g_largestTried)
+        g_largestTried = rows;
+    *w = 200;
+    *h = rows * 20;
+}
+}  // namespace
+
+TEST_F(Groups, ListWindowsAreFittedOnTheScreenByHalving)
+{
+    int x = -1, y = -1;
+    int sh = GetSystemMetrics(SM_CYSCREEN);
+    RECT anchor = {100, 100, 300, 120};
+    g_largestTried = 0;
+    EXPECT_EQ(10, GLIB_FitListWindow(nullptr, RowsOf20, 10, 0, 2, &anchor, &x, &y));
+    EXPECT_EQ(100, x);
+    EXPECT_EQ(120, y);
+    g_largestTried = 0;
+    int rows = GLIB_FitListWindow(nullptr, RowsOf20, 5000, 0, 0x111, nullptr, &x, &y);
+    EXPECT_EQ(2048, g_largestTried);
+    EXPECT_GT(rows, 0);
+    EXPECT_LE(rows * 20, sh);
+    int frame = 0;
+    RowsOf20(nullptr, 0, &frame, &frame);
+    EXPECT_GT((rows + 1) * 20, sh - 100);  // about as many as the screen holds
+    EXPECT_GE(y, 0);
+}
+
+TEST_F(Groups, LayoutFlagsTheMainViewForClicksAndKeepsItsRightClick)
+{
+    GLIB_Groups[0].windows[0].zoom[0] = 0;
+    GLIB_Groups[0].windows[0].zoom[1] = 0;
+    GLIB_Groups[0].windows[0].zoom[2] = 400;
+    GLIB_Groups[0].windows[0].zoom[3] = 300;
+    GLIB_SetViewGroupFlag(2, 5);
+    GLIB_SetGroupLayout(0, -1);
+    EXPECT_EQ(1, GLIB_EndFlags[5][1]);
+    EXPECT_EQ(1, GLIB_EndFlags[5][2]);
+    EXPECT_DOUBLE_EQ(300, GLIB_Views[5].wy2);
+}
+
+TEST_F(Groups, MainGroupViewsAreLinkedToViewFiveAndBack)
+{
+    GLIB_SetViewWindowNo(6, kSlot);
+    GLIB_SetViewport(6, 0, 0, 0.5, 0.5);
+    GLIB_Groups[0].windows[1].slot = kSlot;
+    GLIB_Groups[0].windows[1].shown = 1;
+    GLIB_SelectView(0);
+    GLIB_LinkMainGroupViews();
+    EXPECT_EQ(5, GLIB_Views[6].group);
+    EXPECT_EQ(0, GLIB_State.currentView);
+    GLIB_UnlinkMainGroupViews();
+    EXPECT_EQ(6, GLIB_Views[6].group);
+}
+
+TEST_F(Groups, ZoomDragRectangleKeepsTheViewsAspect)
+{
+    GLIB_SelectView(5);
+    GLIB_SetDragStart(100, 75);
+    GLIB_DragZoomRect(120, 76);
+    EXPECT_DOUBLE_EQ(80, GLIB_DragRect[0]);
+    EXPECT_DOUBLE_EQ(120, GLIB_DragRect[2]);
+    EXPECT_DOUBLE_EQ(75 - 15, GLIB_DragRect[1]);
+    GLIB_DragZoomRect(101, 105);
+    EXPECT_DOUBLE_EQ(45, GLIB_DragRect[1]);
+    EXPECT_DOUBLE_EQ(140, GLIB_DragRect[2]);  // the height decides: 30 / 0.75
+}
+
+TEST_F(Groups, RedrawRunsWithoutTheCursorHooksAndGivesEverythingBack)
+{
+    static int hooksSeen;
+    hooksSeen = -1;
+    GLIB_SetGroupCallbacks(0, [] { hooksSeen = GLIB_CursorSlots[5].drawHook != nullptr; }, Extent);
+    GLIB_CursorSlots[5].drawHook = [](short, double, double) {};
+    GLIB_BeginTextInput(0, 0, 10, 10, 6, 6);
+    GLIB_StartTextInput();
+    GLIB_RegisterKey(27);
+    GLIB_SetViewGroupFlag(1, 5);
+    GLIB_SelectView(5);
+    GLIB_RedrawCurrentView();
+    EXPECT_EQ(0, hooksSeen);
+    EXPECT_NE(nullptr, GLIB_CursorSlots[5].drawHook);
+    EXPECT_EQ(1, GLIB_TextInputOn);
+    EXPECT_EQ(1, GLIB_IsEscRegistered());
+    EXPECT_EQ(1, GLIB_EndFlags[5][1]);
+    EXPECT_EQ(5, GLIB_State.currentView);
+    GLIB_CursorSlots[5].drawHook = nullptr;
+}
+
+TEST_F(Groups, MainGroupRedrawVisitsTheShownWindowsAndKeepsTheCurrentWindow)
+{
+    GLIB_SetViewWindowNo(7, kSlot);
+    GLIB_SetViewport(7, 0, 0, 0.5, 0.5);
+    GLIB_Groups[0].windows[2].slot = kSlot;
+    GLIB_Groups[0].windows[2].shown = 1;
+    GLIB_Groups[0].windows[1].slot = kSlot;  // exists but hidden
+    GLIB_CurrentWindow = 11;
+    GLIB_RedrawMainGroup();
+    EXPECT_EQ(2, g_redraws);
+    EXPECT_EQ(11, GLIB_CurrentWindow);
+}
+
+TEST(DriveKinds, FixedDriveAndMissingRoot)
+{
+    EXPECT_EQ(2, GLIB_GetDriveKind('C'));
+    char letter = 0;
+    for (char c = 'Q'; c <= 'Y' && !letter; ++c) {
+        char root[4] = {c, ':', '\\', 0};
+        if (GetDriveTypeA(root) == DRIVE_NO_ROOT_DIR)
+            letter = c;
+    }
+    if (letter)
+        EXPECT_EQ(-1, GLIB_GetDriveKind(letter));
+}

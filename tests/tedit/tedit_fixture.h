@@ -29,7 +29,7 @@ inline LRESULT CALLBACK TeditTestProc(HWND w, UINT m, WPARAM wp, LPARAM lp)
 
 class TeditTest : public ::testing::Test {
 protected:
-    static const int kWidth = 640, kHeight = 480;
+    static constexpr int kWidth = 640, kHeight = 480;
     HWND window = NULL;
 
     void SetUp() override
@@ -73,6 +73,7 @@ protected:
     void TearDown() override
     {
         GLIB_EndTextInput();
+        SetShift(false);
         TEDIT_ResetGlobals();
         TEDIT_ResetMenus();
         GLIB_FlushDrawing();
@@ -99,6 +100,15 @@ protected:
         int x = (r[0] + r[2]) / 2, yUp = (r[1] + r[3]) / 2;
         PostMessageA(w->pane, WM_MOUSEMOVE, 0, MAKELPARAM(x, w->clientHeight - 1 - yUp));
         PostMessageA(w->pane, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, w->clientHeight - 1 - yUp));
+    }
+
+    // Posted messages do not change GetKeyState: the keyboard state is set directly.
+    static void SetShift(bool shift)
+    {
+        BYTE keys[256];
+        GetKeyboardState(keys);
+        keys[VK_SHIFT] = keys[VK_LSHIFT] = shift ? 0x80 : 0;
+        SetKeyboardState(keys);
     }
 
     static void Key(TEDIT_WINDOW* w, UINT vk) { PostMessageA(w->pane, WM_KEYDOWN, vk, 0); }
