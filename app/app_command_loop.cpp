@@ -5,7 +5,7 @@
 #include "app/app_design_list.h"
 #include "app/app_globals.h"
 #include "app/s_memory.h"
-#include "app/tedit_calls.h"
+#include "glib/glib_panes.h"
 #include "glib/glib.h"
 #include "glib/glib_input.h"
 #include "glib/glib_msgline.h"
@@ -58,13 +58,21 @@ CString Trimmed(const char* s)
 
 void Highlight(int level, int row, bool on)
 {
-    if (!TEDIT_MenuLevels[level].window || row < 0)
+    TEDIT_WINDOW* w = TEDIT_MenuSlots[level].window;
+    if (!w || row < 0)
         return;
+    const MENU_ITEM* items = TEDIT_MenuSlots[level].items;
     if (on)
-        TEDIT_SetMenuRowColors(level, row, 7, 8);
-    else
-        TEDIT_SetMenuRowColors(level, row, 255, 255);
-    TEDIT_DrawMenuRow(level, row);
+        TEDIT_SetRowAttrColors(w, row, 7, 8);
+    else if (items)
+        TEDIT_SetRowAttrColors(w, row, items[row].textColour, items[row].bkColour);
+    TEDIT_DrawCell(w, 0, row, 0);
+}
+
+HWND LevelWindow(int level)
+{
+    TEDIT_WINDOW* w = TEDIT_MenuSlots[level].window;
+    return w ? w->pane : NULL;
 }
 
 void CloseLevel(int level)
@@ -80,7 +88,7 @@ void CloseLevel(int level)
 void OpenLevel(int level, const MENU_ITEM* items)
 {
     double x = 1.0, y = APP_MenuArea[3];
-    if (HWND right = TEDIT_LevelWindow(level - 1)) {
+    if (HWND right = LevelWindow(level - 1)) {
         RECT r;
         GetWindowRect(right, &r);
         MapWindowPoints(NULL, APP_MainWindow, (POINT*)&r, 2);
@@ -90,7 +98,7 @@ void OpenLevel(int level, const MENU_ITEM* items)
         x = r.left / unit;
         y = (c.bottom - r.top) / unit;
     }
-    TEDIT_CreateMenuFromTable(level, items, 0, 3, x, y, nullptr);
+    TEDIT_CreateMenuFromTable((int16_t)level, items, 0, 1, x, y, nullptr, nullptr, nullptr);
     g_subItems[level] = items;
 }
 
@@ -118,16 +126,29 @@ void ShowHeading()
 {
     g_heading[0] = MENU_ITEM{1, APP_HeadingText, 255, 255, nullptr};
     g_heading[1] = MENU_ITEM{0, "", 255, 255, nullptr};
-    TEDIT_CreateMenuFromTable(7, g_heading, 0, 4, 0.0, APP_TopPaneRect[3] - 1.0 / 1000, nullptr);
+    double onePixel = GLIB_GetWorldPerPixel(0);
+    TEDIT_CreateMenuFromTable(7, g_heading, 0, 4, 0.0, APP_TopPaneRect[3] - onePixel, nullptr, nullptr, nullptr);
+    // The heading's pane carries the heading as its (never shown) window text.
+    if (HWND pane = LevelWindow(7))
+        SetWindowTextA(pane, APP_HeadingText);
 }
 
 // Which level's list the pick came from (-1 none).
 int PickedLevel()
 {
-    for (int level = 0; level < TEDIT_LEVEL_COUNT; ++level)
-        if (TEDIT_MenuLevels[level].window && TEDIT_MenuLevels[level].graphicsWindow == GLIB_Input.pickedRow)
+    for (int level = 0; level < TEDIT_MENU_LEVELS; ++level)
+        if (TEDIT_MenuSlots[level].window && TEDIT_MenuSlots[level].itemRow == GLIB_Input.pickedRow)
             return level;
     return -1;
+}
+
+// The list row of the picked item (-1 when the pick is no item of a list).
+int PickedListRow()
+{
+    int r = GLIB_Input.pickedRow, i = GLIB_Input.pickedItem;
+    if (r < 0 || r >= GLIB_ITEM_ROW_COUNT || !GLIB_ItemRows[r].items || i < 0 || i >= GLIB_ItemRows[r].count)
+        return -1;
+    return TEDIT_ItemRowIndex(&GLIB_ItemRows[r].items[i]);
 }
 }  // namespace
 
@@ -168,11 +189,11 @@ void APP_BuildHeading(const char* first, const char* second, char out[51])
 
 void APP_MainCommandLoop()
 {
-    TEDIT_MENU_LEVEL saved[4] = {TEDIT_MenuLevels[0], TEDIT_MenuLevels[1], TEDIT_MenuLevels[2], TEDIT_MenuLevels[7]};
+    TEDIT_MENU_SLOT saved[4] = {TEDIT_MenuSlots[0], TEDIT_MenuSlots[1], TEDIT_MenuSlots[2], TEDIT_MenuSlots[7]};
     g_picked[0] = g_picked[1] = g_picked[2] = -1;
     const int flag0 = GLIB_Views[5].flags[0], flag1 = GLIB_Views[5].flags[1];
     MEM_CompactHeaps();
-    const MENU_ITEM* mainItems = TEDIT_MenuLevels[0].items;
+    const MENU_ITEM* mainItems = TEDIT_MenuSlots[0].items;
     while (APP_CommandLoopEnd == 0) {
         if (g_headingKind) {
             if (g_subItems[1]) {
@@ -201,8 +222,8 @@ void APP_MainCommandLoop()
         if (code != 300)
             continue;
         int level = PickedLevel();
-        int row = GLIB_Input.pickedItem;
-        int id = GLIB_Input.pickedValue;
+        int row = PickedListRow();
+        int id = -1;
         if (level == 7) {
             level = g_subItems[2] ? 2 : (g_subItems[1] ? 1 : 0);
             row = g_picked[level];
@@ -210,11 +231,10 @@ void APP_MainCommandLoop()
             continue;
         }
         g_headingKind = 0;
-        const MENU_ITEM* items = TEDIT_MenuLevels[level].items;
-        if (!items)
+        const MENU_ITEM* items = TEDIT_MenuSlots[level].items;
+        if (!items || row < 0)
             continue;
-        if (row >= 0)
-            id = items[row].id;
+        id = items[row].code;
         Highlight(level, g_picked[level], false);
         g_picked[level] = row;
         Highlight(level, row, true);
@@ -280,8 +300,8 @@ void APP_MainCommandLoop()
             g_picked[0] = level == 0 ? g_picked[0] : g_picked[0];
     }
     (void)mainItems;
-    TEDIT_MenuLevels[0] = saved[0];
-    TEDIT_MenuLevels[1] = saved[1];
-    TEDIT_MenuLevels[2] = saved[2];
-    TEDIT_MenuLevels[7] = saved[3];
+    TEDIT_MenuSlots[0] = saved[0];
+    TEDIT_MenuSlots[1] = saved[1];
+    TEDIT_MenuSlots[2] = saved[2];
+    TEDIT_MenuSlots[7] = saved[3];
 }

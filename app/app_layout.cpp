@@ -5,7 +5,7 @@
 #include "app/app_globals.h"
 #include "app/device_slots.h"
 #include "app/diag.h"
-#include "app/tedit_calls.h"
+#include "ui/tedit.h"
 #include "glib/glib.h"
 #include "glib/glib_cursor.h"
 #include "glib/glib_device.h"
@@ -121,7 +121,7 @@ void PlaceDrawingPane()
     RECT top, bottom;
     PanePixels(&top, &bottom);
     int right = mw;
-    if (HWND menu = TEDIT_LevelWindow(0)) {
+    if (HWND menu = TEDIT_MenuSlots[0].window ? TEDIT_MenuSlots[0].window->pane : NULL) {
         RECT r;
         GetWindowRect(menu, &r);
         MapWindowPoints(NULL, APP_MainWindow, (POINT*)&r, 2);
@@ -132,8 +132,9 @@ void PlaceDrawingPane()
 
 void BuildMenuColumn()
 {
+    GLIB_SelectView(0);
     TEDIT_CreateMenuFromTable(0, APP_MenuItemBlock ? APP_MenuItemBlock : APP_MainMenuItems, 0, 3, 1.0,
-                              APP_MenuArea[3], nullptr);
+                              APP_MenuArea[3], nullptr, nullptr, nullptr);
 }
 
 void StoreLayoutRect()
@@ -272,7 +273,11 @@ void APP_ApplyViewLayout()
         GLIB_Views[v].group = v;
         GLIB_GROUP_WINDOW& gw = GLIB_Groups[0].windows[k];
         if (gw.slot >= 0) {
+            // The slot is released; its window goes with it.
+            HWND w = APP_DeviceSlot[gw.slot].window;
             APP_CloseDeviceSlot(gw.slot, 0);
+            if ((UINT_PTR)w > 1 && IsWindow(w))
+                DestroyWindow(w);
             gw.slot = -1;
         }
         gw.shown = 0;
@@ -380,6 +385,8 @@ void APP_CloseViewPane()
             GLIB_CloseView(v);
     }
     APP_CloseDeviceSlot(g_viewPaneSlot, 0);
+    if (IsWindow(g_viewPane))
+        DestroyWindow(g_viewPane);
     GLIB_RebuildDrawList();
     GLIB_GROUP& g = GLIB_Groups[1];
     memset(&g, 0, sizeof g);

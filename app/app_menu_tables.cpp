@@ -1,6 +1,5 @@
 // The program's command vocabulary: the main menu, the sub-menus and the command table.
 #include "app/app_shell.h"
-#include "app/tedit_calls.h"
 #include "construct/construct_services.h"
 #include "data/imp_command.h"
 #include "data/registered_data.h"
@@ -160,6 +159,6 @@ const MENU_ITEM* APP_FindSubmenu(const MENU_SUBMENU* table, int id)
 {
     for (const MENU_SUBMENU* s = table; s->id != -1; ++s)
         if (s->id == id)
-            return (s->items && s->items[0].id != 0) ? s->items : nullptr;
+            return (s->items && s->items[0].code != 0) ? s->items : nullptr;
     return nullptr;
 }

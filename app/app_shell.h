@@ -4,6 +4,7 @@
 #pragma once
 #include <windows.h>
 #include "mfc/afx.h"
+#include "ui/menu_table.h"
 
 // ---- start-up state ----
 extern HINSTANCE APP_Instance;
@@ -94,13 +95,6 @@ HWND APP_OpenViewPane(HWND parent, short view, const char* title, int rightHalf)
 void APP_CloseViewPane();
 
 // ---- command loop ----
-struct MENU_ITEM {
-    int id;                // 0 ends, -1 header or separator
-    const char* caption;
-    int textColour;        // 255 = the list's default
-    int backColour;
-    void* reserved;
-};
 struct MENU_COMMAND {
     int id;                // -1 ends
     void (*handler)();

@@ -17,7 +17,7 @@
 #include "app/seh_guard.h"
 #include "app/shell_glib_standin.h"
 #include "app/sys_folder_table.h"
-#include "app/tedit_calls.h"
+#include "ui/tedit.h"
 #include "data/data_draw.h"
 #include "data/registered_data.h"
 #include "data/save_commands.h"

@@ -255,16 +255,9 @@ void APP_CloseDeviceSlot(int slot, int keep)
     } else if (d.drawDc && !keep) {
         DeleteDC(d.drawDc);
     }
-    HWND window = windowSlot ? d.window : NULL;
     memset(&d, 0, sizeof d);
     if (APP_CurrentSlot == slot) {
         APP_CurrentSlot = -1;
         GLIB_CurrentDevice = &g_noDevice;
-    }
-    // A window slot takes its window with it.
-    if (window && IsWindow(window)) {
-        if (!DestroyWindow(window))
-            DIAG_ApiErrorFatal(734, "WIN32_LB");
-        APP_PumpMessages();
     }
 }

@@ -19,11 +19,11 @@ TEST(MenuTables, MainMenuHasItsFortyRowsInOrder)
         {38, 30000, " 終    了 "}, {39, 0, ""},
     };
     for (const Row& r : rows) {
-        EXPECT_EQ(r.id, APP_MainMenuItems[r.index].id) << r.index;
+        EXPECT_EQ(r.id, APP_MainMenuItems[r.index].code) << r.index;
         EXPECT_STREQ(r.caption, APP_MainMenuItems[r.index].caption) << r.index;
     }
     EXPECT_EQ(6, APP_MainMenuItems[0].textColour) << "headers are yellow on blue";
-    EXPECT_EQ(1, APP_MainMenuItems[0].backColour);
+    EXPECT_EQ(1, APP_MainMenuItems[0].bkColour);
     EXPECT_EQ(1, APP_MainMenuItems[6].textColour) << "separators";
     EXPECT_EQ(255, APP_MainMenuItems[1].textColour) << "command rows take the list's colours";
 }
@@ -45,10 +45,10 @@ TEST(MenuTables, SubmenusOpenByTheirIds)
 {
     const MENU_ITEM* measure = APP_FindSubmenu(APP_SubmenuTable, 45000);
     ASSERT_TRUE(measure != nullptr);
-    EXPECT_EQ(45010, measure[0].id);
+    EXPECT_EQ(45010, measure[0].code);
     EXPECT_STREQ(" 距 離", measure[0].caption);
-    EXPECT_EQ(45020, measure[1].id);
-    EXPECT_EQ(0, measure[2].id);
+    EXPECT_EQ(45020, measure[1].code);
+    EXPECT_EQ(0, measure[2].code);
     const MENU_ITEM* arbitrary = APP_FindSubmenu(APP_SubmenuTable, 80120);
     ASSERT_TRUE(arbitrary != nullptr);
     EXPECT_STREQ("任意２点ﾋﾟｯｸ", arbitrary[2].caption);
@@ -238,4 +238,97 @@ TEST(WindowServices, WindowsVersionIsNt)
     EXPECT_EQ(1, SYS_GetWindowsVersion(&major, &minor));
     EXPECT_GE(major, 5u);
     EXPECT_EQ(1, SYS_GetWindowsVersion(nullptr, nullptr));
+}
+
+void APP_ShowTitlePicture();
+void APP_TitleCallback();
+extern void (*APP_TitleCallbackSlot)();
+
+namespace {
+// A 4 x 2 24-bit bitmap file.
+void WriteBitmap(const std::string& path)
+{
+    BITMAPFILEHEADER fh = {};
+    BITMAPINFOHEADER ih = {};
+    ih.biSize = sizeof ih;
+    ih.biWidth = 4;
+    ih.biHeight = 2;
+    ih.biPlanes = 1;
+    ih.biBitCount = 24;
+    const int stride = 12, size = stride * 2;
+    fh.bfType = 0x4D42;
+    fh.bfOffBits = sizeof fh + sizeof ih;
+    fh.bfSize = fh.bfOffBits + size;
+    unsigned char pixels[size] = {};
+    FILE* f = fopen(path.c_str(), "wb");
+    fwrite(&fh, sizeof fh, 1, f);
+    fwrite(&ih, sizeof ih, 1, f);
+    fwrite(pixels, size, 1, f);
+    fclose(f);
+}
+
+int TopWindowsNamed(const char* className)
+{
+    int n = 0;
+    for (HWND w = GetTopWindow(NULL); w; w = GetWindow(w, GW_HWNDNEXT)) {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(w, &pid);
+        char cls[64] = "";
+        GetClassNameA(w, cls, sizeof cls);
+        if (pid == GetCurrentProcessId() && strcmp(cls, className) == 0 && IsWindowVisible(w))
+            ++n;
+    }
+    return n;
+}
+}  // namespace
+
+TEST(Title, PictureShowsUntilTheCallbackRemovesIt)
+{
+    std::string path = ProgramFolder() + "\\Title.bmp";
+    DeleteFileA(path.c_str());
+    int before = TopWindowsNamed("#32770");
+    APP_ShowTitlePicture();
+    EXPECT_TRUE(APP_TitleCallbackSlot == nullptr) << "no picture, no callback";
+    EXPECT_EQ(before, TopWindowsNamed("#32770"));
+    WriteBitmap(path);
+    APP_ShowTitlePicture();
+    DeleteFileA(path.c_str());
+    ASSERT_TRUE(APP_TitleCallbackSlot != nullptr);
+    EXPECT_EQ(before + 1, TopWindowsNamed("#32770"));
+    APP_TitleCallbackSlot();
+    EXPECT_TRUE(APP_TitleCallbackSlot == nullptr);
+    EXPECT_EQ(before, TopWindowsNamed("#32770"));
+}
+
+#include "support/child_process.h"
+
+namespace {
+std::string RunForcedExit(const char* answer, int* code)
+{
+    char temp[MAX_PATH], file[MAX_PATH];
+    GetTempPathA(sizeof temp, temp);
+    GetTempFileNameA(temp, "fx", 0, file);
+    *code = RunChild(std::string("forced_exit_child.exe \"") + file + "\" " + answer);
+    std::string text;
+    if (FILE* f = fopen(file, "rb")) {
+        char buf[1024];
+        size_t n = fread(buf, 1, sizeof buf, f);
+        text.assign(buf, n);
+        fclose(f);
+    }
+    DeleteFileA(file);
+    return text;
+}
+}  // namespace
+
+TEST(MainWindow, ShiftCtrlCloseAsksAndEndsWithoutTheCloseHook)
+{
+    int code = -1;
+    std::string out = RunForcedExit("ok", &code);
+    EXPECT_EQ(0, code);
+    EXPECT_EQ("強制終了|プログラムを強制終了します。\n\n変更されたデータは更新されないことがあります。\n", out);
+    out = RunForcedExit("cancel", &code);
+    EXPECT_EQ(0, code);
+    EXPECT_NE(std::string::npos, out.find("still here 1")) << "Cancel keeps the window";
+    EXPECT_EQ(std::string::npos, out.find("close hook"));
 }

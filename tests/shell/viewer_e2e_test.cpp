@@ -11,11 +11,14 @@ const int kMeasureRow = 32, kExitRow = 38, kFirstHeaderRow = 0;
 
 bool FileExists(const std::string& p) { return GetFileAttributesA(p.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
+// The close box runs the same exit confirmation as the menu's " 終    了 ".
 void ExitThroughMenu(ViewerProcess& v, HWND main)
 {
-    std::vector<HWND> menus = MenuWindows(main);
-    ASSERT_FALSE(menus.empty());
-    HWND box = ClickRowForBox(v, menus[0], kExitRow, "終了確認");
+    HWND box = NULL;
+    for (int attempt = 0; attempt < 6 && !box; ++attempt) {
+        PostMessageA(main, WM_SYSCOMMAND, SC_CLOSE, 0);
+        box = v.WaitBox("終了確認", 2500);
+    }
     ASSERT_TRUE(box != NULL) << "the exit asks first";
     EXPECT_EQ("プログラムを終了してよろしいですか？", v.BoxText(box));
     v.Answer(box, IDYES);
@@ -37,6 +40,7 @@ TEST(Viewer, StartsShowsItsMenuRunsACommandAndEndsWithCodeZero)
     // " 計    測" opens its sub-menu; " 距 離" runs with the heading shown and the menu locked.
     std::vector<HWND> menus = MenuWindows(main);
     ASSERT_EQ(1u, menus.size());
+    const std::string unlocked = RowPixels(menus[0], 1);
     for (int attempt = 0; attempt < 6 && MenuWindows(main).size() < 2; ++attempt) {
         ClickRow(menus[0], kMeasureRow);
         WaitFor([&] { return MenuWindows(main).size() == 2; }, 2500);
@@ -50,11 +54,11 @@ TEST(Viewer, StartsShowsItsMenuRunsACommandAndEndsWithCodeZero)
     std::string h = WindowTitle(heading);
     EXPECT_EQ(50u, h.size());
     EXPECT_EQ(std::string(50 - strlen("［距 離］"), ' '), h.substr(strlen("［距 離］")));
-    EXPECT_FALSE(IsWindowEnabled(MenuWindows(main)[0])) << "the menu is locked while the command runs";
+    EXPECT_NE(unlocked, RowPixels(MenuWindows(main)[0], 1)) << "the menu rows are greyed while the command runs";
     v.Answer(box, IDOK);
     ASSERT_TRUE(WaitFor([&] { return FindChildByTitlePrefix(main, "［距 離］") == NULL; })) << "the heading goes";
     ASSERT_TRUE(WaitFor([&] { return MenuWindows(main).size() == 2; })) << "the sub-menu is open again";
-    EXPECT_TRUE(IsWindowEnabled(MenuWindows(main)[0]));
+    EXPECT_TRUE(WaitFor([&] { return RowPixels(MenuWindows(main)[0], 1) == unlocked; })) << "and enabled again";
 
     // A group header runs nothing.
     ClickRow(MenuWindows(main)[0], kFirstHeaderRow);
@@ -62,13 +66,20 @@ TEST(Viewer, StartsShowsItsMenuRunsACommandAndEndsWithCodeZero)
     EXPECT_TRUE(v.WaitBox("確認", 300) == NULL);
 
     // No to the exit question leaves the program running.
-    box = ClickRowForBox(v, MenuWindows(main)[0], kExitRow, "終了確認");
+    box = NULL;
+    for (int attempt = 0; attempt < 6 && !box; ++attempt) {
+        PostMessageA(main, WM_SYSCOMMAND, SC_CLOSE, 0);
+        box = v.WaitBox("終了確認", 2500);
+    }
     ASSERT_TRUE(box != NULL);
     v.Answer(box, IDNO);
     EXPECT_EQ(-1, v.WaitExit(1000));
-    ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(MenuWindows(main)[0]) != 0; }));
+    ASSERT_TRUE(WaitFor([&] { return RowPixels(MenuWindows(main)[0], 1) == unlocked; })) << "No unlocks the menu";
 
-    ExitThroughMenu(v, main);
+    // " 終    了 " lies below the visible rows: the list scrolls to it.
+    box = ClickRowForBox(v, MenuWindows(main)[0], kExitRow, "終了確認");
+    ASSERT_TRUE(box != NULL) << "the menu's exit row asks first";
+    v.Answer(box, IDYES);
     EXPECT_EQ(0, v.WaitExit());
     EXPECT_TRUE(FileExists(v.folder + "\\DATA\\sokuchi.dat")) << "the datum file is written";
 }

@@ -1,10 +1,17 @@
 #include "viewer_process.h"
+#include "app/device_slots.h"
 #include <cstdio>
 #include <cstring>
 
 namespace {
 const char kTitle[] = "蒼穹整備省  施工３Ｄデータ閲覧器";
-const int kRowHeight = 18;
+// Rows of the menu lists: the system font cell plus 5 pixels, below a margin of 2 pixels.
+int RowPitch()
+{
+    return APP_SystemFontHeightFor(APP_GetBaseFontHeight(), GetSystemMetrics(SM_CXFULLSCREEN)) + 5;
+}
+const int kMenuMargin = 2;
+const int kTotalRows = 39;  // rows of the main menu
 
 std::string ModuleFolder()
 {
@@ -169,7 +176,7 @@ std::vector<HWND> MenuWindows(HWND main)
 {
     std::vector<HWND> menus;
     for (HWND c : ChildrenOfClass(main, "KOVA_CLASS"))
-        if (WindowTitle(c).empty() && IsWindowVisible(c) && (GetWindowLongA(c, GWL_STYLE) & WS_BORDER))
+        if (WindowTitle(c).empty() && IsWindowVisible(c) && (GetWindowLongA(c, GWL_STYLE) & WS_DLGFRAME))
             menus.push_back(c);
     // Right-most first: the main menu stands at the right edge, sub-menus open to its left.
     for (size_t i = 0; i < menus.size(); ++i)
@@ -193,7 +200,21 @@ HWND FindChildByTitlePrefix(HWND parent, const std::string& prefix)
 
 void ClickRow(HWND menu, int row)
 {
-    LPARAM at = MAKELPARAM(20, row * kRowHeight + kRowHeight / 2);
+    int top = 0;
+    if (GetWindowLongA(menu, GWL_STYLE) & WS_VSCROLL) {
+        // A scrolled list: bring the row into view from the top or the bottom.
+        RECT rc;
+        GetClientRect(menu, &rc);
+        int visible = (rc.bottom - 2 * kMenuMargin) / RowPitch();
+        if (row >= visible) {
+            SendMessageA(menu, WM_VSCROLL, SB_BOTTOM, 0);
+            top = kTotalRows - visible;
+        } else {
+            SendMessageA(menu, WM_VSCROLL, SB_TOP, 0);
+        }
+    }
+    const int pitch = RowPitch();
+    LPARAM at = MAKELPARAM(20, kMenuMargin + (row - top) * pitch + pitch / 2);
     PostMessageA(menu, WM_MOUSEMOVE, 0, at);
     Sleep(150);
     PostMessageA(menu, WM_MOUSEMOVE, 0, at);
@@ -210,6 +231,23 @@ HWND ClickRowForBox(ViewerProcess& v, HWND menu, int row, const std::string& cap
             return box;
     }
     return NULL;
+}
+
+std::string RowPixels(HWND menu, int row)
+{
+    RECT rc;
+    GetClientRect(menu, &rc);
+    POINT origin = {0, kMenuMargin + row * RowPitch()};
+    ClientToScreen(menu, &origin);
+    HDC screen = GetDC(NULL);
+    std::string out;
+    for (int y = 0; y < RowPitch(); ++y)
+        for (int x = 0; x < rc.right; x += 1) {
+            COLORREF c = GetPixel(screen, origin.x + x, origin.y + y);
+            out.append((const char*)&c, 3);
+        }
+    ReleaseDC(NULL, screen);
+    return out;
 }
 
 bool SaveScreen(const std::string& path)

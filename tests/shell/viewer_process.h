@@ -38,6 +38,8 @@ void ClickRow(HWND menu, int row);
 // Clicks the row until a box of the caption shows (input posted before the program waits is
 // thrown away by its input flush); the box or null.
 HWND ClickRowForBox(ViewerProcess& v, HWND menu, int row, const std::string& caption);
+// The screen pixels of a menu row (unscrolled list), as one text for comparison.
+std::string RowPixels(HWND menu, int row);
 // Saves the screen as a 24-bit BMP.
 bool SaveScreen(const std::string& path);
 // Waits until the predicate holds (polling); false after the time-out.
