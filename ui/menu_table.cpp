@@ -5,8 +5,7 @@
 #include "app/sys_text.h"
 #include "glib/glib.h"
 #include "glib/glib_input.h"
-#include "glib/glib_group.h"
-#include "glib/glib_input.h"
+#include "glib/glib_listfit_standin.h"
 #include <algorithm>
 #include <cstring>
 
@@ -18,38 +17,6 @@ namespace {
 int16_t g_lockState = 1;
 int16_t* g_savedRows = nullptr;
 int g_savedCount = 0;
-
-struct ListShape {
-    int style, columns;
-};
-
-void ShapeSize(void* list, int rows, int* width, int* height)
-{
-    const ListShape* l = (const ListShape*)list;
-    TEDIT_CalcWindowSize(l->style, l->columns, 0, rows, 0, GLIB_CharWidth, GLIB_CharHeight, width, height);
-}
-
-// Outer pixel size of the list window that the menu becomes.
-void OuterSize(int style, int columns, int rows, bool scroll, int* width, int* height)
-{
-    int w = 0, h = 0;
-    TEDIT_CalcWindowSize(style, columns, 0, rows, 0, GLIB_CharWidth, GLIB_CharHeight, &w, &h);
-    DWORD ws = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
-    if (style & 0x01)
-        ws |= WS_CAPTION;
-    else if (style & 0x20)
-        ws |= WS_DLGFRAME;
-    else if (style & 0x10)
-        ws |= WS_BORDER;
-    if (scroll) {
-        ws |= WS_VSCROLL;
-        w += GetSystemMetrics(SM_CXVSCROLL);
-    }
-    RECT r = {0, 0, w, h};
-    AdjustWindowRectEx(&r, ws, FALSE, WS_EX_WINDOWEDGE);
-    *width = r.right - r.left;
-    *height = r.bottom - r.top;
-}
 
 bool Selectable(const MENU_ITEM& e)
 {
@@ -79,12 +46,7 @@ void TEDIT_CreateMenuFromTable(int16_t level, const MENU_ITEM* items, int, int16
     // A caption longer than 255 bytes gives the widest menu instead of a width taken modulo 256.
     int width = (int)std::min<size_t>(longest, 255);
     int style = (placement & 4) ? 0 : 0x56AAA0;
-    ListShape shape = {style, width};
-    int fx = 0, fy = 0;
-    int visible = GLIB_FitListWindow(&shape, ShapeSize, count, style & (1 | 16 | 32), 0, nullptr, &fx, &fy);
-    // A menu wider than the screen still shows one row.
-    if (visible < 1 && count > 0)
-        visible = 1;
+    int visible = GLIB_FitListWindow(style, width, count, 0, nullptr, nullptr);
     // Opening a level again releases the window it held.
     if (TEDIT_MenuSlots[level].window)
         TEDIT_DestroyWindowOfSlot(level);
@@ -123,7 +85,7 @@ void TEDIT_CreateMenuFromTable(int16_t level, const MENU_ITEM* items, int, int16
     double wpp = GLIB_GetWorldPerPixel(0);
     if (placement & 1) {
         int ow = 0, oh = 0;
-        OuterSize(style, width, visible, visible < count, &ow, &oh);
+        GLIB_ListWindowOuterSize(style, width, visible, visible < count, &ow, &oh);
         x -= (ow - 1) * wpp;
     }
     const GLIB_VIEW& v0 = GLIB_Views[0];

@@ -203,7 +203,6 @@ struct TEDIT_WINDOW {
     int16_t slot;           // device slot of the pane
     HWND pane;
     TEDIT_ROW_CALLBACK insertCallback, deleteCallback;
-    char title[128];
 };
 
 // ---- live windows and the item-row table ----

@@ -299,10 +299,6 @@ TEDIT_WINDOW* TEDIT_CreateEx(HWND parent, int style, const char* title, int capa
     w->view = view;
     w->slot = (int16_t)slot;
     w->pane = pane;
-    if (title) {
-        strncpy(w->title, title, sizeof w->title - 1);
-        w->title[sizeof w->title - 1] = 0;
-    }
     w->style = style;
     w->capacity = capacity;
     w->rowWidth = rowWidth;
@@ -594,25 +590,19 @@ void TEDIT_PlaceWindow(TEDIT_WINDOW* w, int firstRow, int x, int y, int width, i
         x = pr.right - width;
     if (x < pr.left)
         x = pr.left;
-    int newClientW = w->clientWidth + width - (wr.right - wr.left);
-    int newClientH = w->clientHeight + height - (wr.bottom - wr.top);
-    if (sized && (newClientW != w->clientWidth || newClientH != w->clientHeight)) {
-        // The off-screen surface has the size of the pane's client area: a pane of the new size
-        // takes the place of the old one (closing the slot takes its window with it).
-        APP_CloseDeviceSlot(w->slot, 0);
-        if (IsWindow(w->pane))
-            DestroyWindow(w->pane);
-        w->pane = GLIB_CreateListPane(parent, (unsigned)w->style, w->title, w->scrollBar, std::max(1, newClientW),
-                                      std::max(1, newClientH));
-        APP_OpenWindowDeviceSlot(w->slot, w->pane, 15);
-        GLIB_SetViewWindowNo(w->view, w->slot);
-        APP_SelectDeviceSlot(w->slot);
-        GLIB_State.currentView = -1;
-        GLIB_SelectView(w->view);
-    }
     MoveWindow(w->pane, x, top, width, height, FALSE);
     RECT rc;
     GetClientRect(w->pane, &rc);
+    if (sized && (rc.right != w->clientWidth || rc.bottom != w->clientHeight)) {
+        // The off-screen surface follows the new client size.
+        APP_CloseDeviceSlot(w->slot, 0);
+        APP_OpenWindowDeviceSlot(w->slot, w->pane, 15);
+        GLIB_SetViewWindowNo(w->view, w->slot);
+        if (GLIB_State.currentView == w->view)
+            APP_SelectDeviceSlot(w->slot);
+        else
+            GLIB_SelectView(w->view);
+    }
     if (sized) {
         w->clientWidth = rc.right;
         w->clientHeight = rc.bottom;

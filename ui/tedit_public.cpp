@@ -10,7 +10,7 @@
 #include "glib/glib_device.h"
 #include "glib/glib_flush.h"
 #include "glib/glib_input.h"
-#include "glib/glib_group.h"
+#include "glib/glib_listfit_standin.h"
 #include "glib/glib_panes.h"
 #include "glib/glib_textinput.h"
 #include <algorithm>
@@ -68,16 +68,6 @@ void StoreBound(int type, double v, BYTE out[8])
     case 21: memcpy(out, &v, 8); break;
     default: break;
     }
-}
-
-struct MessageShape {
-    int style, columns;
-};
-
-void MessageSize(void* list, int rows, int* width, int* height)
-{
-    const MessageShape* m = (const MessageShape*)list;
-    TEDIT_CalcWindowSize(m->style, m->columns, 0, rows, 0, GLIB_CharWidth, GLIB_CharHeight, width, height);
 }
 
 double RoundHalfAway(double v) { return v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5); }
@@ -516,10 +506,7 @@ TEDIT_WINDOW* TEDIT_CreateMessageWindow(int textColour, int placement, int maxWi
     d.columns = (int16_t)std::max((int)(uint8_t)maxWidth, longest);
     d.capacity = count;
     int x = 0, y = 0;
-    MessageShape shape = {d.style, d.columns};
-    d.bodyRows = GLIB_FitListWindow(&shape, MessageSize, count, d.style & (1 | 16 | 32), placement, nullptr, &x, &y);
-    if (d.bodyRows <= 0 && count > 0)
-        d.bodyRows = 1;
+    d.bodyRows = GLIB_FitListWindow(d.style, d.columns, count, placement, &x, &y);
     TEDIT_WINDOW* w = TEDIT_CreateWindow(&d);
     if (w) {
         TEDIT_CELL_DESC cells[2];
@@ -548,17 +535,8 @@ TEDIT_WINDOW* TEDIT_CreateMessageWindow(int textColour, int placement, int maxWi
                 TEDIT_SetCell(w, row, 0, lines[k], 0);
         }
         w->current = saved;
-        // The fitted corner is in screen pixels; the window is placed by the distance of its top
-        // from the bottom of its parent.
-        HWND parent = GetParent(w->pane);
-        POINT p = {x, y};
-        RECT pr = {};
-        if (parent) {
-            ScreenToClient(parent, &p);
-            GetClientRect(parent, &pr);
-        }
         double wpp = GLIB_GetWorldPerPixel(0);
-        TEDIT_MoveWindowToWorld(w, std::max(0L, p.x) * wpp, std::max(0L, pr.bottom - p.y) * wpp);
+        TEDIT_MoveWindowToWorld(w, x * wpp, y * wpp);
     }
     GlobalFree(lines[count]);
     GlobalFree(lines);
