@@ -7,6 +7,7 @@
 #include "glib/glib_flush.h"
 #include "glib/glib_input.h"
 #include "glib/glib_textinput.h"
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -186,6 +187,12 @@ short GLIB_GetDriveKind(char letter)
 void GLIB_InitTimer()
 {
     DIAG_SetupGuiFp();
+    // A floating-point flag still pending when the process ends is reported once.
+    static bool exitCheckInstalled = false;
+    if (!exitCheckInstalled) {
+        atexit(DIAG_ExitFpCheck);
+        exitCheckInstalled = true;
+    }
     LARGE_INTEGER f;
     if (QueryPerformanceFrequency(&f))
         GLIB_CounterFrequency = f.QuadPart;
