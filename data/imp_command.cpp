@@ -11,7 +11,7 @@
 #include "data/data_draw.h"
 #include "data/point_layer.h"
 #include "data/registered_data.h"
-#include "data/services_construct.h"
+#include "construct/services_construct.h"
 #include "data/text_file.h"
 #include "data/view_calls.h"
 #include "seams/seams_data.h"

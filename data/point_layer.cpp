@@ -13,7 +13,7 @@
 #include "app/diag.h"
 #include "app/msg_box.h"
 #include "data/file_calls.h"
-#include "data/services_construct.h"
+#include "construct/services_construct.h"
 #include "data/view_calls.h"
 #include "seams/seams_data.h"
 

@@ -12,7 +12,7 @@
 #include "glib/glib.h"
 #include "glib/glib_device.h"
 #include "seams/seams_file.h"
-#include "data/services_view3d.h"
+#include "view3d/services_view3d.h"
 #include "data/view_calls.h"
 #include "glib/glib_group.h"
 #include "seams/seams_save.h"

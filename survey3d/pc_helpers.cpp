@@ -7,7 +7,7 @@
 #include "app/app_globals.h"
 #include "app/diag.h"
 #include "data/neighbour_calls.h"
-#include "data/services_construct.h"
+#include "construct/services_construct.h"
 #include "glib/glib.h"
 #include "glib/glib_device.h"
 #include "app/msg_box.h"

@@ -1,4 +1,4 @@
-#include "data/services_view3d.h"
+#include "view3d/services_view3d.h"
 
 #include <string.h>
 

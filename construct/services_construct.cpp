@@ -1,4 +1,4 @@
-#include "data/services_construct.h"
+#include "construct/services_construct.h"
 
 #include <math.h>
 
