@@ -1,4 +1,5 @@
 // Point-cloud layers: registration by file kind, extent, block division and colouring.
+#include "app/static_lock.h"
 #include "data/point_layer.h"
 
 #include <float.h>
@@ -404,13 +405,8 @@ void IMP_FillSingleBlock(POINT_LAYER_RECORD* layer, BLOCK_DIVISION* d)
 namespace {
 CRITICAL_SECTION* BlockStatisticsLock()
 {
-    static CRITICAL_SECTION lock;
-    static bool ready = [] {
-        InitializeCriticalSection(&lock);
-        return true;
-    }();
-    (void)ready;
-    return &lock;
+    static STATIC_LOCK lock;
+    return &lock.section;
 }
 }  // namespace
 

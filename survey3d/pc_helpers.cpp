@@ -1,3 +1,4 @@
+#include "app/static_lock.h"
 #include "survey3d/pc_helpers.h"
 
 #include <float.h>
@@ -31,13 +32,8 @@ void KEP_PolylineBounds(double xr[2], double yr[2], const double* X, const doubl
 namespace {
 CRITICAL_SECTION* PointLayerLock()
 {
-    static CRITICAL_SECTION lock;
-    static bool ready = [] {
-        InitializeCriticalSection(&lock);
-        return true;
-    }();
-    (void)ready;
-    return &lock;
+    static STATIC_LOCK lock;
+    return &lock.section;
 }
 }  // namespace
 

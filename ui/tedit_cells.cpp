@@ -1,5 +1,6 @@
 // TEDIT cells and the cell cursor: cursor stops, seeking, stepping and moving by rows, and the
 // reading and writing of cell texts (toggles and choices keep their state in the text).
+#include "ui/tedit_internal.h"
 #include "ui/tedit.h"
 #include "app/diag.h"
 #include "app/s_memory.h"
@@ -367,4 +368,26 @@ void TEDIT_SetCursorWindow(TEDIT_WINDOW* w)
     g_cursorRect[3] = r[3] + 1;
     g_cursorWindow = w;
     InvertFrame(w, g_cursorRect);
+}
+
+bool TEDIT_SetHasStop(TEDIT_WINDOW* w, TEDIT_ROW_SET* s)
+{
+    for (int r = 0; r < s->count; ++r)
+        for (int c = 0; c < TEDIT_MAX_CELLS; ++c)
+            if (TEDIT_IsCursorStop(w, s, r, c))
+                return true;
+    return false;
+}
+
+void TEDIT_ChooseSetWithStop(TEDIT_WINDOW* w)
+{
+    if (TEDIT_SetHasStop(w, w->current))
+        return;
+    TEDIT_ROW_SET* order[3] = {&w->footer, &w->header, &w->body};
+    TEDIT_ROW_SET* chosen = nullptr;
+    for (TEDIT_ROW_SET* s : order)
+        if (TEDIT_SetHasStop(w, s))
+            chosen = s;
+    if (chosen)
+        w->current = chosen;
 }

@@ -1,5 +1,6 @@
 // TEDIT windows: the window record with its three row sets, row layouts and cell attributes,
 // creation on a free view and device slot, rows, placing and destruction.
+#include "ui/tedit_internal.h"
 #include "ui/tedit.h"
 #include "app/app_globals.h"
 #include "app/device_slots.h"
@@ -146,14 +147,6 @@ short FindUndefinedView()
     return -1;
 }
 
-bool SetHasStop(TEDIT_WINDOW* w, TEDIT_ROW_SET* s)
-{
-    for (int r = s->count - 1; r >= 0; --r)
-        for (int c = 0; c < TEDIT_MAX_CELLS; ++c)
-            if (TEDIT_IsCursorStop(w, s, r, c))
-                return true;
-    return false;
-}
 }  // namespace
 
 // ---- small accessors ----
@@ -652,15 +645,7 @@ void TEDIT_PlaceWindow(TEDIT_WINDOW* w, int firstRow, int x, int y, int width, i
             TEDIT_RedrawSet(w, k);
         TEDIT_BuildCellItems(w);
     }
-    if (!SetHasStop(w, w->current)) {
-        TEDIT_ROW_SET* order[3] = {&w->footer, &w->header, &w->body};
-        TEDIT_ROW_SET* chosen = nullptr;
-        for (TEDIT_ROW_SET* s : order)
-            if (SetHasStop(w, s))
-                chosen = s;
-        if (chosen)
-            w->current = chosen;
-    }
+    TEDIT_ChooseSetWithStop(w);
     TEDIT_SnapCursor(w);
     ShowWindow(w->pane, SW_SHOWNA);
     BringWindowToTop(w->pane);

@@ -392,14 +392,6 @@ void PasteRows(TEDIT_WINDOW* w)
     Refresh(w);
 }
 
-bool SetHasStop(TEDIT_WINDOW* w, TEDIT_ROW_SET* s)
-{
-    for (int r = 0; r < s->count; ++r)
-        for (int c = 0; c < TEDIT_MAX_CELLS; ++c)
-            if (TEDIT_IsCursorStop(w, s, r, c))
-                return true;
-    return false;
-}
 
 void WriteContents(TEDIT_WINDOW* w)
 {
@@ -450,15 +442,7 @@ short TEDIT_InputLoop(TEDIT_WINDOW* w)
     bool wasRunning = g_running;
     g_running = true;
     TEDIT_CurrentWindow = w;
-    if (!SetHasStop(w, w->current)) {
-        TEDIT_ROW_SET* order[3] = {&w->footer, &w->header, &w->body};
-        TEDIT_ROW_SET* chosen = nullptr;
-        for (TEDIT_ROW_SET* s : order)
-            if (SetHasStop(w, s))
-                chosen = s;
-        if (chosen)
-            w->current = chosen;
-    }
+    TEDIT_ChooseSetWithStop(w);
     TEDIT_SnapCursor(w);
     CursorCallback(w);
     TEDIT_SetCursorWindow(w);
@@ -611,7 +595,7 @@ short TEDIT_InputLoop(TEDIT_WINDOW* w)
                 int at = s == &w->body ? 0 : s == &w->footer ? 1 : 2;
                 for (int k = 1; k <= 3; ++k) {
                     TEDIT_ROW_SET* n = order[(at + k) % 3];
-                    if (n->count > 0 && SetHasStop(w, n)) {
+                    if (n->count > 0 && TEDIT_SetHasStop(w, n)) {
                         w->current = n;
                         TEDIT_SnapCursor(w);
                         break;

@@ -15,3 +15,9 @@ void TEDIT_UnderCallerState(F f)
     GLIB_RestoreDrawState(&s, 0);
     GLIB_FreeDrawState(&s);
 }
+
+// True when a row of the set holds a cell the cursor can stop on.
+bool TEDIT_SetHasStop(TEDIT_WINDOW* w, TEDIT_ROW_SET* s);
+// When the current set has no cursor stop, the last of footer, header and body that has one
+// becomes current.
+void TEDIT_ChooseSetWithStop(TEDIT_WINDOW* w);
