@@ -1,3 +1,4 @@
+#include "app/progress.h"
 #include "app/diag_trace.h"
 #include "app/s_memory.h"
 #include "app/app_globals.h"
@@ -25,6 +26,7 @@ void DIAG_AppendTraceText(const char* text)
     SendMessageA(edit, EM_SETSEL, 0x7FFFFFFF, 0x7FFFFFFF);
     SendMessageA(edit, EM_REPLACESEL, FALSE, (LPARAM)copy);
     MEM_Free(copy);
+    APP_LetInterfaceBreathe();
 }
 
 namespace {

@@ -254,15 +254,20 @@ void APP_PumpProgress(PROGRESS_WINDOW_CLASS* w, DWORD tick)
 {
     if (!w)
         return;
-    if (APP_ProgressPumping) {
-        short busy = APP_Busy;
-        APP_Busy = 1;
-        APP_PumpMessages();
-        APP_Busy = busy;
-        if (!GLIB_Cursor.hidden && !GLIB_Cursor.suspended)
-            GLIB_EraseCursor();
-    }
+    APP_LetInterfaceBreathe();
     w->lastPumpTick = tick;
+}
+
+void APP_LetInterfaceBreathe()
+{
+    if (!APP_ProgressPumping)
+        return;
+    short busy = APP_Busy;
+    APP_Busy = 1;
+    APP_PumpMessages();
+    APP_Busy = busy;
+    if (!GLIB_Cursor.hidden && !GLIB_Cursor.suspended)
+        GLIB_EraseCursor();
 }
 
 void APP_CloseProgress(PROGRESS_WINDOW_CLASS* w)

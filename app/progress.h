@@ -59,3 +59,7 @@ DWORD APP_GetProgressPumpTick(const PROGRESS_WINDOW_CLASS* window);
 void APP_SetProgressMessage(PROGRESS_WINDOW_CLASS* window, int line, const char* text);
 // Formats the percentage line: "%.1f%%", with the estimate "(残り %d秒)" or "(残り %d分%d秒)".
 void APP_FormatProgressText(char* out, size_t size, double percent, double remaining);
+
+// While message pumping is on: drains the message queue with the busy flag set and takes the
+// graphics cursor off the screen. Long work and the trace window call it to keep the interface alive.
+void APP_LetInterfaceBreathe();
