@@ -46,7 +46,6 @@ void LIST_SaveSource(const LIST_OUTPUT_SOURCE& source);
 // The operations of a list window's context menu.
 void TEDIT_PrintList(TEDIT_WINDOW* window);
 void TEDIT_SaveListText(TEDIT_WINDOW* window);
-// Reads a window into an output source (the TEDIT layer provides it).
+// Reads a window into an output source: its pane caption (at most 256 characters), row width
+// and the rows of its three sets in display order; the window's current set is kept.
 void LIST_ReadWindow(TEDIT_WINDOW* window, LIST_OUTPUT_SOURCE* source);
-// The reader LIST_ReadWindow uses until the TEDIT layer reads its windows itself.
-extern void (*LIST_ReadWindowHook)(TEDIT_WINDOW* window, LIST_OUTPUT_SOURCE* source);

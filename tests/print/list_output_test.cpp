@@ -212,23 +212,3 @@ TEST_F(ListPrint, ConfirmedListPrintsTitleOnEveryPage)
     EXPECT_EQ(TextRows(2), 9);
     GLIB_DefaultPageLayout = saved;
 }
-
-// A window reads through the TEDIT layer's reader.
-TEST_F(ListPrint, WindowOperationsReadTheWindow)
-{
-    static int reads = 0;
-    reads = 0;
-    auto saved = LIST_ReadWindowHook;
-    LIST_ReadWindowHook = [](TEDIT_WINDOW*, LIST_OUTPUT_SOURCE* s) {
-        ++reads;
-        s->caption = "W";
-        s->rowWidth = 10;
-        s->sets[1].push_back(Row("x"));
-    };
-    FakeMessageBoxes boxes(IDCANCEL);
-    TEDIT_PrintList(reinterpret_cast<TEDIT_WINDOW*>(&reads));
-    EXPECT_EQ(reads, 1);
-    ASSERT_EQ(boxes.Count(), 1u);
-    EXPECT_EQ(boxes.Boxes()[0].text, "\n   出力行数 ＝ 2 行  \n");
-    LIST_ReadWindowHook = saved;
-}
