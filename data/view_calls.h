@@ -10,6 +10,7 @@
 // data were added). Defined in view_standin_data.cpp until the graphics library has it.
 void GLIB_RedrawAllGroups();
 // The waiting window "[ %s ]\nﾃﾞｰﾀ処理中です.... しばらくお待ちください。" with the name of the
-// step; null when none was made. view_standin_data.cpp shows none yet.
+// step (a TEDIT message window, wait_window.cpp); null when none was made. Closing destroys it
+// (a null window is left alone).
 void* DATA_ShowWaitWindow(const char* step);
 void DATA_CloseWaitWindow(void* window);

@@ -1,6 +1,4 @@
-// The redraw of all window groups, and stand-ins for the waiting window of the long data steps
-// (they show nothing). The waiting window is to become the list-window kit's message window
-// (TEDIT_CreateMessageWindow with the text given in view_calls.h, closed with TEDIT_DestroyWindow).
+// The redraw of all window groups.
 #include "data/view_calls.h"
 #include "glib/glib_device.h"
 #include "glib/glib_group.h"
@@ -22,7 +20,3 @@ void GLIB_RedrawAllGroups()
     GLIB_CurrentWindow = keep;
     GLIB_InvalidateWindow(-1);
 }
-
-void* DATA_ShowWaitWindow(const char*) { return nullptr; }
-
-void DATA_CloseWaitWindow(void*) {}
