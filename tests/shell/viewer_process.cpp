@@ -120,15 +120,18 @@ bool ViewerProcess::Start(const std::string& arguments)
 HWND ViewerProcess::WaitMainWindow(unsigned timeoutMs)
 {
     Search s = {pi_.dwProcessId, "KOVA_CLASS", kTitle, true, NULL};
-    WaitFor([&] {
+    bool standing = WaitFor([&] {
         EnumWindows(FindTop, (LPARAM)&s);
         // The main window counts once its menu column stands.
         return s.found && !MenuWindows(s.found).empty();
     }, timeoutMs);
-    if (!s.found || MenuWindows(s.found).empty())
+    if (!standing)
         return NULL;
     WaitForInputIdle(pi_.hProcess, 5000);
     Sleep(300);
+    // The first layouts (a maximise arriving late) rebuild the menu column: wait until it stands again.
+    if (!WaitFor([&] { return !MenuWindows(s.found).empty(); }, 5000))
+        return NULL;
     return s.found;
 }
 
