@@ -619,15 +619,18 @@ size_t FILE_WriteString(const char* text, FILE_RECORD* r)
     return FILE_Write(text, n, 1, r);
 }
 
-BOOL FILE_ReadChunked(HANDLE handle, void* buffer, DWORD bytes, DWORD* done)
+namespace {
+// One read or write of `bytes`, split into smaller pieces while the system answers
+// ERROR_NO_SYSTEM_RESOURCES. transfer(offset, count, moved) performs one platform call.
+template <class Transfer>
+BOOL TransferChunked(Transfer transfer, DWORD bytes, DWORD* done)
 {
     DWORD request = bytes, total = 0;
     bool split = false;
-    char* p = static_cast<char*>(buffer);
     *done = 0;
     for (;;) {
         DWORD moved = 0;
-        if (SEAM_ReadFile(handle, p + total, request, &moved, NULL)) {
+        if (transfer(total, request, &moved)) {
             if (!split) {
                 *done = moved;
                 return TRUE;
@@ -649,36 +652,22 @@ BOOL FILE_ReadChunked(HANDLE handle, void* buffer, DWORD bytes, DWORD* done)
         return FALSE;
     }
 }
+}  // namespace
+
+BOOL FILE_ReadChunked(HANDLE handle, void* buffer, DWORD bytes, DWORD* done)
+{
+    char* p = static_cast<char*>(buffer);
+    return TransferChunked(
+        [&](DWORD at, DWORD count, DWORD* moved) { return SEAM_ReadFile(handle, p + at, count, moved, NULL); }, bytes,
+        done);
+}
 
 BOOL FILE_WriteChunked(HANDLE handle, const void* buffer, DWORD bytes, DWORD* done)
 {
-    DWORD request = bytes, total = 0;
-    bool split = false;
     const char* p = static_cast<const char*>(buffer);
-    *done = 0;
-    for (;;) {
-        DWORD moved = 0;
-        if (SEAM_WriteFile(handle, p + total, request, &moved, NULL)) {
-            if (!split) {
-                *done = moved;
-                return TRUE;
-            }
-            total += moved;
-            *done = total;
-            if (total >= bytes || moved == 0)
-                return TRUE;
-            if (bytes - total < request)
-                request = bytes - total;
-            continue;
-        }
-        if (GetLastError() == ERROR_NO_SYSTEM_RESOURCES && request > 1024) {
-            request = request > 0x3C00000 ? 0x3C00000 : request / 2;
-            split = true;
-            continue;
-        }
-        *done = total;
-        return FALSE;
-    }
+    return TransferChunked(
+        [&](DWORD at, DWORD count, DWORD* moved) { return SEAM_WriteFile(handle, p + at, count, moved, NULL); }, bytes,
+        done);
 }
 
 void FILE_Seek(FILE_RECORD* r, long long distance, DWORD method)
