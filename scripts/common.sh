@@ -6,4 +6,4 @@ export WINEPREFIX=${WINEPREFIX:-$KOVA_BUILD/wineprefix}
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export LC_ALL=ja_JP.UTF-8
-JOBS=$(nproc)
+JOBS=${JOBS:-$(nproc)}
