@@ -3,8 +3,8 @@
 
 #include <string.h>
 
-#include "app/msg_box.h"
-#include "app/sys_text.h"
+#include "sys/msg_box.h"
+#include "sys/sys_text.h"
 
 namespace {
 

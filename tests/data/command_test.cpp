@@ -3,7 +3,7 @@
 
 #include "data/imp_command.h"
 #include "data/registered_data.h"
-#include "view3d/services_view3d.h"
+#include "view3d_double.h"
 #include "reader_fixture.h"
 #include "seams/seams_data.h"
 #include "support/seam_override.h"
