@@ -68,8 +68,8 @@ HWND Create(IMP_IMPORT_DIALOG* d, UINT id, int cls, DWORD style, int x, int y, i
 
 IMP_IMPORT_DIALOG::IMP_IMPORT_DIALOG(IMP_DIALOG_RECORD* r, REGISTERED_DATA_CLASS* d) : record(r), data(d)
 {
-    DLG_STYLE_BLOCK block = {WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER, 0, 0, 0, 0,
-                             336, 300};
+    DLG_STYLE_BLOCK block = {WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER,
+                             0, 0, 0, 0, 336, 300};
     DLG_ConstructTemplated(this, &block, "ランダムデータ入力条件設定", nullptr);
 }
 
@@ -180,6 +180,8 @@ int IMP_KindControlFromExtension(const char* fileName)
         const char* ext;
         int id;
     } table[] = {{"ptx", IMP_ID_PTX}, {"pts", IMP_ID_PTS}, {"las", IMP_ID_LAS},
+                 // A compressed LAS file goes to the LAS reader, which says it is compressed.
+                 {"laz", IMP_ID_LAS},
                  {"rds", IMP_ID_LMS}, {"xml", IMP_ID_XML}, {"cl3", IMP_ID_CL3}};
     for (const auto& t : table)
         if (_stricmp(ext, t.ext) == 0)

@@ -529,6 +529,12 @@ static COLORREF BrushColor(HBRUSH brush)
 
 static void OnCommand(DLG_BASE_CLASS* dlg, WPARAM wp, HWND control)
 {
+    // Esc through the dialog manager: IDCANCEL from no control (the dialog has none of that id).
+    if (!control && LOWORD(wp) == IDCANCEL && HIWORD(wp) == 0) {
+        if (!dlg->inClick)
+            dlg->OnCancel();
+        return;
+    }
     const int id = control ? GetDlgCtrlID(control) : 0;
     const int code = HIWORD(wp);
     const bool exists = control && IsWindow(control);

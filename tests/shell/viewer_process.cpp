@@ -146,6 +146,40 @@ HWND ViewerProcess::WaitBox(const std::string& caption, unsigned timeoutMs)
     return s.found;
 }
 
+bool ViewerProcess::HasFocus(HWND dialog)
+{
+    if (GetForegroundWindow() != dialog)
+        return false;
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(dialog, NULL), &info))
+        return false;
+    return info.hwndFocus == dialog || IsChild(dialog, info.hwndFocus);
+}
+
+HWND ViewerProcess::AnyBox()
+{
+    struct Any {
+        DWORD pid;
+        HWND found;
+    } a = {pi_.dwProcessId, NULL};
+    EnumWindows(
+        [](HWND w, LPARAM lp) -> BOOL {
+            Any* a = (Any*)lp;
+            DWORD pid = 0;
+            GetWindowThreadProcessId(w, &pid);
+            char cls[64] = "";
+            GetClassNameA(w, cls, sizeof cls);
+            if (pid == a->pid && IsWindowVisible(w) && strcmp(cls, "#32770") == 0 && WindowTitle(w) != "出力") {
+                a->found = w;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        (LPARAM)&a);
+    return a.found;
+}
+
 std::string ViewerProcess::BoxText(HWND box)
 {
     HWND text = GetDlgItem(box, 0xFFFF);
@@ -287,4 +321,116 @@ bool SaveScreen(const std::string& path)
     DeleteDC(mem);
     ReleaseDC(NULL, screen);
     return ok;
+}
+
+void PressButton(HWND dialog, int id)
+{
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)GetDlgItem(dialog, id));
+}
+
+void TypeText(HWND dialog, int id, const std::string& text)
+{
+    HWND edit = GetDlgItem(dialog, id);
+    SendMessageA(edit, WM_SETTEXT, 0, (LPARAM)text.c_str());
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS), (LPARAM)edit);
+}
+
+void PickEntry(HWND dialog, int id, int index)
+{
+    HWND combo = GetDlgItem(dialog, id);
+    SendMessageA(combo, CB_SETCURSEL, (WPARAM)index, 0);
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), (LPARAM)combo);
+}
+
+std::string ControlText(HWND dialog, int id)
+{
+    HWND c = GetDlgItem(dialog, id);
+    if (!c)
+        return "";
+    int n = (int)SendMessageA(c, WM_GETTEXTLENGTH, 0, 0);
+    std::string text(n + 1, '\0');
+    SendMessageA(c, WM_GETTEXT, (WPARAM)(n + 1), (LPARAM)&text[0]);
+    text.resize(strlen(text.c_str()));
+    return text;
+}
+
+bool IsChecked(HWND dialog, int id) { return SendMessageA(GetDlgItem(dialog, id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+bool ChooseFile(ViewerProcess& v, const std::string& caption, const std::string& path)
+{
+    HWND chooser = v.WaitDialog(caption);
+    if (!chooser)
+        return false;
+    // The file name box of the chooser: an edit, or a combo box with an edit.
+    HWND name = NULL;
+    for (int id : {0x480 /* edt1 */, 0x47C /* cmb13 */})
+        if ((name = GetDlgItem(chooser, id)) != NULL && IsWindowVisible(name))
+            break;
+    if (!name)
+        return false;
+    SendMessageA(name, WM_SETTEXT, 0, (LPARAM)path.c_str());
+    PostMessageA(chooser, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)GetDlgItem(chooser, IDOK));
+    return WaitFor([&] { return !IsWindow(chooser) || !IsWindowVisible(chooser); });
+}
+
+HWND DrawingPane(HWND main)
+{
+    HWND best = NULL;
+    long bestArea = 0;
+    for (HWND c = GetWindow(main, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        if (WindowTitle(c) != "DrawWin" || !IsWindowVisible(c))
+            continue;
+        RECT r;
+        GetClientRect(c, &r);
+        long area = (long)r.right * r.bottom;
+        if (area > bestArea) {
+            bestArea = area;
+            best = c;
+        }
+    }
+    return best;
+}
+
+std::vector<COLORREF> WindowPixels(HWND window)
+{
+    RECT rc;
+    GetClientRect(window, &rc);
+    POINT origin = {0, 0};
+    ClientToScreen(window, &origin);
+    const int w = rc.right, h = rc.bottom;
+    std::vector<COLORREF> out;
+    if (w <= 0 || h <= 0)
+        return out;
+    HDC screen = GetDC(NULL);
+    HDC mem = CreateCompatibleDC(screen);
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = -h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, NULL, 0);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    BitBlt(mem, 0, 0, w, h, screen, origin.x, origin.y, SRCCOPY);
+    GdiFlush();
+    const DWORD* p = (const DWORD*)bits;
+    out.resize((size_t)w * h);
+    for (size_t i = 0; i < out.size(); ++i)  // BGRA in the DIB, RGB in a COLORREF
+        out[i] = RGB((p[i] >> 16) & 0xFF, (p[i] >> 8) & 0xFF, p[i] & 0xFF);
+    SelectObject(mem, old);
+    DeleteObject(bmp);
+    DeleteDC(mem);
+    ReleaseDC(NULL, screen);
+    return out;
+}
+
+int CountColour(const std::vector<COLORREF>& pixels, COLORREF colour, int tolerance)
+{
+    int n = 0;
+    for (COLORREF c : pixels)
+        if (abs(GetRValue(c) - GetRValue(colour)) <= tolerance && abs(GetGValue(c) - GetGValue(colour)) <= tolerance &&
+            abs(GetBValue(c) - GetBValue(colour)) <= tolerance)
+            ++n;
+    return n;
 }

@@ -14,8 +14,14 @@ public:
     // The process's top-level window of the program's class whose title starts with the
     // product title (null after the time-out).
     HWND WaitMainWindow(unsigned timeoutMs = 30000);
-    // A message box of the process whose caption is the given one.
+    // A visible message box or dialog of the process whose caption is the given one.
     HWND WaitBox(const std::string& caption, unsigned timeoutMs = 20000);
+    // The same for a dialog a command opens: null unless it becomes visible within the time-out.
+    HWND WaitDialog(const std::string& caption, unsigned timeoutMs = 20000) { return WaitBox(caption, timeoutMs); }
+    // Whether the dialog is the foreground window and the keyboard focus lies inside it.
+    bool HasFocus(HWND dialog);
+    // Any visible dialog or message box of the process (null when none).
+    HWND AnyBox();
     std::string BoxText(HWND box);
     void Answer(HWND box, int id);
     // -1 while still running after the time-out.
@@ -40,6 +46,33 @@ void ClickRow(HWND menu, int row);
 HWND ClickRowForBox(ViewerProcess& v, HWND menu, int row, const std::string& caption);
 // The screen pixels of a menu row (unscrolled list), as one text for comparison.
 std::string RowPixels(HWND menu, int row);
+// Clicks the row until a visible dialog or box of the caption shows; the window or null.
+inline HWND ClickRowForDialog(ViewerProcess& v, HWND menu, int row, const std::string& caption)
+{
+    return ClickRowForBox(v, menu, row, caption);
+}
+
+// Controls of a dialog, driven through the messages that the controls themselves send.
+// A button press (BN_CLICKED from the button), posted: the handler may open a nested dialog.
+void PressButton(HWND dialog, int id);
+// Types a text into an edit control and leaves it (EN_KILLFOCUS).
+void TypeText(HWND dialog, int id, const std::string& text);
+// Picks an entry of a drop-down list (CBN_SELCHANGE).
+void PickEntry(HWND dialog, int id, int index);
+std::string ControlText(HWND dialog, int id);
+bool IsChecked(HWND dialog, int id);
+// Answers an open-file or save-file chooser of the caption with a path; false when it never shows
+// or does not close.
+bool ChooseFile(ViewerProcess& v, const std::string& caption, const std::string& path);
+
+// The drawing pane of the main window (the widest "DrawWin" child).
+HWND DrawingPane(HWND main);
+// Screen pixels of a window's client area, top row first, as COLORREF values.
+std::vector<COLORREF> WindowPixels(HWND window);
+// Number of pixels of the client area whose colour lies within `tolerance` of the colour in
+// each of red, green and blue.
+int CountColour(const std::vector<COLORREF>& pixels, COLORREF colour, int tolerance = 8);
+
 // Saves the screen as a 24-bit BMP.
 bool SaveScreen(const std::string& path);
 // Waits until the predicate holds (polling); false after the time-out.
