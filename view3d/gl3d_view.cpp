@@ -6,9 +6,10 @@
 #include <math.h>
 #include <string.h>
 
-#include "app/app_globals.h"
-#include "app/app_messages.h"
-#include "app/progress.h"
+#include "sys/app_globals.h"
+#include "glib/app_messages.h"
+#include "ui/progress.h"
+#include "data/data_view3d.h"
 #include "data/registered_data.h"
 #include "survey3d/kep_frames.h"
 #include "survey3d/kep_lib.h"
@@ -108,13 +109,43 @@ void GL3D_KEEP_ALIVE::Tick()
 }
 
 GL3D_VIEW_CLASS::GL3D_VIEW_CLASS()
-    : manager(nullptr), tinItems(nullptr), tinDisplay(nullptr), flag(0), pointsFullDetail(0),
+    : manager(nullptr), record(nullptr), tinItems(nullptr), tinDisplay(nullptr), pointsFullDetail(0),
       tinsFullDetail(0)
 {
-    values[0] = values[1] = values[2] = 0.0;
 }
 
-GL3D_VIEW_CLASS::~GL3D_VIEW_CLASS() { GL3D_ViewCleanup(this); }
+GL3D_VIEW_CLASS::~GL3D_VIEW_CLASS()
+{
+    GL3D_ViewCleanup(this);
+    SyncRecord();
+}
+
+void GL3D_VIEW_CLASS::SyncRecord()
+{
+    if (!record)
+        return;
+    record->window = window;
+    record->pointSize = pointSize;
+}
+
+void GL3D_VIEW_CLASS::OnCreate(CREATESTRUCTA* create)
+{
+    GL_VIEW_CLASS::OnCreate(create);
+    SyncRecord();
+}
+
+void GL3D_VIEW_CLASS::OnDestroy()
+{
+    GL_VIEW_CLASS::OnDestroy();
+    if (record)
+        record->window = NULL;
+}
+
+void GL3D_VIEW_CLASS::OnKeyDown(UINT vk, UINT keyData, UINT lowByte)
+{
+    GL_VIEW_CLASS::OnKeyDown(vk, keyData, lowByte);
+    SyncRecord();
+}
 
 // ---- primitives ------------------------------------------------------------------------
 
@@ -416,7 +447,7 @@ int GL3D_DrawTins(GL3D_VIEW_CLASS* v, int mode, double ox, double oy, double oz,
 
 void GL3D_FreeGrid(REGISTERED_DATA_CLASS* d)
 {
-    GL3D_FreeGrid(&d->view3d.grid);
+    GL3D_FreeGrid(&GL3D_ViewOf(d)->grid);
     d->display3d.flag = 0;
 }
 

@@ -8,6 +8,7 @@
 class REGISTERED_DATA_CLASS;
 struct DATA_SURFACE_OBJECT;
 struct DATA_TIN_DISPLAY;
+struct GL3D_VIEW;
 
 class GL3D_VIEW_CLASS : public GL_VIEW_CLASS {
 public:
@@ -19,12 +20,16 @@ public:
     virtual double Slot30() { return 0.0; }
     virtual double Slot31() { return 0.0; }
 
+    void OnCreate(CREATESTRUCTA* create) override;
+    void OnDestroy() override;
+    void OnKeyDown(UINT vk, UINT keyData, UINT lowByte) override;
+    // Copies the window and the point size into the data object's record of the view.
+    void SyncRecord();
+
     REGISTERED_DATA_CLASS* manager;
+    GL3D_VIEW* record;  // the data object's record of the view (its state points here)
     CArray<DATA_SURFACE_OBJECT, const DATA_SURFACE_OBJECT&>* tinItems;
     DATA_TIN_DISPLAY* tinDisplay;
-    // Set by the data object at its construction; not read by the view.
-    double values[3];
-    unsigned char flag;
 
     POINT_DISPLAY_GRID grid;
     unsigned char pointsFullDetail, tinsFullDetail;
@@ -54,6 +59,10 @@ void GL3D_DrawAxesAndBox(GL_VIEW_CLASS* view);
 void GL3D_RunExtraDrawHooks(REGISTERED_DATA_CLASS* data);
 
 // ---- the view manager (operations of the data object for its 3D view)
+// The data object's view, made on first use and owned by its record (DATA_CleanupView3D).
+GL3D_VIEW_CLASS* GL3D_ViewOf(REGISTERED_DATA_CLASS* data);
+// Installs the calls the data model and the save file make of the 3D view (start-up).
+void GL3D_InstallHooks();
 // Command 56100: opens the 3D view over the registered data, or closes it when it is open.
 void GL3D_OpenView(REGISTERED_DATA_CLASS* data);
 long GL3D_CheckPointData(REGISTERED_DATA_CLASS* data, int warn);

@@ -8,7 +8,7 @@
 #include <string.h>
 #include <vector>
 
-#include "app/app_messages.h"
+#include "glib/app_messages.h"
 #include "view3d/gl_context.h"
 
 namespace {

@@ -6,9 +6,10 @@
 #include <float.h>
 #include <math.h>
 
-#include "app/app_globals.h"
-#include "app/msg_box.h"
+#include "sys/app_globals.h"
+#include "sys/msg_box.h"
 #include "data/data_draw.h"
+#include "data/data_view3d.h"
 #include "data/registered_data.h"
 #include "data/save_commands.h"
 #include "data/save_file.h"
@@ -30,9 +31,11 @@ double Centre(double a, double b) { return GEO_RoundDecimals((a + b) * 0.5, 0); 
 
 int g_reopenAfterRestore = 0;
 
+GL3D_VIEW_CLASS* Object(GL3D_VIEW* record) { return (GL3D_VIEW_CLASS*)record->state; }
+
 void HookSetCameraPoints(REGISTERED_DATA_CLASS* d, const double low[3], const double high[3])
 {
-    GL3D_SetCameraPoints(&d->view3d, low[0], low[1], low[2], high[0], high[1], high[2]);
+    GL3D_SetCameraPoints(GL3D_ViewOf(d), low[0], low[1], low[2], high[0], high[1], high[2]);
 }
 int HookIsOpen(REGISTERED_DATA_CLASS* d) { return d->view3d.window != NULL; }
 // A restore closes an open view and opens it again over the restored data; a view that was
@@ -40,7 +43,7 @@ int HookIsOpen(REGISTERED_DATA_CLASS* d) { return d->view3d.window != NULL; }
 void HookClose(REGISTERED_DATA_CLASS* d)
 {
     g_reopenAfterRestore = d->view3d.window != NULL;
-    GL3D_CloseView(&d->view3d);
+    DATA_CloseView3D(&d->view3d);
 }
 void HookOpen(REGISTERED_DATA_CLASS* d)
 {
@@ -48,7 +51,51 @@ void HookOpen(REGISTERED_DATA_CLASS* d)
         GL3D_OpenView(d);
     g_reopenAfterRestore = 0;
 }
+
+// The data model's calls on its record of the view.
+void CloseRecord(GL3D_VIEW* record)
+{
+    if (GL3D_VIEW_CLASS* v = Object(record))
+        GL3D_CloseView(v);
+    else if (record->window && IsWindow(record->window))
+        DestroyWindow(record->window);
+    record->window = NULL;
+}
+void CleanupRecord(GL3D_VIEW* record)
+{
+    CloseRecord(record);
+    delete Object(record);
+    record->state = nullptr;
+    record->window = NULL;
+}
+int RedrawRecord(GL3D_VIEW* record, int interrupt)
+{
+    GL3D_VIEW_CLASS* v = Object(record);
+    if (!v || !v->open)
+        return 0;
+    v->pointSize = record->pointSize < 1 ? 1 : record->pointSize > 20 ? 20 : record->pointSize;
+    return interrupt ? GL3D_RedrawIfOpen(v) : GL3D_Redraw(v, 0);
+}
+void ReleaseRecordContext(GL3D_VIEW* record)
+{
+    if (GL3D_VIEW_CLASS* v = Object(record))
+        GL3D_ReleaseContext(v);
+}
 }  // namespace
+
+GL3D_VIEW_CLASS* GL3D_ViewOf(REGISTERED_DATA_CLASS* d)
+{
+    if (!d->view3d.state) {
+        GL3D_VIEW_CLASS* v = new GL3D_VIEW_CLASS;
+        v->record = &d->view3d;
+        v->manager = d;
+        v->tinItems = &d->surfaceObjects;
+        v->tinDisplay = &d->tinDisplay;
+        v->pointSize = d->view3d.pointSize < 1 ? 1 : d->view3d.pointSize;
+        d->view3d.state = v;
+    }
+    return Object(&d->view3d);
+}
 
 void GL3D_InstallHooks()
 {
@@ -57,6 +104,15 @@ void GL3D_InstallHooks()
     SAVE_ViewHooks.close3D = HookClose;
     SAVE_ViewHooks.open3D = HookOpen;
     SAVE_Loaders.buildMissingFrames = GL3D_BuildMissingFrames;
+    DATA_View3D.openView = GL3D_OpenView;
+    DATA_View3D.closeView = CloseRecord;
+    DATA_View3D.cleanup = CleanupRecord;
+    DATA_View3D.redraw = RedrawRecord;
+    DATA_View3D.releaseContext = ReleaseRecordContext;
+    // The context is released already; the rest of the view closes with the window.
+    DATA_View3D.destroyWindow = CloseRecord;
+    DATA_View3D.drawFramesOnMap = GL3D_DrawFramesOnMap;
+    DATA_View3D.drawTinsOnMap = GL3D_DrawTinsOnMap;
 }
 
 long GL3D_CheckPointData(REGISTERED_DATA_CLASS* d, int warn)
@@ -150,9 +206,10 @@ void GL3D_OpenView(REGISTERED_DATA_CLASS* d)
 {
     if (!d)
         return;
-    GL3D_VIEW_CLASS* v = &d->view3d;
+    GL3D_VIEW_CLASS* v = GL3D_ViewOf(d);
     if (v->window) {
         GL3D_CloseView(v);
+        v->SyncRecord();
         return;
     }
     // A view whose window went another way keeps no stale handles.
@@ -180,13 +237,16 @@ void GL3D_OpenView(REGISTERED_DATA_CLASS* d)
     const int w = r.right - r.left, h = r.bottom - r.top;
     const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
     GL3D_CreateViewWindow(v, cx - w / 4, cy - h / 4, w / 2, h / 2, kCaptions);
+    v->SyncRecord();
     GL_CheckRenderer(v);
     GL3D_WholeView(v);
 }
 
 void GL3D_RefreshView(REGISTERED_DATA_CLASS* d)
 {
-    GL3D_VIEW_CLASS* v = &d->view3d;
+    if (!d->view3d.state)
+        return;
+    GL3D_VIEW_CLASS* v = GL3D_ViewOf(d);
     if (!v->open)
         return;
     v->PrepareDisplayData();
@@ -207,8 +267,9 @@ void GL3D_ResetModelLibrary(REGISTERED_DATA_CLASS* d, int keepCurrentOnly)
         if (lib)
             lib->KEP_Open(NULL);
     }
-    d->view3d.manager = d;
-    d->view3d.tinItems = &d->surfaceObjects;
+    GL3D_VIEW_CLASS* v = GL3D_ViewOf(d);
+    v->manager = d;
+    v->tinItems = &d->surfaceObjects;
 }
 
 void GL3D_BuildMissingFrames(REGISTERED_DATA_CLASS* d)

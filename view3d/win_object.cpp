@@ -3,8 +3,8 @@
 #include "view3d/win_object.h"
 
 #include "afx.h"
-#include "app/app_globals.h"
-#include "app/diag.h"
+#include "sys/app_globals.h"
+#include "sys/diag.h"
 
 namespace {
 CArray<WIN_OBJECT_CLASS*, WIN_OBJECT_CLASS*> g_objects;

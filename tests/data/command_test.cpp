@@ -1,6 +1,7 @@
 #include <float.h>
 
 #include "command_fixture.h"
+#include "view3d_double.h"
 
 TEST(ImportDialogKinds, KindFollowsTheExtensionWithoutRegardToCase)
 {
@@ -185,24 +186,19 @@ TEST_F(CommandTest, DeletingLayersKeepsTheCurrentLayerValidAndReopensThe3DView)
 
     HWND w = CreateWindowA("STATIC", "", WS_POPUP, 0, 0, 10, 10, NULL, NULL, NULL, NULL);
     data.view3d.window = w;
+    int opened = GL3D_OpenCount;
     g_answer = [&](DLG_BASE_CLASS* d) {
         boxes.QueueAnswer(IDYES);
         clickButton(d, "全レイヤを削除");
     };
-    const size_t before = boxes.Count();
     IMP_DeletePointLayers();
-    std::vector<BoxRecord> shown = boxes.Boxes();
-    ASSERT_EQ(shown.size(), before + 2);
-    EXPECT_EQ(shown[before].text, "全ての点群レイヤを削除します");
+    EXPECT_EQ(LastText(), "全ての点群レイヤを削除します");
     EXPECT_EQ(data.pointLayers.GetSize(), 0);
     EXPECT_EQ(data.pointEntries.GetSize(), 0);
     EXPECT_EQ(data.currentLayer, nullptr);
     for (double e : data.extent)
         EXPECT_EQ(e, 0.0);
-    // The 3D view is opened again over what is left: nothing, so it warns and stays closed.
-    EXPECT_EQ(shown[before + 1].text, "表示可能なモデル・断面・点群データが登録されていません\n");
-    EXPECT_EQ(shown[before + 1].caption, "警告");
+    EXPECT_EQ(GL3D_OpenCount, opened + 1);
     EXPECT_FALSE(IsWindow(w)) << "the old 3D window is gone";
-    EXPECT_EQ(data.view3d.window, (HWND)NULL);
     data.view3d.window = NULL;
 }

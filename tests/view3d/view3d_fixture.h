@@ -122,9 +122,10 @@ struct Scene : ::testing::Test {
     void SetUp() override
     {
         SetCursorPos(0, 0);
+        GL3D_InstallHooks();
         data = new REGISTERED_DATA_CLASS;
         DATA_Registered = data;
-        view = &data->view3d;
+        view = GL3D_ViewOf(data);
         KEP_LIB_SUB_CLASS* lib = KEP_RecreateLibrary(&data->surfaceObjects[0]);
         lib->KEP_Open(NULL);
         lib->KEP_DeleteData(1);

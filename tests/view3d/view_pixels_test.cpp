@@ -3,7 +3,7 @@
 #include "view3d_fixture.h"
 
 #include <cfloat>
-#include "geometry/fp_trap.h"
+#include "survey3d_geometry/fp_trap.h"
 #include "view3d/gl_context.h"
 
 using namespace v3d;
@@ -407,17 +407,19 @@ TEST(View3dContext, AMissingExtensionIsOnlyTracedAndDrawingFallsBack)
     d->extent[0] = d->extent[2] = d->extent[4] = 0;
     d->extent[1] = d->extent[3] = 9;
     d->extent[5] = 0;
+    GL3D_InstallHooks();
+    GL3D_VIEW_CLASS* v = GL3D_ViewOf(d);
     GL3D_OpenView(d);
-    ASSERT_TRUE(d->view3d.open);
+    ASSERT_TRUE(v->open);
     EXPECT_EQ(GL3D_Ext.multiDrawElements, nullptr);
     EXPECT_EQ(GL3D_Ext.swapInterval, nullptr);
-    EXPECT_EQ(0, GL3D_Redraw(&d->view3d, 1));
+    EXPECT_EQ(0, GL3D_Redraw(v, 1));
     Pump(100);
-    Image im = Capture(d->view3d.window);
+    Image im = Capture(v->window);
     size_t blue = 0;
     for (unsigned p : im.px) blue += p == 0x0000FF;
     EXPECT_GE(blue, 100u) << "the points are drawn with glDrawElements";
-    GL3D_CloseView(&d->view3d);
+    GL3D_CloseView(v);
     DATA_Registered = nullptr;
     delete d;
 }
