@@ -76,12 +76,12 @@ void PutArray(FILE_RECORD* f, const CArray<T, A>& a, long long n, long long piec
 
 void PutStyle(FILE_RECORD* f, const DATA_SURFACE_STYLE& s)
 {
-    PutValue(f, s.flag1);
-    PutValue(f, s.colour1);
-    PutValue(f, s.flag2);
-    PutValue(f, s.colour2);
-    PutValue(f, s.flag3);
-    PutValue(f, s.colour3);
+    PutValue(f, s.surfaceFlag);
+    PutValue(f, s.surfaceColour);
+    PutValue(f, s.tinLineShown);
+    PutValue(f, s.tinLineColour);
+    PutValue(f, s.outlineShown);
+    PutValue(f, s.outlineColour);
 }
 
 // ---- reading ---------------------------------------------------------------------------
@@ -147,8 +147,8 @@ bool TakeArray(SAVE_INPUT* in, CArray<T, A>* a, long long n, long long piece, co
 
 bool TakeStyle(SAVE_INPUT* in, DATA_SURFACE_STYLE* s)
 {
-    return TakeValue(in, &s->flag1, "表示") && TakeValue(in, &s->colour1, "表示") && TakeValue(in, &s->flag2, "表示") &&
-           TakeValue(in, &s->colour2, "表示") && TakeValue(in, &s->flag3, "表示") && TakeValue(in, &s->colour3, "表示");
+    return TakeValue(in, &s->surfaceFlag, "表示") && TakeValue(in, &s->surfaceColour, "表示") && TakeValue(in, &s->tinLineShown, "表示") &&
+           TakeValue(in, &s->tinLineColour, "表示") && TakeValue(in, &s->outlineShown, "表示") && TakeValue(in, &s->outlineColour, "表示");
 }
 
 // A count read from the file: not negative, and the file holds at least size bytes per item.
@@ -522,9 +522,9 @@ int SAVE_WriteSections(REGISTERED_DATA_CLASS* d, FILE_RECORD* f)
         return 0;
     const DATA_SECTION_DISPLAY& b = d->sectionDisplay;
     PutValue(f, b.shown);
-    PutValue(f, b.flag2);
-    PutValue(f, b.flag3);
-    PutValue(f, b.flag4);
+    PutValue(f, b.displayMode);
+    PutValue(f, b.centreLineShown);
+    PutValue(f, b.sectionLinesShown);
     Put(f, b.colours, sizeof b.colours);
     PutValue(f, b.flag5);
     PutValue(f, b.width);
@@ -754,8 +754,8 @@ bool ReadSectionSection(SAVE_LOADED* d, SAVE_INPUT* in, SAVED_REFERENCES* refs)
     if (n == 0)
         return true;
     DATA_SECTION_DISPLAY& b = d->sectionDisplay;
-    if (!TakeValue(in, &b.shown, "表示") || !TakeValue(in, &b.flag2, "表示") || !TakeValue(in, &b.flag3, "表示") ||
-        !TakeValue(in, &b.flag4, "表示") || !Take(in, b.colours, 4, sizeof(unsigned), "表示") ||
+    if (!TakeValue(in, &b.shown, "表示") || !TakeValue(in, &b.displayMode, "表示") || !TakeValue(in, &b.centreLineShown, "表示") ||
+        !TakeValue(in, &b.sectionLinesShown, "表示") || !Take(in, b.colours, 4, sizeof(unsigned), "表示") ||
         !TakeValue(in, &b.flag5, "表示") || !TakeValue(in, &b.width, "表示"))
         return false;
     for (int i = 0; i < n; ++i) {
