@@ -278,20 +278,20 @@ struct TinStyle {
 TinStyle StyleOf(REGISTERED_DATA_CLASS* d, INT_PTR i)
 {
     const DATA_SURFACE_STYLE& common = d->tinDisplay.style;
-    const bool perItem = common.flag1 != 0;
+    const bool perItem = common.surfaceFlag != 0;
     const DATA_SURFACE_STYLE* e = i < d->tinEntries.GetSize() ? &d->tinEntries[i].style : &common;
     TinStyle s;
-    s.surface = perItem ? e->colour1 : common.colour1;
-    s.edges = perItem ? e->flag2 : common.flag2;
-    s.edge = perItem ? e->colour2 : common.colour2;
-    s.frames = perItem ? e->flag3 : common.flag3;
-    s.frame = perItem ? e->colour3 : common.colour3;
+    s.surface = perItem ? e->surfaceColour : common.surfaceColour;
+    s.edges = perItem ? e->tinLineShown : common.tinLineShown;
+    s.edge = perItem ? e->tinLineColour : common.tinLineColour;
+    s.frames = perItem ? e->outlineShown : common.outlineShown;
+    s.frame = perItem ? e->outlineColour : common.outlineColour;
     return s;
 }
 
 bool EntryShown(REGISTERED_DATA_CLASS* d, INT_PTR i)
 {
-    return i >= d->tinEntries.GetSize() || d->tinEntries[i].style.flag1 != 0;
+    return i >= d->tinEntries.GetSize() || d->tinEntries[i].style.surfaceFlag != 0;
 }
 
 // One item's index lists of a level as one array (the library's lists, or the whole TIN).
@@ -421,7 +421,7 @@ int GL3D_DrawTins(GL3D_VIEW_CLASS* v, int mode, double ox, double oy, double oz,
         if (!interrupted && level == 0 && style.edges) {
             LightingOff off;
             glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
-            glLineWidth(d->tinPlan.value1 > 0 ? d->tinPlan.value1 : 1.0f);
+            glLineWidth(d->tinPlan.tinLineWidth > 0 ? d->tinPlan.tinLineWidth : 1.0f);
             Colour(style.edge);
             for (size_t k = 0; k < parts.size() && !interrupted; ++k)
                 interrupted = GL3D_DrawTriangleLists(v, floats, mode, vStride, vertices, 0, nullptr, nStride,

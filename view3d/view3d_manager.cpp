@@ -312,16 +312,16 @@ void GL3D_DrawFramesOnMap(REGISTERED_DATA_CLASS* d)
 {
     if (!d->tinDisplay.shown)
         return;
-    const bool perItem = d->tinDisplay.style.flag1 != 0;
-    double width = d->tinPlan.value2;
+    const bool perItem = d->tinDisplay.style.surfaceFlag != 0;
+    double width = d->tinPlan.outlineWidth;
     double previous = GLIB_SetLineWidth(width);
     CArray<double, double> X, Y;
     for (INT_PTR i = 0; i < d->surfaceObjects.GetSize() && i < d->tinEntries.GetSize(); ++i) {
         const DATA_SURFACE_STYLE& e = d->tinEntries[i].style;
-        if (!(perItem ? e.flag3 : d->tinDisplay.style.flag3) || !HasTriangles(d->surfaceObjects[i]))
+        if (!(perItem ? e.outlineShown : d->tinDisplay.style.outlineShown) || !HasTriangles(d->surfaceObjects[i]))
             continue;
         KEP_LIB_SUB_CLASS* lib = d->surfaceObjects[i].object;
-        const int colour = (int)(perItem ? e.colour3 : d->tinDisplay.style.colour3);
+        const int colour = (int)(perItem ? e.outlineColour : d->tinDisplay.style.outlineColour);
         double ox, oy, oz;
         lib->KEP_GetOrigin(&ox, &oy, &oz);
         KEP_LIB_MANAGER_CLASS* m = lib->KEP_GetManager();
@@ -347,15 +347,15 @@ void GL3D_DrawTinsOnMap(REGISTERED_DATA_CLASS* d, int, int)
     for (INT_PTR i = 0; i < d->surfaceObjects.GetSize(); ++i) {
         if (!HasTriangles(d->surfaceObjects[i]))
             continue;
-        if (i < d->tinEntries.GetSize() && !d->tinEntries[i].style.flag1)
+        if (i < d->tinEntries.GetSize() && !d->tinEntries[i].style.surfaceFlag)
             continue;
         KEP_LIB_SUB_CLASS* lib = d->surfaceObjects[i].object;
-        const int colour = (int)(d->tinDisplay.style.flag1 && i < d->tinEntries.GetSize()
-                                     ? d->tinEntries[i].style.colour1
-                                     : d->tinDisplay.style.colour1);
+        const int colour = (int)(d->tinDisplay.style.surfaceFlag && i < d->tinEntries.GetSize()
+                                     ? d->tinEntries[i].style.surfaceColour
+                                     : d->tinDisplay.style.surfaceColour);
         double ox, oy, oz;
         lib->KEP_GetOrigin(&ox, &oy, &oz);
-        const double width = d->tinPlan.value1;
+        const double width = d->tinPlan.tinLineWidth;
         double previous = GLIB_SetLineWidth(width);
         // The view's world window is (x = Y, y = X): the library's rectangle is its transpose.
         const double wx1 = fmin(view.wx1, view.wx2), wx2 = fmax(view.wx1, view.wx2);
@@ -375,7 +375,7 @@ void GL3D_DrawTinsOnMap(REGISTERED_DATA_CLASS* d, int, int)
             }
             GLIB_DrawPolygon(3, xs, ys, -2, -1, 1, colour, 255);
             for (int c = 0; c < 3; ++c)
-                GLIB_DrawLineStyled(xs[c], ys[c], xs[(c + 1) % 3], ys[(c + 1) % 3], 7, (int)d->tinPlan.colour1,
+                GLIB_DrawLineStyled(xs[c], ys[c], xs[(c + 1) % 3], ys[(c + 1) % 3], 7, (int)d->tinPlan.tinLineColour,
                                     width / 4);
         }
         GLIB_SetLineWidth(previous);

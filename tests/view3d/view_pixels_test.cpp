@@ -53,7 +53,7 @@ TEST_F(Scene, OpensBesideTheDataAndShowsTheTinTheCloudTheAxesAndTheBackground)
     CreateDirectoryA("..\\artefacts", NULL);
     EXPECT_TRUE(SaveBmp(im, "..\\artefacts\\view3d_cloud_tin.bmp"));
     // The surface between the points, lit from the light's elevation.
-    const unsigned surface = LitSurface(data->tinEntries[0].style.colour1);
+    const unsigned surface = LitSurface(data->tinEntries[0].style.surfaceColour);
     int x, y;
     const double inside[][2] = {{0.5, 0.5}, {19.5, 0.5}, {10, 2}, {7, 7}, {13, 13}, {19, 9}};
     for (const auto& q : inside) {
@@ -196,7 +196,7 @@ TEST_F(Scene, AResizeDrawsACompleteFrameAndLeavesAFullRedrawPending)
     Image im = Capture(view->window);
     int x, y;
     ASSERT_TRUE(Pixel(X0 + 10, Y0 + 1, Z0, &x, &y));
-    EXPECT_TRUE(Near(im.At(x, y), LitSurface(data->tinEntries[0].style.colour1), 4)) << Hex(im.At(x, y));
+    EXPECT_TRUE(Near(im.At(x, y), LitSurface(data->tinEntries[0].style.surfaceColour), 4)) << Hex(im.At(x, y));
     EXPECT_EQ(im.At(im.w - 3, im.h - 3), kWhite);
 }
 
