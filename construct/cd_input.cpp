@@ -8,12 +8,14 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "app/app_globals.h"
-#include "app/msg_box.h"
-#include "app/progress.h"
+#include "sys/app_globals.h"
+#include "sys/msg_box.h"
+#include "sys/sys_progress.h"
+#include "ui/progress.h"
 #include "construct/crs_choice.h"
 #include "data/ctrl_data.h"
 #include "data/imp_command.h"
+#include "data/neighbour_calls.h"
 #include "data/registered_data.h"
 #include "data/roadgm_reader.h"
 #include "data/save_file.h"
@@ -232,7 +234,7 @@ int LoadFile(REGISTERED_DATA_CLASS* data, const char* file)
         CannotProcess("管理データではありません\nTSFormControlData を選択して下さい");
         return -1;
     }
-    CTRL_FreeConstructionHook = FreeConstruction;
+    CONSTRUCT_InstallHooks();
     CONTROL_XML_CLASS* c = new CONTROL_XML_CLASS;
     if (IMP_TextFileOpen(&c->reader, file) == 0)
         c->notOpened = 0;
@@ -827,8 +829,13 @@ void ALIGN_DeleteControlData()
     GLIB_RedrawWindow();
 }
 
+void ALIGN_DrawSectionEntry(SECTION_GROUP_RECORD* group, short route, short set);
+void ALIGN_WidenGroupExtent(SECTION_GROUP_RECORD* group, double* xmin, double* ymin, double* xmax, double* ymax);
+
 void CONSTRUCT_InstallHooks()
 {
     CTRL_FreeConstructionHook = FreeConstruction;
+    DATA_Neighbours.drawSectionEntry = ALIGN_DrawSectionEntry;
+    DATA_Neighbours.widenGroupExtent = ALIGN_WidenGroupExtent;
     SAVE_Loaders.loadControlData = ALIGN_LoadControlDataForRestore;
 }

@@ -3,8 +3,8 @@
 
 #include <stdio.h>
 
-#include "app/app_globals.h"
-#include "app/msg_box.h"
+#include "sys/app_globals.h"
+#include "sys/msg_box.h"
 #include "survey3d/crs.h"
 #include "ui/dlg_layout.h"
 

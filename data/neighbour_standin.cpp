@@ -1,8 +1,0 @@
-// Until the map view and the section monitor exist.
-#include "data/neighbour_calls.h"
-
-short MAP_InteractiveRedrawFlag = 0;
-short MAP_PointSizeRequest = 0;
-short SEC_MonitorPickMode = 0;
-
-void MEAS_ClearPickMarks(short) {}
