@@ -29,6 +29,7 @@
 #include "glib/glib_group.h"
 #include "glib/glib_input.h"
 #include "glib/glib_msgline.h"
+#include "construct/cd_data.h"
 #include "map2d/map_services.h"
 #include "view3d/view3d_services.h"
 #include "survey3d/crs.h"
@@ -313,6 +314,7 @@ short APP_StartUpSequence()
     if (CRS_InitDefaults() != 0)
         return 1;
     CRS_FormatDatumLabel();
+    CONSTRUCT_InstallHooks();
     int failed = 0;
     for (APP_MODULE_HOOKS& h : APP_ModuleHooks)
         if (h.startUp && h.startUp() != 0)
