@@ -141,8 +141,7 @@ bool BKF_CheckBlockImage(const BYTE* image, uint64_t size, CString* problem)
             view.resize(type->recordSize);
             for (uint64_t e = 0; e < n; ++e) {
                 memcpy(view.data(), image + slot.records + e * type->recordSize, type->recordSize);
-                BKF_ELEMENT_INFO info = im.At<BKF_ELEMENT_INFO>(slot.info + 13 * e);
-                if (info.kind != 0 && type->CheckRecord(view.data(), nullptr))
+                if (type->CheckRecord(view.data(), nullptr))
                     return im.Fail("要素の値が不正です。");
             }
             continue;
@@ -173,9 +172,8 @@ bool BKF_CheckBlockImage(const BYTE* image, uint64_t size, CString* problem)
                 type->SetField(view.data(), f, image + cursor);
                 cursor += (uint64_t)len;
             }
-            // A deleted record is zero-filled; a live one must hold what its data says.
-            BKF_ELEMENT_INFO info = im.At<BKF_ELEMENT_INFO>(slot.info + 13 * e);
-            if (info.kind != 0 && type->CheckRecord(view.data(), lengths.data()))
+            // Every record (a deleted one is zero-filled) must hold what its data says.
+            if (type->CheckRecord(view.data(), lengths.data()))
                 return im.Fail("要素の値が不正です。");
         }
     }
