@@ -6,12 +6,12 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "app/app_globals.h"
-#include "app/msg_box.h"
+#include "sys/app_globals.h"
+#include "sys/msg_box.h"
 #include "data/data_draw.h"
 #include "data/point_layer.h"
 #include "data/registered_data.h"
-#include "construct/services_construct.h"
+#include "data/data_services.h"
 #include "data/text_file.h"
 #include "data/view_calls.h"
 #include "seams/seams_data.h"
@@ -68,8 +68,8 @@ HWND Create(IMP_IMPORT_DIALOG* d, UINT id, int cls, DWORD style, int x, int y, i
 
 IMP_IMPORT_DIALOG::IMP_IMPORT_DIALOG(IMP_DIALOG_RECORD* r, REGISTERED_DATA_CLASS* d) : record(r), data(d)
 {
-    DLG_STYLE_BLOCK block = {WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER, 0, 0, 0, 0,
-                             336, 300};
+    DLG_STYLE_BLOCK block = {WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER,
+                             0, 0, 0, 0, 336, 300};
     DLG_ConstructTemplated(this, &block, "ランダムデータ入力条件設定", nullptr);
 }
 
@@ -180,6 +180,8 @@ int IMP_KindControlFromExtension(const char* fileName)
         const char* ext;
         int id;
     } table[] = {{"ptx", IMP_ID_PTX}, {"pts", IMP_ID_PTS}, {"las", IMP_ID_LAS},
+                 // A compressed LAS file goes to the LAS reader, which says it is compressed.
+                 {"laz", IMP_ID_LAS},
                  {"rds", IMP_ID_LMS}, {"xml", IMP_ID_XML}, {"cl3", IMP_ID_CL3}};
     for (const auto& t : table)
         if (_stricmp(ext, t.ext) == 0)
@@ -375,9 +377,9 @@ void DATA_Reopen3DView(REGISTERED_DATA_CLASS* d)
     GLIB_ZoomToDataExtent();
     d->display3d.flag = 0;
     if (d->view3d.window) {
-        GL3D_ReleaseContext(&d->view3d);
-        GL3D_DestroyWindow(&d->view3d);
-        GL3D_OpenView(d);
+        DATA_ReleaseView3DContext(&d->view3d);
+        DATA_DestroyView3DWindow(&d->view3d);
+        DATA_OpenView3D(d);
     }
 }
 
@@ -453,8 +455,8 @@ void IMP_ImportPointFiles()
     GLIB_RedrawAllGroups();
     d->display3d.flag = 0;
     if (d->view3d.window) {
-        GL3D_CloseView(&d->view3d);
-        GL3D_OpenView(d);
+        DATA_CloseView3D(&d->view3d);
+        DATA_OpenView3D(d);
     }
 }
 

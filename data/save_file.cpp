@@ -1,5 +1,6 @@
 // Save file: byte layout, writers and checked readers, relative references, safe replacement.
 #include "data/save_file.h"
+#include "mfc/sjis.h"
 
 #include <float.h>
 #include <string.h>
@@ -7,9 +8,9 @@
 #include <new>
 #include <vector>
 
-#include "app/app_globals.h"
-#include "app/diag.h"
-#include "app/msg_box.h"
+#include "sys/app_globals.h"
+#include "sys/diag.h"
+#include "sys/msg_box.h"
 #include "data/ctrl_load.h"
 #include "data/save_commands.h"
 #include "data/landxml_register.h"
@@ -22,7 +23,6 @@ SAVE_LOADERS SAVE_Loaders = {ReadLandXmlSurfaces, NULL, CTRL_LoadControlDataFile
 
 namespace {
 
-inline bool IsLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
 // Points per file-layer call.
 const long long kWritePiece = 16666666;
@@ -76,12 +76,12 @@ void PutArray(FILE_RECORD* f, const CArray<T, A>& a, long long n, long long piec
 
 void PutStyle(FILE_RECORD* f, const DATA_SURFACE_STYLE& s)
 {
-    PutValue(f, s.flag1);
-    PutValue(f, s.colour1);
-    PutValue(f, s.flag2);
-    PutValue(f, s.colour2);
-    PutValue(f, s.flag3);
-    PutValue(f, s.colour3);
+    PutValue(f, s.surfaceFlag);
+    PutValue(f, s.surfaceColour);
+    PutValue(f, s.tinLineShown);
+    PutValue(f, s.tinLineColour);
+    PutValue(f, s.outlineShown);
+    PutValue(f, s.outlineColour);
 }
 
 // ---- reading ---------------------------------------------------------------------------
@@ -147,8 +147,8 @@ bool TakeArray(SAVE_INPUT* in, CArray<T, A>* a, long long n, long long piece, co
 
 bool TakeStyle(SAVE_INPUT* in, DATA_SURFACE_STYLE* s)
 {
-    return TakeValue(in, &s->flag1, "表示") && TakeValue(in, &s->colour1, "表示") && TakeValue(in, &s->flag2, "表示") &&
-           TakeValue(in, &s->colour2, "表示") && TakeValue(in, &s->flag3, "表示") && TakeValue(in, &s->colour3, "表示");
+    return TakeValue(in, &s->surfaceFlag, "表示") && TakeValue(in, &s->surfaceColour, "表示") && TakeValue(in, &s->tinLineShown, "表示") &&
+           TakeValue(in, &s->tinLineColour, "表示") && TakeValue(in, &s->outlineShown, "表示") && TakeValue(in, &s->outlineColour, "表示");
 }
 
 // A count read from the file: not negative, and the file holds at least size bytes per item.
@@ -291,7 +291,7 @@ int SAVE_SplitPath(const char* path, CStringArray* parts)
     const unsigned char* p = (const unsigned char*)path;
     CString cur;
     while (*p) {
-        if (IsLead(*p) && p[1]) {
+        if (SJIS_IsLeadByte(*p) && p[1]) {
             cur += CString((const char*)p, 2);
             p += 2;
             continue;
@@ -522,9 +522,9 @@ int SAVE_WriteSections(REGISTERED_DATA_CLASS* d, FILE_RECORD* f)
         return 0;
     const DATA_SECTION_DISPLAY& b = d->sectionDisplay;
     PutValue(f, b.shown);
-    PutValue(f, b.flag2);
-    PutValue(f, b.flag3);
-    PutValue(f, b.flag4);
+    PutValue(f, b.displayMode);
+    PutValue(f, b.centreLineShown);
+    PutValue(f, b.sectionLinesShown);
     Put(f, b.colours, sizeof b.colours);
     PutValue(f, b.flag5);
     PutValue(f, b.width);
@@ -754,8 +754,8 @@ bool ReadSectionSection(SAVE_LOADED* d, SAVE_INPUT* in, SAVED_REFERENCES* refs)
     if (n == 0)
         return true;
     DATA_SECTION_DISPLAY& b = d->sectionDisplay;
-    if (!TakeValue(in, &b.shown, "表示") || !TakeValue(in, &b.flag2, "表示") || !TakeValue(in, &b.flag3, "表示") ||
-        !TakeValue(in, &b.flag4, "表示") || !Take(in, b.colours, 4, sizeof(unsigned), "表示") ||
+    if (!TakeValue(in, &b.shown, "表示") || !TakeValue(in, &b.displayMode, "表示") || !TakeValue(in, &b.centreLineShown, "表示") ||
+        !TakeValue(in, &b.sectionLinesShown, "表示") || !Take(in, b.colours, 4, sizeof(unsigned), "表示") ||
         !TakeValue(in, &b.flag5, "表示") || !TakeValue(in, &b.width, "表示"))
         return false;
     for (int i = 0; i < n; ++i) {

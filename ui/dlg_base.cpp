@@ -3,8 +3,8 @@
 #include "ui/dlg_hooks.h"
 #include "ui/dlg_open_list.h"
 #include "ui/dlg_exception_filter.h"
-#include "app/seh_guard.h"
-#include "app/diag.h"
+#include "sys/seh_guard.h"
+#include "sys/diag.h"
 #include "seams/seams_dialogs.h"
 #include <algorithm>
 
@@ -529,6 +529,12 @@ static COLORREF BrushColor(HBRUSH brush)
 
 static void OnCommand(DLG_BASE_CLASS* dlg, WPARAM wp, HWND control)
 {
+    // Esc through the dialog manager: IDCANCEL from no control (the dialog has none of that id).
+    if (!control && LOWORD(wp) == IDCANCEL && HIWORD(wp) == 0) {
+        if (!dlg->inClick)
+            dlg->OnCancel();
+        return;
+    }
     const int id = control ? GetDlgCtrlID(control) : 0;
     const int code = HIWORD(wp);
     const bool exists = control && IsWindow(control);

@@ -292,8 +292,11 @@ void DLG_ConstructResource(DLG_BASE_CLASS* dlg, int resourceId, HWND owner);
 
 int DLG_RunModal(DLG_BASE_CLASS* dlg);
 HWND DLG_CreateModeless(DLG_BASE_CLASS* dlg);
-// Waits for a modeless dialog while the graphics windows stay usable; returns its result.
+// Waits for a modeless dialog while the graphics windows stay usable; returns its result. The
+// dialog is shown on top with the focus first: a wait on a dialog nobody can see never ends.
 int DLG_RunInGraphicsLoop(DLG_BASE_CLASS* dlg);
+// Shows a top-level window, raises it, activates it and gives it (or its first tab stop) the focus.
+void DLG_BringToUser(HWND window);
 
 // Creates one child control in dialog units and binds it without a variable.
 HWND DLG_CreateControls(DLG_BASE_CLASS* dlg, UINT id, int valueType, int classCode, DWORD exStyle,

@@ -4,7 +4,7 @@
 #include "ui/dlg_open_list.h"
 #include "glib/glib_flush.h"
 #include "glib/glib_device.h"
-#include "app/diag.h"
+#include "sys/diag.h"
 #include <cstring>
 
 DLG_GRAPHICS_HOOKS DLG_GraphicsHooks = {};
@@ -144,9 +144,44 @@ int DLG_RunModal(DLG_BASE_CLASS* dlg)
     return (int)result;
 }
 
+namespace {
+// Keyboard input of the program's modeless dialogs goes through the dialog manager first, whatever
+// message loop retrieves it (the graphics input loop does not know about dialogs): Tab moves
+// between the controls, Enter presses the default button and Esc cancels.
+LRESULT CALLBACK DialogKeys(int code, WPARAM removal, LPARAM lp)
+{
+    MSG* m = (MSG*)lp;
+    if (code == HC_ACTION && removal == PM_REMOVE && m && m->hwnd && m->message >= WM_KEYFIRST &&
+        m->message <= WM_KEYLAST) {
+        for (int i = DLG_GetOpenCount() - 1; i >= 0; --i) {
+            const DLG_OPEN_ENTRY* e = DLG_GetOpenEntry(i);
+            if (!e || !e->dialog || !e->dialog->modeless || !e->window || !IsWindowVisible(e->window))
+                continue;
+            if (m->hwnd != e->window && !IsChild(e->window, m->hwnd))
+                continue;
+            if (IsDialogMessageA(e->window, m)) {
+                m->message = WM_NULL;
+                m->wParam = 0;
+                m->lParam = 0;
+            }
+            break;
+        }
+    }
+    return CallNextHookEx(NULL, code, removal, lp);
+}
+
+void HookDialogKeys()
+{
+    static thread_local HHOOK hook = NULL;
+    if (!hook)
+        hook = SetWindowsHookExA(WH_GETMESSAGE, DialogKeys, NULL, GetCurrentThreadId());
+}
+}  // namespace
+
 HWND DLG_CreateModeless(DLG_BASE_CLASS* dlg)
 {
     InitCommonControlsOnce();
+    HookDialogKeys();
     dlg->modeless = 1;
     dlg->window = NULL;
     dlg->destroyed = 0;
@@ -168,6 +203,22 @@ HWND DLG_CreateModeless(DLG_BASE_CLASS* dlg)
     if (dlg->owner)
         UpdateWindow(dlg->owner);
     return window;
+}
+
+void DLG_BringToUser(HWND window)
+{
+    if (!window || !IsWindow(window))
+        return;
+    if (!IsWindowVisible(window))
+        ShowWindow(window, SW_SHOW);
+    SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+    SetForegroundWindow(window);
+    SetActiveWindow(window);
+    HWND focus = GetFocus();
+    if (focus != window && !IsChild(window, focus)) {
+        HWND first = GetNextDlgTabItem(window, NULL, FALSE);
+        SetFocus(first ? first : window);
+    }
 }
 
 // Without the graphics input loop: dispatch messages until the dialog is gone.
@@ -201,6 +252,7 @@ int DLG_RunInGraphicsLoop(DLG_BASE_CLASS* dlg)
     }
     dlg->inputSlot = (short)(slot < 0 ? -1 : DLG_INPUT_SLOT_BASE + slot);
     if (dlg->window && !dlg->destroyed) {
+        DLG_BringToUser(dlg->window);
         if (DLG_GraphicsHooks.waitForDialog)
             DLG_GraphicsHooks.waitForDialog(dlg);
         else

@@ -1,0 +1,89 @@
+// Runs the real program in a scratch folder of its own and drives it from outside: its windows,
+// message boxes, menu rows and exit code.
+#pragma once
+#include <windows.h>
+#include <string>
+#include <vector>
+
+class ViewerProcess {
+public:
+    // A scratch folder with a copy of kova_viewer.exe; withData creates its data folder.
+    explicit ViewerProcess(bool withData = true);
+    ~ViewerProcess();
+    bool Start(const std::string& arguments = "");
+    // The process's top-level window of the program's class whose title starts with the
+    // product title (null after the time-out).
+    HWND WaitMainWindow(unsigned timeoutMs = 30000);
+    // A visible message box or dialog of the process whose caption is the given one.
+    HWND WaitBox(const std::string& caption, unsigned timeoutMs = 20000);
+    // The same for a dialog a command opens: null unless it becomes visible within the time-out.
+    HWND WaitDialog(const std::string& caption, unsigned timeoutMs = 20000) { return WaitBox(caption, timeoutMs); }
+    // Whether the dialog is the foreground window and the keyboard focus lies inside it.
+    bool HasFocus(HWND dialog);
+    // Any visible dialog or message box of the process (null when none).
+    HWND AnyBox();
+    std::string BoxText(HWND box);
+    void Answer(HWND box, int id);
+    // -1 while still running after the time-out.
+    int WaitExit(unsigned timeoutMs = 30000);
+    DWORD Pid() const { return pi_.dwProcessId; }
+    std::string folder;
+
+private:
+    PROCESS_INFORMATION pi_ = {};
+};
+
+std::string WindowTitle(HWND w);
+// Child windows of the program's class under the parent (direct children).
+std::vector<HWND> ChildrenOfClass(HWND parent, const char* className);
+// The menu list windows (no title) under the main window, right-most first.
+std::vector<HWND> MenuWindows(HWND main);
+HWND FindChildByTitlePrefix(HWND parent, const std::string& prefix);
+// Posts a move, press and release at the centre of menu row `row`.
+void ClickRow(HWND menu, int row);
+// Clicks the row until a box of the caption shows (input posted before the program waits is
+// thrown away by its input flush); the box or null.
+HWND ClickRowForBox(ViewerProcess& v, HWND menu, int row, const std::string& caption);
+// The screen pixels of a menu row (unscrolled list), as one text for comparison.
+std::string RowPixels(HWND menu, int row);
+// Clicks the row until a visible dialog or box of the caption shows; the window or null.
+inline HWND ClickRowForDialog(ViewerProcess& v, HWND menu, int row, const std::string& caption)
+{
+    return ClickRowForBox(v, menu, row, caption);
+}
+
+// Controls of a dialog, driven through the messages that the controls themselves send.
+// A button press (BN_CLICKED from the button), posted: the handler may open a nested dialog.
+void PressButton(HWND dialog, int id);
+// Types a text into an edit control and leaves it (EN_KILLFOCUS).
+void TypeText(HWND dialog, int id, const std::string& text);
+// Picks an entry of a drop-down list (CBN_SELCHANGE).
+void PickEntry(HWND dialog, int id, int index);
+std::string ControlText(HWND dialog, int id);
+bool IsChecked(HWND dialog, int id);
+// Answers an open-file or save-file chooser of the caption with a path; false when it never shows
+// or does not close.
+bool ChooseFile(ViewerProcess& v, const std::string& caption, const std::string& path);
+
+// The drawing pane of the main window (the widest "DrawWin" child).
+HWND DrawingPane(HWND main);
+// Screen pixels of a window's client area, top row first, as COLORREF values.
+std::vector<COLORREF> WindowPixels(HWND window);
+// Number of pixels of the client area whose colour lies within `tolerance` of the colour in
+// each of red, green and blue.
+int CountColour(const std::vector<COLORREF>& pixels, COLORREF colour, int tolerance = 8);
+
+// Saves the screen as a 24-bit BMP.
+bool SaveScreen(const std::string& path);
+// Waits until the predicate holds (polling); false after the time-out.
+template <class F>
+bool WaitFor(F f, unsigned timeoutMs = 15000)
+{
+    DWORD end = GetTickCount() + timeoutMs;
+    while (!f()) {
+        if ((int)(GetTickCount() - end) > 0)
+            return false;
+        Sleep(50);
+    }
+    return true;
+}
