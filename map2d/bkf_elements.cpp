@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <vector>
-#include "app/s_memory.h"
+#include "sys/s_memory.h"
 #include "map2d/bkf_store.h"
 
 namespace {

@@ -6,11 +6,11 @@
 #include <cmath>
 #include <cstring>
 #include <vector>
-#include "app/app_globals.h"
-#include "app/msg_box.h"
-#include "app/s_file.h"
-#include "app/s_folder.h"
-#include "app/s_memory.h"
+#include "sys/app_globals.h"
+#include "sys/msg_box.h"
+#include "sys/s_file.h"
+#include "sys/s_folder.h"
+#include "sys/s_memory.h"
 #include "seams/seams_file.h"
 
 namespace {

@@ -4,11 +4,11 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
-#include "app/s_memory.h"
+#include "sys/s_memory.h"
 #include "glib/glib.h"
 #include "glib/glib_palette_cube.h"
 #include "glib/glib_segment.h"
-#include "app/device_slots.h"
+#include "glib/device_slots.h"
 #include "survey3d/geo_2d.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <vector>
-#include "app/s_memory.h"
+#include "sys/s_memory.h"
 #include "glib/glib.h"
 #include "glib/glib_segment.h"
 #include "map2d/elem_kinds.h"

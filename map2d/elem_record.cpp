@@ -4,8 +4,8 @@
 #include <cfloat>
 #include <cstring>
 #include <vector>
-#include "app/device_slots.h"
-#include "app/s_memory.h"
+#include "glib/device_slots.h"
+#include "sys/s_memory.h"
 #include "glib/glib.h"
 #include "glib/glib_palette_cube.h"
 

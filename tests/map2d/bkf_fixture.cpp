@@ -1,7 +1,7 @@
 #include "bkf_fixture.h"
 #include <cstdio>
 #include <cstring>
-#include "app/s_file.h"
+#include "sys/s_file.h"
 
 std::vector<unsigned char> BkfReadAll(const std::string& path)
 {
