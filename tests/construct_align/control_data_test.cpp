@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "align/control_file.h"
+#include "construct_align/control_file.h"
 #include "construct/cd_data.h"
 #include "construct/construct_services.h"
 #include "construct/crs_choice.h"
@@ -21,7 +21,7 @@
 #include "data/save_file.h"
 #include "support/fake_msgbox.h"
 #include "survey3d/crs.h"
-#include "xml/xml_fixture.h"
+#include "data_xml/xml_fixture.h"
 
 namespace {
 

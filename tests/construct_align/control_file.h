@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "align/align_reference.h"
+#include "construct_align/align_reference.h"
 
 namespace ctrl {
 
