@@ -515,8 +515,9 @@ void FitFormatToFields(IMPORT_REQUEST& q, int fields)
     }
 }
 
-// The records of one piece of a block, found and parsed by one thread.
-struct RECORD_PIECE {
+// The records of one piece of a block, found and parsed by one thread. A piece has cache lines of
+// its own: the threads write their pieces side by side.
+struct alignas(64) RECORD_PIECE {
     long from, to;                   // bytes of the block
     std::vector<RECORD_SPAN> data;   // its data records; line: the record's number in the piece
     long lines;                      // records of the piece
@@ -615,16 +616,21 @@ long ParseRecords(POINT_LAYER_RECORD* layer, BLOCK_READER_SETTINGS& s, long firs
 #pragma omp parallel for schedule(dynamic, 1)
         for (int k = 0; k < P; ++k) {
             RECORD_PIECE& c = pieces[(size_t)k];
-            c.data.clear();
-            c.lines = 0;
-            for (long at = c.from; at < c.to;) {
-                const void* hit = memchr(base + at, terminator, c.to - at);
-                long stop = hit ? (long)((const char*)hit - base) : c.to;
-                RECORD_SPAN r = {base + at, (int)(stop - at), c.lines++};
+            std::vector<RECORD_SPAN> data;
+            data.swap(c.data);
+            data.clear();
+            long lines = 0;
+            const long to = c.to;
+            for (long at = c.from; at < to;) {
+                const void* hit = memchr(base + at, terminator, to - at);
+                long stop = hit ? (long)((const char*)hit - base) : to;
+                RECORD_SPAN r = {base + at, (int)(stop - at), lines++};
                 if (!IsBlankRecord(r) && !(pts && IsPtsHeader(r)))
-                    c.data.push_back(r);
-                at = hit ? stop + 1 : c.to;
+                    data.push_back(r);
+                at = hit ? stop + 1 : to;
             }
+            c.lines = lines;
+            c.data.swap(data);
         }
         for (int k = 0; k < P; ++k) {
             RECORD_PIECE& c = pieces[(size_t)k];
@@ -636,29 +642,35 @@ long ParseRecords(POINT_LAYER_RECORD* layer, BLOCK_READER_SETTINGS& s, long firs
 #pragma omp parallel for schedule(dynamic, 1)
         for (int k = 0; k < P; ++k) {
             RECORD_PIECE& c = pieces[(size_t)k];
-            c.parsed = 0;
-            c.refused = c.longAt = c.colourAt = -1;
-            c.longLength = 0;
-            for (long j = 0; j < (long)c.data.size(); ++j) {
-                long index = c.firstData + j - skip;  // among the records that are not skipped
+            long stored = 0, refusedAt = -1, longAt = -1, colourAt = -1;
+            int longLengthAt = 0;
+            const RECORD_SPAN* data = c.data.data();
+            const long count = (long)c.data.size(), firstData = c.firstData;
+            for (long j = 0; j < count; ++j) {
+                long index = firstData + j - skip;  // among the records that are not skipped
                 if (index < 0 || index >= n)
                     continue;  // skipped, or beyond the count (the file grew since it was counted)
                 bool longField = false;
                 int longLength = 0;
-                int outcome = ParsePointFields(t, c.data[(size_t)j], first + index, &longField, &longLength);
-                ++c.parsed;
-                if (longField && c.longAt < 0) {
-                    c.longAt = j;
-                    c.longLength = longLength ? longLength : 1;
+                int outcome = ParsePointFields(t, data[j], first + index, &longField, &longLength);
+                ++stored;
+                if (longField && longAt < 0) {
+                    longAt = j;
+                    longLengthAt = longLength ? longLength : 1;
                 }
-                if (outcome == REC_REFUSED && c.refused < 0)
-                    c.refused = j;
+                if (outcome == REC_REFUSED && refusedAt < 0)
+                    refusedAt = j;
                 if (outcome == REC_BAD_COLOUR) {
                     t.colours[first + index] = {255, 0, 0};  // the point stays, marked red
-                    if (c.colourAt < 0)
-                        c.colourAt = j;
+                    if (colourAt < 0)
+                        colourAt = j;
                 }
             }
+            c.parsed = stored;
+            c.refused = refusedAt;
+            c.longAt = longAt;
+            c.colourAt = colourAt;
+            c.longLength = longLengthAt;
         }
         // The messages in the order of the records, as a reading record by record shows them: a
         // cut field (once per file), then the refusal that ends the reading or the first bad colour.
