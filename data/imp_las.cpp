@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/diag.h"
+#include "sys/diag.h"
 #include "data/point_layer.h"
 
 namespace {

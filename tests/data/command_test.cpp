@@ -1,7 +1,7 @@
 #include <float.h>
 
 #include "command_fixture.h"
-#include "view3d/services_view3d.h"
+#include "view3d_double.h"
 
 TEST(ImportDialogKinds, KindFollowsTheExtensionWithoutRegardToCase)
 {
