@@ -13,6 +13,7 @@
 #include "sys/sys_progress.h"
 #include "ui/progress.h"
 #include "construct/crs_choice.h"
+#include "construct/sec_draw3d.h"
 #include "data/ctrl_data.h"
 #include "data/imp_command.h"
 #include "data/neighbour_calls.h"
@@ -28,6 +29,7 @@
 #include "survey3d/crs.h"
 #include "survey3d/geo_2d.h"
 #include "ui/dlg_layout.h"
+#include "view3d/view3d_hooks.h"
 
 namespace {
 
@@ -837,5 +839,6 @@ void CONSTRUCT_InstallHooks()
     CTRL_FreeConstructionHook = FreeConstruction;
     DATA_Neighbours.drawSectionEntry = ALIGN_DrawSectionEntry;
     DATA_Neighbours.widenGroupExtent = ALIGN_WidenGroupExtent;
+    GL3D_AddExtraDrawHook(SEC_Draw3DHook);
     SAVE_Loaders.loadControlData = ALIGN_LoadControlDataForRestore;
 }
