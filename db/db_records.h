@@ -56,3 +56,13 @@ struct DB_ID_TEXT_RECORD {
     CString text2;
 };
 void DB_FreeIdTextRecord(DB_ID_TEXT_RECORD* row);
+
+// The target-feature display state a design hands over, and the code tables read for it.
+struct DB_CODE_TABLE_RESULT {
+    int kind = 0;
+    int value3 = 0;
+    int value4 = 0;
+    CByteArray codes;
+    CArray<long, long> landUse;
+};
+extern DB_CODE_TABLE_RESULT DB_DesignCodeTable;
