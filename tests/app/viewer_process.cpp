@@ -434,3 +434,23 @@ int CountColour(const std::vector<COLORREF>& pixels, COLORREF colour, int tolera
             ++n;
     return n;
 }
+
+HWND ChildWithText(HWND parent, const std::string& text)
+{
+    struct Search {
+        std::string text;
+        HWND found;
+    } s = {text, NULL};
+    EnumChildWindows(
+        parent,
+        [](HWND w, LPARAM lp) -> BOOL {
+            Search* s = (Search*)lp;
+            if (WindowTitle(w) == s->text) {
+                s->found = w;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        (LPARAM)&s);
+    return s.found;
+}

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 #include "data/imp_command.h"
-#include "viewer_process.h"
+#include "journey_fixture.h"
 
 namespace {
 
@@ -67,27 +67,6 @@ std::string GridLas(int n, double step)
     return s;
 }
 
-// A window of the process with a direct or nested child whose text is the given one.
-HWND ChildWithText(HWND parent, const std::string& text)
-{
-    struct Search {
-        std::string text;
-        HWND found;
-    } s = {text, NULL};
-    EnumChildWindows(
-        parent,
-        [](HWND w, LPARAM lp) -> BOOL {
-            Search* s = (Search*)lp;
-            if (WindowTitle(w) == s->text) {
-                s->found = w;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        (LPARAM)&s);
-    return s.found;
-}
-
 // Answers the shell's folder chooser: the path is written into the program's memory and the
 // chooser is told to select it, as a click in its tree would, then OK is pressed.
 bool ChooseFolder(ViewerProcess& v, HWND chooser, const std::string& path)
@@ -108,36 +87,10 @@ bool ChooseFolder(ViewerProcess& v, HWND chooser, const std::string& path)
     return ok;
 }
 
-class WitnessJourney : public ::testing::Test {
+class WitnessJourney : public MenuJourney {
 protected:
-    ViewerProcess v;
-    HWND main = NULL;
-    std::string unlocked;
+    WitnessJourney() : MenuJourney(kRegisterRow, "witness_left_open") {}
 
-    void SetUp() override
-    {
-        ASSERT_TRUE(v.Start());
-        main = v.WaitMainWindow();
-        ASSERT_TRUE(main != NULL) << "no main window";
-        unlocked = RowPixels(Menu(), kRegisterRow);
-    }
-    void TearDown() override
-    {
-        if (HWND box = v.AnyBox()) {
-            ADD_FAILURE() << "a dialog is left open: " << WindowTitle(box);
-            CreateDirectoryA("..\\artefacts", NULL);
-            SaveScreen("..\\artefacts\\witness_left_open.bmp");
-        }
-    }
-    HWND Menu()
-    {
-        std::vector<HWND> menus = MenuWindows(main);
-        return menus.empty() ? NULL : menus[0];
-    }
-    bool CommandEnded()
-    {
-        return WaitFor([&] { return v.AnyBox() == NULL && Menu() && RowPixels(Menu(), kRegisterRow) == unlocked; });
-    }
     // Presses the row until some dialog of the program shows (the folder chooser's caption is
     // the shell's own); that dialog or null.
     HWND ClickRowForAnyDialog(int row)
