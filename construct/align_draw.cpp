@@ -211,7 +211,8 @@ void DrawAlignment(const ALIGN_SET* set, INT_PTR index, const Clip& clip)
             const ALIGN_ELEMENT& f = E[i + 1];
             if (ALIGN_Kind(e) < ALIGN_CIRCLE && ALIGN_Kind(f) < ALIGN_CIRCLE)
                 continue;
-            if (e.outLength - e.cl[1].T - f.cl[0].T >= 0.0)
+            // Tangents that overlap by more than rounding leave no straight between the curves.
+            if (e.outLength - e.cl[1].T - f.cl[0].T >= -1e-6 * (1.0 + e.outLength))
                 continue;
             double ex, ey, ea, es, sx, sy, sa, ss;
             ALIGN_ElementEnd(e, &ex, &ey, &ea, &es);

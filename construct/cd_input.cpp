@@ -13,7 +13,9 @@
 #include "sys/sys_progress.h"
 #include "ui/progress.h"
 #include "construct/crs_choice.h"
+#include "construct/sec_draw3d.h"
 #include "data/ctrl_data.h"
+#include "data/ctrl_load.h"
 #include "data/imp_command.h"
 #include "data/neighbour_calls.h"
 #include "data/registered_data.h"
@@ -28,6 +30,7 @@
 #include "survey3d/crs.h"
 #include "survey3d/geo_2d.h"
 #include "ui/dlg_layout.h"
+#include "view3d/view3d_hooks.h"
 
 namespace {
 
@@ -235,28 +238,14 @@ int LoadFile(REGISTERED_DATA_CLASS* data, const char* file)
         return -1;
     }
     CONSTRUCT_InstallHooks();
-    CONTROL_XML_CLASS* c = new CONTROL_XML_CLASS;
-    if (IMP_TextFileOpen(&c->reader, file) == 0)
-        c->notOpened = 0;
-    SECTION_GROUP_RECORD* g = new SECTION_GROUP_RECORD;
-    CTRL_InitGroup(g);
-    const INT_PTR previousCount = data->sectionGroups.GetSize();
     const long long previousCurrent = data->sectionWork;
     const INT_PTR previousEntries = data->sectionEntries.GetSize();
     double previousExtent[6];
     memcpy(previousExtent, data->designExtent, sizeof previousExtent);
+    short kind = 0;
+    SECTION_GROUP_RECORD* g = CTRL_ReadControlDataGroup(file, &kind);
     INT_PTR index = data->sectionGroups.Add(g);
     SetCurrentGroup(data, index);
-    short kind = XML_ReadControlDataFile(c, g);
-    if (kind == XML_ROOT_ROADGM && c->roadGm) {
-        g->roadGmReaders.Add(c->roadGm);
-        g->currentRoadGm = c->roadGm;
-        c->roadGm = NULL;
-    }
-    g->reader = NULL;
-    for (INT_PTR i = 0; i < g->roadGmReaders.GetSize(); ++i)
-        g->roadGmReaders[i]->reader = NULL;
-    XML_FreeControlDataReader(c);
 
     auto refuse = [&](const char* text) {
         if (text)
@@ -269,7 +258,6 @@ int LoadFile(REGISTERED_DATA_CLASS* data, const char* file)
         CTRL_DestroyGroup(g);
         data->sectionWork = previousCurrent;
         memcpy(data->designExtent, previousExtent, sizeof previousExtent);
-        (void)previousCount;
         return -1;
     };
     if (kind != XML_ROOT_CONTROL && kind != XML_ROOT_ROADGM)
@@ -837,5 +825,6 @@ void CONSTRUCT_InstallHooks()
     CTRL_FreeConstructionHook = FreeConstruction;
     DATA_Neighbours.drawSectionEntry = ALIGN_DrawSectionEntry;
     DATA_Neighbours.widenGroupExtent = ALIGN_WidenGroupExtent;
+    GL3D_AddExtraDrawHook(SEC_Draw3DHook);
     SAVE_Loaders.loadControlData = ALIGN_LoadControlDataForRestore;
 }
