@@ -10,6 +10,7 @@
 #include "glib/glib_segment.h"
 #include "glib/device_slots.h"
 #include "survey3d/geo_2d.h"
+#include "mfc/sjis.h"
 
 namespace {
 bool Finite(double v) { return std::isfinite(v); }
@@ -70,6 +71,13 @@ struct Width {
 };
 
 short LineStyle(BYTE lineKind) { return (short)(lineKind + 8); }
+
+int SetMask(int16_t* mask, int m)
+{
+    if (mask)
+        *mask = (int16_t)m;
+    return m;
+}
 
 bool Recording9() { return GLIB_State.openSegment == 9; }
 
@@ -270,7 +278,29 @@ int ELEM_SEGMENT_CLASS::CheckRecord(const BYTE* p, const int32_t*)
 }
 
 // ---- polyline (2), area (3) and curve (9): a count and two coordinate arrays ----
-#define ARRAY_KIND_COMMON(CLASS, REC, TYPE, FIELDS)                                                       \
+namespace {
+int Count(int32_t n, const double* xs, const double* ys) { return (xs && ys && n > 0) ? n : 0; }
+}
+
+#define ARRAY_KIND_COMMON(CLASS, REC, TYPE, FIELDS, EXTENT, HIT, CELL)                                    \
+    void CLASS::GetExtent(const BYTE* p, double* cx, double* cy, double* x0, double* y0, double* x1,      \
+                          double* y1)                                                                     \
+    {                                                                                                     \
+        auto r = REC_OF(REC, p);                                                                          \
+        double b[4], mx, my;                                                                              \
+        EXTENT(r->xs, r->ys, Count(r->count, r->xs, r->ys), &mx, &my, b);                                 \
+        Extent(cx, cy, x0, y0, x1, y1, mx, my, b);                                                        \
+    }                                                                                                     \
+    int CLASS::HitTest(const BYTE* p, double x, double y, int mode, ELEM_PICK* pick)                     \
+    {                                                                                                     \
+        auto r = REC_OF(REC, p);                                                                          \
+        return HIT(r->xs, r->ys, Count(r->count, r->xs, r->ys), x, y, mode, pick);                        \
+    }                                                                                                     \
+    int CLASS::TestCell(const BYTE* p, const ELEM_GRID* g, int cell, int16_t* mask)                       \
+    {                                                                                                     \
+        auto r = REC_OF(REC, p);                                                                          \
+        return SetMask(mask, CELL(g, cell, r->xs, r->ys, Count(r->count, r->xs, r->ys)));                 \
+    }                                                                                                     \
     CLASS::CLASS() { InitBase(TYPE, sizeof(REC), 2, FIELDS); }                                            \
     ELEM_RECORD_CLASS* CLASS::Clone()                                                                     \
     {                                                                                                     \
@@ -297,22 +327,14 @@ int ELEM_SEGMENT_CLASS::CheckRecord(const BYTE* p, const int32_t*)
         return ArrayFits(r->count, r->xs, len[0]) && ArrayFits(r->count, r->ys, len[1]) ? 0 : 1;          \
     }
 
-ARRAY_KIND_COMMON(ELEM_POLYLINE_CLASS, ELEM_POLYLINE_REC, ELEM_TYPE_POLYLINE, kPolylineFields)
-ARRAY_KIND_COMMON(ELEM_AREA_CLASS, ELEM_AREA_REC, ELEM_TYPE_AREA, kAreaFields)
-ARRAY_KIND_COMMON(ELEM_CURVE_CLASS, ELEM_CURVE_REC, ELEM_TYPE_CURVE, kCurveFields)
+ARRAY_KIND_COMMON(ELEM_POLYLINE_CLASS, ELEM_POLYLINE_REC, ELEM_TYPE_POLYLINE, kPolylineFields, ELEM_PolylineExtent,
+                  ELEM_HitTestPolyline, ELEM_TestPolylineCell)
+ARRAY_KIND_COMMON(ELEM_AREA_CLASS, ELEM_AREA_REC, ELEM_TYPE_AREA, kAreaFields, ELEM_AreaExtent, ELEM_HitTestCoords,
+                  ELEM_TestPolygonCell)
+ARRAY_KIND_COMMON(ELEM_CURVE_CLASS, ELEM_CURVE_REC, ELEM_TYPE_CURVE, kCurveFields, ELEM_CurveExtent, ELEM_HitTestCoords,
+                  ELEM_TestPolygonCell)
 
-namespace {
-int Count(int32_t n, const double* xs, const double* ys) { return (xs && ys && n > 0) ? n : 0; }
-}
 
-void ELEM_POLYLINE_CLASS::GetExtent(const BYTE* p, double* cx, double* cy, double* x0, double* y0, double* x1,
-                                    double* y1)
-{
-    auto r = REC_OF(ELEM_POLYLINE_REC, p);
-    double b[4], mx, my;
-    ELEM_PolylineExtent(r->xs, r->ys, Count(r->count, r->xs, r->ys), &mx, &my, b);
-    Extent(cx, cy, x0, y0, x1, y1, mx, my, b);
-}
 void ELEM_POLYLINE_CLASS::Draw(const BYTE* p, int colour, int style)
 {
     auto r = REC_OF(ELEM_POLYLINE_REC, p);
@@ -322,28 +344,7 @@ void ELEM_POLYLINE_CLASS::Draw(const BYTE* p, int colour, int style)
     Width w(ELEM_WidthOfCode(r->width));
     GLIB_DrawPolyline(n, r->xs, r->ys, LineStyle(r->lineKind), ELEM_ResolveColour(colour, r->colour));
 }
-int ELEM_POLYLINE_CLASS::HitTest(const BYTE* p, double x, double y, int mode, ELEM_PICK* pick)
-{
-    auto r = REC_OF(ELEM_POLYLINE_REC, p);
-    return ELEM_HitTestPolyline(r->xs, r->ys, Count(r->count, r->xs, r->ys), x, y, mode, pick);
-}
-int ELEM_POLYLINE_CLASS::TestCell(const BYTE* p, const ELEM_GRID* g, int cell, int16_t* mask)
-{
-    auto r = REC_OF(ELEM_POLYLINE_REC, p);
-    int m = ELEM_TestPolylineCell(g, cell, r->xs, r->ys, Count(r->count, r->xs, r->ys));
-    if (mask)
-        *mask = (int16_t)m;
-    return m;
-}
 
-void ELEM_AREA_CLASS::GetExtent(const BYTE* p, double* cx, double* cy, double* x0, double* y0, double* x1,
-                                double* y1)
-{
-    auto r = REC_OF(ELEM_AREA_REC, p);
-    double b[4], mx, my;
-    ELEM_AreaExtent(r->xs, r->ys, Count(r->count, r->xs, r->ys), &mx, &my, b);
-    Extent(cx, cy, x0, y0, x1, y1, mx, my, b);
-}
 void ELEM_AREA_CLASS::Draw(const BYTE* p, int colour, int style)
 {
     auto r = REC_OF(ELEM_AREA_REC, p);
@@ -376,28 +377,7 @@ void ELEM_AREA_CLASS::Draw(const BYTE* p, int colour, int style)
         GLIB_DrawPolygon(n, r->xs, r->ys, LineStyle(r->lineKind), outline, 0, 0, 255);
     }
 }
-int ELEM_AREA_CLASS::HitTest(const BYTE* p, double x, double y, int mode, ELEM_PICK* pick)
-{
-    auto r = REC_OF(ELEM_AREA_REC, p);
-    return ELEM_HitTestCoords(r->xs, r->ys, Count(r->count, r->xs, r->ys), x, y, mode, pick);
-}
-int ELEM_AREA_CLASS::TestCell(const BYTE* p, const ELEM_GRID* g, int cell, int16_t* mask)
-{
-    auto r = REC_OF(ELEM_AREA_REC, p);
-    int m = ELEM_TestPolygonCell(g, cell, r->xs, r->ys, Count(r->count, r->xs, r->ys));
-    if (mask)
-        *mask = (int16_t)m;
-    return m;
-}
 
-void ELEM_CURVE_CLASS::GetExtent(const BYTE* p, double* cx, double* cy, double* x0, double* y0, double* x1,
-                                 double* y1)
-{
-    auto r = REC_OF(ELEM_CURVE_REC, p);
-    double b[4], mx, my;
-    ELEM_CurveExtent(r->xs, r->ys, Count(r->count, r->xs, r->ys), &mx, &my, b);
-    Extent(cx, cy, x0, y0, x1, y1, mx, my, b);
-}
 void ELEM_CURVE_CLASS::Draw(const BYTE* p, int colour, int style)
 {
     auto r = REC_OF(ELEM_CURVE_REC, p);
@@ -406,19 +386,6 @@ void ELEM_CURVE_CLASS::Draw(const BYTE* p, int colour, int style)
         return;
     Width w(ELEM_WidthOfCode(r->width));
     GLIB_DrawCurve(n, r->xs, r->ys, LineStyle(r->lineKind), ELEM_ResolveColour(colour, r->colour));
-}
-int ELEM_CURVE_CLASS::HitTest(const BYTE* p, double x, double y, int mode, ELEM_PICK* pick)
-{
-    auto r = REC_OF(ELEM_CURVE_REC, p);
-    return ELEM_HitTestCoords(r->xs, r->ys, Count(r->count, r->xs, r->ys), x, y, mode, pick);
-}
-int ELEM_CURVE_CLASS::TestCell(const BYTE* p, const ELEM_GRID* g, int cell, int16_t* mask)
-{
-    auto r = REC_OF(ELEM_CURVE_REC, p);
-    int m = ELEM_TestPolygonCell(g, cell, r->xs, r->ys, Count(r->count, r->xs, r->ys));
-    if (mask)
-        *mask = (int16_t)m;
-    return m;
 }
 
 // ---- kinds without pointer fields: circle (4), arc (5), ellipse (6), elliptic arc (7), sector (65) ----
@@ -440,12 +407,6 @@ PLAIN_KIND_COMMON(ELEM_SECTOR_CLASS, ELEM_SECTOR_REC, ELEM_TYPE_SECTOR)
 
 namespace {
 int Direction(BYTE d) { return d ? 1 : 2; }
-int SetMask(int16_t* mask, int m)
-{
-    if (mask)
-        *mask = (int16_t)m;
-    return m;
-}
 }  // namespace
 
 void ELEM_CIRCLE_CLASS::GetExtent(const BYTE* p, double* cx, double* cy, double* x0, double* y0, double* x1,
@@ -533,12 +494,21 @@ int ELEM_ARC_CLASS::CheckRecord(const BYTE* p, const int32_t*)
     return Finite(r->cx) && Finite(r->cy) && Finite(r->r) && Finite(r->start) && Finite(r->end) ? 0 : 1;
 }
 
+namespace {
+// Ellipses are boxed by their larger radius.
+void EllipseBox(double cx, double cy, double rx, double ry, double* b)
+{
+    double m = std::max(rx, ry);
+    b[0] = cx - m, b[1] = cy - m, b[2] = cx + m, b[3] = cy + m;
+}
+}  // namespace
+
 void ELEM_ELLIPSE_CLASS::GetExtent(const BYTE* p, double* cx, double* cy, double* x0, double* y0, double* x1,
                                    double* y1)
 {
     auto r = REC_OF(ELEM_ELLIPSE_REC, p);
-    double m = std::max(r->rx, r->ry);
-    double b[4] = {r->cx - m, r->cy - m, r->cx + m, r->cy + m};
+    double b[4];
+    EllipseBox(r->cx, r->cy, r->rx, r->ry, b);
     Extent(cx, cy, x0, y0, x1, y1, r->cx, r->cy, b);
 }
 void ELEM_ELLIPSE_CLASS::Draw(const BYTE* p, int colour, int style)
@@ -570,8 +540,9 @@ void ELEM_ELLIPSE_CLASS::Transform(BYTE* p, const ELEM_TRANSFORM* t, int)
 int ELEM_ELLIPSE_CLASS::TestCell(const BYTE* p, const ELEM_GRID* g, int cell, int16_t* mask)
 {
     auto r = REC_OF(ELEM_ELLIPSE_REC, p);
-    double m = std::max(r->rx, r->ry);
-    return SetMask(mask, ELEM_TestBoxCell(g, cell, r->cx - m, r->cy - m, r->cx + m, r->cy + m));
+    double b[4];
+    EllipseBox(r->cx, r->cy, r->rx, r->ry, b);
+    return SetMask(mask, ELEM_TestBoxCell(g, cell, b[0], b[1], b[2], b[3]));
 }
 int ELEM_ELLIPSE_CLASS::CheckRecord(const BYTE* p, const int32_t*)
 {
@@ -583,8 +554,8 @@ void ELEM_ELLIPSE_ARC_CLASS::GetExtent(const BYTE* p, double* cx, double* cy, do
                                        double* y1)
 {
     auto r = REC_OF(ELEM_ELLIPSE_ARC_REC, p);
-    double m = std::max(r->rx, r->ry);
-    double b[4] = {r->cx - m, r->cy - m, r->cx + m, r->cy + m};
+    double b[4];
+    EllipseBox(r->cx, r->cy, r->rx, r->ry, b);
     Extent(cx, cy, x0, y0, x1, y1, r->cx, r->cy, b);
 }
 void ELEM_ELLIPSE_ARC_CLASS::Draw(const BYTE* p, int colour, int style)
@@ -613,8 +584,9 @@ void ELEM_ELLIPSE_ARC_CLASS::Transform(BYTE* p, const ELEM_TRANSFORM* t, int)
 int ELEM_ELLIPSE_ARC_CLASS::TestCell(const BYTE* p, const ELEM_GRID* g, int cell, int16_t* mask)
 {
     auto r = REC_OF(ELEM_ELLIPSE_ARC_REC, p);
-    double m = std::max(r->rx, r->ry);
-    return SetMask(mask, ELEM_TestBoxCell(g, cell, r->cx - m, r->cy - m, r->cx + m, r->cy + m));
+    double b[4];
+    EllipseBox(r->cx, r->cy, r->rx, r->ry, b);
+    return SetMask(mask, ELEM_TestBoxCell(g, cell, b[0], b[1], b[2], b[3]));
 }
 int ELEM_ELLIPSE_ARC_CLASS::CheckRecord(const BYTE* p, const int32_t*)
 {
@@ -685,6 +657,25 @@ void ELEM_TEXT_CLASS::GetExtent(const BYTE* p, double* cx, double* cy, double* x
     ELEM_GetTextBoxExtent(r->x, r->y, r->angle, r->length, r->height, r->alignment, &mx, &my, b);
     Extent(cx, cy, x0, y0, x1, y1, mx, my, b);
 }
+void ELEM_TextPitches(const ELEM_TEXT_REC* r, double* narrow, double* wide)
+{
+    int bytes = 0, characters = 0;
+    for (const unsigned char* q = reinterpret_cast<const unsigned char*>(r->text); q && *q; ++characters) {
+        int n = SJIS_IsLeadByte(*q) && q[1] ? 2 : 1;
+        q += n;
+        bytes += n;
+    }
+    *narrow = *wide = 0;
+    if (characters == 0)
+        return;
+    if (r->fontMode == 0) {
+        *narrow = (r->length - (characters - 1) * r->spacing) / bytes;
+        *wide = 2 * *narrow;
+    } else {
+        *narrow = *wide = (r->length + r->spacing) / characters - r->spacing;
+    }
+}
+
 void ELEM_TEXT_CLASS::Draw(const BYTE* p, int colour, int style)
 {
     auto r = REC_OF(ELEM_TEXT_REC, p);
@@ -696,7 +687,9 @@ void ELEM_TEXT_CLASS::Draw(const BYTE* p, int colour, int style)
     GLIB_Attr.text.alignment = r->alignment;
     GLIB_SetTextHeight(std::max(r->height, 0.0001));
     GLIB_SetTextAngle(r->angle);
+    // The pitches make the drawn text as long as the record says.
     GLIB_Attr.text.spacing = r->spacing;
+    ELEM_TextPitches(r, &GLIB_Attr.text.narrowPitch, &GLIB_Attr.text.widePitch);
     GLIB_DrawText(r->x, r->y, r->text);
     GLIB_RestoreAttributes(&saved);
 }
