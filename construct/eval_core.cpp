@@ -296,10 +296,49 @@ int EVAL_ReadOutsideFrames(KEP_LIB_CLASS* library, long m, std::vector<EVAL_FRAM
     return 0;
 }
 
+namespace {
+// Puts a block's points in the order of strips 4 m wide, cell by cell along each strip, so that
+// the points that follow one another meet the same triangles (a block holds its points in file
+// order, which may be any order). A counting sort: linear in the points.
+void SpatialOrder(double x0, double y0, double x1, double y1, std::vector<long>* list, std::vector<DXYZ>* xyz)
+{
+    const size_t n = list->size();
+    if (n < 64)
+        return;
+    const double cell = 4.0;
+    long nx = (long)((x1 - x0) / cell) + 1, ny = (long)((y1 - y0) / cell) + 1;
+    if ((double)nx * ny > 4.0 * n + 1024)
+        return;  // sparse: nothing to gain
+    std::vector<long> count((size_t)nx * ny + 1, 0);
+    std::vector<long> key(n);
+    for (size_t k = 0; k < n; ++k) {
+        const DXYZ& q = (*xyz)[k];
+        long cx = (long)((q.x - x0) / cell), cy = (long)((q.y - y0) / cell);
+        cx = cx < 0 ? 0 : (cx >= nx ? nx - 1 : cx);
+        cy = cy < 0 ? 0 : (cy >= ny ? ny - 1 : cy);
+        // Strips along X; alternate directions so that consecutive strips meet at their ends.
+        long along = (cy & 1) ? nx - 1 - cx : cx;
+        key[k] = cy * nx + along;
+        ++count[key[k] + 1];
+    }
+    for (size_t c = 1; c < count.size(); ++c) count[c] += count[c - 1];
+    std::vector<long> sorted(n);
+    std::vector<DXYZ> sortedXYZ(n);
+    for (size_t k = 0; k < n; ++k) {
+        long at = count[key[k]]++;
+        sorted[at] = (*list)[k];
+        sortedXYZ[at] = (*xyz)[k];
+    }
+    list->swap(sorted);
+    xyz->swap(sortedXYZ);
+}
+}  // namespace
+
 long EVAL_ExtractSurfacePoints(REGISTERED_DATA_CLASS* data, int s, EVAL_SURFACE_POINTS* out)
 {
     out->points.RemoveAll();
     out->layers.RemoveAll();
+    out->coords.clear();
     out->area = 0;
     if (s < 0 || s >= data->surfaceObjects.GetSize())
         return 0;
@@ -349,6 +388,9 @@ long EVAL_ExtractSurfacePoints(REGISTERED_DATA_CLASS* data, int s, EVAL_SURFACE_
             long nc = c1 - c0 + 1, nr = r1 - r0 + 1, blocks = d.Zd * nc * nr;
             const DXYZ* p = layer.P_array.GetData();
             std::vector<std::vector<long>> found(blocks);
+            std::vector<std::vector<DXYZ>> foundXYZ(blocks);
+            // Each block's points are gathered once into a buffer of their own (the layer's
+            // array may be in any order); the tests, the order and the copy work on it.
             // Boundary blocks cost a test per point; whole blocks are taken as they are.
 #pragma omp parallel for schedule(dynamic, 1)
             for (long b = 0; b < blocks; ++b) {
@@ -359,63 +401,68 @@ long EVAL_ExtractSurfacePoints(REGISTERED_DATA_CLASS* data, int s, EVAL_SURFACE_
                 if (n == 0)
                     continue;
                 const long* idx = list.GetData();
-                // The block's box from its points (the grid's edges are not where its points are).
+                std::vector<DXYZ> q(n);
                 double bx0 = DBL_MAX, by0 = DBL_MAX, bx1 = -DBL_MAX, by1 = -DBL_MAX;
                 for (INT_PTR k = 0; k < n; ++k) {
-                    const DXYZ& q = p[idx[k]];
-                    bx0 = std::min(bx0, q.x), bx1 = std::max(bx1, q.x);
-                    by0 = std::min(by0, q.y), by1 = std::max(by1, q.y);
+                    q[k] = p[idx[k]];
+                    bx0 = std::min(bx0, q[k].x), bx1 = std::max(bx1, q[k].x);
+                    by0 = std::min(by0, q[k].y), by1 = std::max(by1, q[k].y);
                 }
                 int rel = outer.BoxRelation(bx0, by0, bx1, by1);
                 if (rel == 0)
                     continue;
-                bool whole = rel == 1;
+                const bool testOuter = rel == 2;
                 std::vector<const EVAL_POLYGON*> cut;
+                bool inHoleWhole = false;
                 for (const EVAL_POLYGON& h : inner) {
                     int hr = h.BoxRelation(bx0, by0, bx1, by1);
                     if (hr == 1) {
-                        whole = false;
-                        cut.clear();
-                        rel = 0;
+                        inHoleWhole = true;
                         break;
                     }
-                    if (hr == 2) {
-                        whole = false;
+                    if (hr == 2)
                         cut.push_back(&h);
-                    }
                 }
-                if (rel == 0)
+                if (inHoleWhole)
                     continue;  // the block lies in a hole
-                std::vector<long>& o = found[b];
-                if (whole) {
-                    o.assign(idx, idx + n);
-                    continue;
-                }
-                o.reserve(n);
-                const bool testOuter = outer.BoxRelation(bx0, by0, bx1, by1) == 2;
+                std::vector<long> keep;
+                std::vector<DXYZ> keepXYZ;
+                keep.reserve(n);
+                keepXYZ.reserve(n);
                 for (INT_PTR k = 0; k < n; ++k) {
-                    const long i = idx[k];
-                    if (testOuter && outer.Where(p[i].x, p[i].y) == 1)
+                    if (testOuter && outer.Where(q[k].x, q[k].y) == 1)
                         continue;
                     bool inHole = false;
                     for (const EVAL_POLYGON* h : cut)
-                        if (h->Where(p[i].x, p[i].y) == 0) {
+                        if (h->Where(q[k].x, q[k].y) == 0) {
                             inHole = true;
                             break;
                         }
-                    if (!inHole)
-                        o.push_back(i);
+                    if (!inHole) {
+                        keep.push_back(idx[k]);
+                        keepXYZ.push_back(q[k]);
+                    }
                 }
+                SpatialOrder(bx0, by0, bx1, by1, &keep, &keepXYZ);
+                found[b].swap(keep);
+                foundXYZ[b].swap(keepXYZ);
             }
             size_t total = 0;
             for (const auto& v : found) total += v.size();
             INT_PTR start = out->points.GetSize();
             out->points.SetSize(start + total);
             out->layers.SetSize(start + total);
+            out->coords.resize(start + total);
             long* dst = out->points.GetData() + start;
-            for (const auto& v : found) {
-                if (!v.empty()) memcpy(dst, v.data(), v.size() * sizeof(long));
-                dst += v.size();
+            DXYZ* cdst = out->coords.data() + start;
+            for (long b = 0; b < blocks; ++b) {
+                const size_t m = found[b].size();
+                if (m) {
+                    memcpy(dst, found[b].data(), m * sizeof(long));
+                    memcpy(cdst, foundXYZ[b].data(), m * sizeof(DXYZ));
+                }
+                dst += m;
+                cdst += m;
             }
             short* ld = out->layers.GetData() + start;
             for (size_t k = 0; k < total; ++k) ld[k] = (short)L;
@@ -440,6 +487,7 @@ bool EVAL_TIN_INDEX::Build(const KEP_LIB_CLASS* library, double halfSize)
     const KEP_TIN_POINT* tri = data_->triangles;
     const DXYZ* pts = data_->points;
     box_.assign((size_t)nt * 4, 0.f);
+    plane_.assign((size_t)nt * 3, NAN);
     double x0 = DBL_MAX, y0 = DBL_MAX, x1 = -DBL_MAX, y1 = -DBL_MAX;
     double areaSum = 0;
 #pragma omp parallel for schedule(static) reduction(min : x0, y0) reduction(max : x1, y1) reduction(+ : areaSum)
@@ -452,6 +500,18 @@ bool EVAL_TIN_INDEX::Build(const KEP_LIB_CLASS* library, double halfSize)
             continue;
         }
         const DXYZ &a = pts[tp.p[0]], &c = pts[tp.p[1]], &d = pts[tp.p[2]];
+        {
+            // The unit normal exactly as the rating computes it, so that its distance test can
+            // be made here first.
+            const double ux = c.x - a.x, uy = c.y - a.y, uz = c.z - a.z;
+            const double vx = d.x - a.x, vy = d.y - a.y, vz = d.z - a.z;
+            const double nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
+            const double len = std::sqrt(nx * nx + ny * ny + nz * nz);
+            if (len > 0.0 && !std::isinf(len)) {
+                double* m = &plane_[(size_t)t * 3];
+                m[0] = -nx / len, m[1] = -ny / len, m[2] = -nz / len;
+            }
+        }
         double mnx = std::min(a.x, std::min(c.x, d.x)), mxx = std::max(a.x, std::max(c.x, d.x));
         double mny = std::min(a.y, std::min(c.y, d.y)), mxy = std::max(a.y, std::max(c.y, d.y));
         // Rounded outwards so that the float box never misses the double one.
@@ -497,6 +557,7 @@ bool EVAL_TIN_INDEX::Build(const KEP_LIB_CLASS* library, double halfSize)
     for (long c = 0; c < cells; ++c) counts[c + 1] += counts[c];
     cellStart_ = counts;
     cellTriangles_.resize(counts[cells]);
+    firstCell_.assign((size_t)nt * 2, 0);
     std::vector<long> fill(counts.begin(), counts.end() - 1);
 #pragma omp parallel for schedule(static)
     for (long t = 0; t < nt; ++t) {
@@ -509,6 +570,8 @@ bool EVAL_TIN_INDEX::Build(const KEP_LIB_CLASS* library, double halfSize)
                 slot = fill[r * nx_ + c]++;
                 cellTriangles_[slot] = (int)t;
             }
+        firstCell_[(size_t)t * 2] = (int)c0;
+        firstCell_[(size_t)t * 2 + 1] = (int)r0;
     }
 #pragma omp parallel for schedule(dynamic, 1024)
     for (long c = 0; c < cells; ++c)
@@ -524,49 +587,6 @@ void EVAL_TIN_INDEX::Query(double x, double y, double z, KEP_NORMAL_RESULT* resu
         return;
     const double e = e_;
     const double px = x - ox_, py = y - oy_, pz = z - oz_;
-    const double qx0 = px - e, qx1 = px + e, qy0 = py - e, qy1 = py + e;
-    long c0 = (long)floor((qx0 - gx_) / cell_), c1 = (long)floor((qx1 - gx_) / cell_);
-    long r0 = (long)floor((qy0 - gy_) / cell_), r1 = (long)floor((qy1 - gy_) / cell_);
-    if (c1 < 0 || r1 < 0 || c0 >= nx_ || r0 >= ny_)
-        return;
-    c0 = std::max(c0, 0L), r0 = std::max(r0, 0L), c1 = std::min(c1, nx_ - 1), r1 = std::min(r1, ny_ - 1);
-    // Candidates: triangles whose plan box meets the search square, each once (taken in the
-    // first cell of the square that holds it). Those whose box holds the point come first:
-    // one of them is nearly always the answer, and the reach then shrinks for the others.
-    int local[512];
-    std::vector<int> more;
-    int nFirst = 0, nRest = 0;
-    int* first = local;
-    int* rest = local + 256;
-    const float* box = box_.data();
-    const float fqx0 = (float)qx0, fqx1 = (float)qx1, fqy0 = (float)qy0, fqy1 = (float)qy1;
-    const float fpx = (float)px, fpy = (float)py;
-    for (long r = r0; r <= r1; ++r)
-        for (long c = c0; c <= c1; ++c) {
-            const long cell = r * nx_ + c;
-            for (long q = cellStart_[cell]; q < cellStart_[cell + 1]; ++q) {
-                const int t = cellTriangles_[q];
-                const float* b = box + (size_t)t * 4;
-                if (b[0] > fqx1 || b[2] < fqx0 || b[1] > fqy1 || b[3] < fqy0)
-                    continue;
-                // Once only: the first cell of the square that the triangle's cells cover.
-                long tc = std::max(c0, (long)((b[0] - gx_) / cell_));
-                long tr = std::max(r0, (long)((b[1] - gy_) / cell_));
-                if (tc < 0) tc = 0;
-                if (tr < 0) tr = 0;
-                if (tc != c || tr != r)
-                    continue;
-                const bool holds = b[0] <= fpx && b[2] >= fpx && b[1] <= fpy && b[3] >= fpy;
-                if (nFirst + nRest >= 256) {
-                    more.push_back(holds ? t : ~t);
-                    continue;
-                }
-                if (holds) first[nFirst++] = t;
-                else rest[nRest++] = t;
-            }
-        }
-    if (nFirst + nRest + (int)more.size() == 0)
-        return;
     KEP_NORMAL_STATE state;
     state.kind = KEP_NORMAL_NONE;
     state.normalDistance = 2.0 * e;
@@ -577,12 +597,28 @@ void EVAL_TIN_INDEX::Query(double x, double y, double z, KEP_NORMAL_RESULT* resu
     double reach = e * 1.4142136 + 1e-9;
     const KEP_TIN_POINT* tri = data_->triangles;
     const DXYZ* pts = data_->points;
+    const float* box = box_.data();
+    const double* plane = plane_.data();
+    const int* first = firstCell_.data();
+    auto holdsFoot = [&] {
+        return state.kind == KEP_NORMAL_INSIDE || state.kind == KEP_NORMAL_CORNER || state.kind == KEP_NORMAL_EDGE;
+    };
+    // Rates one triangle as KEP_GetTinNormalDistance does, after the rating's own first tests
+    // (no plane, too far from it, no nearer than the foot held) made here on the stored normal.
     auto rate = [&](int t) {
         const float* b = box + (size_t)t * 4;
         if (b[0] - px > reach || px - b[2] > reach || b[1] - py > reach || py - b[3] > reach)
             return;
+        const double* m = plane + (size_t)t * 3;
+        if (std::isnan(m[0]))
+            return;
         const KEP_TIN_POINT& tp = tri[t];
         const DXYZ& a = pts[tp.p[0]];
+        const double dd = m[0] * (px - a.x) + m[1] * (py - a.y) + m[2] * (pz - a.z);
+        if (!(std::fabs(dd) <= e))
+            return;
+        if (holdsFoot() && std::fabs(state.normalDistance) <= std::fabs(dd))
+            return;
         const DXYZ& bb = pts[tp.p[1]];
         const DXYZ& cc = pts[tp.p[2]];
         const double X[3] = {a.x, bb.x, cc.x}, Y[3] = {a.y, bb.y, cc.y}, Z[3] = {a.z, bb.z, cc.z};
@@ -597,15 +633,54 @@ void EVAL_TIN_INDEX::Query(double x, double y, double z, KEP_NORMAL_RESULT* resu
                 reach = fabs(state.normalDistance) + 1e-9;
         }
     };
-    for (int k = 0; k < nFirst; ++k) rate(first[k]);
-    for (int t : more) if (t >= 0) rate(t);
-    for (int k = 0; k < nRest; ++k) rate(rest[k]);
-    for (int t : more) if (t < 0) rate(~t);
+    // Visits every triangle whose box meets the square of half size h around the point once
+    // (in the first cell of the square that holds it); only: those whose box holds the point
+    // (1), or the others (2), or all (0).
+    auto visit = [&](double h, int only) {
+        const double fx0 = (px - h - gx_) / cell_, fx1 = (px + h - gx_) / cell_;
+        const double fy0 = (py - h - gy_) / cell_, fy1 = (py + h - gy_) / cell_;
+        if (!(fx1 >= 0) || !(fy1 >= 0) || !(fx0 < nx_) || !(fy0 < ny_))
+            return;
+        const long c0 = fx0 < 0 ? 0 : (long)fx0, c1 = std::min(nx_ - 1, (long)fx1);
+        const long r0 = fy0 < 0 ? 0 : (long)fy0, r1 = std::min(ny_ - 1, (long)fy1);
+        const float qx0 = (float)(px - h), qx1 = (float)(px + h), qy0 = (float)(py - h), qy1 = (float)(py + h);
+        const float fpx = (float)px, fpy = (float)py;
+        for (long r = r0; r <= r1; ++r)
+            for (long c = c0; c <= c1; ++c) {
+                const long cell = r * nx_ + c;
+                for (long q = cellStart_[cell]; q < cellStart_[cell + 1]; ++q) {
+                    const int t = cellTriangles_[q];
+                    const float* b = box + (size_t)t * 4;
+                    if (b[0] > qx1 || b[2] < qx0 || b[1] > qy1 || b[3] < qy0)
+                        continue;
+                    const int* fc = first + (size_t)t * 2;
+                    if (std::max(c0, (long)fc[0]) != c || std::max(r0, (long)fc[1]) != r)
+                        continue;
+                    if (only) {
+                        const bool holds = b[0] <= fpx && b[2] >= fpx && b[1] <= fpy && b[3] >= fpy;
+                        if (holds != (only == 1))
+                            continue;
+                    }
+                    rate(t);
+                }
+            }
+    };
+    // The triangles under the point first: one of them nearly always holds the answer. With a
+    // foot on a triangle held at normal distance |d|, only a triangle whose box lies within |d|
+    // of the point can do better, so the rest of the search shrinks to that square. Otherwise
+    // every triangle of the search square is rated.
+    visit(0.0, 1);
+    if (holdsFoot() && reach <= e) {
+        visit(reach, 2);
+        return;
+    }
+    visit(e, 2);
 }
 
 // ---- deviations, classes, report --------------------------------------------------------
 
-void EVAL_RemoveRepeatedPoints(REGISTERED_DATA_CLASS* data, CArray<long, long>* points, CArray<short, short>* layers)
+void EVAL_RemoveRepeatedPoints(REGISTERED_DATA_CLASS* data, CArray<long, long>* points, CArray<short, short>* layers,
+                               std::vector<DXYZ>* xyz)
 {
     INT_PTR n = points->GetSize();
     std::vector<std::vector<unsigned char>> seen(data->pointLayers.GetSize());
@@ -625,20 +700,25 @@ void EVAL_RemoveRepeatedPoints(REGISTERED_DATA_CLASS* data, CArray<long, long>* 
         s[i] = 1;
         P[w] = i;
         L[w] = l;
+        if (xyz)
+            (*xyz)[w] = (*xyz)[k];
         ++w;
     }
     points->SetSize(w);
     layers->SetSize(w);
+    if (xyz)
+        xyz->resize(w);
 }
 
 void EVAL_ComputeDeviations(REGISTERED_DATA_CLASS* data, const CArray<long, long>& points,
-                            const CArray<short, short>& layers, CArray<short, short>* deviations)
+                            const CArray<short, short>& layers, CArray<short, short>* deviations,
+                            const DXYZ* xyz)
 {
     const INT_PTR n = points.GetSize();
     deviations->SetSize(n);
     std::vector<EVAL_TIN_INDEX> index;
     for (INT_PTR s = 0; s < data->surfaceObjects.GetSize() && s < data->tinEntries.GetSize(); ++s) {
-        if (!data->tinEntries[s].style.flag1 || !data->surfaceObjects[s].object)
+        if (!data->tinEntries[s].style.surfaceFlag || !data->surfaceObjects[s].object)
             continue;
         index.emplace_back();
         if (!index.back().Build(data->surfaceObjects[s].object, EVAL_SEARCH_HALF_SIZE))
@@ -655,7 +735,7 @@ void EVAL_ComputeDeviations(REGISTERED_DATA_CLASS* data, const CArray<long, long
 #pragma omp parallel for schedule(static)
     for (INT_PTR k = 0; k < n; ++k) {
         D[k] = EVAL_NO_DEVIATION;
-        const DXYZ& p = coords[L[k]][P[k]];
+        const DXYZ& p = xyz ? xyz[k] : coords[L[k]][P[k]];
         for (const EVAL_TIN_INDEX& ix : index) {
             KEP_NORMAL_RESULT r;
             ix.Query(p.x, p.y, p.z, &r);
@@ -792,35 +872,60 @@ CString EVAL_FormatReport(const EVAL_PARAMS& params, const EVAL_STATS& st)
     return t;
 }
 
-long EVAL_Evaluate(REGISTERED_DATA_CLASS* data, const EVAL_PARAMS& params, CArray<long, long>* points,
-                   CArray<short, short>* layers, CArray<short, short>* deviations, EVAL_STATS* stats,
-                   CStringArray* texts, CStringArray* captions)
+long EVAL_Evaluate(REGISTERED_DATA_CLASS* data, const EVAL_PARAMS& params, EVAL_SURFACE_POINTS* joined,
+                   CArray<short, short>* deviations, EVAL_STATS* stats)
 {
     memset(stats, 0, sizeof *stats);
-    points->RemoveAll();
-    layers->RemoveAll();
+    joined->points.RemoveAll();
+    joined->layers.RemoveAll();
+    joined->coords.clear();
+    joined->texts.RemoveAll();
+    joined->captions.RemoveAll();
+    joined->area = 0;
     deviations->RemoveAll();
     int shownSurfaces = 0;
+    // The first surface's points are extracted straight into the joined lists; the others are
+    // appended after them.
     for (INT_PTR s = 0; s < data->tinEntries.GetSize() && s < data->surfaceObjects.GetSize(); ++s) {
-        if (!data->tinEntries[s].style.flag1)
+        if (!data->tinEntries[s].style.surfaceFlag)
             continue;
         EVAL_SURFACE_POINTS one;
+        if (joined->points.GetSize() == 0) {
+            CStringArray texts, captions;
+            texts.Append(joined->texts);
+            captions.Append(joined->captions);
+            double area = joined->area;
+            EVAL_ExtractSurfacePoints(data, (int)s, joined);
+            stats->area += joined->area;
+            joined->area += area;
+            texts.Append(joined->texts);
+            captions.Append(joined->captions);
+            joined->texts.RemoveAll();
+            joined->captions.RemoveAll();
+            joined->texts.Append(texts);
+            joined->captions.Append(captions);
+            if (joined->points.GetSize())
+                ++shownSurfaces;
+            continue;
+        }
         EVAL_ExtractSurfacePoints(data, (int)s, &one);
         stats->area += one.area;
-        if (texts) texts->Append(one.texts);
-        if (captions) captions->Append(one.captions);
+        joined->area += one.area;
+        joined->texts.Append(one.texts);
+        joined->captions.Append(one.captions);
         if (one.points.GetSize() == 0)
             continue;
         ++shownSurfaces;
-        points->Append(one.points);
-        layers->Append(one.layers);
+        joined->points.Append(one.points);
+        joined->layers.Append(one.layers);
+        joined->coords.insert(joined->coords.end(), one.coords.begin(), one.coords.end());
     }
-    // A point inside the frames of several surfaces (or several frames) is evaluated once.
+    // A point inside the frames of several surfaces is evaluated once.
     if (shownSurfaces > 1)
-        EVAL_RemoveRepeatedPoints(data, points, layers);
-    if (points->GetSize() == 0)
+        EVAL_RemoveRepeatedPoints(data, &joined->points, &joined->layers, &joined->coords);
+    if (joined->points.GetSize() == 0)
         return 0;
-    EVAL_ComputeDeviations(data, *points, *layers, deviations);
-    EVAL_CountAndColour(data, *points, *layers, *deviations, params, stats);
-    return (long)points->GetSize();
+    EVAL_ComputeDeviations(data, joined->points, joined->layers, deviations, joined->coords.data());
+    EVAL_CountAndColour(data, joined->points, joined->layers, *deviations, params, stats);
+    return (long)joined->points.GetSize();
 }

@@ -5,6 +5,7 @@
 #include "afx.h"
 #include <vector>
 
+#include "survey3d/geo_types.h"
 #include "survey3d/kep_tinquery.h"
 
 class REGISTERED_DATA_CLASS;
@@ -93,6 +94,7 @@ struct EVAL_FRAME {
 struct EVAL_SURFACE_POINTS {
     CArray<long, long> points;
     CArray<short, short> layers;
+    std::vector<DXYZ> coords;  // the points' coordinates, in the same order
     double area = 0;
     // Messages of the frame checks, shown afterwards on the GUI thread (text, caption).
     CStringArray texts, captions;
@@ -127,15 +129,19 @@ private:
     long nx_ = 0, ny_ = 0;
     std::vector<long> cellStart_;
     std::vector<int> cellTriangles_;
+    std::vector<int> firstCell_;  // per triangle: column and row of its first cell
+    std::vector<double> plane_;   // per triangle: its unit normal as the rating takes it (NaN: none)
     std::vector<float> box_;  // per triangle: min x, min y, max x, max y (origin-relative)
 };
 
 // Deviations of the listed points against the shown surfaces, tried in entry order; 32767 when
 // none answers. Parallel over the points.
 void EVAL_ComputeDeviations(REGISTERED_DATA_CLASS* data, const CArray<long, long>& points,
-                            const CArray<short, short>& layers, CArray<short, short>* deviations);
+                            const CArray<short, short>& layers, CArray<short, short>* deviations,
+                            const DXYZ* coords = nullptr);
 // Removes repeated (layer, point) pairs, keeping the first.
-void EVAL_RemoveRepeatedPoints(REGISTERED_DATA_CLASS* data, CArray<long, long>* points, CArray<short, short>* layers);
+void EVAL_RemoveRepeatedPoints(REGISTERED_DATA_CLASS* data, CArray<long, long>* points, CArray<short, short>* layers,
+                               std::vector<DXYZ>* coords = nullptr);
 
 // Classes, colours (first per-point colour array) and counts, per thread and reduced once;
 // threads <= 0: all cores.
@@ -147,9 +153,8 @@ void EVAL_CountAndColour(REGISTERED_DATA_CLASS* data, const CArray<long, long>& 
 CString EVAL_FormatReport(const EVAL_PARAMS& params, const EVAL_STATS& stats);
 void EVAL_AppendClassLine(CString* text, int lower, int upper, long count, long total);
 
-// Whole evaluation without dialogs, as the command runs it after its parameter dialog: returns
-// the number of points extracted; fills the lists and the statistics. For the tests and the
-// benchmark.
-long EVAL_Evaluate(REGISTERED_DATA_CLASS* data, const EVAL_PARAMS& params, CArray<long, long>* points,
-                   CArray<short, short>* layers, CArray<short, short>* deviations, EVAL_STATS* stats,
-                   CStringArray* texts = nullptr, CStringArray* captions = nullptr);
+// Whole evaluation without dialogs, as the command runs it after its parameter dialog: the
+// points extracted (each once, in the order of the surfaces and the layers' blocks), the frame
+// messages, their deviations and the statistics. The number of points extracted.
+long EVAL_Evaluate(REGISTERED_DATA_CLASS* data, const EVAL_PARAMS& params, EVAL_SURFACE_POINTS* points,
+                   CArray<short, short>* deviations, EVAL_STATS* stats);
