@@ -1,7 +1,12 @@
 #include <math.h>
 #include <algorithm>
 #include <stdio.h>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "data/imp_round.h"
+#include "data/text_file.h"
 #include "reader_fixture.h"
 #include "seams/seams_data.h"
 #include "support/seam_override.h"
@@ -209,6 +214,95 @@ TEST_F(ReaderTest, RecordsAcrossTheTenMegabyteBlockBoundaryAreParsedOnce)
     ExpectArraysInStep();
 }
 
+// ---- messages of a file of many records ----------------------------------------------------
+
+namespace {
+
+// A file of 20000 records "i,i,i,0,0,0" with some of them replaced; line numbers from 1.
+struct ManyRecordsCase {
+    const char* name;
+    std::vector<std::pair<long, std::string>> replaced;  // line, record
+    long result;                                         // points registered; 0: the file is refused
+    std::vector<std::pair<std::string, long>> boxes;     // start of each box's text, its line
+};
+
+const char kLong[] = "1.0000000000000000000000000099";  // 30 characters
+const char kLongBox[] = "item_size[ 25 ] < Len[ 31 ]";
+const char kColourBox[] = "色の値が正しくありません";
+const char kRefusedBox[] = "ファイルから入力したデータに誤りがあります。";
+
+class ManyRecordsTest : public ReaderTest, public ::testing::WithParamInterface<ManyRecordsCase> {};
+
+}  // namespace
+
+TEST_P(ManyRecordsTest, MessagesComeInTheOrderOfTheRecords)
+{
+    const ManyRecordsCase& c = GetParam();
+    std::vector<std::string> records;
+    for (long i = 1; i <= 20000; ++i)
+        records.push_back(std::to_string(i) + "," + std::to_string(i) + "," + std::to_string(i) + ",0,0,0");
+    for (const auto& r : c.replaced)
+        records[(size_t)r.first - 1] = r.second;
+    std::string text;
+    for (const std::string& r : records)
+        text += r + "\n";
+    std::string p = dir.Path("many.txt");
+    WriteBytes(p, text);
+    long n = Register(IMP_KIND_TEXT, p, "X,Y,Z,R,G,B");
+    if (c.result > 0) {
+        EXPECT_EQ(n, c.result) << c.name;
+    } else {
+        EXPECT_LE(n, 0) << c.name;
+        EXPECT_EQ(layer.Count(), 0) << c.name;
+    }
+    std::vector<std::string> t = Texts();
+    ASSERT_EQ(t.size(), c.boxes.size()) << c.name;
+    for (size_t i = 0; i < t.size(); ++i) {
+        EXPECT_EQ(t[i].rfind(c.boxes[i].first, 0), 0u) << c.name << " box " << i << ": " << t[i];
+        std::string line = "行番号: " + std::to_string(c.boxes[i].second) + "\n";
+        EXPECT_NE(t[i].find(line), std::string::npos) << c.name << " box " << i << ": " << t[i];
+    }
+    if (c.result > 0) {
+        ExpectPoint(19999, 20000, 20000, 20000);
+        for (const auto& r : c.replaced)
+            if (r.second.rfind("1,1,1,300", 0) == 0)
+                EXPECT_EQ(layer.fileColours[r.first - 1].r, 255) << c.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Readers, ManyRecordsTest,
+    ::testing::Values(
+        ManyRecordsCase{"colour, cut field, refusal",
+                        {{3000, "1,1,1,300,0,0"}, {5000, std::string(kLong) + ",1,1,0,0,0"}, {8000, "x,1,1,0,0,0"}},
+                        0,
+                        {{kColourBox, 3000}, {kLongBox, 5000}, {kRefusedBox, 8000}}},
+        ManyRecordsCase{"refusal first",
+                        {{2000, "x,1,1,0,0,0"}, {5000, std::string(kLong) + ",1,1,0,0,0"}, {6000, "1,1,1,300,0,0"}},
+                        0,
+                        {{kRefusedBox, 2000}}},
+        ManyRecordsCase{"cut field and colour only, later ones not named",
+                        {{1500, "1,1,1,300,0,0"}, {7000, std::string(kLong) + ",1,1,0,0,0"},
+                         {15000, "1,1,1,300,0,0"}, {16000, std::string(kLong) + ",1,1,0,0,0"}},
+                        20000,
+                        {{kColourBox, 1500}, {kLongBox, 7000}}},
+        ManyRecordsCase{"cut field in the refused record",
+                        {{4000, std::string(kLong) + ",zz,1,0,0,0"}},
+                        0,
+                        {{kLongBox, 4000}, {kRefusedBox, 4000}}}));
+
+TEST_F(ReaderTest, SkipCountReachesFarIntoTheFile)
+{
+    std::string text;
+    for (long i = 1; i <= 20000; ++i)
+        text += std::to_string(i) + " " + std::to_string(2 * i) + " 0\n";
+    std::string p = dir.Path("skip.txt");
+    WriteBytes(p, text);
+    ASSERT_EQ(Register(IMP_KIND_TEXT, p, "X Y Z", 0, 1, 255), 20000 - 255);
+    ExpectPoint(0, 256, 512, 0);
+    ExpectPoint(20000 - 256, 20000, 40000, 0);
+}
+
 namespace {
 BOOL WINAPI LowMemory(LPMEMORYSTATUSEX s)
 {
@@ -405,4 +499,45 @@ TEST_F(ReaderTest, PtsRecordsOfWholeNumbersArePointsOnlyCountLinesAreHeaders)
     ExpectPoint(0, 10, 20, 30);
     ExpectPoint(2, 12.5, 22, 32);
     ExpectArraysInStep();
+}
+
+TEST_F(ReaderTest, NumbersOfEveryFormTakeTheValuesOfTheTextConversion)
+{
+    // Whole numbers, decimals of up to 12 places, signs, leading zeros and points, exponents,
+    // thousands commas under blank separators: each coordinate is the conversion's value rounded.
+    unsigned seed = 7;
+    auto next = [&seed]() { return (seed = seed * 1103515245u + 12345u) >> 8; };
+    std::vector<std::string> fields;
+    for (int i = 0; i < 3000; ++i) {
+        char f[64];
+        unsigned a = next() % 100000000, b = next() % 1000000, kind = next() % 9;
+        int places = (int)(next() % 13);
+        const char* sign = next() % 3 == 0 ? "-" : next() % 5 == 0 ? "+" : "";
+        switch (kind) {
+        case 0: snprintf(f, sizeof f, "%s%u", sign, a); break;
+        case 1: snprintf(f, sizeof f, "%s%u.%0*u", sign, a % 100000, places ? places : 1, b % 1000000); break;
+        case 2: snprintf(f, sizeof f, "%s0.%06u", sign, b); break;
+        case 3: snprintf(f, sizeof f, "%s.%u", sign, b); break;
+        case 4: snprintf(f, sizeof f, "%s%u.", sign, a % 1000); break;
+        case 5: snprintf(f, sizeof f, "%s%u.%ue%d", sign, a % 100, b % 1000, (int)(next() % 7) - 3); break;
+        case 6: snprintf(f, sizeof f, "%s00%u.%03u", sign, a % 1000, b % 1000); break;
+        case 7: snprintf(f, sizeof f, "%s%u,%03u.%u", sign, a % 1000, b % 1000, b % 97); break;
+        default: snprintf(f, sizeof f, "%s%u%06u.%u", sign, a, b, b % 10); break;
+        }
+        fields.push_back(f);
+    }
+    std::string text;
+    for (size_t i = 0; i < fields.size(); ++i)
+        text += fields[i] + " 1 " + fields[(i * 7) % fields.size()] + "\n";
+    std::string p = dir.Path("numbers.txt");
+    WriteBytes(p, text);
+    ASSERT_EQ(Register(IMP_KIND_TEXT, p, "X Y Z", 0, 1), (long)fields.size()) << LastText();
+    for (size_t i = 0; i < fields.size(); ++i) {
+        int status = 0;
+        double want = IMP_RoundDecimals(IMP_TextToDouble(fields[i].c_str(), &status), 3);
+        ASSERT_EQ(status, 0) << fields[i];
+        EXPECT_EQ(layer.P_array[(long)i].x, want) << fields[i];
+        double wantZ = IMP_RoundDecimals(IMP_TextToDouble(fields[(i * 7) % fields.size()].c_str(), &status), 3);
+        EXPECT_EQ(layer.P_array[(long)i].z, wantZ) << fields[(i * 7) % fields.size()];
+    }
 }
