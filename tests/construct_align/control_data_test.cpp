@@ -19,6 +19,10 @@
 #include "data/ctrl_data.h"
 #include "data/registered_data.h"
 #include "data/save_file.h"
+#include "data/roadgm_reader.h"
+#include "glib/glib.h"
+#include "glib/glib_input.h"
+#include "glib/glib_msgline.h"
 #include "support/fake_msgbox.h"
 #include "survey3d/crs.h"
 #include "data_xml/xml_fixture.h"
@@ -212,8 +216,9 @@ TEST_F(ControlData, HostileFilesGiveAMessageAndLeaveWhatIsLoaded)
         size_t shown = boxes.Count();
         EXPECT_EQ(1, Load(Write(c.file, c.text)));
         EXPECT_GT(boxes.Count(), shown) << "a message says why";
-        if (boxes.Count() > shown)
+        if (boxes.Count() > shown) {
             EXPECT_EQ("処理不能", boxes.Boxes().back().caption);
+        }
         ASSERT_EQ(1, data.sectionGroups.GetSize());
         ASSERT_EQ(1, data.sectionEntries.GetSize());
         EXPECT_EQ(current, data.sectionWork);
@@ -503,4 +508,110 @@ TEST_F(ControlData, WidestSectionsOfTheEntrysSetOrFiftyWithoutSections)
     SEC_MaxSectionWidths(&data, &data.sectionEntries[1], &left, &right);
     EXPECT_EQ(50.0, left) << "a RoadGM group has no sections";
     EXPECT_EQ(50.0, right);
+}
+
+namespace {
+std::vector<std::string> g_answers;
+unsigned short FakePrompt(int, const char*, double, double, double, int, char* out)
+{
+    if (g_answers.empty())
+        return GLIB_INPUT_PICK;  // cancelled
+    std::string a = g_answers.front();
+    g_answers.erase(g_answers.begin());
+    strcpy(out, a.c_str());
+    return GLIB_INPUT_ENTER;
+}
+}  // namespace
+
+TEST(SectionTyped, TheStationIsAskedUntilItFitsOrTheUserCancels)
+{
+    FakeMessageBoxes boxes;
+    ALIGN_SET set;
+    ALIGN_InitSet(&set);
+    INT_PTR k = ALIGN_AllocRecord(&set);
+    ALIGN_ResetRecord(&set, k);
+    ALIGN_AddIP(&set, k, "A", 0, 0, 0, 0, 0);
+    ALIGN_AddIP(&set, k, "B", 100, 0, 0, 0, 0);
+    set.alignments[0].highStation = 100;
+    ALIGN_ComputeElements(&set, k);
+    SECTION_RECORD r;
+    // Without the message line's input the question is a cancel, not an endless wait.
+    auto savedHook = GLIB_PromptHook;
+    GLIB_PromptHook = nullptr;
+    EXPECT_EQ(1, SEC_TypedSection(&set, &r));
+    GLIB_PromptHook = FakePrompt;
+    short savedActive = GLIB_Views[3].active;
+    GLIB_Views[3].active = 1;
+    g_answers = {"abc", "150", "60"};
+    EXPECT_EQ(0, SEC_TypedSection(&set, &r));
+    EXPECT_EQ(60.0, r.station);
+    EXPECT_NEAR(-100, r.leftY, 1e-12);
+    ASSERT_EQ(1u, boxes.Count()) << "the station beyond the range is refused";
+    EXPECT_EQ("距離が不適当です\n再度入力して下さい", boxes.Boxes()[0].text);
+    EXPECT_EQ("警告", boxes.Boxes()[0].caption);
+    g_answers.clear();
+    EXPECT_EQ(1, SEC_TypedSection(&set, &r)) << "cancelled";
+    GLIB_Views[3].active = savedActive;
+    GLIB_PromptHook = savedHook;
+    ALIGN_FreeSet(&set);
+}
+
+TEST(ControlConversion, ClothoidsFromAStraightIntoAStraightAndBetweenRadii)
+{
+    // Elements from P0 along X: a clothoid of A = 100 from the straight onto R = 200, then one
+    // between radii 200 and 400, then one from 400 back to the straight.
+    ROADGM_ALIGNMENT al;
+    al.horizontal.elementPnts.SetSize(4);
+    const double xs[4] = {0, 50, 100, 150};
+    for (int i = 0; i < 4; ++i) {
+        al.horizontal.elementPnts[i].Name.Format("P%d", i);
+        al.horizontal.elementPnts[i].x = xs[i];
+        al.horizontal.elementPnts[i].y = i == 0 ? 0 : 2.0 * i * i;
+    }
+    al.horizontal.gmElements.SetSize(3);
+    const double radii[3][2] = {{0, 200}, {200, 400}, {400, 0}};
+    for (int i = 0; i < 3; ++i) {
+        ROADGM_GM_ELEMENT& g = al.horizontal.gmElements[i];
+        g.Name.Format("C%d", i);
+        g.StartElementPnt.Format("P%d", i);
+        g.EndElementPnt.Format("P%d", i + 1);
+        g.kind = ROADGM_CLOTHOID;
+        g.param.direction = 0;
+        g.param.StartRadius = radii[i][0];
+        g.param.EndRadius = radii[i][1];
+        g.param.A = 100;
+    }
+    CD_SET set;
+    set.source = &al;
+    CArray<CD_POINT, CD_POINT&> points;
+    CArray<CD_ELEMENT, CD_ELEMENT&> elements;
+    CArray<CD_IP, const CD_IP&> ips;
+    CString problem;
+    ASSERT_EQ(0, CD_ConvertPlan(&set, &points, &elements, &ips, &problem)) << (const char*)problem;
+    // P0, IP, P1, IP, P2, IP, P3.
+    ASSERT_EQ(7, ips.GetSize());
+    EXPECT_EQ(0, ips[0].nameIndex);
+    EXPECT_EQ(-1, ips[1].nameIndex);
+    EXPECT_EQ(100.0, ips[1].A1) << "from the straight: the entering clothoid";
+    EXPECT_EQ(200.0, ips[1].R);
+    EXPECT_EQ(0.0, ips[1].A2);
+    // Between radii 200 and 400: dL = 100^2/200 - 100^2/400 = 25, R' = 100^2 / 50 = 200,
+    // A' = sqrt(200 * 25); the larger radius first, so it enters from the start.
+    EXPECT_DOUBLE_EQ(200.0, ips[3].R);
+    EXPECT_DOUBLE_EQ(0.0, ips[3].A1);
+    EXPECT_DOUBLE_EQ(std::sqrt(200.0 * 25.0), ips[3].A2) << "the smaller radius first: leaving at the end point";
+    EXPECT_EQ(0.0, ips[5].A1);
+    EXPECT_EQ(100.0, ips[5].A2) << "into the straight: the leaving clothoid";
+    EXPECT_EQ(400.0, ips[5].R);
+    // The entering clothoid's IP lies on its start tangent, T_L from the start: the tangent of a
+    // clockwise clothoid is the chord direction less its polar angle.
+    double L, X, Y, tau, XM, RdR, TL;
+    CD_ClothoidBlock(100, 200, &L, &X, &Y, &tau, &XM, &RdR, &TL);
+    const double v = std::atan2(2.0, 50.0), sigma = std::asin(Y / std::hypot(X, Y));
+    EXPECT_NEAR(TL * std::cos(v - sigma), ips[1].x, 1e-9);
+    EXPECT_NEAR(TL * std::sin(v - sigma), ips[1].y, 1e-9);
+    // An element point that is not there fails the conversion with its name.
+    al.horizontal.gmElements[1].EndElementPnt = "P9";
+    EXPECT_EQ(1, CD_ConvertPlan(&set, &points, &elements, &ips, &problem));
+    EXPECT_NE(-1, problem.Find("P9"));
 }
