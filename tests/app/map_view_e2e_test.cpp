@@ -481,3 +481,219 @@ TEST_F(MapView, FunctionKeysZoomAtTheCursor)
     EXPECT_GT(out.Width(), in.Width());
     Exit();
 }
+
+namespace {
+const char kScreenValue[] = "SCREEN_CREATION_KOVA_VIEWER";
+
+// The screen-layout record of the registry (empty when there is none).
+std::vector<unsigned char> ScreenRecord()
+{
+    HKEY key;
+    std::vector<unsigned char> out;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\KOVA_SYSTEM\\KOVA_GIS", 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return out;
+    unsigned char buffer[256];
+    DWORD size = sizeof buffer, type = 0;
+    if (RegQueryValueExA(key, kScreenValue, NULL, &type, buffer, &size) == ERROR_SUCCESS)
+        out.assign(buffer, buffer + size);
+    RegCloseKey(key);
+    return out;
+}
+
+void PutScreenRecord(const std::vector<unsigned char>& record)
+{
+    HKEY key;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\KOVA_SYSTEM\\KOVA_GIS", 0, NULL, 0, KEY_ALL_ACCESS, NULL, &key,
+                        NULL) != ERROR_SUCCESS)
+        return;
+    if (record.empty())
+        RegDeleteValueA(key, kScreenValue);
+    else
+        RegSetValueExA(key, kScreenValue, 0, REG_BINARY, record.data(), (DWORD)record.size());
+    RegCloseKey(key);
+}
+
+double RecordDouble(const std::vector<unsigned char>& r, int index)
+{
+    double d = 0;
+    if (r.size() >= 5 + 8 * (size_t)(index + 1))
+        memcpy(&d, &r[5 + 8 * index], sizeof d);
+    return d;
+}
+
+void Check(HWND dialog, int id, bool on)
+{
+    SendMessageA(GetDlgItem(dialog, id), BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
+    PressButton(dialog, id);
+}
+}  // namespace
+
+TEST_F(MapView, ViewSettingsRefuseValuesOutOfRangeAndDrawTheGridAfterOk)
+{
+    const std::vector<unsigned char> original = ScreenRecord();
+    ViewAll();
+    // The grid colour on the black plan view: each byte below 112 gets 112.
+    const COLORREF grid = RGB(112, 112, 112);
+    const int before = CountColour(WindowPixels(Window(1)), grid, 4);
+
+    ClickButton(kSettings);
+    HWND dialog = v.WaitDialog("描画条件設定");
+    ASSERT_TRUE(dialog != NULL) << "設定 opens the dialog";
+    const struct {
+        int id;
+        const char* value;
+    } refused[] = {{1940, "0"}, {1940, "100"}, {1061, "-1"}, {1059, "100"}};
+    for (const auto& r : refused) {
+        TypeText(dialog, r.id, r.value);
+        PressButton(dialog, 1941);
+        HWND box = v.WaitBox("エラー", 8000);
+        ASSERT_TRUE(box != NULL) << r.id << " = " << r.value << " is refused with a message";
+        v.Answer(box, IDOK);
+        EXPECT_TRUE(WaitFor([&] { return !IsWindow(box); }));
+        EXPECT_TRUE(IsWindowVisible(dialog)) << "the dialog stays";
+    }
+    TypeText(dialog, 1940, "99");
+    TypeText(dialog, 1059, "0");
+    TypeText(dialog, 1061, "0");
+    Check(dialog, 1627, true);
+    TypeText(dialog, 1062, "10");
+    TypeText(dialog, 1066, "10");
+    PressButton(dialog, 1941);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); })) << "OK ends the dialog";
+    EXPECT_TRUE(Idle());
+    Sleep(500);
+    const int after = CountColour(WindowPixels(Window(1)), grid, 4);
+    EXPECT_GT(after, before + 500) << "the 10 m grid is drawn";
+    std::vector<unsigned char> saved = ScreenRecord();
+    ASSERT_EQ(71u, saved.size()) << "the settings are in the registry";
+    EXPECT_EQ(99, saved[3]) << "text size";
+    EXPECT_EQ(0, saved[4]) << "decimals";
+    EXPECT_EQ(10.0, RecordDouble(saved, 4)) << "solid grid X";
+    EXPECT_EQ(10.0, RecordDouble(saved, 5)) << "solid grid Y";
+    EXPECT_EQ(0.0, RecordDouble(saved, 2)) << "snap X";
+    EXPECT_EQ(1, saved[69]) << "solid grid on";
+
+    // Cancel changes nothing.
+    ClickButton(kSettings);
+    dialog = v.WaitDialog("描画条件設定");
+    ASSERT_TRUE(dialog != NULL);
+    EXPECT_EQ("99", ControlText(dialog, 1940)) << "the dialog shows the settings in force";
+    TypeText(dialog, 1940, "50");
+    Check(dialog, 1627, false);
+    PressButton(dialog, IDCANCEL);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }));
+    EXPECT_TRUE(Idle());
+    EXPECT_EQ(saved, ScreenRecord()) << "Cancel leaves the registry";
+    EXPECT_GT(CountColour(WindowPixels(Window(1)), grid, 4), before + 500) << "and the grid";
+    Exit();
+    PutScreenRecord(original);
+}
+
+TEST_F(MapView, WebMapButtonsOpenThePickedPositionInTheChosenMap)
+{
+    ViewAll();
+    const std::string log = v.folder + "\\shell_open.txt";
+    auto lines = [&] {
+        std::vector<std::string> out;
+        std::ifstream f(log);
+        std::string line;
+        while (std::getline(f, line))
+            out.push_back(line);
+        return out;
+    };
+    StartCommand(3000);
+    PickCentre(1);
+    ASSERT_TRUE(WaitFor([&] { return lines().size() == 1; })) << "the web-map button opens one address";
+    EXPECT_TRUE(Idle());
+    // The view lies around the origin of zone 12 (44 N, 142 15' E) of the start datum JGD2000.
+    std::string url = lines()[0];
+    const std::string google = "https://www.google.co.jp/maps?hl=ja&q=";
+    ASSERT_EQ(0u, url.find(google)) << url;
+    double plat, plon, clat, clon, slat, slon;
+    ASSERT_EQ(6, sscanf(url.c_str() + google.size(), "%lf,%lf&ll=%lf,%lf&spn=%lf,%lf", &plat, &plon, &clat, &clon,
+                        &slat, &slon))
+        << url;
+    EXPECT_NEAR(44.0, plat, 0.002);
+    EXPECT_NEAR(142.25, plon, 0.002);
+    EXPECT_NEAR(plat, clat, 1e-6) << "the square is centred on the pick";
+    EXPECT_GT(slat, 0);
+
+    ClickButton(3001);
+    ASSERT_TRUE(WaitFor([&] { return WindowTitle(Button(3000)) == " BingMap "; }));
+    EXPECT_TRUE(Idle());
+    StartCommand(3000);
+    PickCentre(1);
+    ASSERT_TRUE(WaitFor([&] { return lines().size() == 2; }));
+    EXPECT_EQ(0u, lines()[1].find("https://www.bing.com/maps/?v=2&cp=")) << lines()[1];
+    // Esc ends the question without a link.
+    StartCommand(3000);
+    Esc();
+    EXPECT_TRUE(Idle());
+    EXPECT_EQ(2u, lines().size());
+    Exit();
+}
+
+TEST_F(MapView, PrintScreenAsksForTheWindowAndTheMapStaysWhenThePrinterIsDeclined)
+{
+    WORLD all = ViewAll();
+    StartCommand(2012);
+    PickCentre(1);
+    // The printer chooser (or the platform's word that there is none) is answered with Cancel.
+    HWND box = NULL;
+    WaitFor([&] { return (box = v.AnyBox()) != NULL && box != trace; }, 10000);
+    if (box && box != trace)
+        PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(Idle()) << "印刷 ends";
+    StartCommand(kZoomIn);
+    PickCentre(1);
+    WORLD in = {};
+    ASSERT_TRUE(NextWorld(5, &in)) << "the view commands go on working after a print";
+    EXPECT_NEAR(all.Width() / 2, in.Width(), 1e-6);
+    Esc();
+    EXPECT_TRUE(Idle());
+    Exit();
+}
+
+TEST_F(MapView, PointSizeButtonsKeepTheBarUsable)
+{
+    for (int id : {kBigger, kBigger, kBigger, kBigger, kSmaller, kSmaller}) {
+        ClickButton(id);
+        EXPECT_TRUE(Idle()) << id;
+    }
+    Exit();
+}
+
+TEST_F(MapView, HeldF1ShowsTheMagnifierAroundTheCursorAndF4HidesIt)
+{
+    WORLD all = ViewAll();
+    RECT rc;
+    GetClientRect(Window(1), &rc);
+    POINT p = {rc.right / 3, rc.bottom * 2 / 3};
+    ClientToScreen(Window(1), &p);
+    SetForegroundWindow(main);
+    SetCursorPos(p.x, p.y);
+    Sleep(300);
+    keybd_event(VK_F1, 0, 0, 0);
+    HWND magnifier = NULL;
+    WaitFor([&] { return (magnifier = FindChildByTitlePrefix(DrawingPane(main), "拡大ウインドウ")) != NULL; }, 8000);
+    WORLD m = {};
+    bool shown = NextWorld(9, &m);
+    keybd_event(VK_F1, 0, KEYEVENTF_KEYUP, 0);
+    ASSERT_TRUE(magnifier != NULL) << "F1 opens the magnifier";
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(IsWindowVisible(magnifier));
+    RECT mr;
+    GetClientRect(magnifier, &mr);
+    // Twenty times the scale of the plan view, centred on the cursor.
+    const double perPixel = all.Width() / rc.right;
+    EXPECT_NEAR(perPixel / 20 * mr.right, m.Width(), perPixel / 20 * 2);
+    double wx, wy;
+    PixelToWorld(1, all, rc.right / 3, rc.bottom * 2 / 3, &wx, &wy);
+    EXPECT_NEAR(wx, m.Cx(), perPixel * 2);
+    EXPECT_NEAR(wy, m.Cy(), perPixel * 2);
+    Sleep(300);
+    PostMessageA(main, WM_KEYDOWN, VK_F4, 0);
+    PostMessageA(main, WM_KEYUP, VK_F4, 0);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(magnifier); })) << "F4 hides it";
+    Exit();
+}
