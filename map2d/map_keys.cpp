@@ -13,6 +13,7 @@
 #include "seams/seams_glib.h"
 #include "sys/app_globals.h"
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 SHORT(WINAPI* MAP_KeyState)(int vk) = GetAsyncKeyState;
@@ -195,22 +196,77 @@ void MAP_WheelZoom(WPARAM keys, int delta, int x, int y)
         GLIB_ShowScale(u.view);
 }
 
+namespace {
+// Redraws the part of the view between the pixel columns a..b and rows c..d (device pixels, rows
+// from the bottom) with the matching part of the world window w; the view's own transform stays
+// because the part starts at whole pixels from the view's corner.
+void RedrawPart(short view, const double w[4], const double vp[4], double l, double b, double p, double rx, double ry,
+                int a, int bx, int c, int d)
+{
+    const double vx1 = vp[0], vy1 = vp[1];
+    GLIB_SetViewport(view, vx1 + (a - l) * p, vy1 + (c - b) * p, vx1 + (bx - l) * p, vy1 + (d - b) * p);
+    GLIB_SetWindow(view, w[0] + (a - l) * rx, w[1] + (c - b) * ry, w[0] + (bx - l) * rx, w[1] + (d - b) * ry);
+    short keep = GLIB_CurrentWindow;
+    GLIB_CurrentWindow = view;
+    GLIB_RedrawWindow();
+    GLIB_CurrentWindow = keep;
+}
+}  // namespace
+
 int MAP_PanByPixels(short view, double dx, double dy)
 {
     const double r = GLIB_GetWorldPerPixel(view);
     if (!(r > 0))
         return 1;
     const double u = floor(fabs(dx) / r + 0.5), v = floor(fabs(dy) / r + 0.5);
-    const GLIB_VIEW& w = GLIB_Views[view];
+    GLIB_VIEW& w = GLIB_Views[view];
     const double mx = -(dx < 0 ? -1 : 1) * u * r, my = -(dy < 0 ? -1 : 1) * v * r;
-    const double x1 = w.wx1 + mx, x2 = w.wx2 + mx, y1 = w.wy1 + my, y2 = w.wy2 + my;
-    if ((u == 0 && v == 0) || MAP_CheckZoomLimits(x1, y1, x2, y2))
+    const double nw[4] = {w.wx1 + mx, w.wy1 + my, w.wx2 + mx, w.wy2 + my};
+    if ((u == 0 && v == 0) || MAP_CheckZoomLimits(nw[0], nw[1], nw[2], nw[3]))
         return 1;
-    short keep = GLIB_CurrentWindow;
-    GLIB_CurrentWindow = view;
-    GLIB_ZoomCurrentToRect(x1, y1, x2, y2);
-    GLIB_CurrentWindow = keep;
-    GLIB_InvalidateWindow(view);
+    short previous = GLIB_SelectView(view);
+    GLIB_FlushDrawing();
+    const double p = GLIB_GetPixelSize(view);
+    const double vp[4] = {w.vx1, w.vy1, w.vx2, w.vy2};
+    const double l = vp[0] / p, b = vp[1] / p;
+    const int L = (int)floor(l + 0.5), B = (int)floor(b + 0.5);
+    const int width = (int)floor((vp[2] - vp[0]) / p + 0.5), height = (int)floor((vp[3] - vp[1]) / p + 0.5);
+    const int cu = (int)u, cv = (int)v;
+    const double rx = (w.wx2 - w.wx1) / ((vp[2] - vp[0]) / p), ry = (w.wy2 - w.wy1) / ((vp[3] - vp[1]) / p);
+    if (cu >= width - 2 || cv >= height - 2 || width <= 0 || height <= 0) {
+        // Nothing of the old picture stays: the whole view is drawn.
+        GLIB_SetWindow(view, nw[0], nw[1], nw[2], nw[3]);
+        short keep = GLIB_CurrentWindow;
+        GLIB_CurrentWindow = view;
+        GLIB_RedrawWindow();
+        GLIB_CurrentWindow = keep;
+    } else {
+        // The picture moves right when the window moves left (dx > 0), up when it moves down.
+        const int sx = dx > 0 ? L : L + cu, tx = dx > 0 ? L + cu : L;
+        const int sy = dy > 0 ? B : B + cv, ty = dy > 0 ? B + cv : B;
+        // The view's pixels run from L to L + width inclusive.
+        GLIB_CopyPixels(sx, sy, width + 1 - cu, height + 1 - cv, tx, ty);
+        if (cu > 0) {
+            const int a = dx > 0 ? L : L + width - cu - 2, e = dx > 0 ? L + cu + 2 : L + width;
+            RedrawPart(view, nw, vp, l, b, p, rx, ry, a, e, B, B + height);
+        }
+        if (cv > 0) {
+            const int c = dy > 0 ? B : B + height - cv - 2, d = dy > 0 ? B + cv + 2 : B + height;
+            RedrawPart(view, nw, vp, l, b, p, rx, ry, L, L + width, c, d);
+        }
+        GLIB_SetViewport(view, vp[0], vp[1], vp[2], vp[3]);
+        GLIB_SetWindow(view, nw[0], nw[1], nw[2], nw[3]);
+    }
+    int group = -1, place = -1;
+    if (GLIB_GetWindowGroup(view, &group, &place) != 255 && group >= 0 && place >= 0) {
+        double* z = GLIB_Groups[group].windows[place].zoom;
+        memcpy(z, nw, sizeof nw);
+    }
+    if (previous >= 0)
+        GLIB_SelectView(previous);
+    GLIB_FlushPolylineBatch();
+    GLIB_FlushDrawing();
+    GLIB_InvalidateWindow(GLIB_Views[view].window);
     return 0;
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <algorithm>
 #include "glib/glib_fixture.h"
 #include "glib/glib_group.h"
 #include "map2d/map_view.h"
@@ -213,7 +214,20 @@ TEST(WebMapOpen, TheShellGetsTheBaseAddressAndThePath)
 // ---- pixel-exact pan on a memory device ----
 namespace {
 int g_draws = 0;
-void DrawNothing() { ++g_draws; }
+// A picture that differs everywhere: lines every 7 and 9 units and a point every 5 (lines along
+// the axes: a slanted line cut at a strip's edge may be drawn a pixel apart).
+void DrawPattern()
+{
+    ++g_draws;
+    GLIB_DrawViewFrames();
+    for (int k = -40; k < 80; ++k) {
+        GLIB_DrawLine(k * 7.0, -50, k * 7.0, 150, 0, 2 + (k & 7));
+        GLIB_DrawLine(-100, k * 9.0, 300, k * 9.0, 0, 2 + ((k + 3) & 7));
+    }
+    for (int i = 0; i < 60; ++i)
+        for (int j = 0; j < 30; ++j)
+            GLIB_DrawPoint(i * 5.0 - 50, j * 5.0 - 20, 12);
+}
 void Extent(double* x1, double* y1, double* x2, double* y2)
 {
     *x1 = *y1 = 0;
@@ -226,7 +240,7 @@ protected:
     {
         Open(201, 101);
         GLIB_ResetGroups();
-        GLIB_SetGroupCallbacks(0, DrawNothing, Extent);
+        GLIB_SetGroupCallbacks(0, DrawPattern, Extent);
         GLIB_SetViewWindowNo(5, kSlot);
         GLIB_SetViewport(5, 0, 0, 1, 100.0 / 200.0);
         GLIB_SetWindow(5, 0, 0, 200, 100);
@@ -244,6 +258,8 @@ TEST_F(PanFixture, MovesByWholePixelsAndRefusesLessThanHalfAPixel)
     const double r = GLIB_GetWorldPerPixel(5);
     ASSERT_GT(r, 0);
     const double x1 = v.wx1, y1 = v.wy1, w = v.wx2 - v.wx1;
+    GLIB_CurrentWindow = 5;
+    GLIB_RedrawWindow();
     const int before = g_draws;
     EXPECT_EQ(1, MAP_PanByPixels(5, 0.4 * r, -0.49 * r)) << "under half a pixel both ways";
     EXPECT_EQ(x1, v.wx1);
@@ -253,6 +269,25 @@ TEST_F(PanFixture, MovesByWholePixelsAndRefusesLessThanHalfAPixel)
     EXPECT_NEAR(y1 + 4 * r, v.wy1, 1e-9) << "four whole pixels";
     EXPECT_NEAR(w, v.wx2 - v.wx1, 1e-9) << "the scale stays";
     EXPECT_GT(g_draws, before) << "the view is drawn again";
+    // The moved picture is the picture of the new window.
+    GLIB_FlushDrawing();
+    std::vector<unsigned> moved(bits, bits + width * height);
+    GLIB_CurrentWindow = 5;
+    GLIB_RedrawWindow();
+    GLIB_FlushDrawing();
+    int differ = 0;
+    for (int k = 0; k < width * height; ++k)
+        differ += moved[k] != bits[k];
+    EXPECT_EQ(0, differ) << "pixels that differ from a full drawing of the moved window";
+    EXPECT_EQ(0, MAP_PanByPixels(5, -7 * r, 5 * r));
+    GLIB_FlushDrawing();
+    moved.assign(bits, bits + width * height);
+    GLIB_RedrawWindow();
+    GLIB_FlushDrawing();
+    differ = 0;
+    for (int k = 0; k < width * height; ++k)
+        differ += moved[k] != bits[k];
+    EXPECT_EQ(0, differ) << "the other way round";
     GLIB_SetWindow(5, 0, 0, 1.2e10, 6e9);
     EXPECT_EQ(1, MAP_PanByPixels(5, 1e9, 0)) << "a window beyond the limits is not moved";
 }
