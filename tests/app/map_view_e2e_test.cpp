@@ -53,6 +53,9 @@ protected:
         ASSERT_TRUE(main != NULL) << "no main window";
         trace = v.WaitBox("出力");
         ASSERT_TRUE(trace != NULL) << "the trace window of /DEBUG";
+        // The trace window goes into the lower right corner, off the bar and the plan view.
+        const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+        SetWindowPos(trace, HWND_BOTTOM, sw - 160, sh - 120, 160, 120, SWP_NOACTIVATE);
         EnumChildWindows(main, FindBar, (LPARAM)&bar);
         ASSERT_TRUE(bar != NULL) << "the button bar";
         ASSERT_TRUE(WaitFor([&] { return Window(1) != NULL; })) << "the plan view";
