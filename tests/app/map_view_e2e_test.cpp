@@ -140,20 +140,31 @@ protected:
         }
         return pane ? WindowPixels(pane) : std::vector<COLORREF>();
     }
+    // Waits until the program waits for input with nothing queued (input posted before its wait
+    // begins is thrown away by the wait).
+    void WaitIdle()
+    {
+        HANDLE p = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, v.Pid());
+        if (p) {
+            WaitForInputIdle(p, 5000);
+            CloseHandle(p);
+        }
+        Sleep(250);
+    }
     // Presses a bar button and waits until its prompt is on the message line.
     void StartCommand(int id)
     {
         std::vector<COLORREF> before = BottomPixels();
         ClickButton(id);
         EXPECT_TRUE(WaitFor([&] { return BottomPixels() != before; })) << "the prompt of button " << id;
-        Sleep(400);
+        WaitIdle();
     }
     // A left (or right) click at the client pixel of plan window k, y downwards.
     void Pick(int k, int x, int y, bool right = false)
     {
         HWND w = Window(k);
         ASSERT_TRUE(w != NULL);
-        std::vector<COLORREF> before = BottomPixels();
+        WaitIdle();
         PostMessageA(w, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
         Sleep(100);
         PostMessageA(w, right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, right ? MK_RBUTTON : MK_LBUTTON, MAKELPARAM(x, y));
@@ -176,6 +187,7 @@ protected:
     }
     void Esc()
     {
+        WaitIdle();
         PostMessageA(main, WM_KEYDOWN, VK_ESCAPE, 0);
         PostMessageA(main, WM_CHAR, 27, 0);
         PostMessageA(main, WM_KEYUP, VK_ESCAPE, 0);
