@@ -109,6 +109,18 @@ protected:
         return pane ? FindChildByTitlePrefix(pane, "描画 " + std::to_string(k)) : NULL;
     }
     HWND Button(int id) { return GetDlgItem(bar, id); }
+    // Waits until the program waits for input with nothing queued (input posted before its wait
+    // begins is thrown away by the wait).
+    void WaitIdle()
+    {
+        HANDLE p = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, v.Pid());
+        if (p) {
+            WaitForInputIdle(p, 5000);
+            CloseHandle(p);
+        }
+        Sleep(250);
+    }
+
     RECT ScreenRect(HWND w)
     {
         RECT r;
@@ -118,6 +130,7 @@ protected:
     // A click at the centre of the button, on the window that lies there on the screen.
     void ClickButton(int id)
     {
+        WaitIdle();
         RECT r = ScreenRect(Button(id));
         POINT p = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
         HWND under = WindowFromPoint(p);
@@ -139,17 +152,6 @@ protected:
                 pane = c;
         }
         return pane ? WindowPixels(pane) : std::vector<COLORREF>();
-    }
-    // Waits until the program waits for input with nothing queued (input posted before its wait
-    // begins is thrown away by the wait).
-    void WaitIdle()
-    {
-        HANDLE p = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, v.Pid());
-        if (p) {
-            WaitForInputIdle(p, 5000);
-            CloseHandle(p);
-        }
-        Sleep(250);
     }
     // Presses a bar button and waits until its prompt is on the message line.
     void StartCommand(int id)
