@@ -424,6 +424,7 @@ TEST_F(MapView, WheelZoomsAboutTheCursorToPreferredScales)
     POINT p = {rc.right / 2, rc.bottom / 2};
     ClientToScreen(Window(1), &p);
     // A delta of 5 is ignored.
+    WaitIdle();
     PostMessageA(main, WM_MOUSEWHEEL, MAKEWPARAM(0, 5), MAKELPARAM(p.x, p.y));
     EXPECT_TRUE(NoNewWorld(5));
     struct STEP {
@@ -436,6 +437,7 @@ TEST_F(MapView, WheelZoomsAboutTheCursorToPreferredScales)
                  {MK_CONTROL, -120, 2.0, coarse, 13}};
     WORLD before = all;
     for (const STEP& st : steps) {
+        WaitIdle();
         PostMessageA(main, WM_MOUSEWHEEL, MAKEWPARAM(st.keys, st.delta), MAKELPARAM(p.x, p.y));
         WORLD after = {};
         ASSERT_TRUE(NextWorld(5, &after)) << "the wheel zooms: " << st.delta;
@@ -459,9 +461,11 @@ TEST_F(MapView, MiddleButtonScrollsTowardTheCursorAndWithShiftShowsTheWhole)
     SetCursorPos(p.x, p.y);
     Sleep(200);
     POINT c = {rc.right * 3 / 4, rc.bottom / 2};
+    WaitIdle();
     PostMessageA(Window(1), WM_MBUTTONDOWN, MK_MBUTTON, MAKELPARAM(c.x, c.y));
     PostMessageA(Window(1), WM_MBUTTONUP, 0, MAKELPARAM(c.x, c.y));
     Sleep(1500);
+    WaitIdle();
     PostMessageA(Window(1), WM_MBUTTONDOWN, MK_MBUTTON, MAKELPARAM(c.x, c.y));
     PostMessageA(Window(1), WM_MBUTTONUP, 0, MAKELPARAM(c.x, c.y));
     WORLD scrolled = {};
@@ -469,6 +473,7 @@ TEST_F(MapView, MiddleButtonScrollsTowardTheCursorAndWithShiftShowsTheWhole)
     EXPECT_GT(scrolled.Cx(), all.Cx() + all.Width() / rc.right) << "the view moved toward the cursor";
     EXPECT_NEAR(all.Width(), scrolled.Width(), 1e-6) << "at the same scale";
     Sleep(300);
+    WaitIdle();
     PostMessageA(Window(1), WM_MBUTTONDOWN, MK_MBUTTON | MK_SHIFT, MAKELPARAM(c.x, c.y));
     PostMessageA(Window(1), WM_MBUTTONUP, MK_SHIFT, MAKELPARAM(c.x, c.y));
     WORLD whole = {};
@@ -486,11 +491,13 @@ TEST_F(MapView, FunctionKeysZoomAtTheCursor)
     ClientToScreen(Window(1), &p);
     SetCursorPos(p.x, p.y);
     Sleep(200);
+    WaitIdle();
     PostMessageA(main, WM_KEYDOWN, VK_F2, 0);
     PostMessageA(main, WM_KEYUP, VK_F2, 0);
     WORLD in = {};
     ASSERT_TRUE(NextWorld(5, &in)) << "F2 zooms in";
     EXPECT_LT(in.Width(), all.Width());
+    WaitIdle();
     PostMessageA(main, WM_KEYDOWN, VK_F3, 0);
     PostMessageA(main, WM_KEYUP, VK_F3, 0);
     WORLD out = {};
@@ -709,6 +716,7 @@ TEST_F(MapView, HeldF1ShowsTheMagnifierAroundTheCursorAndF4HidesIt)
     EXPECT_NEAR(wx, m.Cx(), perPixel * 2);
     EXPECT_NEAR(wy, m.Cy(), perPixel * 2);
     Sleep(300);
+    WaitIdle();
     PostMessageA(main, WM_KEYDOWN, VK_F4, 0);
     PostMessageA(main, WM_KEYUP, VK_F4, 0);
     EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(magnifier); })) << "F4 hides it";
