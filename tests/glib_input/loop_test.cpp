@@ -3,6 +3,7 @@
 #include "input_fixture.h"
 #include "support/fake_msgbox.h"
 #include "support/fatal_capture.h"
+#include <atomic>
 #include <vector>
 
 namespace {
@@ -361,7 +362,7 @@ TEST_F(DialogWait, DialogClosedByAQueuedMessageEndsItsWaitWithItsResult)
 
 TEST_F(DialogWait, KeysOfTheGraphicsWindowsWorkWhileTheDialogIsOpen)
 {
-    static int calls;
+    static std::atomic<int> calls;
     calls = 0;
     static PlainDialog* open;
     PlainDialog dlg;
@@ -369,19 +370,23 @@ TEST_F(DialogWait, KeysOfTheGraphicsWindowsWorkWhileTheDialogIsOpen)
     BuildPlain(&dlg);
     ASSERT_TRUE(DLG_CreateModeless(&dlg) != NULL);
     GLIB_SetKeyHandler('h', [](int) {
-        ++calls;
-        PostMessageA(open->window, DLG_END_MESSAGE, 3, DLG_END_MESSAGE);
+        if (++calls == 1)
+            PostMessageA(open->window, DLG_END_MESSAGE, 3, DLG_END_MESSAGE);
     });
+    // A wait throws away the input that came before it, so the key is pressed again until the
+    // dialog's wait has taken it (on a loaded machine the wait may start late).
     HANDLE t = CreateThread(
         NULL, 0,
         [](void*) -> DWORD {
-            Sleep(50);
-            GLIB_PushInputCode('h');
+            for (int i = 0; i < 400 && calls.load() == 0; ++i) {
+                Sleep(50);
+                GLIB_PushInputCode('h');
+            }
             return 0;
         },
         NULL, 0, NULL);
     EXPECT_EQ(3, DLG_RunInGraphicsLoop(&dlg));
-    EXPECT_EQ(1, calls);
+    EXPECT_GE(calls.load(), 1);
     WaitForSingleObject(t, INFINITE);
     CloseHandle(t);
 }
