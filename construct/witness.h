@@ -1,6 +1,8 @@
 // Witness-point groups (立会点): one group per information folder, read from a point file in the
 // folder's sub-folder "点群", each with its own layer entry; and the documents of a folder.
 #pragma once
+#include <windows.h>
+#include <commctrl.h>
 #include "afx.h"
 #include "data/data_services.h"
 
@@ -31,3 +33,26 @@ void DISP_WitnessPointConditions();
 int WIT_AddGroup(REGISTERED_DATA_CLASS* data, const char* folder, const char* pointFile);
 // Removes one group with its layer entry, or every group with index CONSTRUCT_DELETE_ALL.
 void WIT_RemoveGroups(REGISTERED_DATA_CLASS* data, int index);
+
+// ---- documents ----------------------------------------------------------------------------
+
+struct DOC_ENTRY {
+    CString name;
+    unsigned char folder;      // 1 for a folder
+    short image;               // index in the dialog's image list, -1 none
+    CArray<DOC_ENTRY*, DOC_ENTRY*> children;
+    ~DOC_ENTRY();
+};
+typedef CArray<DOC_ENTRY*, DOC_ENTRY*> DOC_ENTRY_LIST;
+
+// Entries of "%s\*.*" in the order the file system gives them, without hidden entries and
+// without folders whose name begins with "."; 0 ok, 1 when the folder cannot be listed (after
+// the message "指定のﾌｫﾙﾀﾞｰ[ %s ]がありません。"). The entries are the caller's to delete.
+int DOC_ListFolder(const char* folder, DOC_ENTRY_LIST* entries);
+// Lists the folder into the entries, recursively, with each entry's small shell icon added to the
+// image list (null: no icons). 0 ok, -1 when the folder cannot be listed.
+int DOC_FillTree(const char* folder, DOC_ENTRY_LIST* entries, HIMAGELIST images);
+// The document dialog "資料一覧" (or the title) over the folder, modal; owner null: the main
+// window on the GUI thread.
+void DOC_ShowDocuments(const char* folder, HWND owner, const char* title);
+void DOC_FreeEntries(DOC_ENTRY_LIST* entries);
