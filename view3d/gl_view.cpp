@@ -411,6 +411,9 @@ int GL3D_InputPending(GL_VIEW_CLASS* v)
 {
     if (!v->window || v->outputFrame)
         return 0;
+    // Nothing of those kinds in the queue at all: no need to look for each.
+    if (!(HIWORD(GetQueueStatus(QS_PAINT | QS_POSTMESSAGE | QS_MOUSEBUTTON)) & (QS_PAINT | QS_POSTMESSAGE | QS_MOUSEBUTTON)))
+        return 0;
     MSG m;
     for (UINT message : kInterruptMessages)
         if (PeekMessageA(&m, v->window, message, message, PM_NOREMOVE | PM_NOYIELD))
