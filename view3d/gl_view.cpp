@@ -590,8 +590,12 @@ int GL3D_DrawFrame(GL_VIEW_CLASS* v, int mode, double viewAngle, double nearClip
         glEnable(GL_DEPTH_TEST);
         r = GL3D_DrawWithCamera(v, mode);
         if (r == 0) {
-            if (v->pixelFormat.dwFlags & PFD_DOUBLEBUFFER)
+            if (v->pixelFormat.dwFlags & PFD_DOUBLEBUFFER) {
                 SwapBuffers(v->dc);
+                // The frame covers the button bar's place where the platform does not clip it.
+                if (v->buttonBar)
+                    RedrawWindow(v->buttonBar, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+            }
             else
                 glFinish();
         }
