@@ -21,11 +21,53 @@ BOOL WINAPI FakeOpen(LPOPENFILENAMEA ofn)
     return TRUE;
 }
 
+// The user's side of a command's dialog: a timer of the test thread that fires inside the
+// dialog's wait, finds the dialog the command opened once it is visible and answers it through
+// its controls. A dialog that stays invisible fails the test and is ended, so the wait returns.
 std::function<void(DLG_BASE_CLASS*)> g_answer;
-void Answer(DLG_BASE_CLASS* d)
+HWND g_answered = NULL;
+DWORD g_hiddenSince = 0;
+void CALLBACK AnswerVisibleDialog(HWND, UINT, UINT_PTR, DWORD)
 {
-    if (g_answer)
-        g_answer(d);
+    if (g_answered && !IsWindow(g_answered))
+        g_answered = NULL;
+    for (int i = DLG_GetOpenCount() - 1; i >= 0; --i) {
+        const DLG_OPEN_ENTRY* e = DLG_GetOpenEntry(i);
+        DLG_BASE_CLASS* d = e ? e->dialog : nullptr;
+        if (!d || !d->modeless || !d->window || d->window == g_answered || GetParent(d->window))
+            continue;
+        if (!IsWindowVisible(d->window)) {
+            if (!g_hiddenSince)
+                g_hiddenSince = GetTickCount();
+            else if (GetTickCount() - g_hiddenSince > 3000) {
+                ADD_FAILURE() << "the command's dialog never becomes visible";
+                g_hiddenSince = 0;
+                DLG_End(d, 0);
+            }
+            return;
+        }
+        g_hiddenSince = 0;
+        g_answered = d->window;
+        if (g_answer)
+            g_answer(d);
+        else
+            DLG_End(d, 0);
+        return;
+    }
+}
+
+// An entry picked in a drop-down list, reported by the list to its dialog.
+void Pick(DLG_BASE_CLASS* d, int id, int index)
+{
+    HWND combo = GetDlgItem(d->window, id);
+    SendMessageA(combo, CB_SETCURSEL, (WPARAM)index, 0);
+    SendMessageA(d->window, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), (LPARAM)combo);
+}
+
+// A button press as the button reports it to its dialog.
+void Click(DLG_BASE_CLASS* d, int id)
+{
+    SendMessageA(d->window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)GetDlgItem(d->window, id));
 }
 
 class CommandTest : public ::testing::Test {
@@ -34,14 +76,17 @@ protected:
     FakeMessageBoxes boxes;
     REGISTERED_DATA_CLASS data;
     SeamOverride<BOOL(WINAPI*)(LPOPENFILENAMEA)> open{SEAM_GetOpenFileNameA, FakeOpen};
+    UINT_PTR timer = 0;
     void SetUp() override
     {
         DATA_Registered = &data;
-        IMP_DialogShownHook = Answer;
+        g_answered = NULL;
+        g_hiddenSince = 0;
+        timer = SetTimer(NULL, 0, 20, AnswerVisibleDialog);
     }
     void TearDown() override
     {
-        IMP_DialogShownHook = nullptr;
+        KillTimer(NULL, timer);
         g_answer = nullptr;
         g_chosenFile.clear();
         DATA_Registered = nullptr;
@@ -54,7 +99,7 @@ protected:
         g_chosenFile = file;
         g_answer = [adjust](DLG_BASE_CLASS* d) {
             IMP_IMPORT_DIALOG* dlg = Import(d);
-            dlg->OnButtonClicked(IMP_ID_SELECT);
+            Click(dlg, IMP_ID_SELECT);
             if (adjust)
                 adjust(dlg);
             // Through the dialog's own message path, as a click would come.
@@ -153,8 +198,7 @@ TEST_F(CommandTest, ReplaceThatFailsKeepsTheLayersPoints)
     ASSERT_EQ(data.pointLayers.GetSize(), 1);
     RunImport(bad, [](IMP_IMPORT_DIALOG* d) {
         unsigned char replace = 2;
-        DLG_SetItemValue(d, DLG_TYPE_U8, IMP_ID_MODE, &replace);
-        d->OnComboSelChange(IMP_ID_MODE);
+        Pick(d, IMP_ID_MODE, replace);
         EXPECT_EQ(d->record->mode, 2);
         EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d->window, IMP_ID_LAYER_NAME)));
         EXPECT_TRUE(IsWindowEnabled(GetDlgItem(d->window, IMP_ID_LAYER_LIST)));
@@ -169,8 +213,7 @@ TEST_F(CommandTest, AddModeWithoutLayersFallsBackToNewLayerMode)
     WriteBytes(p, "1,1,1\n");
     RunImport(p, [&](IMP_IMPORT_DIALOG* d) {
         unsigned char add = 1;
-        DLG_SetItemValue(d, DLG_TYPE_U8, IMP_ID_MODE, &add);
-        d->OnComboSelChange(IMP_ID_MODE);
+        Pick(d, IMP_ID_MODE, add);
         EXPECT_EQ(d->record->mode, 0);
         EXPECT_EQ(LastText(), "点群レイヤは登録されていません\n新規登録モードを指定して下さい");
     });
@@ -195,19 +238,19 @@ TEST_F(CommandTest, OkCheckKeepsTheDialogOpenUntilAFileAndFormatAreGiven)
     WriteBytes(p, "1,1,1\n");
     g_answer = [&](DLG_BASE_CLASS* dlg) {
         IMP_IMPORT_DIALOG* d = Import(dlg);
-        d->OnButtonClicked(IMP_ID_RUN);
+        Click(d, IMP_ID_RUN);
         EXPECT_EQ(LastText(), "ﾌｧｲﾙが選択されていません");
         EXPECT_FALSE(d->destroyed);
         g_chosenFile = p;
-        d->OnButtonClicked(IMP_ID_SELECT);
+        Click(d, IMP_ID_SELECT);
         SetDlgItemTextA(d->window, IMP_ID_FORMAT, "");
-        d->OnButtonClicked(IMP_ID_RUN);
+        Click(d, IMP_ID_RUN);
         EXPECT_EQ(LastText(), "書式が指定されていません");
-        d->OnButtonClicked(IMP_ID_LAS);
+        Click(d, IMP_ID_LAS);
         EXPECT_EQ(d->record->kind, IMP_KIND_LAS);
         EXPECT_EQ(IsDlgButtonChecked(d->window, IMP_ID_LAS), BST_CHECKED);
         EXPECT_EQ(IsDlgButtonChecked(d->window, IMP_ID_TEXT), BST_UNCHECKED);
-        d->OnButtonClicked(IMP_ID_STOP);
+        Click(d, IMP_ID_STOP);
     };
     IMP_ImportPointFiles();
     EXPECT_EQ(boxes.Count(), 2u);
