@@ -178,6 +178,8 @@ int IMP_KindControlFromExtension(const char* fileName)
         const char* ext;
         int id;
     } table[] = {{"ptx", IMP_ID_PTX}, {"pts", IMP_ID_PTS}, {"las", IMP_ID_LAS},
+                 // A compressed LAS file goes to the LAS reader, which says it is compressed.
+                 {"laz", IMP_ID_LAS},
                  {"rds", IMP_ID_LMS}, {"xml", IMP_ID_XML}, {"cl3", IMP_ID_CL3}};
     for (const auto& t : table)
         if (_stricmp(ext, t.ext) == 0)

@@ -50,8 +50,20 @@ struct LAS_READER {
     FILE* file;
     LAS_HEADER header;
     long long fileSize;
-    long count;
+    long count;    // records the header announces
+    long missing;  // records the file lacks at its end (read: count - missing)
 };
+
+// LASzip marks a compressed point block by the high bit of the format ID.
+const unsigned char kCompressedFormatBit = 0x80;
+
+bool HasLazExtension(const char* path)
+{
+    size_t n = strlen(path);
+    return n >= 4 && _stricmp(path + n - 4, ".laz") == 0;
+}
+
+void CompressedError() { LasError("圧縮されたLASファイル（LAZ）は入力できません。\n圧縮を解いたLASファイルを指定して下さい。"); }
 
 // Number of point records, 0 after a message (or for a file without points).
 long LasReadHeader(LAS_READER* r)
@@ -95,16 +107,29 @@ long LasReadHeader(LAS_READER* r)
     return (long)count;
 }
 
+// Colours of one file: 16-bit fields that hold 8-bit values (no value of the file above 255, as
+// many writers do) are taken as they stand; any other file is scaled from 16 bits. The decision
+// needs the whole file, so while no value above 255 has been seen the 8-bit reading is kept
+// beside the scaled one.
+struct LAS_COLOURS {
+    S_PATCH_NORMAL* scaled;           // the layer's file colours of this file's points
+    std::vector<S_PATCH_NORMAL> raw;  // the values as 8-bit ones, while they may be
+    unsigned maximum;
+};
+
 // Appends count records of the chunk (stored length `stride`, of which `size` bytes are used).
-void AppendRecords(LAS_READER* r, const unsigned char* records, long first, long n, int stride, int colourAt)
+void AppendRecords(LAS_READER* r, const unsigned char* records, long first, long n, int stride, int colourAt,
+                   LAS_COLOURS* colours, long colourIndex)
 {
     POINT_LAYER_RECORD* L = r->layer;
     DXYZ* p = L->P_array.GetData();
     short* in = L->intensities.GetData();
-    S_PATCH_NORMAL* rgb = colourAt >= 0 ? L->fileColours.GetData() : nullptr;
+    S_PATCH_NORMAL* rgb = colourAt >= 0 ? colours->scaled + colourIndex : nullptr;
+    S_PATCH_NORMAL* raw = colourAt >= 0 && colours->maximum <= 255 ? colours->raw.data() + colourIndex : nullptr;
     const double* sc = r->header.scale;
     const double* of = r->header.offset;
-#pragma omp parallel for schedule(static)
+    unsigned maximum = 0;
+#pragma omp parallel for schedule(static) reduction(max : maximum)
     for (long i = 0; i < n; ++i) {
         const unsigned char* q = records + (size_t)i * stride;
         DXYZ& d = p[first + i];
@@ -113,20 +138,35 @@ void AppendRecords(LAS_READER* r, const unsigned char* records, long first, long
         d.z = I32(q + 8) * sc[2] + of[2];
         in[first + i] = (short)(long)((U16(q + 12) / 65535.0) * 4096.0 - 2048.0);
         if (rgb) {
-            S_PATCH_NORMAL& c = rgb[first + i];
-            c.r = (unsigned char)(U16(q + colourAt) * 255 / 65535);
-            c.g = (unsigned char)(U16(q + colourAt + 2) * 255 / 65535);
-            c.b = (unsigned char)(U16(q + colourAt + 4) * 255 / 65535);
+            unsigned cr = U16(q + colourAt), cg = U16(q + colourAt + 2), cb = U16(q + colourAt + 4);
+            unsigned m = cr > cg ? cr : cg;
+            m = m > cb ? m : cb;
+            if (m > maximum)
+                maximum = m;
+            S_PATCH_NORMAL& c = rgb[i];
+            c.r = (unsigned char)(cr * 255 / 65535);
+            c.g = (unsigned char)(cg * 255 / 65535);
+            c.b = (unsigned char)(cb * 255 / 65535);
+            if (raw)
+                raw[i] = {(unsigned char)cr, (unsigned char)cg, (unsigned char)cb};
         }
     }
+    if (maximum > colours->maximum)
+        colours->maximum = maximum;
+    if (colours->maximum > 255 && !colours->raw.empty())
+        std::vector<S_PATCH_NORMAL>().swap(colours->raw);  // a 16-bit file: no longer needed
 }
 
 // Number of records added, 0 when nothing was read, -1 when the record read failed.
 long LasReadPoints(LAS_READER* r)
 {
     LAS_HEADER& h = r->header;
+    if (h.format & kCompressedFormatBit) {
+        CompressedError();
+        return 0;
+    }
     if (h.format >= 100)
-        return 0;  // compressed or private formats: nothing is read
+        return 0;  // private formats: nothing is read
     int size = 0, colourAt = -1;
     FormatLayout(h.format, &size, &colourAt);
     if (size == 0) {
@@ -137,36 +177,63 @@ long LasReadPoints(LAS_READER* r)
         LasError("点レコード長がフォーマットIDの大きさより短い為入力できません");
         return 0;
     }
+    const int stride = h.recordLength;
     unsigned long long headerEnd = kPublicHeader + (h.versionMajor == 1 && h.versionMinor == 4 ? kExtension : 0);
-    unsigned long long need = (unsigned long long)r->count * h.recordLength;
-    if (h.pointOffset < headerEnd || h.pointOffset > (unsigned long long)r->fileSize ||
-        need > (unsigned long long)r->fileSize - h.pointOffset) {
+    if (h.pointOffset < headerEnd || h.pointOffset > (unsigned long long)r->fileSize) {
         LasError("点レコード数とファイルの大きさが合わない為入力できません");
         return 0;
     }
-    if (IMP_CheckPointCapacity(r->layer, r->count) != 0)
+    // A point block cut short (an interrupted copy or download) still holds its complete
+    // records: they are read, and the shortfall is reported after the reading.
+    unsigned long long block = (unsigned long long)r->fileSize - h.pointOffset;
+    unsigned long long complete = block / stride + (block % stride >= (unsigned long long)size ? 1 : 0);
+    if (complete == 0) {
+        LasError("点レコード数とファイルの大きさが合わない為入力できません");
+        return 0;
+    }
+    long n = r->count;
+    if (complete < (unsigned long long)n) {
+        r->missing = n - (long)complete;
+        n = (long)complete;
+    }
+    if (IMP_CheckPointCapacity(r->layer, n) != 0)
         return 0;
     if (_fseeki64(r->file, h.pointOffset, SEEK_SET) != 0)
         return -1;
     POINT_LAYER_RECORD* L = r->layer;
     long old = L->Count();
-    long n = r->count;
     L->P_array.SetSize(old + n);
     L->intensities.SetSize(old + n);
-    if (colourAt >= 0)
+    LAS_COLOURS colours;
+    colours.maximum = 0;
+    colours.scaled = nullptr;
+    if (colourAt >= 0) {
         L->fileColours.SetSize(old + n);
+        colours.scaled = L->fileColours.GetData() + old;
+        colours.raw.resize((size_t)n);
+    }
     // Records come in chunks of about 32 MB: one read per chunk, converted in parallel.
-    long perChunk = (long)((32u << 20) / h.recordLength);
+    long perChunk = (long)((32u << 20) / stride);
     if (perChunk < 1)
         perChunk = 1;
-    std::vector<unsigned char> buffer((size_t)(perChunk < n ? perChunk : n) * h.recordLength);
+    std::vector<unsigned char> buffer((size_t)(perChunk < n ? perChunk : n) * stride);
     for (long done = 0; done < n;) {
         long k = n - done < perChunk ? n - done : perChunk;
-        size_t bytes = (size_t)k * h.recordLength;
-        if (fread(buffer.data(), 1, bytes, r->file) != bytes)
+        size_t bytes = (size_t)k * stride;
+        // The last record of a cut block may lack the unused tail of its stored length.
+        size_t least = (size_t)(k - 1) * stride + size;
+        size_t got = fread(buffer.data(), 1, bytes, r->file);
+        if (got < least)
             return -1;
-        AppendRecords(r, buffer.data(), old + done, k, h.recordLength, colourAt);
+        AppendRecords(r, buffer.data(), old + done, k, stride, colourAt, &colours, done);
         done += k;
+    }
+    if (colourAt >= 0 && colours.maximum <= 255) {
+        const S_PATCH_NORMAL* raw = colours.raw.data();
+        S_PATCH_NORMAL* out = colours.scaled;
+#pragma omp parallel for schedule(static)
+        for (long i = 0; i < n; ++i)
+            out[i] = raw[i];
     }
     return n;
 }
@@ -188,6 +255,11 @@ long IMP_ReadLasPoints(POINT_LAYER_RECORD* layer)
     _fseeki64(r.file, 0, SEEK_SET);
     long old = layer->Count();
     long result = 0;
+    if (HasLazExtension(layer->request.filePath)) {
+        fclose(r.file);
+        CompressedError();
+        return 0;
+    }
     r.count = LasReadHeader(&r);
     if (r.count > 0)
         result = LasReadPoints(&r);
@@ -201,5 +273,12 @@ long IMP_ReadLasPoints(POINT_LAYER_RECORD* layer)
     layer->intensities.SetSize(N);
     DIAG_Trace("LAS %d.%d  format = %d,  points = %ld (%ld before)\n", r.header.versionMajor,
                r.header.versionMinor, r.header.format, result, old);
+    if (r.missing > 0) {
+        CString text;
+        text.Format("点群ファイルの終わりが欠けています。\n\n完全な点レコード %ld 点を入力しました。\n"
+                    "不足している点レコード : %ld 点\n\n%s",
+                    result, r.missing, (const char*)layer->request.filePath);
+        IMP_ShowBox(text, "警告", MB_ICONEXCLAMATION);
+    }
     return result;
 }

@@ -48,8 +48,8 @@ struct RECORD_SPAN {
 
 // Reads a file block by block and hands the complete records of each block to the visitor;
 // the incomplete record at the end of a block is carried to the start of the next read. A
-// record longer than a whole block is handed over as it stands (its parser refuses it).
-// Returns false when the file cannot be opened.
+// record longer than a whole block is handed over as it stands (its parser refuses it). The
+// visitor returns false to stop the reading. Returns false when the file cannot be opened.
 template <class VISIT>
 bool ForEachBlock(const BLOCK_READER_SETTINGS& s, VISIT visit)
 {
@@ -90,8 +90,8 @@ bool ForEachBlock(const BLOCK_READER_SETTINGS& s, VISIT visit)
             records.push_back({base, (int)total, ++line});
             start = total;
         }
-        if (!records.empty())
-            visit(records, block);
+        if (!records.empty() && !visit(records, block))
+            break;
         ++block;
         carry = total - start;
         if (carry)
@@ -196,6 +196,13 @@ struct PARSE_TARGET {
 // Parses the point fields of one record into index k: REC_PARSED, REC_REFUSED or REC_BAD_COLOUR.
 int ParsePointFields(const PARSE_TARGET& t, const RECORD_SPAN& r, long k, bool* longField, int* longLength)
 {
+    // A cut field is reported with its own length, also when its record is refused.
+    auto noteLong = [&](const FIELD_CURSOR& c) {
+        if (c.longField && !*longField) {
+            *longField = true;
+            *longLength = c.longLength;
+        }
+    };
     int length = r.length;
     if (length > 0 && r.start[length - 1] == '\r')
         --length;
@@ -236,19 +243,19 @@ int ParsePointFields(const PARSE_TARGET& t, const RECORD_SPAN& r, long k, bool* 
         bool ok = FieldNumber(c, &v);
         if (role <= IMP_COL_Z) {
             if (!ok) {
-                *longField |= c.longField;
+                noteLong(c);
                 return REC_REFUSED;
             }
             v = IMP_RoundDecimals(v, t.decimals);
             (role == IMP_COL_X ? p.x : role == IMP_COL_Y ? p.y : p.z) = v;
         } else if (role == IMP_COL_I) {
             if (!ok) {
-                *longField |= c.longField;
+                noteLong(c);
                 return REC_REFUSED;
             }
             if (t.intensityKind == 1) {
                 if (v < -32768.0 || v > 32767.0) {
-                    *longField |= c.longField;
+                    noteLong(c);
                     return REC_REFUSED;
                 }
                 t.intensities[k] = (short)(long)v;
@@ -269,10 +276,7 @@ int ParsePointFields(const PARSE_TARGET& t, const RECORD_SPAN& r, long k, bool* 
         }
         ++taken;
     }
-    if (c.longField && !*longField) {
-        *longField = true;
-        *longLength = c.longLength;
-    }
+    noteLong(c);
     if (taken < needed)
         return REC_REFUSED;
     return badColour ? REC_BAD_COLOUR : REC_PARSED;
@@ -302,6 +306,15 @@ void ShowLongField(const RECORD_SPAN& r, int length)
     text.Format("item_size[ %d ] < Len[ %d ]\n\n行番号: %d\nデータ行: %s", kFieldBuffer, length + 1, (int)r.line,
                 (const char*)RecordText(r));
     IMP_ShowBox(text, "Buf size error", MB_ICONSTOP);
+}
+
+void ShowBadColour(const RECORD_SPAN& r)
+{
+    CString text;
+    text.Format("色の値が正しくありません（0から255までの数値ではありません）。\n"
+                "この点は赤色で登録します。\n\n行番号: %d\nデータ行: %s",
+                (int)r.line, (const char*)RecordText(r));
+    IMP_ShowBox(text, "入力データエラー", MB_ICONEXCLAMATION);
 }
 
 char SeparatorOf(unsigned char s) { return s == 1 ? ' ' : s == 2 ? '\t' : ','; }
@@ -360,6 +373,84 @@ long IndexRecords(const BLOCK_READER_SETTINGS& s, bool pts, bool* opened)
     return (long)count;
 }
 
+// The fields of the first data record (after blank records, PTS count lines and the skip
+// count); 0 when the file has none.
+int FirstRecordFields(const BLOCK_READER_SETTINGS& settings, bool pts, long skip)
+{
+    BLOCK_READER_SETTINGS s = settings;
+    s.blockSize = 1 << 20;  // the first record is near the start
+    int fields = 0;
+    ForEachBlock(s, [&](const std::vector<RECORD_SPAN>& records, int) {
+        for (const RECORD_SPAN& r : records) {
+            if (IsBlankRecord(r) || (pts && IsPtsHeader(r)))
+                continue;
+            if (skip > 0) {
+                --skip;
+                continue;
+            }
+            int length = r.length;
+            if (length > 0 && r.start[length - 1] == '\r')
+                --length;
+            FIELD_CURSOR c = {r.start, length, 0, s.separator, false, 0};
+            char buf[kFieldBuffer];
+            while (NextField(c, buf) == 0)
+                ++fields;
+            return false;
+        }
+        return true;
+    });
+    return fields;
+}
+
+// The format's letters without separators, upper case ("X,Y,Z,I,R,G,B" -> "XYZIRGB").
+CString FormatLetters(const char* format)
+{
+    CString letters;
+    for (const char* f = format; *f; ++f)
+        if (*f != ',' && *f != ' ')
+            letters += (char)(*f >= 'a' && *f <= 'z' ? *f - 32 : *f);
+    return letters;
+}
+
+// Intensity and colours are taken only from columns the data lines have. One of the program's
+// own layouts (X,Y,Z with I and R,G,B or not, as the import dialog proposes them; PTS files come
+// in exactly these four) that does not fit the lines is replaced by the layout of their number
+// of fields; of any other layout the intensity or colour columns beyond the fields are dropped.
+// X, Y and Z stay: a line without them is refused with its line number.
+void FitFormatToFields(IMPORT_REQUEST& q, int fields)
+{
+    if (fields <= 0)
+        return;
+    unsigned char* col = q.columns;
+    bool fits = col[IMP_COL_X] < fields && col[IMP_COL_Y] < fields && col[IMP_COL_Z] < fields &&
+                (!q.intensityKind || col[IMP_COL_I] < fields) &&
+                (q.colourFlag != 1 || (col[IMP_COL_R] < fields && col[IMP_COL_G] < fields && col[IMP_COL_B] < fields));
+    if (fits)
+        return;
+    CString letters = FormatLetters(q.format);
+    if (letters == "XYZ" || letters == "XYZI" || letters == "XYZRGB" || letters == "XYZIRGB") {
+        bool intensity = fields == 4 || fields == 5 || fields >= 7;
+        bool colour = fields >= 6;
+        q.intensityKind = intensity ? 1 : 0;
+        q.colourFlag = colour ? 1 : 0;
+        col[IMP_COL_X] = 0, col[IMP_COL_Y] = 1, col[IMP_COL_Z] = 2;
+        col[IMP_COL_I] = intensity ? 3 : 0;
+        unsigned char r = intensity ? 4 : 3;
+        col[IMP_COL_R] = colour ? r : 0;
+        col[IMP_COL_G] = colour ? (unsigned char)(r + 1) : 0;
+        col[IMP_COL_B] = colour ? (unsigned char)(r + 2) : 0;
+        return;
+    }
+    if (q.intensityKind && col[IMP_COL_I] >= fields) {
+        q.intensityKind = 0;
+        col[IMP_COL_I] = 0;
+    }
+    if (q.colourFlag == 1 && (col[IMP_COL_R] >= fields || col[IMP_COL_G] >= fields || col[IMP_COL_B] >= fields)) {
+        q.colourFlag = 0;
+        col[IMP_COL_R] = col[IMP_COL_G] = col[IMP_COL_B] = 0;
+    }
+}
+
 // Second pass: parses at most n data records into the indices from `first` on. Gives the number
 // parsed, or 0 when a record was refused (after its message).
 long ParseRecords(POINT_LAYER_RECORD* layer, BLOCK_READER_SETTINGS& s, long first, long n, bool pts)
@@ -375,11 +466,12 @@ long ParseRecords(POINT_LAYER_RECORD* layer, BLOCK_READER_SETTINGS& s, long firs
     long skip = pts ? 0 : q.skipCount;
     bool refused = false;
     bool longShown = false;
+    bool colourShown = false;
     std::vector<const RECORD_SPAN*> data;
     std::vector<signed char> outcome;
     ForEachBlock(s, [&](const std::vector<RECORD_SPAN>& records, int) {
         if (refused)
-            return;
+            return false;
         data.clear();
         for (const RECORD_SPAN& r : records) {
             if (IsBlankRecord(r))
@@ -419,13 +511,20 @@ long ParseRecords(POINT_LAYER_RECORD* layer, BLOCK_READER_SETTINGS& s, long firs
             if (outcome[i] == REC_REFUSED) {
                 ShowRecordError(*data[i]);
                 refused = true;
-                return;
+                return false;
             }
-            if (outcome[i] == REC_BAD_COLOUR && t.colours)
+            if (outcome[i] == REC_BAD_COLOUR && t.colours) {
+                // The point stays, marked red; the first such record of the file is named.
                 t.colours[base + i] = {255, 0, 0};
+                if (!colourShown) {
+                    colourShown = true;
+                    ShowBadColour(*data[i]);
+                }
+            }
         }
         parsed += m;
         APP_StepProgress(APP_ProgressWindow, parsed);
+        return true;
     });
     DIAG_Trace("Total_read_Data_num = %ld, 総データ数 = %ld\n", parsed, first + parsed);
     DIAG_Trace("P_array.GetSize() = %ld\n", (long)layer->P_array.GetSize());
@@ -460,6 +559,7 @@ long ReadDelimited(POINT_LAYER_RECORD* layer, bool pts)
     long old = layer->Count();
     if (!(n > 0 && (pts || n > q.skipCount)))
         return 0;
+    FitFormatToFields(q, FirstRecordFields(s, pts, pts ? 0 : q.skipCount));
     DIAG_Trace("予想入力総点数 = %ld\n", n);
     if (!pts && IMP_CheckPointCapacity(layer, n) != 0)
         return 0;

@@ -106,7 +106,8 @@ bool ReadCgPoint(LANDXML_POINT_READER* r, CArray<DXYZ, const DXYZ&>* points)
         r->scanPosition = e - r->line;
     }
     if (found == 3) {
-        DXYZ p = {v[0], v[1], v[2]};
+        // LandXML writes northing, easting, elevation: x is the easting, as for surfaces.
+        DXYZ p = {v[1], v[0], v[2]};
         points->Add(p);
     }
     return true;

@@ -1,5 +1,6 @@
 // LandXML point-list reader: the CgPoints of a LandXML file as a point cloud, read line by line
-// (no XML tree), which suits files of millions of one-line points.
+// (no XML tree), which suits files of millions of one-line points. A point's text is northing,
+// easting, elevation; it is stored with x = easting and y = northing, as the surface reader does.
 #pragma once
 #include "afx.h"
 #include "data/text_file.h"

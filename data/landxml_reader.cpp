@@ -6,6 +6,7 @@
 
 #include "app/app_globals.h"
 #include "app/msg_box.h"
+#include "data/landxml_points.h"
 
 namespace {
 
@@ -109,7 +110,8 @@ void ReadPoints(LANDXML_READER* r, LANDXML_SURFACE* s)
             }
             continue;
         }
-        DXYZ p = {v[1], v[0], v[2]};
+        const double f = r->unitFactor;
+        DXYZ p = f == 1.0 ? DXYZ{v[1], v[0], v[2]} : DXYZ{v[1] * f, v[0] * f, v[2] * f};
         r->pointMap.SetAt(id, (long)s->points.GetSize());
         s->points.Add(p);
     }
@@ -202,7 +204,8 @@ void ReadSurfaces(LANDXML_READER* r)
     }
 }
 
-// Header elements are read past: "Application" and "Units" with their contents.
+// Header elements are read past: "Application" and "Units" with their contents. Of "Units" the
+// linear unit of "Metric" or "Imperial" is kept: the surfaces' coordinates are taken to metres.
 bool ReadHeader(LANDXML_READER* r)
 {
     TB_XML_CLASS* x = &r->xml;
@@ -211,7 +214,14 @@ bool ReadHeader(LANDXML_READER* r)
         return true;
     if (e == "Application" || e == "Units") {
         CString end = e;
-        XML_ForChildren(x, end, XML_IsEmptyTag(x), [](const CString&) {});
+        bool units = e == "Units";
+        XML_ForChildren(x, end, XML_IsEmptyTag(x), [&](const CString& child) {
+            if (!units || (child != "Metric" && child != "Imperial"))
+                return;
+            CString unit = XML_GetAttribute(x, "linearUnit");
+            if (!unit.IsEmpty())
+                r->unitFactor = LANDXML_FindLinearUnit(unit);
+        });
         return true;
     }
     return false;
@@ -295,6 +305,7 @@ void LANDXML_InitReader(LANDXML_READER* r, LANDXML_TARGET* target)
     r->missingPointBoxes = 0;
     r->badPointBoxes = 0;
     r->stepCounter = 0;
+    r->unitFactor = 1.0;
 }
 
 void LANDXML_FreeReader(LANDXML_READER* r)
@@ -310,6 +321,7 @@ int LANDXML_ReadFile(LANDXML_READER* r, int append, const char* fileName)
     r->colorIndex = append ? 1 : 0;
     r->missingPointBoxes = r->badPointBoxes = 0;
     r->stepCounter = 0;
+    r->unitFactor = 1.0;
     FreeSurfaces(r);
     TB_XML_CLASS* x = &r->xml;
     XML_Construct(x);
@@ -348,6 +360,7 @@ int LANDXML_ReadFile(LANDXML_READER* r, int append, const char* fileName)
         return 0;
     }
 
+    bool failed = false;
     for (INT_PTR i = 0; i < r->surfaces.GetSize(); ++i) {
         LANDXML_SURFACE* s = r->surfaces[i];
         // A surface without faces adds nothing and leaves the entries as they are.
@@ -360,6 +373,7 @@ int LANDXML_ReadFile(LANDXML_READER* r, int append, const char* fileName)
             what.Format("面[ %s ]のTINを登録できませんでした。", (const char*)s->name);
             r->errorText = what;
             MSG_Box(APP_BoxOwner(), what, kCaption, MB_OK | MB_ICONHAND | MB_TASKMODAL);
+            failed = true;
             if (append)
                 r->target->RemoveSurface(index);
             continue;
@@ -372,5 +386,10 @@ int LANDXML_ReadFile(LANDXML_READER* r, int append, const char* fileName)
         s->faces.RemoveAll();
     }
     r->target->CloseProgress();
+    if (r->faceCount == 0 && !failed) {
+        // A file read to its end that holds no surface with faces: said, not passed over.
+        r->errorText = "TIN情報がありませんでした";
+        MSG_Box(APP_BoxOwner(), r->errorText, kCaption, MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL);
+    }
     return r->faceCount;
 }

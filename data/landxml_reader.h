@@ -64,11 +64,13 @@ struct LANDXML_READER {
     int missingPointBoxes;                 // boxes shown for faces that name missing points
     int badPointBoxes;                     // boxes shown for points without three numbers
     unsigned stepCounter;                  // nodes read (the progress follows every 1024th)
+    double unitFactor;                     // metres per unit of the file's linear unit
 };
 
 void LANDXML_InitReader(LANDXML_READER* r, LANDXML_TARGET* target);
 // Number of faces registered; 0 when the file cannot be opened, has no "LandXML" root, cannot be
-// read to its end, or holds no faces. append 1 adds every surface as a new TIN surface; 0 puts
+// read to its end, or holds no faces (then said with "TIN情報がありませんでした"). Coordinates in
+// feet or other units of the file's "Units" are taken to metres. append 1 adds every surface as a new TIN surface; 0 puts
 // them into the first entry (the existing ground "現況"), each replacing the one before.
 int LANDXML_ReadFile(LANDXML_READER* r, int append, const char* fileName);
 void LANDXML_FreeReader(LANDXML_READER* r);

@@ -27,15 +27,8 @@ void ForChildren(ROADGM_READER* r, const char* name, bool emptyTag, F handler)
 
 bool IsEmptyTag(const TB_XML_CLASS* x) { return XML_IsEmptyTag(x); }
 
-// The element's text in the ANSI code page (converted when the file is UTF-8).
-CString TextOf(TB_XML_CLASS* x, const CString& raw)
-{
-    if (!x->utf8)
-        return raw;
-    CString out;
-    SYS_Utf8ToAnsi(raw, &out);
-    return out;
-}
+// The element's text in the ANSI code page (converted when the file is UTF-8 or ISO-8859-1).
+CString TextOf(TB_XML_CLASS* x, const CString& raw) { return XML_ToAnsi(x, raw); }
 
 // The text of the element whose start tag was just read: the next node when it is the element's
 // text, else empty.

@@ -3,6 +3,9 @@
 
 #include <string.h>
 
+#include <string>
+#include <vector>
+
 #include "app/msg_box.h"
 #include "app/sys_text.h"
 
@@ -348,7 +351,7 @@ int SkipText(TB_XML_CLASS* x)
 
 }  // namespace
 
-TB_XML_CLASS::TB_XML_CLASS() : utf8(1), nodeType(0), emptyElement(0), errorCode(0), errorLine(0), endOfFile(0)
+TB_XML_CLASS::TB_XML_CLASS() : utf8(1), latin1(0), nodeType(0), emptyElement(0), errorCode(0), errorLine(0), endOfFile(0)
 {
     IMP_TextFileConstruct(this);
 }
@@ -359,6 +362,7 @@ void XML_Construct(TB_XML_CLASS* x)
 {
     x->version.Empty();
     x->utf8 = 1;
+    x->latin1 = 0;
     x->nodeType = 0;
     x->elementName.Empty();
     x->endTagName.Empty();
@@ -372,6 +376,81 @@ void XML_Construct(TB_XML_CLASS* x)
 
 void XML_Destroy(TB_XML_CLASS* x) { delete x; }
 
+namespace {
+
+// The value of a pseudo-attribute of the declaration (name, blanks, "=", blanks, a value in
+// double or single quotes); false when it is not there.
+bool DeclarationValue(const char* text, const char* name, CString* value)
+{
+    size_t n = strlen(name);
+    for (const char* p = strstr(text, name); p; p = strstr(p + 1, name)) {
+        if (p > text && !IsBlank(p[-1]))
+            continue;  // part of another name
+        const char* q = p + n;
+        while (IsBlank(*q))
+            ++q;
+        if (*q != '=')
+            continue;
+        ++q;
+        while (IsBlank(*q))
+            ++q;
+        if (*q != '"' && *q != '\'')
+            continue;
+        const char* v = q + 1;
+        const char* e = strchr(v, *q);
+        *value = e ? CString(v, (int)(e - v)) : CString(v);
+        return true;
+    }
+    return false;
+}
+
+// The reading of an encoding name, compared without regard to case and with its registered
+// aliases; false for a name the reader does not know.
+bool EncodingOfName(const CString& name, unsigned char* utf8, unsigned char* latin1)
+{
+    static const char* const kShiftJis[] = {"Shift_JIS", "Shift-JIS", "SJIS", "MS_Kanji", "csShiftJIS",
+                                            "Windows-31J", "csWindows31J", "CP932", "MS932"};
+    static const char* const kLatin1[] = {"ISO-8859-1", "ISO_8859-1", "ISO_8859-1:1987", "latin1", "l1",
+                                          "IBM819", "CP819", "csISOLatin1", "iso-ir-100"};
+    static const char* const kAscii[] = {"US-ASCII", "ASCII", "ANSI_X3.4-1968", "ISO646-US", "us", "csASCII"};
+    for (const char* a : kShiftJis)
+        if (_stricmp(name, a) == 0) {
+            *utf8 = 0, *latin1 = 0;
+            return true;
+        }
+    if (_stricmp(name, "UTF-8") == 0 || _stricmp(name, "csUTF8") == 0) {
+        *utf8 = 1, *latin1 = 0;
+        return true;
+    }
+    for (const char* a : kLatin1)
+        if (_stricmp(name, a) == 0) {
+            *utf8 = 0, *latin1 = 1;
+            return true;
+        }
+    // ASCII is the same bytes in the program's code page.
+    for (const char* a : kAscii)
+        if (_stricmp(name, a) == 0) {
+            *utf8 = 0, *latin1 = 0;
+            return true;
+        }
+    return false;
+}
+
+// ISO-8859-1 is the first 256 code points: each byte is its own character.
+void Latin1ToAnsi(const char* text, CString* out)
+{
+    std::wstring wide;
+    for (const unsigned char* p = (const unsigned char*)text; *p; ++p)
+        wide += (wchar_t)*p;
+    int n = WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, NULL, 0, NULL, NULL);
+    std::vector<char> ansi(n > 0 ? n : 1, 0);
+    if (n > 0)
+        WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, ansi.data(), n, NULL, NULL);
+    *out = ansi.data();
+}
+
+}  // namespace
+
 const char* XML_CheckDeclaration(TB_XML_CLASS* x)
 {
     x->eolMode = 2;
@@ -384,32 +463,31 @@ const char* XML_CheckDeclaration(TB_XML_CLASS* x)
     const char* start = Cur(x);
     const char* close = strstr(start, "?>");
     CString rest = close ? CString(start, (int)(close - start)) : CString(start);
-    const char* v = strstr(rest, "version=\"");
-    if (v) {
-        v += 9;
-        const char* e = strchr(v, '"');
-        x->version = e ? CString(v, (int)(e - v)) : CString(v);
-    }
-    const char* enc = strstr(rest, "encoding=\"");
-    if (enc) {
-        enc += 10;
-        const char* e = strchr(enc, '"');
-        CString name = e ? CString(enc, (int)(e - enc)) : CString(enc);
-        if (name == "Shift-JIS") {
-            x->utf8 = 0;
-        } else if (name == "UTF-8" || name == "utf-8") {
-            x->utf8 = 1;
-        } else {
-            CString message;
-            message.Format("encoding 指定[ %s ]が不適当です\n大文字・小文字に注意", (const char*)name);
-            MSG_ErrorBox(message, "処理不能");
-        }
+    rest = " " + rest;  // every name then follows a blank
+    DeclarationValue(rest, "version", &x->version);
+    CString name;
+    if (DeclarationValue(rest, "encoding", &name) && !EncodingOfName(name, &x->utf8, &x->latin1)) {
+        CString message;
+        message.Format("encoding 指定[ %s ]が不適当です\n大文字・小文字に注意", (const char*)name);
+        MSG_ErrorBox(message, "処理不能");
     }
     if (!IMP_TextFileFindText(x, "?>")) {
         x->endOfFile = 1;
         return NULL;
     }
     return x->version.IsEmpty() ? NULL : (const char*)x->version;
+}
+
+CString XML_ToAnsi(const TB_XML_CLASS* x, const char* raw)
+{
+    CString out;
+    if (x->utf8)
+        SYS_Utf8ToAnsi(raw, &out);
+    else if (x->latin1)
+        Latin1ToAnsi(raw, &out);
+    else
+        out = raw;
+    return out;
 }
 
 int XML_NextNode(TB_XML_CLASS* x)
@@ -487,11 +565,7 @@ CString XML_GetAttribute(TB_XML_CLASS* x, const char* name)
     const char* v = XML_FindAttribute(x, name);
     if (!v)
         return CString();
-    if (!x->utf8)
-        return CString(v);
-    CString out;
-    SYS_Utf8ToAnsi(v, &out);
-    return out;
+    return XML_ToAnsi(x, v);
 }
 
 int XML_SplitBlanks(const char* text, CStringArray* pieces)

@@ -54,6 +54,7 @@ public:
 
     CString version;                  // version text of the declaration
     unsigned char utf8;               // 1: attribute values are UTF-8 (converted on access)
+    unsigned char latin1;             // 1: the file is ISO-8859-1 (converted on access)
     unsigned char nodeType;           // type of the last node read
     CString elementName;              // name of the last start tag
     CString endTagName;               // name of the last end tag
@@ -73,6 +74,9 @@ void XML_Destroy(TB_XML_CLASS* reader);
 
 // Reading.
 const char* XML_CheckDeclaration(TB_XML_CLASS* reader);
+// A value or text of the file in the program's code page (converted from UTF-8 or ISO-8859-1
+// when the declaration names them).
+CString XML_ToAnsi(const TB_XML_CLASS* reader, const char* raw);
 int XML_NextNode(TB_XML_CLASS* reader);
 // 0 a start tag, 2 the end tag of that name or the end of the file, 1 every other node.
 int XML_NextUntilEnd(TB_XML_CLASS* reader, const char* endName);

@@ -1,74 +1,11 @@
 #include <math.h>
 
+#include "las_files.h"
 #include "reader_fixture.h"
 
 // ---- LAS ---------------------------------------------------------------------------------
 
 namespace {
-
-struct LasPoint {
-    int32_t X, Y, Z;
-    uint16_t intensity;
-    uint16_t r, g, b;
-};
-
-int FormatSize(int f)
-{
-    static const int s[] = {20, 28, 26, 34, 57, 63, 30, 36, 38, 59, 67};
-    return f <= 10 ? s[f] : 20;
-}
-int ColourAt(int f) { return f == 2 ? 20 : f == 3 ? 28 : (f == 7 || f == 8) ? 30 : -1; }
-
-struct LasSpec {
-    int minor = 2;
-    int format = 0;
-    int recordLength = 0;  // 0: the format's size
-    uint32_t legacyCount = UINT32_MAX;  // UINT32_MAX: the number of points (0 for 1.4)
-    uint64_t extendedCount = UINT64_MAX;
-    uint32_t pointOffset = 0;  // 0: right after the headers plus 10 bytes of records
-    double scale[3] = {0.01, 0.01, 0.001};
-    double offset[3] = {1000.0, 2000.0, 0.0};
-    size_t cut = 0;  // bytes cut from the end
-};
-
-std::vector<uint8_t> MakeLas(const LasSpec& s, const std::vector<LasPoint>& points)
-{
-    int size = FormatSize(s.format);
-    int length = s.recordLength ? s.recordLength : size;
-    bool v14 = s.minor == 4;
-    uint32_t headerSize = v14 ? 375 : 227;
-    uint32_t offset = s.pointOffset ? s.pointOffset : headerSize + 10;
-    Bytes b;
-    b.text("LASF", 4).zeros(20);
-    b.u8(1).u8(s.minor);
-    b.zeros(94 - b.size()).u16(headerSize).u32(offset).u32(0).u8(s.format).u16(length);
-    uint32_t legacy = s.legacyCount != UINT32_MAX ? s.legacyCount : (v14 ? 0 : (uint32_t)points.size());
-    b.u32(legacy).zeros(20);
-    for (double v : s.scale) b.f64(v);
-    for (double v : s.offset) b.f64(v);
-    b.zeros(48);  // max and min
-    EXPECT_EQ(b.size(), 227u);
-    if (v14) {
-        b.zeros(20);
-        b.u64(s.extendedCount != UINT64_MAX ? s.extendedCount : points.size());
-        b.zeros(375 - b.size());
-    }
-    b.zeros(offset > b.size() ? offset - b.size() : 0);
-    for (const LasPoint& p : points) {
-        size_t start = b.size();
-        b.i32(p.X).i32(p.Y).i32(p.Z).u16(p.intensity);
-        b.zeros(start + length - b.size());
-        int c = ColourAt(s.format);
-        if (c >= 0) {
-            b.put16(start + c, p.r);
-            b.put16(start + c + 2, p.g);
-            b.put16(start + c + 4, p.b);
-        }
-    }
-    if (s.cut)
-        b.b.resize(b.b.size() - s.cut);
-    return b.b;
-}
 
 const std::vector<LasPoint> kLasPoints = {{100, 200, 300, 65535, 65535, 0, 32768},
                                           {-100, 0, 5, 0, 0, 65535, 257},
@@ -206,11 +143,11 @@ INSTANTIATE_TEST_SUITE_P(
         HostileLas{"format 5", Spec(2, 5), "動作確認出来ていないフォーマットIDの為入力できません", 0},
         HostileLas{"format 4", Spec(3, 4), "動作確認出来ていないフォーマットIDの為入力できません", 0},
         HostileLas{"format 10", Spec(4, 10), "動作確認出来ていないフォーマットIDの為入力できません", 0},
-        HostileLas{"compressed format", Spec(2, 131), "ファイルから点群を登録できませんでした。", 0},
+        HostileLas{"compressed format", Spec(2, 131), "圧縮されたLASファイル（LAZ）は入力できません。", 0},
+        HostileLas{"private format", Spec(2, 100), "ファイルから点群を登録できませんでした。", 0},
         HostileLas{"truncated header", Spec(2, 0), "ヘッダー部を入力できません", 100},
         HostileLas{"truncated 1.4 extension", Spec(4, 6), "ヘッダー拡張部を入力できません", 300},
-        HostileLas{"truncated records", Cut(Spec(2, 3), 5), "点レコード数とファイルの大きさが合わない為入力できません", 0},
-        HostileLas{"count beyond the file", Count(Spec(2, 1), 1000000000), "点レコード数とファイルの大きさが合わない為入力できません", 0},
+        HostileLas{"records cut to nothing", Cut(Spec(2, 3), 3 * 34 - 1), "点レコード数とファイルの大きさが合わない為入力できません", 0},
         HostileLas{"64-bit count beyond 32 bits", Extended(Spec(4, 6), 0x100000003ull), "点レコード数が多すぎて入力できません", 0},
         HostileLas{"record shorter than the format", Length(Spec(2, 3), 20), "点レコード長がフォーマットIDの大きさより短い為入力できません", 0},
         HostileLas{"offset beyond the file", Offset(Spec(2, 0), 0x7FFFFFF0), "点レコード数とファイルの大きさが合わない為入力できません", 0},

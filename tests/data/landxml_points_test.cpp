@@ -15,7 +15,7 @@ long ReadPoints(const std::string& path, CArray<DXYZ, const DXYZ&>* points)
 struct CgCase {
     const char* name;
     std::string body;
-    std::vector<DXYZ> points;
+    std::vector<DXYZ> points;  // the numbers as they stand in the file: northing, easting, elevation
 };
 class CgPointTest : public ReaderTest, public ::testing::WithParamInterface<CgCase> {};
 }  // namespace
@@ -29,8 +29,9 @@ TEST_P(CgPointTest, ReadsThePointsOfTheLists)
     EXPECT_EQ(ReadPoints(p, &points), (long)c.points.size()) << c.name;
     ASSERT_EQ(points.GetSize(), (INT_PTR)c.points.size()) << c.name;
     for (size_t i = 0; i < c.points.size(); ++i) {
-        EXPECT_DOUBLE_EQ(points[i].x, c.points[i].x) << c.name << " " << i;
-        EXPECT_DOUBLE_EQ(points[i].y, c.points[i].y) << c.name << " " << i;
+        // x is the easting and y the northing, as for surfaces.
+        EXPECT_DOUBLE_EQ(points[i].x, c.points[i].y) << c.name << " " << i;
+        EXPECT_DOUBLE_EQ(points[i].y, c.points[i].x) << c.name << " " << i;
         EXPECT_DOUBLE_EQ(points[i].z, c.points[i].z) << c.name << " " << i;
     }
 }
@@ -73,7 +74,7 @@ TEST_F(ReaderTest, XmlKindRegistersCgPointsAndRefusesOtherNames)
     WriteBytes(p, text);
     WriteBytes(q, text);
     ASSERT_EQ(Register(IMP_KIND_XML, p), 2);
-    ExpectPoint(1, 4, 5, 6);
+    ExpectPoint(1, 5, 4, 6);
     ExpectArraysInStep();
     EXPECT_EQ(boxes.Count(), 0u);
     EXPECT_EQ(Register(IMP_KIND_XML, q, "X,Y,Z", 1), 0);

@@ -149,7 +149,8 @@ TEST_F(ReaderTest, BadColourKeepsThePointInRed)
     std::string p = dir.Path("c.txt");
     WriteBytes(p, "1,2,3,300,0,0\n4,5,6,1,2,x\n7,8,9,1,2,3\n");
     ASSERT_EQ(Register(IMP_KIND_TEXT, p, "X,Y,Z,R,G,B"), 3);
-    EXPECT_EQ(boxes.Count(), 0u);
+    ASSERT_EQ(boxes.Count(), 1u) << "the first bad colour of the file is named";
+    EXPECT_EQ(LastText().rfind("色の値が正しくありません", 0), 0u) << LastText();
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(layer.fileColours[i].r, 255);
         EXPECT_EQ(layer.fileColours[i].g, 0);

@@ -6,6 +6,7 @@
 
 #include "data/ctrl_load.h"
 #include "data/landxml_register.h"
+#include "data/point_layer.h"
 #include "data/save_file.h"
 #include "support/fake_msgbox.h"
 #include "survey3d/kep_lib.h"
@@ -106,6 +107,113 @@ TEST(LandXmlData, RestoreReadsTheSurfacesAgain)
     std::string first = XmlScratch::ReadFileBytes(path);
     ASSERT_EQ(0, SAVE_WriteFile(b.get(), path.c_str()));
     EXPECT_EQ(first, XmlScratch::ReadFileBytes(path));
+    EXPECT_EQ(0u, boxes.Count());
+}
+
+// ---- files as other programs write them ---------------------------------------------------
+
+// A LandXML file of one surface with the given declaration, units and name: the points
+// (northing, easting) (1000, 2000), (1000, 2010), (1010, 2010), (1010, 2000) in the file's unit.
+std::string SurfaceFile(const std::string& declaration, const std::string& units, const std::string& name,
+                        bool faces = true)
+{
+    return "<?xml " + declaration + "?>\n<LandXML version=\"1.2\">\n" + units +
+           "\n<Surfaces>\n<Surface name=\"" + name + "\">\n<Definition surfType=\"TIN\">\n<Pnts>\n"
+           "<P id=\"1\">1000.0 2000.0 10.0</P>\n<P id=\"2\">1000.0 2010.0 11.0</P>\n"
+           "<P id=\"3\">1010.0 2010.0 12.0</P>\n<P id=\"4\">1010.0 2000.0 13.0</P>\n</Pnts>\n" +
+           (faces ? "<Faces>\n<F>1 2 3</F>\n<F>1 3 4</F>\n</Faces>\n" : "") +
+           "</Definition>\n</Surface>\n</Surfaces>\n</LandXML>\n";
+}
+
+const char kUtf8[] = "version=\"1.0\" encoding=\"UTF-8\"";
+const char kMetres[] = "<Units><Metric linearUnit=\"meter\"/></Units>";
+
+struct RealSurfaceCase {
+    const char* name;
+    std::string text;
+    const char* surfaceName;  // as registered (Shift-JIS); null when no surface is registered
+    double metresPerUnit;
+};
+
+class LandXmlRealFiles : public ::testing::TestWithParam<RealSurfaceCase> {};
+
+TEST_P(LandXmlRealFiles, RegisterTheirSurfacesInMetresWithTheirNames)
+{
+    const RealSurfaceCase& c = GetParam();
+    FakeMessageBoxes boxes;
+    XmlScratch dir;
+    std::string file = dir.Write("s.xml", c.text);
+    std::unique_ptr<REGISTERED_DATA_CLASS> d(new REGISTERED_DATA_CLASS);
+    int faces = LANDXML_ReadIntoData(d.get(), 1, file.c_str());
+    if (!c.surfaceName) {
+        EXPECT_EQ(0, faces) << c.name;
+        EXPECT_EQ(1, d->tinEntries.GetSize()) << c.name;
+        ASSERT_EQ(1u, boxes.Count()) << c.name;
+        EXPECT_EQ("TIN情報がありませんでした", boxes.Boxes()[0].text) << c.name;
+        EXPECT_EQ("LandXML入力エラー", boxes.Boxes()[0].caption) << c.name;
+        return;
+    }
+    ASSERT_EQ(2, faces) << c.name;
+    EXPECT_EQ(0u, boxes.Count()) << c.name << ": " << (boxes.Count() ? boxes.Boxes()[0].text : "");
+    ASSERT_EQ(2, d->tinEntries.GetSize()) << c.name;
+    EXPECT_STREQ(c.surfaceName, d->tinEntries[1].name) << c.name;
+    double x0, y0, z0, x1, y1, z1, ox, oy, oz;
+    d->surfaceObjects[1].object->KEP_GetDataRange(&x0, &y0, &z0, &x1, &y1, &z1);
+    d->surfaceObjects[1].object->KEP_GetOrigin(&ox, &oy, &oz);
+    const double f = c.metresPerUnit;
+    EXPECT_NEAR(2000.0 * f, x0 + ox, 1e-6) << c.name << ": easting";
+    EXPECT_NEAR(2010.0 * f, x1 + ox, 1e-6) << c.name;
+    EXPECT_NEAR(1000.0 * f, y0 + oy, 1e-6) << c.name << ": northing";
+    EXPECT_NEAR(1010.0 * f, y1 + oy, 1e-6) << c.name;
+    EXPECT_NEAR(10.0 * f, z0 + oz, 1e-6) << c.name;
+    EXPECT_NEAR(13.0 * f, z1 + oz, 1e-6) << c.name;
+}
+
+const RealSurfaceCase kRealSurfaces[] = {
+    {"registered Shift_JIS name", SurfaceFile("version=\"1.0\" encoding=\"Shift_JIS\"", kMetres, "現況地盤"),
+     "現況地盤", 1.0},
+    {"lower-case name in single quotes", SurfaceFile("version='1.0' encoding='shift_jis'", kMetres, "計画面"),
+     "計画面", 1.0},
+    {"UTF-8", SurfaceFile(kUtf8, kMetres, u8"計画面"), "計画面", 1.0},
+    {"ISO-8859-1", SurfaceFile("version=\"1.0\" encoding=\"iso-8859-1\"", kMetres, "\xA7 1"), "§ 1", 1.0},
+    {"feet", SurfaceFile(kUtf8, "<Units><Imperial linearUnit=\"foot\" areaUnit=\"squareFoot\"/></Units>", "ft"),
+     "ft", 0.3048},
+    {"US survey feet", SurfaceFile(kUtf8, "<Units>\n<Imperial areaUnit=\"squareFoot\"\n linearUnit=\"USSurveyFoot\"/>\n</Units>", "us"),
+     "us", 1200.0 / 3937.0},
+    {"millimetres", SurfaceFile(kUtf8, "<Units><Metric linearUnit=\"millimeter\"/></Units>", "mm"), "mm", 0.001},
+    {"no units", SurfaceFile(kUtf8, "", "plain"), "plain", 1.0},
+    {"no surface", std::string("<?xml ") + kUtf8 + "?>\n<LandXML>\n" + kMetres + "\n<CgPoints/>\n</LandXML>\n", nullptr, 1.0},
+    {"empty surfaces", std::string("<?xml ") + kUtf8 + "?>\n<LandXML>\n<Surfaces/>\n</LandXML>\n", nullptr, 1.0},
+    {"a surface without faces", SurfaceFile(kUtf8, kMetres, "pts", false), nullptr, 1.0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rules, LandXmlRealFiles, ::testing::ValuesIn(kRealSurfaces));
+
+// The points and the surface of one file lie on each other: x is the easting for both.
+TEST(LandXmlRealFiles, CgPointsShareTheAxesOfTheSurface)
+{
+    FakeMessageBoxes boxes;
+    XmlScratch dir;
+    std::string text = SurfaceFile(kUtf8, kMetres, "s");
+    text.insert(text.find("</LandXML>"), "<CgPoints>\n<CgPoint name=\"a\">1000.0 2000.0 10.0</CgPoint>\n"
+                                         "<CgPoint name=\"b\">1010.0 2010.0 12.0</CgPoint>\n</CgPoints>\n");
+    std::string file = dir.Write("both.xml", text);
+    std::unique_ptr<REGISTERED_DATA_CLASS> d(new REGISTERED_DATA_CLASS);
+    ASSERT_EQ(2, LANDXML_ReadIntoData(d.get(), 1, file.c_str()));
+    double x0, y0, z0, x1, y1, z1, ox, oy, oz;
+    d->surfaceObjects[1].object->KEP_GetDataRange(&x0, &y0, &z0, &x1, &y1, &z1);
+    d->surfaceObjects[1].object->KEP_GetOrigin(&ox, &oy, &oz);
+
+    POINT_LAYER_RECORD layer;
+    IMPORT_REQUEST q;
+    q.kind = IMP_KIND_XML;
+    q.format = "X,Y,Z";
+    q.filePath = file.c_str();
+    ASSERT_EQ(2, IMP_RegisterRequest(&layer, &q));
+    EXPECT_NEAR(x0 + ox, layer.P_array[0].x, 1e-6);
+    EXPECT_NEAR(y0 + oy, layer.P_array[0].y, 1e-6);
+    EXPECT_NEAR(x1 + ox, layer.P_array[1].x, 1e-6);
+    EXPECT_NEAR(y1 + oy, layer.P_array[1].y, 1e-6);
     EXPECT_EQ(0u, boxes.Count());
 }
 

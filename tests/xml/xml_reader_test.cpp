@@ -91,10 +91,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, XmlNodes, ::testing::ValuesIn(kNodeCases),
 
 // ---- declaration and encoding ----------------------------------------------------------
 
+// How the attribute's text is written and read.
+enum { AS_SHIFT_JIS, AS_UTF8, AS_LATIN1 };
+
 struct EncodingCase {
-    const char* encoding;
-    bool box;
-    unsigned char utf8;
+    const char* declaration;  // the pseudo-attributes after "<?xml"
+    const char* name;         // the encoding name, for the box; null when no box is expected
+    int reading;
 };
 
 class XmlEncoding : public ::testing::TestWithParam<EncodingCase> {};
@@ -102,26 +105,59 @@ class XmlEncoding : public ::testing::TestWithParam<EncodingCase> {};
 TEST_P(XmlEncoding, SetsTheConversionOfAttributes)
 {
     FakeMessageBoxes boxes;
-    // The attribute holds 日本 in UTF-8, or in Shift-JIS when the file says so.
     const EncodingCase& c = GetParam();
-    std::string value = c.utf8 ? std::string(u8"日本") : std::string("日本");
-    XmlFile f(std::string("<?xml version=\"1.0\" encoding=\"") + c.encoding + "\"?>\n<a n=\"" + value + "\"/>");
+    // The attribute holds 日本 in UTF-8 or Shift-JIS, or "§°" in ISO-8859-1, as the file says.
+    std::string value = c.reading == AS_UTF8 ? std::string(u8"日本")
+                        : c.reading == AS_LATIN1 ? std::string("\xA7\xB0")
+                                                 : std::string("日本");
+    const char* shown = c.reading == AS_LATIN1 ? "§°" : "日本";
+    XmlFile f(std::string("<?xml ") + c.declaration + "?>\n<a n=\"" + value + "\"/>");
     XML_CheckDeclaration(&f.x);
-    EXPECT_EQ(c.utf8, f.x.utf8);
+    EXPECT_EQ(c.reading == AS_UTF8 ? 1 : 0, f.x.utf8) << c.declaration;
+    EXPECT_EQ(c.reading == AS_LATIN1 ? 1 : 0, f.x.latin1) << c.declaration;
+    EXPECT_STREQ("1.0", f.x.version) << c.declaration;
     ASSERT_EQ(XML_NODE_END, XML_NextNode(&f.x));
-    EXPECT_STREQ("日本", XML_GetAttribute(&f.x, "n"));
+    EXPECT_STREQ(shown, XML_GetAttribute(&f.x, "n")) << c.declaration;
     EXPECT_STREQ(value.c_str(), XML_FindAttribute(&f.x, "n"));  // stored as in the file
-    ASSERT_EQ(c.box ? 1u : 0u, boxes.Count());
-    if (c.box) {
-        EXPECT_EQ(std::string("encoding 指定[ ") + c.encoding + " ]が不適当です\n大文字・小文字に注意", boxes.Boxes()[0].text);
+    ASSERT_EQ(c.name ? 1u : 0u, boxes.Count()) << c.declaration;
+    if (c.name) {
+        EXPECT_EQ(std::string("encoding 指定[ ") + c.name + " ]が不適当です\n大文字・小文字に注意", boxes.Boxes()[0].text);
         EXPECT_EQ("処理不能", boxes.Boxes()[0].caption);
     }
 }
 
+// Names are compared without regard to case, with their registered aliases, in either quotes.
 const EncodingCase kEncodings[] = {
-    {"Shift-JIS", false, 0}, {"UTF-8", false, 1}, {"utf-8", false, 1},
-    {"shift-jis", true, 1},  {"UTF8", true, 1},   {"UTF-16", true, 1},
+    {"version=\"1.0\" encoding=\"Shift-JIS\"", nullptr, AS_SHIFT_JIS},
+    {"version=\"1.0\" encoding=\"Shift_JIS\"", nullptr, AS_SHIFT_JIS},
+    {"version=\"1.0\" encoding=\"shift_jis\"", nullptr, AS_SHIFT_JIS},
+    {"version=\"1.0\" encoding=\"shift-jis\"", nullptr, AS_SHIFT_JIS},
+    {"version='1.0' encoding='Shift-JIS'", nullptr, AS_SHIFT_JIS},
+    {"version=\"1.0\" encoding = 'SJIS' standalone=\"yes\"", nullptr, AS_SHIFT_JIS},
+    {"version=\"1.0\" encoding=\"Windows-31J\"", nullptr, AS_SHIFT_JIS},
+    {"version=\"1.0\" encoding=\"cp932\"", nullptr, AS_SHIFT_JIS},
+    {"version=\"1.0\" encoding=\"UTF-8\"", nullptr, AS_UTF8},
+    {"version=\"1.0\" encoding=\"utf-8\"", nullptr, AS_UTF8},
+    {"version='1.0' encoding='Utf-8'", nullptr, AS_UTF8},
+    {"version=\"1.0\"", nullptr, AS_UTF8},
+    {"version=\"1.0\" encoding=\"iso-8859-1\"", nullptr, AS_LATIN1},
+    {"version=\"1.0\" encoding=\"ISO-8859-1\"", nullptr, AS_LATIN1},
+    {"version=\"1.0\" encoding=\"UTF8\"", "UTF8", AS_UTF8},
+    {"version=\"1.0\" encoding=\"UTF-16\"", "UTF-16", AS_UTF8},
+    {"version=\"1.0\" encoding='EUC-JP'", "EUC-JP", AS_UTF8},
 };
+
+TEST(XmlDeclaration, UsAsciiIsReadAsItStands)
+{
+    FakeMessageBoxes boxes;
+    XmlFile f("<?xml version=\"1.0\" encoding=\"US-ASCII\"?>\n<a n=\"plain\"/>");
+    XML_CheckDeclaration(&f.x);
+    EXPECT_EQ(0, f.x.utf8);
+    EXPECT_EQ(0, f.x.latin1);
+    ASSERT_EQ(XML_NODE_END, XML_NextNode(&f.x));
+    EXPECT_STREQ("plain", XML_GetAttribute(&f.x, "n"));
+    EXPECT_EQ(0u, boxes.Count());
+}
 
 INSTANTIATE_TEST_SUITE_P(Cases, XmlEncoding, ::testing::ValuesIn(kEncodings));
 

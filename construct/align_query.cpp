@@ -1,0 +1,460 @@
+// Queries on a computed alignment: the plan extent with the part boxes, the point and azimuth at
+// a station, and the station and offset of a plan point with its foot.
+#include "construct/align_model.h"
+
+#include <float.h>
+#include <math.h>
+
+#include "app/app_globals.h"
+#include "app/msg_box.h"
+#include "survey3d/geo_2d.h"
+
+namespace {
+
+const double kPi = 3.14159265358979323846;
+const double kSnap = 5e-7;
+const double kSegmentMin = 7.071068e-5;
+
+inline void Polar(double x, double y, double a, double d, double* ox, double* oy)
+{
+    *ox = x + d * cos(a);
+    *oy = y + d * sin(a);
+}
+
+inline double Dist(double x1, double y1, double x2, double y2)
+{
+    return sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1));
+}
+
+// Station where element e begins its own geometry (its first key point).
+double OwnStart(const ALIGN_ELEMENT& e)
+{
+    double x, y, a, s;
+    ALIGN_ElementStart(e, &x, &y, &a, &s);
+    return s;
+}
+
+// A foot candidate.
+struct Foot {
+    double distance;
+    int side;
+    double x, y, station;
+};
+
+inline void Offer(Foot* best, double px, double py, double fx, double fy, double station, int side)
+{
+    double d = Dist(px, py, fx, fy);
+    if (d < best->distance) {
+        best->distance = d;
+        best->side = side;
+        best->x = fx;
+        best->y = fy;
+        best->station = station;
+    }
+}
+
+// P lies between the normal at the start and the normal at the end of a curve part (the end may
+// be passed by the margin).
+bool InSector(double px, double py, double sx, double sy, double sa, double ex, double ey, double ea, double margin)
+{
+    if ((px - sx) * cos(sa) + (py - sy) * sin(sa) < 0.0)
+        return false;
+    return (px - ex) * cos(ea) + (py - ey) * sin(ea) <= margin;
+}
+
+void FootOnArc(Foot* best, double px, double py, double sx, double sy, double sa, double station, double R, int neg)
+{
+    double cx, cy;
+    Polar(sx, sy, neg ? sa + kPi / 2.0 : sa - kPi / 2.0, R, &cx, &cy);
+    double fx, fy;
+    double r = Dist(cx, cy, px, py);
+    if (fabs(px - cx) < 1e-6 && fabs(py - cy) < 1e-6) {
+        fx = sx, fy = sy;
+    } else {
+        fx = cx + R * (px - cx) / r;
+        fy = cy + R * (py - cy) / r;
+    }
+    double theta = fabs(atan2(fy - cy, fx - cx) - atan2(sy - cy, sx - cx));
+    theta = fmod(theta, 2.0 * kPi);
+    if (theta > kPi)
+        theta = 2.0 * kPi - theta;
+    const bool inside = r < R;
+    int side = ((inside && neg) || (!inside && !neg)) ? ALIGN_RIGHT : ALIGN_LEFT;
+    Offer(best, px, py, fx, fy, station + R * theta, side);
+}
+
+// Foot on a clothoid of parameter A and length L starting at (kx, ky) in direction ka; mirror
+// flips the side it curves to.
+void FootOnClothoid(Foot* best, double px, double py, double A, double L, double kx, double ky, double ka, int mirror,
+                    int entering, double baseStation)
+{
+    if (!(A > 0.0) || !(L > 0.0))
+        return;
+    const double c = cos(ka), s = sin(ka);
+    const double m = mirror ? -1.0 : 1.0;
+    const double qx = px - kx, qy = py - ky;
+    const double ux = (qx * c + qy * s) / A;
+    const double uy = m * (-qx * s + qy * c) / A;
+    double lo = 0.0, hi = L / A, mid = 0.0, cx = 0.0, cy = 0.0;
+    for (int k = 0; k < 200; ++k) {
+        mid = 0.5 * (lo + hi);
+        ALIGN_UnitClothoid(mid, &cx, &cy);
+        const double t = mid * mid / 2.0;
+        const double d = (ux - cx) * cos(t) + (uy - cy) * sin(t);
+        if (fabs(d) < 1e-14)
+            break;
+        if (d >= 0.0)
+            lo = mid;
+        else
+            hi = mid;
+        if (hi - lo < 1e-14)
+            break;
+    }
+    const double fx = kx + A * (cx * c - m * cy * s);
+    const double fy = ky + A * (cx * s + m * cy * c);
+    const double arc = mid * A;
+    const double cross = (fx - kx) * (py - ky) - (fy - ky) * (px - kx);
+    int side = entering ? (cross >= 0.0 ? ALIGN_RIGHT : ALIGN_LEFT) : (cross < 0.0 ? ALIGN_RIGHT : ALIGN_LEFT);
+    Offer(best, px, py, fx, fy, entering ? baseStation + arc : baseStation - arc, side);
+}
+
+// The straight before element i.
+void StraightFoot(Foot* best, const ALIGN_ELEMENT* E, INT_PTR i, double px, double py)
+{
+    double ex, ey, ea, es, sx, sy, sa, ss;
+    ALIGN_ElementEnd(E[i - 1], &ex, &ey, &ea, &es);
+    ALIGN_ElementStart(E[i], &sx, &sy, &sa, &ss);
+    if (fabs(sx - ex) < kSegmentMin && fabs(sy - ey) < kSegmentMin)
+        return;
+    const double len = Dist(ex, ey, sx, sy);
+    const double along = ((px - ex) * (sx - ex) + (py - ey) * (sy - ey)) / len;
+    if (along < -kSnap || along > len + kSnap)
+        return;
+    const double dIP = Dist(ex, ey, E[i].ipX, E[i].ipY);
+    if (!(dIP > 0.0))
+        return;
+    const double ux = (E[i].ipX - ex) / dIP, uy = (E[i].ipY - ey) / dIP;
+    const double t = ux * (px - ex) + uy * (py - ey);
+    const double tol = GEO_TOLERANCE;
+    if (t < -tol || t > dIP + tol)
+        return;
+    const double cross = ux * (py - ey) - uy * (px - ex);
+    Offer(best, px, py, ex + t * ux, ey + t * uy, es + t, cross > 0.0 ? ALIGN_RIGHT : ALIGN_LEFT);
+}
+
+// The curve parts of element i (not the last).
+void CurveFeet(Foot* best, const ALIGN_ELEMENT& e, double px, double py)
+{
+    const int kind = ALIGN_Kind(e);
+    const int neg = e.kind < 0;
+    if (kind == ALIGN_CIRCLE) {
+        if (InSector(px, py, e.px[1], e.py[1], e.az[1], e.px[2], e.py[2], e.az[2], 0.0005))
+            FootOnArc(best, px, py, e.px[1], e.py[1], e.az[1], e.s[1], e.R, neg);
+    } else if (kind == ALIGN_CLOTHOID) {
+        if (e.A1 != 0.0 && InSector(px, py, e.px[0], e.py[0], e.az[0], e.px[1], e.py[1], e.az[1], 0.0))
+            FootOnClothoid(best, px, py, e.A1, e.cl[0].L, e.px[0], e.py[0], e.az[0], !neg, 1, e.s[0]);
+        if (e.s[2] > e.s[1] && InSector(px, py, e.px[1], e.py[1], e.az[1], e.px[2], e.py[2], e.az[2], 0.0005))
+            FootOnArc(best, px, py, e.px[1], e.py[1], e.az[1], e.s[1], e.R, neg);
+        if (e.A2 != 0.0 && InSector(px, py, e.px[2], e.py[2], e.az[2], e.px[3], e.py[3], e.az[3], 0.0))
+            FootOnClothoid(best, px, py, e.A2, e.cl[1].L, e.px[3], e.py[3], e.outAzimuth + kPi, neg, 0, e.s[3]);
+    }
+}
+
+inline bool HasCurve(const ALIGN_ELEMENT& e)
+{
+    const int k = ALIGN_Kind(e);
+    return k == ALIGN_CIRCLE || k == ALIGN_CLOTHOID;
+}
+
+inline double BoxDistance(const ALIGN_PART_BOX& b, double px, double py)
+{
+    double dx = px < b.minX ? b.minX - px : (px > b.maxX ? px - b.maxX : 0.0);
+    double dy = py < b.minY ? b.minY - py : (py > b.maxY ? py - b.maxY : 0.0);
+    return sqrt(dx * dx + dy * dy);
+}
+
+void Evaluate(Foot* best, const ALIGN_ELEMENT* E, INT_PTR n, const ALIGN_PART_BOX& b, double px, double py)
+{
+    const INT_PTR i = b.element >> 1;
+    if (b.element & 1)
+        CurveFeet(best, E[i], px, py);
+    else
+        StraightFoot(best, E, i, px, py);
+    (void)n;
+}
+
+void AddBox(ALIGN_RECORD* a, int order, const double* xs, const double* ys, int count, double margin)
+{
+    ALIGN_PART_BOX b = {DBL_MAX, DBL_MAX, -DBL_MAX, -DBL_MAX, order};
+    for (int k = 0; k < count; ++k) {
+        if (xs[k] < b.minX) b.minX = xs[k];
+        if (ys[k] < b.minY) b.minY = ys[k];
+        if (xs[k] > b.maxX) b.maxX = xs[k];
+        if (ys[k] > b.maxY) b.maxY = ys[k];
+    }
+    double size = fmax(b.maxX - b.minX, b.maxY - b.minY);
+    double pad = margin + 1e-9 * (size + fabs(b.minX) + fabs(b.minY));
+    b.minX -= pad, b.minY -= pad, b.maxX += pad, b.maxY += pad;
+    a->partBoxes.Add(b);
+}
+
+}  // namespace
+
+void ALIGN_ComputeExtentOf(ALIGN_RECORD* a)
+{
+    a->extent[0] = DBL_MAX;
+    a->extent[1] = DBL_MAX;
+    a->extent[2] = -DBL_MAX;
+    a->extent[3] = -DBL_MAX;
+    auto widen = [&](double x, double y) {
+        if (y < a->extent[0]) a->extent[0] = y;
+        if (x < a->extent[1]) a->extent[1] = x;
+        if (y > a->extent[2]) a->extent[2] = y;
+        if (x > a->extent[3]) a->extent[3] = x;
+    };
+    const INT_PTR n = a->elements.GetSize();
+    for (INT_PTR i = 0; i < n; ++i) {
+        const ALIGN_ELEMENT& e = a->elements[i];
+        int k = e.kind < 0 ? -e.kind : e.kind;
+        widen(e.ipX, e.ipY);
+        if (k == 0 || k == 1) {
+            widen(e.px[0], e.py[0]);
+        } else if (k == 2) {
+            widen(e.px[1], e.py[1]);
+            widen(e.px[2], e.py[2]);
+        } else if (k == 3) {
+            for (int j = 0; j < 4; ++j)
+                widen(e.px[j], e.py[j]);
+        }
+    }
+    // Boxes of the parts in the order the station search visits them: the straight before each
+    // element, then its curve (which lies inside the triangle of its start, its IP and its end).
+    a->partBoxes.RemoveAll();
+    const ALIGN_ELEMENT* E = a->elements.GetData();
+    for (INT_PTR i = 1; i < n; ++i) {
+        double ex, ey, ea, es, sx, sy, sa, ss;
+        ALIGN_ElementEnd(E[i - 1], &ex, &ey, &ea, &es);
+        ALIGN_ElementStart(E[i], &sx, &sy, &sa, &ss);
+        double xs[3] = {ex, sx, E[i].ipX}, ys[3] = {ey, sy, E[i].ipY};
+        AddBox(a, (int)(2 * i), xs, ys, 2, 1e-6);
+        if (i < n - 1 && HasCurve(E[i])) {
+            double cx[3], cy[3];
+            double fx, fy, fa, fs;
+            ALIGN_ElementEnd(E[i], &fx, &fy, &fa, &fs);
+            cx[0] = sx, cy[0] = sy, cx[1] = E[i].ipX, cy[1] = E[i].ipY, cx[2] = fx, cy[2] = fy;
+            AddBox(a, (int)(2 * i + 1), cx, cy, 3, 0.001);
+        }
+        (void)ea, (void)es, (void)sa, (void)ss;
+    }
+    a->boxedElements = n;
+}
+
+int ALIGN_PointAtStation(const ALIGN_RECORD* a, int useHint, int* hint, double s, double* x, double* y,
+                         double* azimuth)
+{
+    const INT_PTR n = a->elements.GetSize();
+    if (n == 0)
+        return 1;
+    const ALIGN_ELEMENT* E = a->elements.GetData();
+    if (n == 1) {
+        Polar(E[0].ipX, E[0].ipY, E[0].outAzimuth, s - E[0].s[0], x, y);
+        *azimuth = E[0].outAzimuth;
+        if (hint)
+            *hint = 0;
+        return 0;
+    }
+    INT_PTR from = 1;
+    if (useHint && hint && *hint >= 1 && *hint < n) {
+        // The hint is used when its straight does not begin after the station.
+        double ex, ey, ea, es;
+        ALIGN_ElementEnd(E[*hint - 1], &ex, &ey, &ea, &es);
+        if (s >= es)
+            from = *hint;
+    }
+    INT_PTR i = from;
+    int part = 0;
+    for (; i < n; ++i) {
+        const ALIGN_ELEMENT& e = E[i];
+        const int k = ALIGN_Kind(e);
+        if (k == ALIGN_CIRCLE) {
+            if (s <= e.s[1]) part = 1;
+            else if (s <= e.s[2]) part = 2;
+        } else if (k == ALIGN_CLOTHOID) {
+            if (s <= e.s[0]) part = 1;
+            else if (s <= e.s[1]) part = 2;
+            else if (s <= e.s[2]) part = 3;
+            else if (s <= e.s[3]) part = 4;
+        } else if (s <= e.s[0]) {
+            part = 1;
+        }
+        if (part)
+            break;
+    }
+    if (hint)
+        *hint = (int)(i < n ? i : n - 1);
+    if (!part) {
+        // Beyond the end: along the last straight.
+        double ex, ey, ea, es;
+        ALIGN_ElementEnd(E[n - 2], &ex, &ey, &ea, &es);
+        Polar(ex, ey, E[n - 2].outAzimuth, s - es, x, y);
+        *azimuth = E[n - 2].outAzimuth;
+        return 0;
+    }
+    const ALIGN_ELEMENT& e = E[i];
+    const int k = ALIGN_Kind(e);
+    const int neg = e.kind < 0;
+    const double sign = neg ? 1.0 : -1.0;
+    double az = 0.0;
+    switch (part) {
+    case 1: {
+        if (i == 1 && fabs(s - E[0].s[0]) < kSnap) {
+            *x = E[0].ipX, *y = E[0].ipY, az = E[0].outAzimuth;
+            break;
+        }
+        if ((k == ALIGN_END_POINT || k == ALIGN_ANGLE_POINT) && fabs(s - e.s[0]) < kSnap) {
+            *x = e.ipX, *y = e.ipY;
+            az = k == ALIGN_ANGLE_POINT ? e.az[0] : E[i - 1].outAzimuth;
+            break;
+        }
+        double sx, sy, sa, ss;
+        ALIGN_ElementStart(e, &sx, &sy, &sa, &ss);
+        if (fabs(s - ss) < kSnap) {
+            *x = sx, *y = sy, az = sa;
+            break;
+        }
+        double ex, ey, ea, es;
+        ALIGN_ElementEnd(E[i - 1], &ex, &ey, &ea, &es);
+        Polar(ex, ey, ea, s - es, x, y);
+        az = ea;
+        break;
+    }
+    case 2:
+        if (k == ALIGN_CLOTHOID) {
+            // Entering clothoid.
+            if (fabs(s - e.s[0]) < kSnap) {
+                *x = e.px[0], *y = e.py[0], az = e.az[0];
+            } else if (fabs(s - e.s[1]) < kSnap) {
+                *x = e.px[1], *y = e.py[1], az = e.az[1];
+            } else {
+                const double d = s - e.s[0];
+                double ux, uy;
+                ALIGN_UnitClothoid(d / e.A1, &ux, &uy);
+                if (ux != 0.0 && uy != 0.0) {
+                    const double alpha = atan2(uy, ux);
+                    const double chord = uy / sin(alpha) * e.A1;
+                    Polar(e.px[0], e.py[0], e.az[0] + sign * alpha, chord, x, y);
+                    az = e.az[0] + sign * d * d / (2.0 * e.A1 * e.A1);
+                } else {
+                    *x = e.px[0], *y = e.py[0], az = e.az[0];
+                }
+            }
+            break;
+        }
+        // fall through: the arc of a circular curve
+    case 3: {
+        if (fabs(s - e.s[1]) < kSnap) {
+            *x = e.px[1], *y = e.py[1], az = e.az[1];
+        } else if (fabs(s - e.s[2]) < kSnap) {
+            *x = e.px[2], *y = e.py[2], az = e.az[2];
+        } else {
+            const double d = s - e.s[1];
+            const double chord = 2.0 * e.R * sin(d / (2.0 * e.R));
+            Polar(e.px[1], e.py[1], e.az[1] + sign * d / (2.0 * e.R), chord, x, y);
+            az = e.az[1] + sign * d / e.R;
+        }
+        break;
+    }
+    case 4: {
+        const double d = e.s[3] - s;
+        if (fabs(s - e.s[2]) < kSnap) {
+            *x = e.px[2], *y = e.py[2], az = e.az[2];
+            break;
+        }
+        double ux = 0, uy = 0;
+        if (d > 1e-6)
+            ALIGN_UnitClothoid(d / e.A2, &ux, &uy);
+        if (d > 1e-6 && ux != 0.0 && uy != 0.0) {
+            const double alpha = atan2(uy, ux);
+            const double chord = uy / sin(alpha) * e.A2;
+            Polar(e.px[3], e.py[3], e.outAzimuth + kPi - sign * alpha, chord, x, y);
+            az = e.outAzimuth - sign * d * d / (2.0 * e.A2 * e.A2);
+        } else {
+            *x = e.px[3], *y = e.py[3], az = e.az[3];
+        }
+        break;
+    }
+    }
+    *azimuth = ALIGN_NormaliseAzimuth(az);
+    return 0;
+}
+
+int ALIGN_FindStationOffset(double px, double py, const ALIGN_RECORD* a, double* offset, double* footX,
+                            double* footY, double* station)
+{
+    const INT_PTR n = a->elements.GetSize();
+    const ALIGN_ELEMENT* E = a->elements.GetData();
+    Foot best = {DBL_MAX, ALIGN_NO_FOOT, 0, 0, 0};
+    if (!isfinite(px) || !isfinite(py))
+        return ALIGN_NO_FOOT;
+    if (a->boxedElements == n && a->partBoxes.GetSize() > 0) {
+        // Parts whose box lies further than the best foot so far cannot give a nearer one. The
+        // nearest box is tried first; the others follow in their order, so that among equal
+        // distances the first part in the order wins, as in the plain walk.
+        const ALIGN_PART_BOX* B = a->partBoxes.GetData();
+        const INT_PTR m = a->partBoxes.GetSize();
+        INT_PTR first = 0;
+        double nearest = DBL_MAX;
+        for (INT_PTR j = 0; j < m; ++j) {
+            double d = BoxDistance(B[j], px, py);
+            if (d < nearest)
+                nearest = d, first = j;
+        }
+        Evaluate(&best, E, n, B[first], px, py);
+        INT_PTR bestOrder = best.side == ALIGN_NO_FOOT ? m : first;
+        for (INT_PTR j = 0; j < m; ++j) {
+            if (j == first)
+                continue;
+            if (best.side != ALIGN_NO_FOOT && BoxDistance(B[j], px, py) > best.distance * (1.0 + 1e-12) + 1e-12)
+                continue;
+            Foot f = {DBL_MAX, ALIGN_NO_FOOT, 0, 0, 0};
+            Evaluate(&f, E, n, B[j], px, py);
+            if (f.side != ALIGN_NO_FOOT && (f.distance < best.distance || (f.distance == best.distance && j < bestOrder))) {
+                best = f;
+                bestOrder = j;
+            }
+        }
+    } else {
+        for (INT_PTR i = 1; i < n; ++i) {
+            StraightFoot(&best, E, i, px, py);
+            if (i < n - 1)
+                CurveFeet(&best, E[i], px, py);
+        }
+    }
+    if (best.side == ALIGN_NO_FOOT)
+        return ALIGN_NO_FOOT;
+    *offset = best.distance;
+    *footX = best.x;
+    *footY = best.y;
+    *station = best.station;
+    return best.side;
+}
+
+int ALIGN_StationOffset(double px, double py, const ALIGN_RECORD* a, double* offset, double* footX, double* footY,
+                        double* station)
+{
+    int side = ALIGN_FindStationOffset(px, py, a, offset, footX, footY, station);
+    if (side == ALIGN_NO_FOOT)
+        MSG_Box(APP_BoxOwner(), "中心線への垂線計算失敗\n", "エラー", MB_OK | MB_ICONHAND | MB_TASKMODAL);
+    return side;
+}
+
+void ALIGN_GetExtent(const ALIGN_SET* set, double* xmin, double* ymin, double* xmax, double* ymax)
+{
+    for (INT_PTR i = 0; i < set->alignments.GetSize(); ++i) {
+        const ALIGN_RECORD& a = set->alignments[i];
+        if (a.extent[0] <= *xmin) *xmin = a.extent[0];
+        if (a.extent[1] <= *ymin) *ymin = a.extent[1];
+        if (a.extent[2] >= *xmax) *xmax = a.extent[2];
+        if (a.extent[3] >= *ymax) *ymax = a.extent[3];
+    }
+}
