@@ -2,9 +2,10 @@
 // runs it with the close box and the button bar disabled, a heading naming it, and the heaps
 // compacted afterwards.
 #include "app/app_shell.h"
-#include "app/app_design_list.h"
-#include "app/app_globals.h"
-#include "app/s_memory.h"
+#include "mfc/sjis.h"
+#include "map2d/design_list.h"
+#include "sys/app_globals.h"
+#include "sys/s_memory.h"
 #include "glib/glib_panes.h"
 #include "glib/glib.h"
 #include "glib/glib_input.h"
@@ -24,7 +25,6 @@ const MENU_ITEM* g_subItems[3];
 int g_headingKind = 0;
 MENU_ITEM g_heading[2];
 
-bool Lead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
 // Trims ASCII blanks and full-width blanks at both ends.
 CString Trimmed(const char* s)
@@ -46,7 +46,7 @@ CString Trimmed(const char* s)
             // Only a real full-width blank: its lead byte must start a character.
             const char* p = b;
             while (p < e - 2)
-                p += Lead((unsigned char)*p) ? 2 : 1;
+                p += SJIS_IsLeadByte((unsigned char)*p) ? 2 : 1;
             if (p != e - 2)
                 break;
             e -= 2;
@@ -168,7 +168,7 @@ void APP_BuildHeading(const char* first, const char* second, char out[51])
         const int limit = 50 - 3 - 2;
         int at = 0;
         while (at < limit) {
-            int step = Lead((unsigned char)s[at]) ? 2 : 1;
+            int step = SJIS_IsLeadByte((unsigned char)s[at]) ? 2 : 1;
             if (at + step > limit)
                 break;
             at += step;

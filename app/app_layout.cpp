@@ -2,9 +2,9 @@
 // "DrawWin", inside which the graphic windows of the main 2D view are laid out as one window,
 // four windows or one large and three small ones.
 #include "app/app_shell.h"
-#include "app/app_globals.h"
-#include "app/device_slots.h"
-#include "app/diag.h"
+#include "sys/app_globals.h"
+#include "glib/device_slots.h"
+#include "sys/diag.h"
 #include "ui/tedit.h"
 #include "glib/glib.h"
 #include "glib/glib_cursor.h"
@@ -15,7 +15,7 @@
 #include "glib/glib_msgline.h"
 #include "glib/glib_panes.h"
 #include "map2d/map_services.h"
-#include "app/sys_folder_table.h"
+#include "sys/sys_folder_table.h"
 #include <cstdio>
 #include <cstring>
 

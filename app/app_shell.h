@@ -27,6 +27,8 @@ void APP_SyncMainWindowSlot();
 struct DESIGN_BASIS_CLASS;
 class DESIGN_LIST_CLASS;
 extern DESIGN_LIST_CLASS* APP_DesignList;
+// Number of design names in the list (0 without a list).
+int APP_DesignListCount();
 
 // Module hook records (six hooks each; null unless a module fills them).
 struct APP_MODULE_HOOKS {

@@ -1,22 +1,22 @@
 // The spine of the process: the entry point's body, the start-up order, the checks that may end
 // the start, the callbacks of the main 2D view, the exit confirmation and the teardown.
 #include "app/app_shell.h"
-#include "app/app_design_list.h"
-#include "app/app_globals.h"
-#include "app/app_messages.h"
-#include "app/app_version.h"
-#include "app/device_slots.h"
-#include "app/diag.h"
-#include "app/diag_report.h"
-#include "app/diag_trace.h"
-#include "app/msg_box.h"
-#include "app/progress.h"
-#include "app/s_file.h"
-#include "app/s_folder.h"
-#include "app/s_memory.h"
-#include "app/seh_guard.h"
-#include "app/shell_glib_standin.h"
-#include "app/sys_folder_table.h"
+#include "map2d/design_list.h"
+#include "sys/app_globals.h"
+#include "glib/app_messages.h"
+#include "sys/app_version.h"
+#include "glib/device_slots.h"
+#include "sys/diag.h"
+#include "sys/diag_report.h"
+#include "ui/diag_trace.h"
+#include "sys/msg_box.h"
+#include "ui/progress.h"
+#include "sys/s_file.h"
+#include "sys/s_folder.h"
+#include "sys/s_memory.h"
+#include "sys/seh_guard.h"
+#include "sys/sys_identity.h"
+#include "sys/sys_folder_table.h"
 #include "ui/tedit.h"
 #include "data/data_draw.h"
 #include "data/registered_data.h"
@@ -50,40 +50,7 @@ void APP_ShowTitlePicture();
 namespace {
 DIAG_TRACE_WINDOW g_trace;
 
-// ---- design list ----
 }  // namespace
-
-DESIGN_BASIS_CLASS::DESIGN_BASIS_CLASS() : zero{0, 0}, bytes{0, 0, 1, 1}, one(1), flags{0, 0}
-{
-    for (short& s : slots)
-        s = -1;
-}
-DESIGN_BASIS_CLASS::~DESIGN_BASIS_CLASS() {}
-
-DESIGN_LIST_CLASS::DESIGN_LIST_CLASS() : current(-1), second(-1), values{0, 0}
-{
-    first = new DESIGN_BASIS_CLASS;
-    firstArray.Add(first);
-    secondRecord = new DESIGN_BASIS_CLASS;
-    secondArray.Add(secondRecord);
-    thirdRecord = new DESIGN_BASIS_CLASS;
-    thirdArray.Add(thirdRecord);
-}
-
-DESIGN_LIST_CLASS::~DESIGN_LIST_CLASS()
-{
-    for (INT_PTR i = 0; i < firstArray.GetSize(); ++i) {
-        delete firstArray[i];
-        if (i < secondArray.GetSize())
-            delete secondArray[i];
-        if (i < thirdArray.GetSize())
-            delete thirdArray[i];
-    }
-    firstArray.RemoveAll();
-    secondArray.RemoveAll();
-    thirdArray.RemoveAll();
-    names.RemoveAll();
-}
 
 int APP_DesignListCount() { return APP_DesignList ? (int)APP_DesignList->names.GetSize() : 0; }
 

@@ -1,8 +1,8 @@
 // Save-file dialog, colour dialog and the Windows version for the rest of the program.
 #include "app/app_shell.h"
-#include "app/app_globals.h"
-#include "app/device_slots.h"
-#include "app/diag.h"
+#include "sys/app_globals.h"
+#include "glib/device_slots.h"
+#include "sys/diag.h"
 #include "glib/glib_cursor.h"
 #include "glib/glib_device.h"
 #include "seams/seams_dialogs.h"

@@ -1,7 +1,8 @@
 // The debug dump tool (see dump_tool.h).
 #include "app/dump_tool.h"
-#include "app/app_globals.h"
-#include "app/diag.h"
+#include "mfc/sjis.h"
+#include "sys/app_globals.h"
+#include "sys/diag.h"
 #include "glib/glib_cursor.h"
 #include "glib/glib_device.h"
 #include "seams/seams_data.h"
@@ -21,7 +22,6 @@ struct ENTRY {
     std::vector<unsigned char> bytes;
 };
 
-bool Lead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
 void Write(CALL_TRACE_CLASS* w, const char* text) { w->WriteText(text); }
 
@@ -186,7 +186,7 @@ CString DUMP_BytesToText(int n, const unsigned char* b)
 {
     CString s;
     for (int i = 0; i < n; ++i) {
-        if (Lead(b[i]) && i + 1 < n && b[i + 1] >= 0x40 && b[i + 1] <= 0xFC && b[i + 1] != 0x7F) {
+        if (SJIS_IsLeadByte(b[i]) && i + 1 < n && b[i + 1] >= 0x40 && b[i + 1] <= 0xFC && b[i + 1] != 0x7F) {
             char pair[3] = {(char)b[i], (char)b[i + 1], 0};
             s += pair;
             ++i;

@@ -2,7 +2,7 @@
 // address of an error-report file, with an analysis of its raw stack dump.
 #pragma once
 #include <windows.h>
-#include "app/call_trace.h"
+#include "sys/call_trace.h"
 #include "mfc/afx.h"
 
 // A string of the n bytes: a Shift-JIS pair stays a pair, printable single bytes stay, every

@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <cstdio>
 #include <vector>
-#include "app/s_file.h"
+#include "sys/s_file.h"
 
 namespace {
 double Seconds(LARGE_INTEGER a, LARGE_INTEGER b, LARGE_INTEGER f) { return double(b.QuadPart - a.QuadPart) / f.QuadPart; }

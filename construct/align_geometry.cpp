@@ -6,7 +6,7 @@
 #include <math.h>
 #include <string.h>
 
-#include "app/sys_text.h"
+#include "sys/sys_text.h"
 #include "survey3d/geo_2d.h"
 
 namespace {

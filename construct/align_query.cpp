@@ -5,8 +5,8 @@
 #include <float.h>
 #include <math.h>
 
-#include "app/app_globals.h"
-#include "app/msg_box.h"
+#include "sys/app_globals.h"
+#include "sys/msg_box.h"
 #include "survey3d/geo_2d.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "data/registered_data.h"
 #include "glib/glib.h"
 #include "glib/glib_device.h"
-#include "survey3d/pc_helpers.h"
+#include "data/pc_helpers.h"
 
 void DATA_DrawAll()
 {
@@ -17,25 +17,26 @@ void DATA_DrawAll()
         if (d->pointDisplay.shown)
             DATA_DrawPointClouds(d);
         if (d->surfaceObjects.GetSize() > 1)
-            GL3D_DrawFramesOnMap(d);
+            DATA_DrawFramesOnMap(d);
         if (d->sectionDisplay.shown)
             for (INT_PTR i = 0; i < d->sectionEntries.GetSize(); ++i) {
                 const SECTION_LAYER_ENTRY& e = d->sectionEntries[i];
                 if (e.shown && e.group >= 0 && e.group < d->sectionGroups.GetSize())
-                    ALIGN_DrawSectionEntry(d->sectionGroups[e.group], e.alignmentSet, e.alignment);
+                    if (DATA_Neighbours.drawSectionEntry)
+                        DATA_Neighbours.drawSectionEntry(d->sectionGroups[e.group], e.alignmentSet, e.alignment);
             }
     } else if (d->planDrawingMode == 1) {
-        GL3D_DrawTinsOnMap(d, 0, 0);
+        DATA_DrawTinsOnMap(d, 0, 0);
     }
     if (d->view3d.window) {
         if (MAP_PointSizeRequest != 0) {
             int size = d->view3d.pointSize + (MAP_PointSizeRequest > 0 ? 1 : -1);
             d->view3d.pointSize = size < 1 ? 1 : size > 20 ? 20 : size;
-            GL3D_Redraw(&d->view3d, 0);
+            DATA_RedrawView3D(&d->view3d, 0);
             d->view3d.lastRedraw = 0;
             MAP_PointSizeRequest = 0;
         } else {
-            GL3D_RedrawIfOpen(&d->view3d);
+            DATA_RedrawView3DIfOpen(&d->view3d);
         }
     }
 }
@@ -99,13 +100,15 @@ void DATA_GetPointExtent(REGISTERED_DATA_CLASS* d, double* xmin, double* ymin, d
 void DATA_GetSectionExtent(REGISTERED_DATA_CLASS* d, double* xmin, double* ymin, double* xmax, double* ymax)
 {
     for (INT_PTR i = 0; i < d->sectionGroups.GetSize(); ++i)
-        ALIGN_WidenGroupExtent(d->sectionGroups[i], xmin, ymin, xmax, ymax);
+        if (DATA_Neighbours.widenGroupExtent)
+            DATA_Neighbours.widenGroupExtent(d->sectionGroups[i], xmin, ymin, xmax, ymax);
 }
 
 int SEC_EndMonitorPick()
 {
     if (!SEC_MonitorPickMode)
         return -1;
-    MEAS_ClearPickMarks(6);
+    if (DATA_Neighbours.clearPickMarks)
+        DATA_Neighbours.clearPickMarks(6);
     return 0;
 }

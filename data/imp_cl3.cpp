@@ -8,11 +8,11 @@
 
 #include <vector>
 
-#include "app/diag.h"
+#include "sys/diag.h"
 #include "data/point_layer.h"
 #include "data/text_file.h"
 #include "survey3d/geo_2d.h"
-#include "survey3d/pc_helpers.h"
+#include "data/pc_helpers.h"
 
 namespace {
 

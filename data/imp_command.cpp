@@ -6,12 +6,12 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "app/app_globals.h"
-#include "app/msg_box.h"
+#include "sys/app_globals.h"
+#include "sys/msg_box.h"
 #include "data/data_draw.h"
 #include "data/point_layer.h"
 #include "data/registered_data.h"
-#include "construct/services_construct.h"
+#include "data/data_services.h"
 #include "data/text_file.h"
 #include "data/view_calls.h"
 #include "seams/seams_data.h"
@@ -375,9 +375,9 @@ void DATA_Reopen3DView(REGISTERED_DATA_CLASS* d)
     GLIB_ZoomToDataExtent();
     d->display3d.flag = 0;
     if (d->view3d.window) {
-        GL3D_ReleaseContext(&d->view3d);
-        GL3D_DestroyWindow(&d->view3d);
-        GL3D_OpenView(d);
+        DATA_ReleaseView3DContext(&d->view3d);
+        DATA_DestroyView3DWindow(&d->view3d);
+        DATA_OpenView3D(d);
     }
 }
 
@@ -450,8 +450,8 @@ void IMP_ImportPointFiles()
     GLIB_RedrawAllGroups();
     d->display3d.flag = 0;
     if (d->view3d.window) {
-        GL3D_CloseView(&d->view3d);
-        GL3D_OpenView(d);
+        DATA_CloseView3D(&d->view3d);
+        DATA_OpenView3D(d);
     }
 }
 

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "app/diag.h"
+#include "sys/diag.h"
 #include "data/point_layer.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "app/diag.h"
+#include "sys/diag.h"
 #include "data/point_layer.h"
 #include "data/progress_calls.h"
 

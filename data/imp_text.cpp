@@ -13,7 +13,7 @@
 
 #include <vector>
 
-#include "app/diag.h"
+#include "sys/diag.h"
 #include "data/imp_round.h"
 #include "data/point_layer.h"
 #include "data/progress_calls.h"
@@ -21,7 +21,7 @@
 #include "data/view_calls.h"
 #include "seams/seams_data.h"
 #include "survey3d/geo_2d.h"
-#include "survey3d/pc_helpers.h"
+#include "data/pc_helpers.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <limits.h>
 #include <string.h>
 
-#include "app/app_globals.h"
-#include "app/msg_box.h"
+#include "sys/app_globals.h"
+#include "sys/msg_box.h"
 #include "data/landxml_points.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // LandXML surfaces into the data object and the 3D library.
 #include "data/landxml_register.h"
 
-#include "app/app_globals.h"
-#include "app/progress.h"
+#include "sys/app_globals.h"
+#include "ui/progress.h"
 #include "survey3d/kep_lib.h"
 
 int LANDXML_DATA_TARGET::AppendSurface()

@@ -1,6 +1,7 @@
-// Operations and globals of other areas that the data model uses: the management-section groups
-// of the control data, the 2D map view's flags and the section monitor. neighbour_standin.cpp
-// stands in for the map view, alignment drawing and section monitor until they are linked in.
+// What the data model shares with the layers above it: the management-section groups of the
+// control data, the state flags that the 2D map view and the section monitor set, and the few
+// drawing calls of the construction-data tools that the plan drawing makes. The tools fill
+// DATA_Neighbours when they are linked in; an empty entry does nothing.
 #pragma once
 
 struct SECTION_GROUP_RECORD;
@@ -12,12 +13,17 @@ void CTRL_DeleteSectionGroup(SECTION_GROUP_RECORD* group);
 // point-size request of the button bar (+1 or -1, applied to the 3D view by the drawing).
 extern short MAP_InteractiveRedrawFlag;
 extern short MAP_PointSizeRequest;
-
-// Construction-data tools: draws the alignment that a section layer entry selects (group,
-// alignment set in the group, alignment in the set) on the current 2D view, and widens a plan
-// extent by every alignment of a group.
-void ALIGN_DrawSectionEntry(SECTION_GROUP_RECORD* group, short alignmentSet, short alignment);
-void ALIGN_WidenGroupExtent(SECTION_GROUP_RECORD* group, double* xmin, double* ymin, double* xmax, double* ymax);
-// Section monitor: non-zero while it waits for a pick; the pick marks of a display segment.
+// Section monitor: non-zero while it waits for a pick.
 extern short SEC_MonitorPickMode;
-void MEAS_ClearPickMarks(short segment);
+
+struct DATA_NEIGHBOUR_CALLS {
+    // Draws the alignment that a section layer entry selects (group, alignment set in the
+    // group, alignment in the set) on the current 2D view.
+    void (*drawSectionEntry)(SECTION_GROUP_RECORD* group, short alignmentSet, short alignment);
+    // Widens a plan extent by every alignment of a group.
+    void (*widenGroupExtent)(SECTION_GROUP_RECORD* group, double* xmin, double* ymin, double* xmax,
+                             double* ymax);
+    // Clears the pick marks of a display segment.
+    void (*clearPickMarks)(short segment);
+};
+extern DATA_NEIGHBOUR_CALLS DATA_Neighbours;

@@ -1,5 +1,5 @@
 // Point-cloud layers: registration by file kind, extent, block division and colouring.
-#include "app/static_lock.h"
+#include "sys/static_lock.h"
 #include "data/point_layer.h"
 
 #include <float.h>
@@ -10,11 +10,11 @@
 
 #include <vector>
 
-#include "app/app_globals.h"
-#include "app/diag.h"
-#include "app/msg_box.h"
+#include "sys/app_globals.h"
+#include "sys/diag.h"
+#include "sys/msg_box.h"
 #include "data/file_calls.h"
-#include "construct/services_construct.h"
+#include "data/data_services.h"
 #include "data/view_calls.h"
 #include "seams/seams_data.h"
 

@@ -1,3 +1,3 @@
 // The progress window calls that the readers make.
 #pragma once
-#include "app/progress.h"
+#include "ui/progress.h"

@@ -46,7 +46,7 @@ REGISTERED_DATA_CLASS::REGISTERED_DATA_CLASS()
     display3d.flag = 0;
     memset(display3d.values, 0, sizeof display3d.values);
     display3d.trailing = 0;
-    GL3D_ConstructView(&view3d);
+    DATA_ConstructView3D(&view3d);
 
     totalPhysical = TotalPhysicalMemory();
     for (double& e : extent)
@@ -106,7 +106,7 @@ REGISTERED_DATA_CLASS::~REGISTERED_DATA_CLASS()
     display3d.ranges.RemoveAll();
     display3d.colours.RemoveAll();
     colourRamp.RemoveAll();
-    GL3D_ViewCleanup(&view3d);
+    DATA_CleanupView3D(&view3d);
     witnessEntries.RemoveAll();
     for (INT_PTR i = 0; i < witnessGroups.GetSize(); ++i)
         DATA_FreeWitnessGroup(&witnessGroups[i]);

@@ -4,8 +4,8 @@
 
 #include "afx.h"
 #include "data/point_layer.h"
-#include "construct/services_construct.h"
-#include "view3d/services_view3d.h"
+#include "data/data_services.h"
+#include "data/data_view3d.h"
 
 class KEP_LIB_SUB_CLASS;
 struct SECTION_GROUP_RECORD;

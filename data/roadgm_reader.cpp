@@ -4,7 +4,7 @@
 #include <float.h>
 #include <limits.h>
 
-#include "app/sys_text.h"
+#include "sys/sys_text.h"
 #include "survey3d/geo_2d.h"
 
 namespace {

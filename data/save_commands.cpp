@@ -1,18 +1,19 @@
 // Output-file dialog and the save, restore and clear-all commands.
 #include "data/save_commands.h"
+#include "mfc/sjis.h"
 
 #include <float.h>
 #include <string.h>
 
 #include <string>
 
-#include "app/app_globals.h"
-#include "app/diag.h"
-#include "app/msg_box.h"
+#include "sys/app_globals.h"
+#include "sys/diag.h"
+#include "sys/msg_box.h"
 #include "glib/glib.h"
 #include "glib/glib_device.h"
 #include "seams/seams_file.h"
-#include "view3d/services_view3d.h"
+#include "data/data_view3d.h"
 #include "data/view_calls.h"
 #include "glib/glib_group.h"
 #include "seams/seams_save.h"
@@ -29,8 +30,8 @@ void DefaultPlanRedraw()
     GLIB_CurrentWindow = saved;
 }
 int DefaultIs3DOpen(REGISTERED_DATA_CLASS* d) { return d->view3d.window != NULL; }
-void DefaultClose3D(REGISTERED_DATA_CLASS* d) { GL3D_CloseView(&d->view3d); }
-void DefaultOpen3D(REGISTERED_DATA_CLASS* d) { GL3D_OpenView(d); }
+void DefaultClose3D(REGISTERED_DATA_CLASS* d) { DATA_CloseView3D(&d->view3d); }
+void DefaultOpen3D(REGISTERED_DATA_CLASS* d) { DATA_OpenView3D(d); }
 
 }  // namespace
 
@@ -58,7 +59,6 @@ const OUTPUT_KIND kKinds[7] = {
 const char kAllDescription[] = "すべてのｲﾒｰｼﾞﾌｧｲﾙ";
 const char kAllPattern[] = "*.*";
 
-inline bool IsLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
 // Position of the dot that starts the extension of the file name, or -1.
 int ExtensionDot(const char* path)
@@ -66,7 +66,7 @@ int ExtensionDot(const char* path)
     int dot = -1;
     for (int i = 0; path[i];) {
         unsigned char c = (unsigned char)path[i];
-        if (IsLead(c) && path[i + 1]) {
+        if (SJIS_IsLeadByte(c) && path[i + 1]) {
             i += 2;
             continue;
         }

@@ -1,5 +1,6 @@
 // Save file: byte layout, writers and checked readers, relative references, safe replacement.
 #include "data/save_file.h"
+#include "mfc/sjis.h"
 
 #include <float.h>
 #include <string.h>
@@ -7,9 +8,9 @@
 #include <new>
 #include <vector>
 
-#include "app/app_globals.h"
-#include "app/diag.h"
-#include "app/msg_box.h"
+#include "sys/app_globals.h"
+#include "sys/diag.h"
+#include "sys/msg_box.h"
 #include "data/ctrl_load.h"
 #include "data/save_commands.h"
 #include "data/landxml_register.h"
@@ -22,7 +23,6 @@ SAVE_LOADERS SAVE_Loaders = {ReadLandXmlSurfaces, NULL, CTRL_LoadControlDataFile
 
 namespace {
 
-inline bool IsLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
 // Points per file-layer call.
 const long long kWritePiece = 16666666;
@@ -291,7 +291,7 @@ int SAVE_SplitPath(const char* path, CStringArray* parts)
     const unsigned char* p = (const unsigned char*)path;
     CString cur;
     while (*p) {
-        if (IsLead(*p) && p[1]) {
+        if (SJIS_IsLeadByte(*p) && p[1]) {
             cur += CString((const char*)p, 2);
             p += 2;
             continue;

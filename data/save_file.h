@@ -8,7 +8,7 @@
 // before it changes the registered state; a damaged file is reported and changes nothing.
 #pragma once
 #include "afx.h"
-#include "app/s_file.h"
+#include "sys/s_file.h"
 #include "data/ctrl_data.h"
 #include "data/registered_data.h"
 

@@ -1,5 +1,6 @@
 // Buffered text-file reader: read-ahead thread over two 64 MB buffers, or a C stream.
 #include "data/text_file.h"
+#include "mfc/sjis.h"
 
 #include <fcntl.h>
 #include <float.h>
@@ -9,14 +10,13 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "app/s_memory.h"
+#include "sys/s_memory.h"
 #include "data/file_calls.h"
 
 namespace {
 
 const int kInitialBuffer = 256;
 
-inline bool IsLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
 // The empty text the window shows before the first chunk has arrived.
 char g_emptyWindow[1] = {0};
@@ -427,7 +427,7 @@ int IMP_TrimField(char* text)
     char* q = p;
     while (*q) {
         unsigned char c = (unsigned char)*q;
-        if (IsLead(c) && q[1]) {
+        if (SJIS_IsLeadByte(c) && q[1]) {
             if (!(c == 0x81 && (unsigned char)q[1] == 0x40))
                 keep = q + 2;
             q += 2;
@@ -487,7 +487,7 @@ char* IMP_TextFileNextField(TEXT_FILE_CLASS* r)
         long long k = pos;
         while (k < L) {
             unsigned char c = (unsigned char)s[k];
-            if (IsLead(c) && k + 1 < L) {
+            if (SJIS_IsLeadByte(c) && k + 1 < L) {
                 k += 2;
                 continue;
             }

@@ -13,7 +13,7 @@
 #include <windows.h>
 
 #include "afx.h"
-#include "app/w_lib32.h"
+#include "sys/w_lib32.h"
 
 // Bytes asked of one chunk read; the buffer keeps room for the byte after a trailing CR and NUL.
 const DWORD TEXT_FILE_CHUNK_BYTES = 0x3FFFFFE;

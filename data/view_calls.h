@@ -6,9 +6,6 @@
 #include "glib/glib_group.h"
 #include "glib/glib_msgline.h"
 
-// Redraws the current graphics window of each shown window group (after a layer was emptied or
-// data were added). Defined in view_standin_data.cpp until the graphics library has it.
-void GLIB_RedrawAllGroups();
 // The waiting window "[ %s ]\nﾃﾞｰﾀ処理中です.... しばらくお待ちください。" with the name of the
 // step (a TEDIT message window, wait_window.cpp); null when none was made. Closing destroys it
 // (a null window is left alone).

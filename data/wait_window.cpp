@@ -1,7 +1,7 @@
 // The waiting window of the long data steps: a list-window message naming the step, shown until
 // the step ends.
 #include "data/view_calls.h"
-#include "app/device_slots.h"
+#include "glib/device_slots.h"
 #include "ui/tedit.h"
 
 void* DATA_ShowWaitWindow(const char* step)

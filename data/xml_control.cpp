@@ -1,8 +1,8 @@
 // Control-data file dispatch by the root element.
 #include "data/xml_control.h"
 
-#include "app/app_globals.h"
-#include "app/msg_box.h"
+#include "sys/app_globals.h"
+#include "sys/msg_box.h"
 
 namespace {
 

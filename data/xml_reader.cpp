@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/msg_box.h"
-#include "app/sys_text.h"
+#include "sys/msg_box.h"
+#include "sys/sys_text.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // transforms, world-coordinate primitives, display-list segments and text.
 #pragma once
 #include <windows.h>
-#include "app/w_lib32.h"
+#include "sys/w_lib32.h"
 
 const int GLIB_VIEW_COUNT = 100;
 const int GLIB_SEGMENT_COUNT = 10;

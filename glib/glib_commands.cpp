@@ -3,7 +3,7 @@
 // parameters of the code.
 #include "glib/glib_device.h"
 #include "glib/glib.h"
-#include "app/diag.h"
+#include "sys/diag.h"
 #include "glib/glib_raster.h"
 #include <gdiplus.h>
 #include <cmath>

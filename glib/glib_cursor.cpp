@@ -1,6 +1,6 @@
 // Graphics cursor, cursor slots, pixel-to-world conversion and blinking.
 #include "glib/glib_cursor.h"
-#include "app/device_slots.h"
+#include "glib/device_slots.h"
 #include "glib/glib_device.h"
 #include "glib/glib_flush.h"
 #include "glib/glib_segment.h"

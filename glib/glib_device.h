@@ -2,7 +2,7 @@
 // pens, brushes, fonts, drawing mode, clip, output switches) and the primitives in pixels.
 #pragma once
 #include <windows.h>
-#include "app/device_slots.h"
+#include "glib/device_slots.h"
 #include "glib/glib_queue.h"
 
 // ---- command encoders (codes of the command records) ----

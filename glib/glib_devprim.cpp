@@ -1,9 +1,10 @@
 // Primitives in device pixels: they bring the device state up to date through the caches and
 // encode commands for the window DC (direct drawing on) and the drawing DC (back buffer on).
 #include "glib/glib_device.h"
+#include "mfc/sjis.h"
 #include "glib/glib.h"
 #include "glib/glib_flush.h"
-#include "app/s_memory.h"
+#include "sys/s_memory.h"
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -677,7 +678,7 @@ void GLIB_DrawTextDevice(int x, int y, int cw, int ch, int weight, double angle,
         int k = 0;
         while (k < len) {
             unsigned char c = (unsigned char)text[k];
-            int step = ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) ? 2 : 1;
+            int step = SJIS_IsLeadByte(c) ? 2 : 1;
             if (k + step > 1024)
                 break;
             k += step;

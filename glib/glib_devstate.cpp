@@ -3,9 +3,9 @@
 #include "glib/glib_device.h"
 #include "glib/glib.h"
 #include "glib/glib_flush.h"
-#include "app/diag.h"
-#include "app/msg_box.h"
-#include "app/app_globals.h"
+#include "sys/diag.h"
+#include "sys/msg_box.h"
+#include "sys/app_globals.h"
 #include <gdiplus.h>
 #include <cmath>
 

@@ -1,8 +1,8 @@
 // Drawing-state save and restore, the saved states of list-window waits, drive kinds and the
 // start-up of the library's timing.
 #include "glib/glib_drawstate.h"
-#include "app/diag.h"
-#include "app/s_memory.h"
+#include "sys/diag.h"
+#include "sys/s_memory.h"
 #include "glib/glib_cursor.h"
 #include "glib/glib_flush.h"
 #include "glib/glib_input.h"

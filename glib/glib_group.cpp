@@ -7,8 +7,8 @@
 #include "glib/glib_flush.h"
 #include "glib/glib_segment.h"
 #include "glib/glib_input.h"
-#include "app/device_slots.h"
-#include "app/s_memory.h"
+#include "glib/device_slots.h"
+#include "sys/s_memory.h"
 #include "glib/glib_textinput.h"
 #include <algorithm>
 #include <climits>
@@ -762,4 +762,24 @@ void GLIB_RestoreRedrawState(GLIB_REDRAW_STATE* r)
                 GLIB_ClearViewGroupFlag(f, v);
         }
     GLIB_RestoreAttributes(&r->attr);
+}
+
+// Redraws the current graphics window of each shown window group (after a layer was emptied
+// or data were added).
+void GLIB_RedrawAllGroups()
+{
+    short keep = GLIB_CurrentWindow;
+    for (int g = 0; g < GLIB_GROUP_COUNT; ++g) {
+        if (!GLIB_Groups[g].redraw)
+            continue;
+        for (int k = 0; k < 6; ++k) {
+            const GLIB_GROUP_WINDOW& w = GLIB_Groups[g].windows[k];
+            if (w.slot < 0 || !w.shown)
+                continue;
+            GLIB_CurrentWindow = (short)(5 + 6 * g + k);
+            GLIB_RedrawWindow();
+        }
+    }
+    GLIB_CurrentWindow = keep;
+    GLIB_InvalidateWindow(-1);
 }

@@ -115,3 +115,7 @@ struct GLIB_REDRAW_STATE {
 };
 short GLIB_SaveRedrawState(GLIB_REDRAW_STATE* record);
 void GLIB_RestoreRedrawState(GLIB_REDRAW_STATE* record);
+
+// Redraws the current graphics window of each shown window group (after a layer was emptied
+// or data were added).
+void GLIB_RedrawAllGroups();

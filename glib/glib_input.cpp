@@ -1,9 +1,9 @@
 // Input queue, key table, end flags and the input loop of the graphics windows.
 #include "glib/glib_input.h"
-#include "app/app_globals.h"
-#include "app/app_messages.h"
-#include "app/device_slots.h"
-#include "app/diag.h"
+#include "sys/app_globals.h"
+#include "glib/app_messages.h"
+#include "glib/device_slots.h"
+#include "sys/diag.h"
 #include "glib/glib_cursor.h"
 #include "glib/glib_device.h"
 #include "glib/glib_drawstate.h"

@@ -1,10 +1,10 @@
 // Message line, kind line, message area and prompts.
 #include "glib/glib_msgline.h"
-#include "app/s_memory.h"
+#include "sys/s_memory.h"
 #include "glib/glib.h"
 #include "glib/glib_flush.h"
 #include "glib/glib_input.h"
-#include "glib/glib_input_fields.h"
+#include "sys/glib_input_fields.h"
 #include "glib/glib_textinput.h"
 #include <cstdarg>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // Child panes, the edit popup menu and the rows of clickable items.
 #include "glib/glib_panes.h"
-#include "app/device_slots.h"
-#include "app/diag.h"
+#include "glib/device_slots.h"
+#include "sys/diag.h"
 #include "glib/glib.h"
 #include "glib/glib_input.h"
 #include <cstring>

@@ -1,15 +1,14 @@
 #include "glib/glib_print.h"
-#include "app/app_globals.h"
-#include "app/app_messages.h"
-#include "app/device_slots.h"
-#include "app/diag.h"
-#include "app/msg_box.h"
+#include "sys/app_globals.h"
+#include "glib/app_messages.h"
+#include "glib/device_slots.h"
+#include "sys/diag.h"
+#include "sys/msg_box.h"
 #include "glib/glib.h"
 #include "glib/glib_device.h"
 #include "glib/glib_dib.h"
 #include "glib/glib_flush.h"
 #include "seams/seams_print.h"
-#include "ui/dlg_base.h"
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -22,66 +21,27 @@ GLIB_PRINT_STATE GLIB_Print = {};
 GLIB_PAGE_LAYOUT GLIB_DefaultPageLayout = {0, 0, 0, 0, 100, 100, 100, 100, 1, 60, 80, 1};
 std::atomic<int> GLIB_PrintCancelFlag{0};
 
+GLIB_PRINT_PROGRESS_CALLS GLIB_PrintProgress = {};
+
 namespace {
+
+// Text lines of the progress window (its controls are made by the dialog kit).
+const int kProgressLine1 = 1000, kProgressLine2 = 1001;
 
 std::atomic<unsigned> g_pendingError{0};
 // The code of a print job that was cancelled (no message for it).
 const DWORD kPrintCancelledCode = 3003;
-const int kProgressLine1 = 1000, kProgressLine2 = 1001, kProgressCancel = 1010;
-
-// The modeless progress window of a job with its cancel button.
-class PRINT_PROGRESS_CLASS : public DLG_BASE_CLASS {
-public:
-    int cancelled = 0;
-    int OnInitControls() override
-    {
-        DLG_CreateControls(this, kProgressLine1, DLG_TYPE_TEXT, DLG_CLASS_STATIC, 0, WS_CHILD | WS_VISIBLE | SS_CENTER,
-                           5, 5, 110, 10);
-        DLG_CreateControls(this, kProgressLine2, DLG_TYPE_TEXT, DLG_CLASS_STATIC, 0, WS_CHILD | WS_VISIBLE | SS_CENTER,
-                           5, 17, 110, 10);
-        DLG_CreateControls(this, kProgressCancel, DLG_TYPE_TEXT, DLG_CLASS_BUTTON, 0,
-                           WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 35, 32, 50, 14);
-        SetDlgItemTextA(window, kProgressLine1, "[ 印刷ﾃﾞｰﾀ作成中 ]");
-        SetDlgItemTextA(window, kProgressCancel, "ｷｬﾝｾﾙ");
-        return 0;
-    }
-    void OnButtonClicked(int id) override
-    {
-        if (id == kProgressCancel) {
-            cancelled = 1;
-            GLIB_PrintCancelFlag = 1;
-        }
-    }
-    void OnCancel() override
-    {
-        cancelled = 1;
-        GLIB_PrintCancelFlag = 1;
-    }
-    void OnOK() override {}
-};
-
-PRINT_PROGRESS_CLASS* g_progress = nullptr;
 
 void OpenProgress()
 {
-    g_progress = new PRINT_PROGRESS_CLASS;
-    DLG_STYLE_BLOCK block = {DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 0, 0, 120, 52};
-    DLG_ConstructTemplated(g_progress, &block, "印刷", nullptr);
-    g_progress->owner = APP_MainWindow;
-    if (!DLG_CreateModeless(g_progress)) {
-        delete g_progress;
-        g_progress = nullptr;
-    }
+    if (GLIB_PrintProgress.open)
+        GLIB_PrintProgress.open();
 }
 
 void CloseProgress()
 {
-    if (!g_progress)
-        return;
-    if (g_progress->window && IsWindow(g_progress->window))
-        DLG_End(g_progress, 0);
-    delete g_progress;
-    g_progress = nullptr;
+    if (GLIB_PrintProgress.close)
+        GLIB_PrintProgress.close();
 }
 
 BOOL CALLBACK AbortProc(HDC, int)
@@ -89,9 +49,9 @@ BOOL CALLBACK AbortProc(HDC, int)
     if (APP_MainWindow && IsWindow(APP_MainWindow))
         BringWindowToTop(APP_MainWindow);
     APP_PumpMessages();
-    if (!g_progress)
+    if (!GLIB_PrintProgress.window || !GLIB_PrintProgress.window())
         return FALSE;
-    if (!g_progress->cancelled)
+    if (!GLIB_PrintProgress.cancelled || !GLIB_PrintProgress.cancelled())
         return TRUE;
     CloseProgress();
     return FALSE;
@@ -161,7 +121,7 @@ void Flush()
 
 }  // namespace
 
-HWND GLIB_PrintProgressWindow() { return g_progress ? g_progress->window : NULL; }
+HWND GLIB_PrintProgressWindow() { return GLIB_PrintProgress.window ? GLIB_PrintProgress.window() : NULL; }
 
 int GLIB_PrintComputeGeometry(const GLIB_PAGE_LAYOUT* l, const GLIB_PRINTER_CAPS* c, GLIB_PAGE_GEOMETRY* g)
 {

@@ -1,10 +1,11 @@
 // Drawing-command queue and the drawing thread.
+#include "sys/msg_box.h"
 #include "glib/glib_queue.h"
 #include "glib/glib_device.h"
 #include "glib/glib_flush.h"
-#include "app/diag.h"
-#include "app/app_globals.h"
-#include "app/s_memory.h"
+#include "sys/diag.h"
+#include "sys/app_globals.h"
+#include "sys/s_memory.h"
 #include "seams/seams_glib.h"
 #include <cstdlib>
 #include <gdiplus.h>
@@ -192,3 +193,8 @@ void GLIB_FlushDrawing()
         DIAG_ApiErrorFatal(line, "GLIB_Z");
     }
 }
+
+namespace {
+// Message boxes of the system layer flush the drawing first, so the screen under a box is whole.
+const bool boxFlushInstalled = (MSG_BoxHooks.flushDrawing = GLIB_FlushDrawing, true);
+}  // namespace

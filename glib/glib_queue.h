@@ -4,7 +4,7 @@
 #include <windows.h>
 #include <atomic>
 #include <vector>
-#include "app/w_lib32.h"
+#include "sys/w_lib32.h"
 
 struct GLIB_CMD_BUFFER {
     unsigned char* data;

@@ -4,8 +4,8 @@
 #include "glib/glib_raster.h"
 #include "glib/glib_device.h"
 #include "glib/glib_flush.h"
-#include "app/diag.h"
-#include "app/s_memory.h"
+#include "sys/diag.h"
+#include "sys/s_memory.h"
 #include <cstring>
 #include <vector>
 

@@ -5,8 +5,8 @@
 #include "glib/glib_flush.h"
 #include "glib/glib_segment.h"
 #include "glib/glib_cursor.h"
-#include "app/diag.h"
-#include "app/device_slots.h"
+#include "sys/diag.h"
+#include "glib/device_slots.h"
 #include <cmath>
 #include <cstring>
 

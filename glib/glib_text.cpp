@@ -1,6 +1,7 @@
 // Text in world coordinates (box layout of single- and double-byte characters, device-font or
 // stroke glyphs), attribute save and restore, vertical text mode and pixel helpers.
 #include "glib/glib_internal.h"
+#include "mfc/sjis.h"
 #include "glib/glib_segment.h"
 #include "glib/glib_flush.h"
 #include <cmath>
@@ -16,13 +17,12 @@ namespace {
 // The device's standard character cell.
 const int kCellWidth = 8, kCellHeight = 16;
 
-inline bool IsLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
 void Count(const char* text, int* d, int* s)
 {
     *d = *s = 0;
     for (const unsigned char* p = (const unsigned char*)text; *p;) {
-        if (IsLead(*p) && p[1]) {
+        if (SJIS_IsLeadByte(*p) && p[1]) {
             ++*d;
             p += 2;
         } else {
@@ -214,7 +214,7 @@ void DrawTextInViews(double x, double y, const char* text, int d, int s)
         double c = t.cosAngle, sn = t.sinAngle;
         double px = xs[0], py = ys[0];
         for (const unsigned char* p = (const unsigned char*)text; *p;) {
-            bool wide = IsLead(*p) && p[1];
+            bool wide = SJIS_IsLeadByte(*p) && p[1];
             double P = wide ? t.widePitch : t.narrowPitch;
             const double* f = wide ? t.wideFrac : t.narrowFrac;
             double gw = P * (1 - f[0] - f[1]), gh = t.height * (1 - f[2] - f[3]);

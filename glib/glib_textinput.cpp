@@ -1,12 +1,13 @@
 // The single-line text input.
 #include "glib/glib_textinput.h"
-#include "app/app_globals.h"
-#include "app/app_messages.h"
-#include "app/device_slots.h"
-#include "app/diag.h"
+#include "mfc/sjis.h"
+#include "sys/app_globals.h"
+#include "glib/app_messages.h"
+#include "glib/device_slots.h"
+#include "sys/diag.h"
 #include "glib/glib.h"
 #include "glib/glib_input.h"
-#include "glib/glib_input_fields.h"
+#include "sys/glib_input_fields.h"
 #include <imm.h>
 #include <cstdio>
 #include <cstring>
@@ -25,14 +26,14 @@ int ByteKind(const char* buffer, int pos)
 {
     int i = 0;
     while (i < pos) {
-        if (GLIB_IsLeadByte((unsigned char)buffer[i]))
+        if (SJIS_IsLeadByte((unsigned char)buffer[i]))
             i += 2;
         else
             i += 1;
     }
     if (i > pos)
         return 2;
-    return GLIB_IsLeadByte((unsigned char)buffer[pos]) ? 1 : 0;
+    return SJIS_IsLeadByte((unsigned char)buffer[pos]) ? 1 : 0;
 }
 
 // Length of a text cut to max bytes without leaving a lead byte last.
@@ -44,7 +45,7 @@ int CutLength(const char* text, int max)
     int i = 0, last = 0;
     while (i < max) {
         last = i;
-        i += GLIB_IsLeadByte((unsigned char)text[i]) ? 2 : 1;
+        i += SJIS_IsLeadByte((unsigned char)text[i]) ? 2 : 1;
     }
     return i > max ? last : max;
 }
@@ -465,13 +466,13 @@ void GLIB_InputTypeChar(int code)
 {
     if (Protected()) {
         int trail;
-        if (GLIB_IsLeadByte((unsigned char)code))
+        if (SJIS_IsLeadByte((unsigned char)code))
             TakeTrailByte(&trail);
         return;
     }
     unsigned char bytes[2] = {(unsigned char)code, 0};
     int n = 1;
-    if (GLIB_IsLeadByte(bytes[0])) {
+    if (SJIS_IsLeadByte(bytes[0])) {
         int trail;
         if (!TakeTrailByte(&trail))
             return;  // a lone lead byte is dropped

@@ -3,6 +3,7 @@
 // characters, a default text and an optional column counter.
 #pragma once
 #include <windows.h>
+#include "mfc/sjis.h"
 
 const int GLIB_TEXT_INPUT_MAX = 255;
 
@@ -61,4 +62,3 @@ const char* GLIB_GetInputText();
 // Resets the field (start-up): colours, empty buffers, inactive.
 void GLIB_InitTextInput();
 // True for a byte that begins a Shift-JIS double-byte character.
-inline bool GLIB_IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }

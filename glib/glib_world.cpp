@@ -3,8 +3,8 @@
 #include "glib/glib.h"
 #include "glib/glib_device.h"
 #include "glib/glib_segment.h"
-#include "app/diag.h"
-#include "app/s_memory.h"
+#include "sys/diag.h"
+#include "sys/s_memory.h"
 #include <algorithm>
 #include <cmath>
 #include <cstring>

@@ -1,5 +1,6 @@
 // CString: storage, Shift-JIS character walking and the string operations.
 #include "afx.h"
+#include "sjis.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -18,18 +19,17 @@ const EmptyString g_empty = {0, 0, '\0'};
 
 inline char* EmptyChars() { return const_cast<char*>(&g_empty.chNil); }
 
-inline bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
 // Bytes of the character at p, which lies before end.
 inline int CharBytes(const char* p, const char* end)
 {
-    return (IsLeadByte((unsigned char)*p) && p + 1 < end) ? 2 : 1;
+    return (SJIS_IsLeadByte((unsigned char)*p) && p + 1 < end) ? 2 : 1;
 }
 
 // Bytes of the character at p in a zero-terminated text.
 inline int CharBytesZ(const char* p)
 {
-    return (IsLeadByte((unsigned char)p[0]) && p[1] != '\0') ? 2 : 1;
+    return (SJIS_IsLeadByte((unsigned char)p[0]) && p[1] != '\0') ? 2 : 1;
 }
 
 // Whether the zero-terminated set holds the character of n bytes at ch.
@@ -62,7 +62,7 @@ inline bool IsBlank(char c)
 inline unsigned NextCharValue(const unsigned char*& p)
 {
     unsigned c = *p++;
-    if (IsLeadByte((unsigned char)c) && *p != '\0') c = (c << 8) | *p++;
+    if (SJIS_IsLeadByte((unsigned char)c) && *p != '\0') c = (c << 8) | *p++;
     return c;
 }
 

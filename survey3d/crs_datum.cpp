@@ -9,10 +9,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/app_globals.h"
-#include "app/msg_box.h"
-#include "app/s_folder.h"
-#include "app/sys_text.h"
+#include "sys/app_globals.h"
+#include "sys/msg_box.h"
+#include "sys/s_folder.h"
+#include "sys/sys_text.h"
 #include "survey3d/geo_2d.h"
 
 namespace {

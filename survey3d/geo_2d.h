@@ -11,6 +11,7 @@
 #pragma once
 #include <cstdint>
 #include "survey3d/geo_types.h"
+#include "sys/sys_round.h"
 
 // ---- tolerance -------------------------------------------------------------------------
 extern double GEO_TOLERANCE;           // 0.7071068 x 10^-n
@@ -111,7 +112,6 @@ int GEO_FindSelfCrossingsPairwise(const double* X, const double* Y, int n, int* 
 int GEO_FindSelfCrossingsGrid(const double* X, const double* Y, int n, int* i, int* j);
 
 // ---- numbers ---------------------------------------------------------------------------
-double GEO_RoundDecimals(double x, int n);
 double GEO_DmsToDegrees(double v);
 
 // ---- hashes of the coordinate map keys -------------------------------------------------

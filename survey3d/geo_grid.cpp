@@ -1,7 +1,7 @@
 // Cell grids: the single-level index table, its bounded form and the multi-level grid.
 #include "survey3d/geo_grid.h"
 
-#include "app/sys_text.h"
+#include "sys/sys_text.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,8 +4,8 @@
 
 #include <float.h>
 #include <cstdio>
-#include "app/diag.h"
-#include "app/progress.h"
+#include "sys/diag.h"
+#include "sys/sys_progress.h"
 #include "seams/seams.h"
 #include "seams/seams_kep.h"
 #include "survey3d/contour.h"
@@ -311,32 +311,34 @@ KEP_LIB_SUB_CLASS::~KEP_LIB_SUB_CLASS() = default;
 
 void KEP_LIB_SUB_CLASS::OnStage(long stage)
 {
-    APP_SetProgressMessage(APP_ProgressWindow, 0, KEP_StageText(stage));
+    if (SYS_Progress.setMessage) SYS_Progress.setMessage(APP_ProgressWindow, 0, KEP_StageText(stage));
 }
 
 void KEP_LIB_SUB_CLASS::OnRange(long long minimum, long long maximum)
 {
-    APP_RestartProgress(APP_ProgressWindow, minimum, maximum);
+    if (SYS_Progress.restart) SYS_Progress.restart(APP_ProgressWindow, minimum, maximum);
 }
 
 void KEP_LIB_SUB_CLASS::OnPosition(long long position)
 {
-    APP_StepProgress(APP_ProgressWindow, position);
+    if (SYS_Progress.step) SYS_Progress.step(APP_ProgressWindow, position);
 }
 
 void KEP_LIB_SUB_CLASS::OnAdvance(long long delta)
 {
-    APP_StepProgress(APP_ProgressWindow, APP_GetProgressPosition(APP_ProgressWindow) + delta);
+    if (SYS_Progress.step && SYS_Progress.position)
+        SYS_Progress.step(APP_ProgressWindow, SYS_Progress.position(APP_ProgressWindow) + delta);
 }
 
-void KEP_LIB_SUB_CLASS::OnWorkBegin() { progressWasOpen_ = APP_IsProgressOpen(APP_ProgressWindow); }
+void KEP_LIB_SUB_CLASS::OnWorkBegin() { progressWasOpen_ = SYS_Progress.isOpen && SYS_Progress.isOpen(APP_ProgressWindow); }
 
 long KEP_LIB_SUB_CLASS::IsCancelled()
 {
     const DWORD t = SEAM_GetTickCount();
-    if (t - APP_GetProgressPumpTick(APP_ProgressWindow) < 100) return 0;
-    APP_PumpProgress(APP_ProgressWindow, t);
+    if (!SYS_Progress.pumpTick || !SYS_Progress.pump) return 0;
+    if (t - SYS_Progress.pumpTick(APP_ProgressWindow) < 100) return 0;
+    SYS_Progress.pump(APP_ProgressWindow, t);
     // Only a window that was open for this work and has been closed since means "abort";
     // a caller that opened none never has its registration thrown away.
-    return (progressWasOpen_ && !APP_IsProgressOpen(APP_ProgressWindow)) ? 1 : 0;
+    return (progressWasOpen_ && SYS_Progress.isOpen && !SYS_Progress.isOpen(APP_ProgressWindow)) ? 1 : 0;
 }

@@ -6,8 +6,8 @@
 #include <cfloat>
 #include <climits>
 #include <cstring>
-#include "app/diag.h"
-#include "app/s_memory.h"
+#include "sys/diag.h"
+#include "sys/s_memory.h"
 #include "survey3d/geo_2d.h"
 #include "survey3d/kep_lib.h"
 

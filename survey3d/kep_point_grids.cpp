@@ -8,7 +8,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
-#include "app/sys_text.h"
+#include "sys/sys_text.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include "app/s_memory.h"
+#include "sys/s_memory.h"
 #include "survey3d/geo_2d.h"
 
 namespace {

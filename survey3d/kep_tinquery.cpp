@@ -7,7 +7,7 @@
 #include <vector>
 #include "survey3d/geo_2d.h"
 #include "survey3d/kep_frames.h"
-#include "view3d/camera_geometry.h"
+#include "survey3d/camera_geometry.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #pragma once
 #include <cstdint>
 #include "survey3d/kep_data.h"
-#include "view3d/camera_geometry.h"
+#include "survey3d/camera_geometry.h"
 
 struct KEP_VIEW_VOLUME {
     double eyeX, eyeY, eyeZ;

@@ -3,8 +3,8 @@
 #include "ui/dlg_hooks.h"
 #include "ui/dlg_open_list.h"
 #include "ui/dlg_exception_filter.h"
-#include "app/seh_guard.h"
-#include "app/diag.h"
+#include "sys/seh_guard.h"
+#include "sys/diag.h"
 #include "seams/seams_dialogs.h"
 #include <algorithm>
 

@@ -1,3 +1,3 @@
 // The program's exception filter (the exception reporter), as the dialog procedure's guard uses it.
 #pragma once
-#include "app/diag_report.h"
+#include "sys/diag_report.h"

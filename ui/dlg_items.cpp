@@ -1,7 +1,7 @@
 #include "ui/dlg_items.h"
-#include "app/msg_box.h"
-#include "app/app_globals.h"
-#include "app/s_memory.h"
+#include "sys/msg_box.h"
+#include "sys/app_globals.h"
+#include "sys/s_memory.h"
 #include <oleauto.h>
 #include <cfloat>
 #include <float.h>

@@ -1,6 +1,6 @@
 #include "ui/dlg_layout.h"
 #include "ui/dlg_items.h"
-#include "app/diag.h"
+#include "sys/diag.h"
 #include <algorithm>
 #include <cstring>
 #include <string>

@@ -4,7 +4,7 @@
 #include "ui/dlg_open_list.h"
 #include "glib/glib_flush.h"
 #include "glib/glib_device.h"
-#include "app/diag.h"
+#include "sys/diag.h"
 #include <cstring>
 
 DLG_GRAPHICS_HOOKS DLG_GraphicsHooks = {};

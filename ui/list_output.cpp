@@ -1,8 +1,9 @@
 #include "ui/list_output.h"
-#include "app/app_globals.h"
-#include "app/diag.h"
-#include "app/msg_box.h"
-#include "app/sys_text.h"
+#include "mfc/sjis.h"
+#include "sys/app_globals.h"
+#include "sys/diag.h"
+#include "sys/msg_box.h"
+#include "sys/sys_text.h"
 #include "glib/glib.h"
 #include "glib/glib_device.h"
 #include "glib/glib_print.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-bool LeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
 // The row text cut to the output width without splitting a character.
 std::string Cut(const char* text, int width)
@@ -25,7 +25,7 @@ std::string Cut(const char* text, int width)
         return s;
     int k = 0;
     while (k < width) {
-        int step = LeadByte((unsigned char)s[k]) ? 2 : 1;
+        int step = SJIS_IsLeadByte((unsigned char)s[k]) ? 2 : 1;
         if (k + step > width)
             break;
         k += step;

@@ -1,11 +1,11 @@
 // Command menus from tables of menu entries, and the lock of the level-0 menu.
 #include "ui/menu_table.h"
-#include "app/diag.h"
-#include "app/s_memory.h"
-#include "app/sys_text.h"
+#include "sys/diag.h"
+#include "sys/s_memory.h"
+#include "sys/sys_text.h"
 #include "glib/glib.h"
 #include "glib/glib_input.h"
-#include "glib/glib_listfit_standin.h"
+#include "ui/tedit_listfit.h"
 #include <algorithm>
 #include <cstring>
 

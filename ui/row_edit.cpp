@@ -1,6 +1,6 @@
 #include "ui/row_edit.h"
-#include "app/app_globals.h"
-#include "app/msg_box.h"
+#include "sys/app_globals.h"
+#include "sys/msg_box.h"
 #include "glib/glib.h"
 #include "ui/dlg_items.h"
 #include <cmath>

@@ -2,8 +2,8 @@
 // reading and writing of cell texts (toggles and choices keep their state in the text).
 #include "ui/tedit_internal.h"
 #include "ui/tedit.h"
-#include "app/diag.h"
-#include "app/s_memory.h"
+#include "sys/diag.h"
+#include "sys/s_memory.h"
 #include "glib/glib.h"
 #include "glib/glib_device.h"
 #include "glib/glib_textinput.h"

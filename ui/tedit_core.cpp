@@ -1,12 +1,13 @@
 // TEDIT windows: the window record with its three row sets, row layouts and cell attributes,
 // creation on a free view and device slot, rows, placing and destruction.
 #include "ui/tedit_internal.h"
+#include "mfc/sjis.h"
 #include "ui/tedit.h"
-#include "app/app_globals.h"
-#include "app/device_slots.h"
-#include "app/diag.h"
-#include "app/s_memory.h"
-#include "app/sys_text.h"
+#include "sys/app_globals.h"
+#include "glib/device_slots.h"
+#include "sys/diag.h"
+#include "sys/s_memory.h"
+#include "sys/sys_text.h"
 #include "glib/glib.h"
 #include "glib/glib_cursor.h"
 #include "glib/glib_device.h"
@@ -211,7 +212,7 @@ void TEDIT_FormatField(char* out, const char* text, int n)
     if (len == n) {
         int i = 0;
         while (i < n) {
-            if (GLIB_IsLeadByte((unsigned char)out[i])) {
+            if (SJIS_IsLeadByte((unsigned char)out[i])) {
                 if (i + 1 >= n) {
                     out[i] = ' ';
                     break;

@@ -2,8 +2,8 @@
 // bottom), scrolling of the body by pixel copies, the scroll bar, and the clickable cell items.
 #include "ui/tedit.h"
 #include "ui/tedit_internal.h"
-#include "app/device_slots.h"
-#include "app/diag.h"
+#include "glib/device_slots.h"
+#include "sys/diag.h"
 #include "glib/glib.h"
 #include "glib/glib_device.h"
 #include "glib/glib_flush.h"

@@ -2,9 +2,9 @@
 // validation, toggles and choices, cursor movement, paging, row sets, and the callbacks.
 #include "ui/tedit.h"
 #include "ui/tedit_internal.h"
-#include "app/diag.h"
-#include "app/s_memory.h"
-#include "app/sys_text.h"
+#include "sys/diag.h"
+#include "sys/s_memory.h"
+#include "sys/sys_text.h"
 #include "glib/glib.h"
 #include "glib/glib_device.h"
 #include "glib/glib_flush.h"

@@ -2,15 +2,16 @@
 // and row layouts, world placement, the wrappers that keep the caller's drawing state, window
 // states, and the ready-made string-list and message windows.
 #include "ui/tedit.h"
+#include "mfc/sjis.h"
 #include "ui/tedit_internal.h"
-#include "app/device_slots.h"
-#include "app/diag.h"
-#include "app/s_memory.h"
+#include "glib/device_slots.h"
+#include "sys/diag.h"
+#include "sys/s_memory.h"
 #include "glib/glib.h"
 #include "glib/glib_device.h"
 #include "glib/glib_flush.h"
 #include "glib/glib_input.h"
-#include "glib/glib_listfit_standin.h"
+#include "ui/tedit_listfit.h"
 #include "glib/glib_panes.h"
 #include "glib/glib_textinput.h"
 #include <algorithm>
@@ -456,7 +457,7 @@ int TEDIT_WrapLines(const char* text, int maxWidth, char*** outLines, int* outCo
                 break;
             continue;
         }
-        if (GLIB_IsLeadByte(c) && text[i + 1]) {
+        if (SJIS_IsLeadByte(c) && text[i + 1]) {
             // A double-byte character that would straddle the wrap column begins the next line.
             if (n + 2 > maxWidth && n > 0) {
                 *out++ = 0;

@@ -5,7 +5,7 @@
 #include "data/registered_data.h"
 #include "glib/glib_fixture.h"
 #include "support/fake_msgbox.h"
-#include "survey3d/pc_helpers.h"
+#include "data/pc_helpers.h"
 
 namespace {
 

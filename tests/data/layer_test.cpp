@@ -6,7 +6,7 @@
 
 #include "data/point_layer.h"
 #include "data/registered_data.h"
-#include "construct/services_construct.h"
+#include "data/data_services.h"
 #include "support/fake_msgbox.h"
 
 namespace {

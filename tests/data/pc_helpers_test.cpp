@@ -4,7 +4,7 @@
 
 #include "data/text_file.h"
 #include "reader_fixture.h"
-#include "survey3d/pc_helpers.h"
+#include "data/pc_helpers.h"
 
 namespace {
 // A layer of a regular grid of points (spacing 1) with its blocks.

@@ -1,6 +1,6 @@
 // The waiting window of the long data steps: a real list window naming the step exists while a
 // colouring runs and is gone when it ends.
-#include "tedit/tedit_fixture.h"
+#include "ui_tedit/tedit_fixture.h"
 #include <string>
 #include "data/point_layer.h"
 #include "data/view_calls.h"

@@ -2,7 +2,7 @@
 #include "glib_fixture.h"
 #include "support/fake_msgbox.h"
 #include "support/fatal_capture.h"
-#include "app/diag.h"
+#include "sys/diag.h"
 #include <cmath>
 
 TEST_F(MemoryDevice, StartUpLeavesViewZeroCurrentWithTheDefaultAttributes)

@@ -2,7 +2,7 @@
 // that exception instead, so the test can look at what was reported.
 #pragma once
 #include <windows.h>
-#include "app/seh_guard.h"
+#include "sys/seh_guard.h"
 
 struct FatalCapture {
     bool raised = false;

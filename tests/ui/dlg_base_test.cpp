@@ -2,8 +2,8 @@
 #include "support/fake_msgbox.h"
 #include "support/fatal_capture.h"
 #include "support/seam_override.h"
-#include "app/diag.h"
-#include "app/msg_box.h"
+#include "sys/diag.h"
+#include "sys/msg_box.h"
 #include "ui/dlg_hooks.h"
 #include "glib/glib_device.h"
 #include <cstring>

@@ -1,8 +1,8 @@
 #include "tests/ui/dlg_fixture.h"
 #include "support/seam_override.h"
-#include "app/app_globals.h"
-#include "app/diag.h"
-#include "app/diag_trace.h"
+#include "sys/app_globals.h"
+#include "sys/diag.h"
+#include "ui/diag_trace.h"
 #include "seams/seams_dialogs.h"
 #include "ui/dlg_folder.h"
 #include <objbase.h>

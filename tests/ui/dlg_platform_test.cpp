@@ -2,7 +2,7 @@
 // thread, the real shell folder browser, resizing with anchors.
 #include "tests/ui/dlg_fixture.h"
 #include "support/fatal_capture.h"
-#include "app/diag.h"
+#include "sys/diag.h"
 #include "ui/dlg_folder.h"
 #include "ui/dlg_layout.h"
 #include <float.h>

@@ -1,0 +1,51 @@
+// The 3D view as the data model sees it: the view record the data object holds, and the calls
+// the data model makes of the 3D view. The 3D view sits above the data model and fills
+// DATA_View3D when it is linked in; an empty entry takes the default written beside it, which
+// keeps the record consistent without any 3D window.
+#pragma once
+#include <windows.h>
+
+class REGISTERED_DATA_CLASS;
+
+struct GL3D_VIEW {
+    HWND window;         // not null while the view is open
+    int pointSize;       // 1..20
+    int lastRedraw;
+    double values[3];    // set to 0 by the data object
+    unsigned char flag;  // set to 1 by the data object
+    void* tinDisplay;    // the data object's TIN display block
+    void* state;         // the 3D view's own state, owned by the 3D view (null until it opens)
+};
+
+struct DATA_VIEW3D_CALLS {
+    // Opens the 3D view over the data when something is displayable (default: nothing).
+    void (*openView)(REGISTERED_DATA_CLASS* data);
+    // Closes the window (default: destroys it when it exists).
+    void (*closeView)(GL3D_VIEW* view);
+    // Frees what the view owns when the data object goes (default: closeView).
+    void (*cleanup)(GL3D_VIEW* view);
+    // One frame; with interrupt 1 returns 1 at once when input is pending (default: invalidates).
+    int (*redraw)(GL3D_VIEW* view, int interrupt);
+    // Undoes the GL state and deletes the context (default: nothing).
+    void (*releaseContext)(GL3D_VIEW* view);
+    // Destroys the window (default: closeView).
+    void (*destroyWindow)(GL3D_VIEW* view);
+    // Plan drawing of the TINs: the outside and exclusion frames, or the shaded triangles
+    // (default: nothing).
+    void (*drawFramesOnMap)(REGISTERED_DATA_CLASS* data);
+    void (*drawTinsOnMap)(REGISTERED_DATA_CLASS* data, int a, int b);
+};
+extern DATA_VIEW3D_CALLS DATA_View3D;
+
+// The record as the data object makes it: all zero, point size 1.
+void DATA_ConstructView3D(GL3D_VIEW* view);
+void DATA_OpenView3D(REGISTERED_DATA_CLASS* data);
+void DATA_CloseView3D(GL3D_VIEW* view);
+void DATA_CleanupView3D(GL3D_VIEW* view);
+int DATA_RedrawView3D(GL3D_VIEW* view, int interrupt);
+// Redraws an open view with interruption and keeps the answer in lastRedraw; 0 when closed.
+int DATA_RedrawView3DIfOpen(GL3D_VIEW* view);
+void DATA_ReleaseView3DContext(GL3D_VIEW* view);
+void DATA_DestroyView3DWindow(GL3D_VIEW* view);
+void DATA_DrawFramesOnMap(REGISTERED_DATA_CLASS* data);
+void DATA_DrawTinsOnMap(REGISTERED_DATA_CLASS* data, int a, int b);

@@ -1,0 +1,288 @@
+#include "sys/static_lock.h"
+#include "data/pc_helpers.h"
+
+#include <float.h>
+#include <math.h>
+#include <omp.h>
+
+#include "sys/app_globals.h"
+#include "sys/diag.h"
+#include "data/neighbour_calls.h"
+#include "data/data_services.h"
+#include "glib/glib.h"
+#include "glib/glib_device.h"
+#include "sys/msg_box.h"
+#include "data/imp_round.h"
+#include "data/point_layer.h"
+#include "data/text_file.h"
+#include "survey3d/geo_2d.h"
+
+void KEP_PolylineBounds(double xr[2], double yr[2], const double* X, const double* Y, int n)
+{
+    xr[0] = yr[0] = 1.7976931348623157e308;
+    xr[1] = yr[1] = -1.7976931348623157e308;
+    for (int i = 0; i < n; ++i) {
+        if (X[i] < xr[0]) xr[0] = X[i];
+        if (X[i] > xr[1]) xr[1] = X[i];
+        if (Y[i] < yr[0]) yr[0] = Y[i];
+        if (Y[i] > yr[1]) yr[1] = Y[i];
+    }
+}
+
+namespace {
+CRITICAL_SECTION* PointLayerLock()
+{
+    static STATIC_LOCK lock;
+    return &lock.section;
+}
+}  // namespace
+
+long KEP_SelectPointsInPolygon(const POINT_LAYER_RECORD* layer, const double* X, const double* Y, int count,
+                               CArray<long, long>* selected)
+{
+    selected->RemoveAll();
+    if (count < 3 || layer->P_array.GetSize() == 0)
+        return 0;
+    double xr[2], yr[2];
+    KEP_PolylineBounds(xr, yr, X, Y, count);
+    if (xr[0] > layer->max_x || yr[0] > layer->max_y || xr[1] < layer->min_x || yr[1] < layer->min_y)
+        return 0;
+    const BLOCK_DIVISION& d = layer->division;
+    if (d.blocks.GetSize() != d.Zd)
+        return 0;
+    long c0 = IMP_BlockIndex(xr[0], layer->min_x, d.Div_x, d.Xd), c1 = IMP_BlockIndex(xr[1], layer->min_x, d.Div_x, d.Xd);
+    long r0 = IMP_BlockIndex(yr[0], layer->min_y, d.Div_y, d.Yd), r1 = IMP_BlockIndex(yr[1], layer->min_y, d.Div_y, d.Yd);
+    const DXYZ* p = layer->P_array.GetData();
+    CRITICAL_SECTION* lock = PointLayerLock();
+    for (long z = 0; z < d.Zd; ++z) {
+        const BLOCK_COLUMN_ARRAY& level = d.blocks[z];
+#pragma omp parallel for schedule(static)
+        for (long col = c0; col <= c1; ++col) {
+            for (long row = r0; row <= r1; ++row) {
+                const BLOCK_INDEX_LIST& list = level.GetData()[col].GetData()[row];
+                if (list.GetSize() == 0)
+                    continue;
+                GEO_BOX box = {col * d.Div_x + layer->min_x, row * d.Div_y + layer->min_y,
+                               (col + 1) * d.Div_x + layer->min_x, (row + 1) * d.Div_y + layer->min_y};
+                // The last block takes the points on the maximum edge as well.
+                if (col == d.Xd - 1) box.maxX = layer->max_x;
+                if (row == d.Yd - 1) box.maxY = layer->max_y;
+                if (GEO_PolygonVersusBox(&box, count, X, Y) == 0)
+                    continue;  // the block lies wholly outside the fence
+                for (INT_PTR k = 0; k < list.GetSize(); ++k) {
+                    long i = list.GetData()[k];
+                    if (GEO_PointInPolygon(X, Y, count, p[i].x, p[i].y) != 1) {
+                        EnterCriticalSection(lock);
+                        selected->Add(i);
+                        LeaveCriticalSection(lock);
+                    }
+                }
+            }
+        }
+    }
+    return (long)selected->GetSize();
+}
+
+namespace {
+inline unsigned int FromPatch(const S_PATCH_NORMAL& c) { return 0x40000000u | c.b << 16 | c.g << 8 | c.r; }
+}  // namespace
+
+bool KEP_CheckLayerColouring(const POINT_LAYER_RECORD* layer)
+{
+    unsigned char mode = layer->colourKind ? *layer->colourKind : 0;
+    if (mode == 3 && !layer->singleColour) {
+        MSG_Box(APP_BoxOwner(), "おかしいわ", "処理中止", 0x2040);
+        return false;
+    }
+    return true;
+}
+
+unsigned int KEP_GetPointColour(const POINT_LAYER_RECORD* layer, long i)
+{
+    // No box here: this runs per point inside the parallel drawing loop.
+    unsigned char mode = layer->colourKind ? *layer->colourKind : 0;
+    const CArray<S_PATCH_NORMAL, const S_PATCH_NORMAL&>* a = nullptr;
+    switch (mode) {
+    case 0: a = &layer->fileColours; break;
+    case 1: a = &layer->elevationColours; break;
+    case 2: a = &layer->intensityColours; break;
+    case 3: return layer->singleColour ? *layer->singleColour : KEP_FALLBACK_POINT_COLOUR;
+    default: return KEP_FALLBACK_POINT_COLOUR;
+    }
+    if (i < 0 || i >= a->GetSize())
+        return KEP_FALLBACK_POINT_COLOUR;
+    return FromPatch(a->GetData()[i]);
+}
+
+long KEP_FindPointsNearXY(const POINT_LAYER_RECORD* layer, double X, double Y, DXYZ* found, double radius)
+{
+    found->x = X, found->y = Y, found->z = 1.7976931348623157e308;
+    const BLOCK_DIVISION& d = layer->division;
+    if (layer->P_array.GetSize() == 0 || d.Xd <= 0 || d.Yd <= 0 || d.blocks.GetSize() != d.Zd)
+        return -1;
+    const DXYZ* p = layer->P_array.GetData();
+    double g = radius;
+    double best = DBL_MAX;
+    long bestIndex = -1;
+    auto searchBlock = [&](long col, long row) {
+        for (long z = 0; z < d.Zd; ++z) {
+            const BLOCK_INDEX_LIST& list = d.blocks[z][col][row];
+            for (INT_PTR k = 0; k < list.GetSize(); ++k) {
+                long i = list.GetData()[k];
+                double dx = X - p[i].x, dy = Y - p[i].y;
+                if (fabs(dx) > g || fabs(dy) > g)
+                    continue;
+                double s = dx * dx + dy * dy;
+                if (s < best) {
+                    best = s;
+                    bestIndex = i;
+                    g = sqrt(s);
+                }
+            }
+        }
+    };
+    long c = IMP_BlockIndex(X, layer->min_x, d.Div_x, d.Xd), r = IMP_BlockIndex(Y, layer->min_y, d.Div_y, d.Yd);
+    long c0 = c, c1 = c, r0 = r, r1 = r;
+    searchBlock(c, r);
+    long previous = -2;
+    for (;;) {
+        double wx0 = X - g, wx1 = X + g, wy0 = Y - g, wy1 = Y + g;
+        long n0 = c0, n1 = c1, m0 = r0, m1 = r1;
+        if (n0 > 0 && wx0 < layer->min_x + n0 * d.Div_x) --n0;
+        if (n1 < d.Xd - 1 && wx1 > layer->min_x + (n1 + 1) * d.Div_x) ++n1;
+        if (m0 > 0 && wy0 < layer->min_y + m0 * d.Div_y) --m0;
+        if (m1 < d.Yd - 1 && wy1 > layer->min_y + (m1 + 1) * d.Div_y) ++m1;
+        if (n0 == c0 && n1 == c1 && m0 == r0 && m1 == r1)
+            break;
+        for (long col = n0; col <= n1; ++col)
+            for (long row = m0; row <= m1; ++row)
+                if (col < c0 || col > c1 || row < r0 || row > r1)
+                    searchBlock(col, row);
+        c0 = n0, c1 = n1, r0 = m0, r1 = m1;
+        if (bestIndex >= 0 && bestIndex == previous)
+            break;
+        previous = bestIndex;
+    }
+    if (bestIndex >= 0)
+        *found = p[bestIndex];
+    return bestIndex;
+}
+
+int GEO_ReadTransformMatrix(TEXT_FILE_CLASS* file, GEO_MATRIX* m)
+{
+    m->SetSize(4);
+    for (int j = 0; j < 4; ++j)
+        (*m)[j].SetSize(4);
+    for (int i = 0; i < 4; ++i) {
+        if (!IMP_TextFileNextLine(file))
+            return 1;
+        for (int j = 0; j < 4; ++j) {
+            (*m)[j][i] = 1.7976931348623157e308;
+            char* f = IMP_TextFileNextField(file);
+            if (!f)
+                continue;
+            int status = 0;
+            double v = IMP_TextToDouble(f, &status);
+            if (status != 0)
+                return -1;
+            (*m)[j][i] = IMP_RoundDecimals(v, 6);
+        }
+    }
+    return 0;
+}
+
+void GEO_TransformPoint3D(const GEO_MATRIX& m, double* X, double* Y, double* Z)
+{
+    double x = *X, y = *Y, z = *Z;
+    const double* a = m[0].GetData();
+    const double* b = m[1].GetData();
+    const double* c = m[2].GetData();
+    *X = IMP_RoundDecimals(a[0] * x + a[1] * y + a[2] * z + a[3], 6);
+    *Y = IMP_RoundDecimals(b[0] * x + b[1] * y + b[2] * z + b[3], 6);
+    *Z = IMP_RoundDecimals(c[0] * x + c[1] * y + c[2] * z + c[3], 6);
+}
+
+// ---- drawing -----------------------------------------------------------------------------
+
+void KEP_ThinBlocksForView(const POINT_LAYER_RECORD* layer)
+{
+    long N = layer->Count();
+    const BLOCK_DIVISION& d = layer->division;
+    if (N == 0 || d.Xd <= 0 || d.Yd <= 0 || d.Zd <= 0 || d.blocks.GetSize() != d.Zd)
+        return;
+    KEP_CheckLayerColouring(layer);
+    double w = GLIB_GetWorldPerPixel(-1);
+    if (!(w > 0.0))
+        return;
+    // A layer whose points share a coordinate has no spacing or no block size: one pixel each.
+    double spacing = layer->spacing > 0.0 ? layer->spacing : w;
+    double divx = d.Div_x > 0.0 ? d.Div_x : w;
+    double divy = d.Div_y > 0.0 ? d.Div_y : w;
+    double scale = w / spacing * 5.0;
+    long di = scale >= (double)N ? N : (long)scale;
+    if (di < 1)
+        di = 1;
+    double mesh = divx / w > divy / w ? divx / w : divy / w;
+    bool onePerBlock = mesh < 1.0;
+    int jn = 1;
+    if (onePerBlock) {
+        double step = 1.0 / mesh;
+        jn = step > 1e6 ? 1000000 : (int)step;
+        if (jn < 1)
+            jn = 1;
+        DIAG_Trace("　--- > ブロック抜き\n");
+    }
+    if (MAP_InteractiveRedrawFlag)
+        di = di > N / 5 ? N : di * 5;
+    DIAG_Trace("scale = %f,   di = %ld\n", scale, di);
+    DIAG_Trace("mesh_scale = %f,  jn = %d\n", mesh, jn);
+    GLIB_FlushPolylineBatch();
+    GLIB_PointBatchOn = true;
+    double markSize = GLIB_Attr.markSize * 0.2;
+    const GLIB_VIEW& v = GLIB_Views[GLIB_State.currentView >= 0 ? GLIB_State.currentView : 0];
+    double vx0 = v.wx1 < v.wx2 ? v.wx1 : v.wx2, vx1 = v.wx1 < v.wx2 ? v.wx2 : v.wx1;
+    double vy0 = v.wy1 < v.wy2 ? v.wy1 : v.wy2, vy1 = v.wy1 < v.wy2 ? v.wy2 : v.wy1;
+    const DXYZ* p = layer->P_array.GetData();
+    CRITICAL_SECTION* lock = PointLayerLock();
+    long Xd = d.Xd, Yd = d.Yd, Zd = d.Zd;
+#pragma omp parallel for schedule(static)
+    for (long col = 0; col < Xd; col += jn) {
+        double cx0 = layer->min_x + col * divx;
+        if (cx0 > vx1 || cx0 + divx < vx0)
+            continue;
+        for (long row = 0; row < Yd; row += jn) {
+            double cy0 = layer->min_y + row * divy;
+            if (cy0 > vy1 || cy0 + divy < vy0)
+                continue;
+            for (long z = 0; z < Zd; z += jn) {
+                const BLOCK_INDEX_LIST& list = d.blocks.GetData()[z].GetData()[col].GetData()[row];
+                INT_PTR count = list.GetSize();
+                INT_PTR step = onePerBlock ? (count ? count : 1) : di;
+                for (INT_PTR k = 0; k < count; k += step) {
+                    long i = list.GetData()[k];
+                    const DXYZ& q = p[i];
+                    if (q.x < vx0 || q.x > vx1 || q.y < vy0 || q.y > vy1)
+                        continue;
+                    unsigned int colour = KEP_GetPointColour(layer, i);
+                    EnterCriticalSection(lock);
+                    if (scale <= 1.0)
+                        GLIB_DrawMark(q.x, q.y, -1, (int)colour, (int)colour, markSize, -1.0);
+                    else
+                        GLIB_DrawPoint(q.x, q.y, (int)colour);
+                    LeaveCriticalSection(lock);
+                }
+            }
+        }
+    }
+    GLIB_QueuePolyPoints();
+    GLIB_PointBatchOn = false;
+}
+
+void KEP_DrawPointMarks(const CArray<WITNESS_POINT, const WITNESS_POINT&>& points, int colour, double size)
+{
+    for (INT_PTR i = 0; i < points.GetSize(); ++i) {
+        const WITNESS_POINT& w = points[i];
+        GLIB_DrawMark(w.y, w.x, 48, 0x40000000, -1, 2.0 * size, 0.5);
+        GLIB_DrawFilledCircle(w.y, w.x, 0.2 * size, 0, 0x40000000, 1, colour, 128);
+    }
+}

@@ -1,0 +1,58 @@
+// The construction-data tools' commands until the tools are built: each tells the user that it
+// is not available yet and returns, so that the command loop stays correct. The plan extent is
+// the real union of the registered data.
+#include "construct/construct_services.h"
+#include "sys/app_globals.h"
+#include "sys/msg_box.h"
+#include "data/data_draw.h"
+#include "data/registered_data.h"
+#include <cstdio>
+
+namespace {
+void NotYet(const char* name)
+{
+    char text[256];
+    snprintf(text, sizeof text, "[ %s ]\n\nこの機能はまだ利用できません。", name);
+    MSG_Box(APP_BoxOwner(), text, "確認", MB_OK | MB_ICONINFORMATION | MB_TASKMODAL);
+}
+}  // namespace
+
+void DISP_PointCloudConditions() { NotYet("点群 表示条件"); }
+void DISP_SurfaceConditions() { NotYet("面データ 表示条件"); }
+void DISP_SectionConditions() { NotYet("管理断面 表示条件"); }
+void DISP_WitnessPointConditions() { NotYet("立会点 表示条件"); }
+void DISP_PointCloudLayerInfo() { NotYet("ﾚｲﾔ 情報"); }
+void DISP_DisplayParameters() { NotYet("表示パラメータ"); }
+void MEAS_PointInfo() { NotYet("点の情報"); }
+void MEAS_Distance() { NotYet("距 離"); }
+void MEAS_Area() { NotYet("面 積"); }
+void EVAL_RegisterSurfaceModel() { NotYet("面データ 登録"); }
+void EVAL_DeleteSurfaceModel() { NotYet("面データ 削除"); }
+void EVAL_RunEvaluation() { NotYet("規格値設定と評価実行"); }
+short EVAL_ShowLegend(REGISTERED_DATA_CLASS*)
+{
+    NotYet("判例表示");
+    return 0;
+}
+void EVAL_DeletePendingWindow() {}
+void ALIGN_RegisterControlData() { NotYet("管理断面 登録"); }
+void ALIGN_DeleteControlData() { NotYet("管理断面 削除"); }
+void ALIGN_RegisterWitnessPoints() { NotYet("立会点 登録"); }
+void ALIGN_DeleteWitnessPointGroups() { NotYet("立会点 削除"); }
+void SEC_ComputeStationOffset() { NotYet("SPW計算"); }
+void SEC_WitnessPointInfo() { NotYet("立会点 属性情報"); }
+void SEC_ReverseDirection() { NotYet("方向反転"); }
+void SEC_ShowWitnessSection() { NotYet("立会断面"); }
+void SEC_MonitorParameters() { NotYet("断面モニター設定"); }
+void SEC_ShowManagementSection(int) { NotYet("管理断面"); }
+void SEC_ShowArbitrarySection(int) { NotYet("任意断面"); }
+void CRS_ChangeDatumCommand() { NotYet("測地系変更"); }
+
+void DATA_GetPlanExtent(double* xmin, double* ymin, double* xmax, double* ymax)
+{
+    if (!DATA_Registered)
+        return;
+    double zmin = 1.7976931348623157e308, zmax = -1.7976931348623157e308;
+    DATA_GetPointExtent(DATA_Registered, xmin, ymin, &zmin, xmax, ymax, &zmax);
+    DATA_GetSectionExtent(DATA_Registered, xmin, ymin, xmax, ymax);
+}

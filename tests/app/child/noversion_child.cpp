@@ -1,4 +1,0 @@
-// A program file without a version resource: exits 0 when the version text is empty.
-#include "app/app_version.h"
-
-int main() { return APP_GetProductVersion().IsEmpty() ? 0 : 1; }

@@ -1,0 +1,478 @@
+#include "viewer_process.h"
+#include "glib/device_slots.h"
+#include <cstdio>
+#include <cstring>
+
+namespace {
+const char kTitle[] = "蒼穹整備省  施工３Ｄデータ閲覧器";
+// Rows of the menu lists: the system font cell plus 5 pixels, below a margin of 2 pixels.
+int RowPitch()
+{
+    return APP_SystemFontHeightFor(APP_GetBaseFontHeight(), GetSystemMetrics(SM_CXFULLSCREEN)) + 5;
+}
+const int kMenuMargin = 2;
+const int kTotalRows = 39;  // rows of the main menu
+
+std::string ModuleFolder()
+{
+    char path[MAX_PATH] = "";
+    GetModuleFileNameA(NULL, path, sizeof path);
+    char* slash = strrchr(path, '\\');
+    if (slash)
+        slash[1] = 0;
+    return path;
+}
+
+struct Search {
+    DWORD pid;
+    const char* className;
+    std::string caption;
+    bool prefix;
+    HWND found;
+};
+
+BOOL CALLBACK FindTop(HWND w, LPARAM lp)
+{
+    Search* s = (Search*)lp;
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    if (pid != s->pid || !IsWindowVisible(w))
+        return TRUE;
+    char cls[64] = "";
+    GetClassNameA(w, cls, sizeof cls);
+    if (strcmp(cls, s->className) != 0)
+        return TRUE;
+    std::string t = WindowTitle(w);
+    if (s->prefix ? t.rfind(s->caption, 0) == 0 : t == s->caption) {
+        s->found = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void DeleteTree(const std::string& folder)
+{
+    WIN32_FIND_DATAA f;
+    HANDLE h = FindFirstFileA((folder + "\\*").c_str(), &f);
+    if (h != INVALID_HANDLE_VALUE) {
+        do {
+            std::string n = f.cFileName;
+            if (n == "." || n == "..")
+                continue;
+            std::string p = folder + "\\" + n;
+            if (f.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                DeleteTree(p);
+            else
+                DeleteFileA(p.c_str());
+        } while (FindNextFileA(h, &f));
+        FindClose(h);
+    }
+    RemoveDirectoryA(folder.c_str());
+}
+}  // namespace
+
+std::string WindowTitle(HWND w)
+{
+    char t[512] = "";
+    GetWindowTextA(w, t, sizeof t);
+    return t;
+}
+
+ViewerProcess::ViewerProcess(bool withData)
+{
+    char temp[MAX_PATH];
+    GetTempPathA(sizeof temp, temp);
+    char name[64];
+    static int counter = 0;
+    snprintf(name, sizeof name, "kova_e2e_%lu_%d", GetCurrentProcessId(), ++counter);
+    folder = std::string(temp) + name;
+    CreateDirectoryA(folder.c_str(), NULL);
+    CopyFileA((ModuleFolder() + "kova_viewer.exe").c_str(), (folder + "\\kova_viewer.exe").c_str(), FALSE);
+    if (withData)
+        CreateDirectoryA((folder + "\\DATA").c_str(), NULL);
+}
+
+ViewerProcess::~ViewerProcess()
+{
+    if (pi_.hProcess) {
+        if (WaitForSingleObject(pi_.hProcess, 0) != WAIT_OBJECT_0) {
+            TerminateProcess(pi_.hProcess, 99);
+            WaitForSingleObject(pi_.hProcess, 5000);
+        }
+        CloseHandle(pi_.hProcess);
+        CloseHandle(pi_.hThread);
+    }
+    DeleteTree(folder);
+}
+
+bool ViewerProcess::Start(const std::string& arguments)
+{
+    std::string cmd = "\"" + folder + "\\kova_viewer.exe\"";
+    if (!arguments.empty())
+        cmd += " " + arguments;
+    std::vector<char> line(cmd.begin(), cmd.end());
+    line.push_back(0);
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    return CreateProcessA(NULL, line.data(), NULL, NULL, FALSE, 0, NULL, folder.c_str(), &si, &pi_) != 0;
+}
+
+HWND ViewerProcess::WaitMainWindow(unsigned timeoutMs)
+{
+    Search s = {pi_.dwProcessId, "KOVA_CLASS", kTitle, true, NULL};
+    bool standing = WaitFor([&] {
+        EnumWindows(FindTop, (LPARAM)&s);
+        // The main window counts once its menu column stands.
+        return s.found && !MenuWindows(s.found).empty();
+    }, timeoutMs);
+    if (!standing)
+        return NULL;
+    WaitForInputIdle(pi_.hProcess, 5000);
+    Sleep(300);
+    // The first layouts (a maximise arriving late) rebuild the menu column: wait until it stands again.
+    if (!WaitFor([&] { return !MenuWindows(s.found).empty(); }, 5000))
+        return NULL;
+    return s.found;
+}
+
+HWND ViewerProcess::WaitBox(const std::string& caption, unsigned timeoutMs)
+{
+    Search s = {pi_.dwProcessId, "#32770", caption, false, NULL};
+    WaitFor([&] {
+        s.found = NULL;
+        EnumWindows(FindTop, (LPARAM)&s);
+        return s.found != NULL;
+    }, timeoutMs);
+    return s.found;
+}
+
+bool ViewerProcess::HasFocus(HWND dialog)
+{
+    if (GetForegroundWindow() != dialog)
+        return false;
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(dialog, NULL), &info))
+        return false;
+    return info.hwndFocus == dialog || IsChild(dialog, info.hwndFocus);
+}
+
+HWND ViewerProcess::AnyBox()
+{
+    struct Any {
+        DWORD pid;
+        HWND found;
+    } a = {pi_.dwProcessId, NULL};
+    EnumWindows(
+        [](HWND w, LPARAM lp) -> BOOL {
+            Any* a = (Any*)lp;
+            DWORD pid = 0;
+            GetWindowThreadProcessId(w, &pid);
+            char cls[64] = "";
+            GetClassNameA(w, cls, sizeof cls);
+            if (pid == a->pid && IsWindowVisible(w) && strcmp(cls, "#32770") == 0 && WindowTitle(w) != "出力") {
+                a->found = w;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        (LPARAM)&a);
+    return a.found;
+}
+
+std::string ViewerProcess::BoxText(HWND box)
+{
+    HWND text = GetDlgItem(box, 0xFFFF);
+    return text ? WindowTitle(text) : "";
+}
+
+void ViewerProcess::Answer(HWND box, int id) { PostMessageA(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
+
+int ViewerProcess::WaitExit(unsigned timeoutMs)
+{
+    if (!pi_.hProcess || WaitForSingleObject(pi_.hProcess, timeoutMs) != WAIT_OBJECT_0)
+        return -1;
+    DWORD code = 0;
+    GetExitCodeProcess(pi_.hProcess, &code);
+    return (int)code;
+}
+
+std::vector<HWND> ChildrenOfClass(HWND parent, const char* className)
+{
+    std::vector<HWND> out;
+    for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        char cls[64] = "";
+        GetClassNameA(c, cls, sizeof cls);
+        if (strcmp(cls, className) == 0)
+            out.push_back(c);
+    }
+    return out;
+}
+
+std::vector<HWND> MenuWindows(HWND main)
+{
+    std::vector<HWND> menus;
+    for (HWND c : ChildrenOfClass(main, "KOVA_CLASS"))
+        if (WindowTitle(c).empty() && IsWindowVisible(c) && (GetWindowLongA(c, GWL_STYLE) & WS_DLGFRAME))
+            menus.push_back(c);
+    // Right-most first: the main menu stands at the right edge, sub-menus open to its left.
+    for (size_t i = 0; i < menus.size(); ++i)
+        for (size_t j = i + 1; j < menus.size(); ++j) {
+            RECT a, b;
+            GetWindowRect(menus[i], &a);
+            GetWindowRect(menus[j], &b);
+            if (b.left > a.left)
+                std::swap(menus[i], menus[j]);
+        }
+    return menus;
+}
+
+HWND FindChildByTitlePrefix(HWND parent, const std::string& prefix)
+{
+    for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+        if (WindowTitle(c).rfind(prefix, 0) == 0)
+            return c;
+    return NULL;
+}
+
+void ClickRow(HWND menu, int row)
+{
+    int top = 0;
+    if (GetWindowLongA(menu, GWL_STYLE) & WS_VSCROLL) {
+        // A scrolled list: bring the row into view from the top or the bottom.
+        RECT rc;
+        GetClientRect(menu, &rc);
+        int visible = (rc.bottom - 2 * kMenuMargin) / RowPitch();
+        if (row >= visible) {
+            SendMessageA(menu, WM_VSCROLL, SB_BOTTOM, 0);
+            top = kTotalRows - visible;
+        } else {
+            SendMessageA(menu, WM_VSCROLL, SB_TOP, 0);
+        }
+    }
+    const int pitch = RowPitch();
+    LPARAM at = MAKELPARAM(20, kMenuMargin + (row - top) * pitch + pitch / 2);
+    PostMessageA(menu, WM_MOUSEMOVE, 0, at);
+    Sleep(150);
+    PostMessageA(menu, WM_MOUSEMOVE, 0, at);
+    Sleep(150);
+    PostMessageA(menu, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageA(menu, WM_LBUTTONUP, 0, at);
+}
+
+HWND ClickRowForBox(ViewerProcess& v, HWND menu, int row, const std::string& caption)
+{
+    for (int attempt = 0; attempt < 6; ++attempt) {
+        ClickRow(menu, row);
+        if (HWND box = v.WaitBox(caption, 2500))
+            return box;
+    }
+    return NULL;
+}
+
+std::string RowPixels(HWND menu, int row)
+{
+    RECT rc;
+    GetClientRect(menu, &rc);
+    POINT origin = {0, kMenuMargin + row * RowPitch()};
+    ClientToScreen(menu, &origin);
+    HDC screen = GetDC(NULL);
+    std::string out;
+    for (int y = 0; y < RowPitch(); ++y)
+        for (int x = 0; x < rc.right; x += 1) {
+            COLORREF c = GetPixel(screen, origin.x + x, origin.y + y);
+            out.append((const char*)&c, 3);
+        }
+    ReleaseDC(NULL, screen);
+    return out;
+}
+
+bool SaveScreen(const std::string& path)
+{
+    HDC screen = GetDC(NULL);
+    int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+    HDC mem = CreateCompatibleDC(screen);
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 24;
+    void* bits = nullptr;
+    HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, NULL, 0);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    BitBlt(mem, 0, 0, w, h, screen, 0, 0, SRCCOPY);
+    GdiFlush();
+    int stride = (w * 3 + 3) & ~3;
+    BITMAPFILEHEADER fh = {};
+    fh.bfType = 0x4D42;
+    fh.bfOffBits = sizeof fh + sizeof bi.bmiHeader;
+    fh.bfSize = fh.bfOffBits + stride * h;
+    FILE* f = fopen(path.c_str(), "wb");
+    bool ok = f != nullptr;
+    if (f) {
+        fwrite(&fh, sizeof fh, 1, f);
+        fwrite(&bi.bmiHeader, sizeof bi.bmiHeader, 1, f);
+        fwrite(bits, stride, h, f);
+        fclose(f);
+    }
+    SelectObject(mem, old);
+    DeleteObject(bmp);
+    DeleteDC(mem);
+    ReleaseDC(NULL, screen);
+    return ok;
+}
+
+void PressButton(HWND dialog, int id)
+{
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)GetDlgItem(dialog, id));
+}
+
+void TypeText(HWND dialog, int id, const std::string& text)
+{
+    HWND edit = GetDlgItem(dialog, id);
+    SendMessageA(edit, WM_SETTEXT, 0, (LPARAM)text.c_str());
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS), (LPARAM)edit);
+}
+
+void PickEntry(HWND dialog, int id, int index)
+{
+    HWND combo = GetDlgItem(dialog, id);
+    SendMessageA(combo, CB_SETCURSEL, (WPARAM)index, 0);
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), (LPARAM)combo);
+}
+
+std::string ControlText(HWND dialog, int id)
+{
+    HWND c = GetDlgItem(dialog, id);
+    if (!c)
+        return "";
+    int n = (int)SendMessageA(c, WM_GETTEXTLENGTH, 0, 0);
+    std::string text(n + 1, '\0');
+    SendMessageA(c, WM_GETTEXT, (WPARAM)(n + 1), (LPARAM)&text[0]);
+    text.resize(strlen(text.c_str()));
+    return text;
+}
+
+HWND ControlByText(HWND dialog, const std::string& text)
+{
+    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+        if (WindowTitle(c) == text)
+            return c;
+    return NULL;
+}
+
+HWND ControlOfClass(HWND dialog, const char* className)
+{
+    std::vector<HWND> found = ChildrenOfClass(dialog, className);
+    return found.empty() ? NULL : found[0];
+}
+
+void PressKey(HWND dialog, UINT vk)
+{
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    GetGUIThreadInfo(GetWindowThreadProcessId(dialog, NULL), &info);
+    HWND target = info.hwndFocus ? info.hwndFocus : dialog;
+    const UINT scan = MapVirtualKeyA(vk, 0);
+    PostMessageA(target, WM_KEYDOWN, vk, 1 | scan << 16);
+    PostMessageA(target, WM_KEYUP, vk, 1 | scan << 16 | 3u << 30);
+}
+
+std::vector<std::string> ListEntries(HWND list)
+{
+    std::vector<std::string> out;
+    int n = (int)SendMessageA(list, LB_GETCOUNT, 0, 0);
+    for (int i = 0; i < n; ++i) {
+        // Asked in UTF-16: the text comes back across processes without a code page in between.
+        wchar_t wide[512] = L"";
+        int len = (int)SendMessageW(list, LB_GETTEXTLEN, i, 0);
+        if (len >= 0 && len < 512)
+            SendMessageW(list, LB_GETTEXT, i, (LPARAM)wide);
+        char text[1024] = "";
+        WideCharToMultiByte(CP_ACP, 0, wide, -1, text, sizeof text, NULL, NULL);
+        out.push_back(text);
+    }
+    return out;
+}
+
+bool IsChecked(HWND dialog, int id) { return SendMessageA(GetDlgItem(dialog, id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+bool ChooseFile(ViewerProcess& v, const std::string& caption, const std::string& path)
+{
+    HWND chooser = v.WaitDialog(caption);
+    if (!chooser)
+        return false;
+    // The file name box of the chooser: an edit, or a combo box with an edit.
+    HWND name = NULL;
+    for (int id : {0x480 /* edt1 */, 0x47C /* cmb13 */})
+        if ((name = GetDlgItem(chooser, id)) != NULL && IsWindowVisible(name))
+            break;
+    if (!name)
+        return false;
+    SendMessageA(name, WM_SETTEXT, 0, (LPARAM)path.c_str());
+    PostMessageA(chooser, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)GetDlgItem(chooser, IDOK));
+    return WaitFor([&] { return !IsWindow(chooser) || !IsWindowVisible(chooser); });
+}
+
+HWND DrawingPane(HWND main)
+{
+    HWND best = NULL;
+    long bestArea = 0;
+    for (HWND c = GetWindow(main, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        if (WindowTitle(c) != "DrawWin" || !IsWindowVisible(c))
+            continue;
+        RECT r;
+        GetClientRect(c, &r);
+        long area = (long)r.right * r.bottom;
+        if (area > bestArea) {
+            bestArea = area;
+            best = c;
+        }
+    }
+    return best;
+}
+
+std::vector<COLORREF> WindowPixels(HWND window)
+{
+    RECT rc;
+    GetClientRect(window, &rc);
+    POINT origin = {0, 0};
+    ClientToScreen(window, &origin);
+    const int w = rc.right, h = rc.bottom;
+    std::vector<COLORREF> out;
+    if (w <= 0 || h <= 0)
+        return out;
+    HDC screen = GetDC(NULL);
+    HDC mem = CreateCompatibleDC(screen);
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = -h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, NULL, 0);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    BitBlt(mem, 0, 0, w, h, screen, origin.x, origin.y, SRCCOPY);
+    GdiFlush();
+    const DWORD* p = (const DWORD*)bits;
+    out.resize((size_t)w * h);
+    for (size_t i = 0; i < out.size(); ++i)  // BGRA in the DIB, RGB in a COLORREF
+        out[i] = RGB((p[i] >> 16) & 0xFF, (p[i] >> 8) & 0xFF, p[i] & 0xFF);
+    SelectObject(mem, old);
+    DeleteObject(bmp);
+    DeleteDC(mem);
+    ReleaseDC(NULL, screen);
+    return out;
+}
+
+int CountColour(const std::vector<COLORREF>& pixels, COLORREF colour, int tolerance)
+{
+    int n = 0;
+    for (COLORREF c : pixels)
+        if (abs(GetRValue(c) - GetRValue(colour)) <= tolerance && abs(GetGValue(c) - GetGValue(colour)) <= tolerance &&
+            abs(GetBValue(c) - GetBValue(colour)) <= tolerance)
+            ++n;
+    return n;
+}
