@@ -134,6 +134,34 @@ std::string PtxFile(const std::vector<LasPoint>& points, double shiftX, double s
     return s;
 }
 
+// Whether two pictures show the same points: the pixels of the points' colours stand at the
+// same places. Other programs' windows may cover a little of the pane meanwhile (the test
+// programs share the display), so up to 5 % of those pixels may differ; a change of zoom, a
+// lost or an added layer moves or changes nearly all of them.
+::testing::AssertionResult SamePoints(const std::vector<COLORREF>& a, const std::vector<COLORREF>& b,
+                                      std::initializer_list<COLORREF> colours)
+{
+    if (a.size() != b.size())
+        return ::testing::AssertionFailure() << "the pane changed its size";
+    auto isPoint = [&](COLORREF c) {
+        for (COLORREF k : colours)
+            if (CountColour({c}, k) == 1)
+                return true;
+        return false;
+    };
+    size_t both = 0, either = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        bool pa = isPoint(a[i]), pb = isPoint(b[i]);
+        both += pa && pb && a[i] == b[i];
+        either += pa || pb;
+    }
+    if (either == 0)
+        return ::testing::AssertionFailure() << "no points in either picture";
+    if (both * 100 < either * 95)
+        return ::testing::AssertionFailure() << both << " of " << either << " point pixels agree";
+    return ::testing::AssertionSuccess();
+}
+
 class Journey : public ::testing::Test {
 protected:
     ViewerProcess v;
@@ -360,7 +388,7 @@ TEST_F(Journey, ADamagedFileIsReportedAndLeavesTheLayersAsTheyWere)
                 v.Answer(other, IDOK);
         ASSERT_TRUE(CommandEnded());
         EXPECT_EQ(std::vector<std::string>{"good"}, LayerNames()) << "no layer added or lost";
-        EXPECT_TRUE(Picture() == before) << "the picture is unchanged";
+        EXPECT_TRUE(SamePoints(Picture(), before, {kMagenta})) << "the picture is unchanged";
     }
     Exit();
 }
@@ -456,7 +484,7 @@ TEST_F(Journey, SavesClearsAllAndRestoresThePicture)
     ASSERT_TRUE(CommandEnded());
     std::vector<COLORREF> restored = Picture();
     SaveScreen("..\\artefacts\\journey_restored.bmp");
-    EXPECT_TRUE(restored == saved) << "the restored picture is the saved one";
+    EXPECT_TRUE(SamePoints(restored, saved, {kMagenta, kOrange})) << "the restored picture is the saved one";
     EXPECT_EQ((std::vector<std::string>{"site", "more"}), LayerNames());
     Exit();
 }
