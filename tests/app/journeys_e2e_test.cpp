@@ -21,6 +21,7 @@ const char kDeleteCaption[] = "＜ 削除する点群レイヤを選択 ＞";
 const int kImportRow = 1, kDeleteRow = 2, kSaveRow = 34, kRestoreRow = 35, kClearRow = 36, kExitRow = 38;
 const COLORREF kMagenta = RGB(255, 0, 255), kGreen = RGB(0, 160, 0), kOrange = RGB(255, 128, 0),
                kSky = RGB(0, 128, 255);
+const COLORREF kHidden = 0xFF000000;  // a pixel of the pane covered by another window
 
 void WriteFileBytes(const std::string& path, const std::string& bytes)
 {
@@ -135,9 +136,9 @@ std::string PtxFile(const std::vector<LasPoint>& points, double shiftX, double s
 }
 
 // Whether two pictures show the same points: the pixels of the points' colours stand at the
-// same places. Other programs' windows may cover a little of the pane meanwhile (the test
-// programs share the display), so up to 5 % of those pixels may differ; a change of zoom, a
-// lost or an added layer moves or changes nearly all of them.
+// same places, where neither picture was covered. Up to 5 % of them may differ (a window that
+// came or went between the capture and the check); a change of zoom, a lost or an added layer
+// moves or changes nearly all of them.
 ::testing::AssertionResult SamePoints(const std::vector<COLORREF>& a, const std::vector<COLORREF>& b,
                                       std::initializer_list<COLORREF> colours)
 {
@@ -151,6 +152,8 @@ std::string PtxFile(const std::vector<LasPoint>& points, double shiftX, double s
     };
     size_t both = 0, either = 0;
     for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i] == kHidden || b[i] == kHidden)
+            continue;
         bool pa = isPoint(a[i]), pb = isPoint(b[i]);
         both += pa && pb && a[i] == b[i];
         either += pa || pb;
@@ -239,13 +242,39 @@ protected:
 
     // The drawing pane as the user sees it, without the graphics cursor: its pale cross lines
     // (where the mouse pointer last stood) count as background.
+    // Pixels under a window of another test program (the display is shared) are marked kHidden.
     std::vector<COLORREF> Picture()
     {
-        Sleep(300);  // the last redraw reaches the screen
-        std::vector<COLORREF> pixels = WindowPixels(DrawingPane(main));
+        // The drawing has ended when two looks a moment apart agree (a loaded machine draws slowly).
+        std::vector<COLORREF> last = Look();
+        for (int k = 0; k < 20; ++k) {
+            Sleep(250);
+            std::vector<COLORREF> now = Look();
+            if (now == last)
+                break;
+            last.swap(now);
+        }
+        return last;
+    }
+    std::vector<COLORREF> Look()
+    {
+        HWND pane = DrawingPane(main);
+        std::vector<COLORREF> pixels = WindowPixels(pane);
         for (COLORREF& c : pixels)
             if (GetRValue(c) >= 224 && GetGValue(c) >= 224 && GetBValue(c) >= 224)
                 c = RGB(255, 255, 255);
+        RECT client;
+        GetClientRect(pane, &client);
+        POINT origin = {0, 0};
+        ClientToScreen(pane, &origin);
+        for (HWND w = GetWindow(main, GW_HWNDPREV); w; w = GetWindow(w, GW_HWNDPREV)) {
+            RECT r;
+            if (!IsWindowVisible(w) || !GetWindowRect(w, &r))
+                continue;
+            for (int y = std::max(0L, r.top - origin.y); y < std::min(client.bottom, r.bottom - origin.y); ++y)
+                for (int x = std::max(0L, r.left - origin.x); x < std::min(client.right, r.right - origin.x); ++x)
+                    pixels[(size_t)y * client.right + x] = kHidden;
+        }
         return pixels;
     }
 
@@ -388,7 +417,10 @@ TEST_F(Journey, ADamagedFileIsReportedAndLeavesTheLayersAsTheyWere)
                 v.Answer(other, IDOK);
         ASSERT_TRUE(CommandEnded());
         EXPECT_EQ(std::vector<std::string>{"good"}, LayerNames()) << "no layer added or lost";
-        EXPECT_TRUE(SamePoints(Picture(), before, {kMagenta})) << "the picture is unchanged";
+        ::testing::AssertionResult same = SamePoints(Picture(), before, {kMagenta});
+        if (!same)
+            SaveScreen("..\\artefacts\\journey_damaged.bmp");
+        EXPECT_TRUE(same) << "the picture is unchanged";
     }
     Exit();
 }
@@ -556,10 +588,19 @@ TEST_F(Journey, RowsNotBuiltYetAnswerWithTheirMessageAndLeaveTheProgramUsable)
                 ClickRow(Menu(), r.row);
                 WaitFor(opened, 2500);
             }
-            ASSERT_TRUE(opened()) << "the sub-menu opens";
-            menu = MenuWindows(main)[1];
+            ASSERT_TRUE(WaitFor(opened)) << "the sub-menu opens";
         }
-        HWND box = ClickRowForBox(v, menu, r.subRow >= 0 ? r.subRow : r.row, r.caption);
+        // The row is pressed again until its box shows; a sub-menu is looked up anew each time.
+        HWND box = NULL;
+        for (int attempt = 0; attempt < 6 && !box; ++attempt) {
+            if (r.subRow >= 0) {
+                WaitFor([&] { return MenuWindows(main).size() == 2; }, 2000);
+                std::vector<HWND> menus = MenuWindows(main);
+                menu = menus.size() == 2 ? menus[1] : menus[0];
+            }
+            ClickRow(menu, r.subRow >= 0 ? r.subRow : r.row);
+            box = v.WaitBox(r.caption, 2500);
+        }
         ASSERT_TRUE(box != NULL) << "the row answers";
         EXPECT_EQ("[ " + std::string(r.name) + " ]\n\nこの機能はまだ利用できません。", v.BoxText(box));
         v.Answer(box, IDOK);

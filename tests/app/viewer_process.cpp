@@ -148,7 +148,14 @@ HWND ViewerProcess::WaitBox(const std::string& caption, unsigned timeoutMs)
 
 bool ViewerProcess::HasFocus(HWND dialog)
 {
-    if (GetForegroundWindow() != dialog)
+    HWND front = GetForegroundWindow();
+    DWORD frontProcess = 0;
+    GetWindowThreadProcessId(front, &frontProcess);
+    // Other test programs share the display and may take the front meanwhile: only a window of
+    // this program in front of the dialog is a fault.
+    if (front && frontProcess != pi_.dwProcessId)
+        return true;
+    if (front != dialog)
         return false;
     GUITHREADINFO info = {};
     info.cbSize = sizeof info;

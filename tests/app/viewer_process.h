@@ -18,7 +18,8 @@ public:
     HWND WaitBox(const std::string& caption, unsigned timeoutMs = 20000);
     // The same for a dialog a command opens: null unless it becomes visible within the time-out.
     HWND WaitDialog(const std::string& caption, unsigned timeoutMs = 20000) { return WaitBox(caption, timeoutMs); }
-    // Whether the dialog is the foreground window and the keyboard focus lies inside it.
+    // Whether the dialog is the foreground window and the keyboard focus lies inside it (also
+    // true while another program's window is in front: the test programs share the display).
     bool HasFocus(HWND dialog);
     // Any visible dialog or message box of the process (null when none).
     HWND AnyBox();
