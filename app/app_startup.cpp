@@ -29,7 +29,9 @@
 #include "glib/glib_group.h"
 #include "glib/glib_input.h"
 #include "glib/glib_msgline.h"
+#include "construct/cd_data.h"
 #include "map2d/map_services.h"
+#include "view3d/view3d_services.h"
 #include "survey3d/crs.h"
 #include "ui/dlg_base.h"
 #include <cfloat>
@@ -312,6 +314,7 @@ short APP_StartUpSequence()
     if (CRS_InitDefaults() != 0)
         return 1;
     CRS_FormatDatumLabel();
+    CONSTRUCT_InstallHooks();
     int failed = 0;
     for (APP_MODULE_HOOKS& h : APP_ModuleHooks)
         if (h.startUp && h.startUp() != 0)
@@ -323,6 +326,7 @@ short APP_StartUpSequence()
     for (APP_MODULE_HOOKS& h : APP_ModuleHooks)
         if (h.open && h.open() != 0)
             return 1;
+    GL3D_InstallHooks();
     if (!DATA_Registered)
         DATA_Registered = new REGISTERED_DATA_CLASS;
     GLIB_ShowCoordLabels(5, 1);

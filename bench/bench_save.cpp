@@ -1,12 +1,15 @@
 // Save-file benchmark: a state of 10 million points (colours, intensities, 100 blocks) saved to
-// "save_data.rvd" and restored; prints the times, the rates and the file size. The target is at
-// least 500 MB/s each way on a warm cache.
+// "save_data.rvd" in several rounds, each beside a plain WriteFile of the same bytes, and restored;
+// prints the minimum, median and maximum of each. The save's target is at least 90 % of the plain
+// write's median (the disk and the page cache set both), the restore's 500 MB/s on a warm cache.
 #include <windows.h>
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "data/save_file.h"
 
@@ -68,6 +71,65 @@ void Fill(POINT_LAYER_RECORD* l)
     l->exist_resio = 1;
 }
 
+// Several rounds of one measurement: their minimum, median and maximum.
+struct ROUNDS {
+    std::vector<double> t;
+    double Min() const { return *std::min_element(t.begin(), t.end()); }
+    double Max() const { return *std::max_element(t.begin(), t.end()); }
+    double Median() const
+    {
+        std::vector<double> s = t;
+        std::sort(s.begin(), s.end());
+        size_t n = s.size();
+        return n % 2 ? s[n / 2] : 0.5 * (s[n / 2 - 1] + s[n / 2]);
+    }
+};
+
+std::string ReadWhole(const std::string& path)
+{
+    std::string bytes;
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+    if (h == INVALID_HANDLE_VALUE)
+        return bytes;
+    LARGE_INTEGER size;
+    GetFileSizeEx(h, &size);
+    bytes.resize((size_t)size.QuadPart);
+    size_t got = 0;
+    while (got < bytes.size()) {
+        DWORD n = 0;
+        DWORD want = bytes.size() - got > (64u << 20) ? (64u << 20) : (DWORD)(bytes.size() - got);
+        if (!ReadFile(h, &bytes[got], want, &n, NULL) || n == 0)
+            break;
+        got += n;
+    }
+    CloseHandle(h);
+    bytes.resize(got);
+    return bytes;
+}
+
+// The same bytes written with plain WriteFile calls of 64 MB into a new file.
+bool PlainWrite(const std::string& path, const std::string& bytes)
+{
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    size_t done = 0;
+    bool ok = true;
+    while (done < bytes.size() && ok) {
+        DWORD n = 0;
+        DWORD want = bytes.size() - done > (64u << 20) ? (64u << 20) : (DWORD)(bytes.size() - done);
+        ok = WriteFile(h, bytes.data() + done, want, &n, NULL) && n == want;
+        done += n;
+    }
+    return CloseHandle(h) && ok;
+}
+
+void PrintRounds(const char* what, const ROUNDS& r, double mb)
+{
+    printf("  %-14s min %.3f s  median %.3f s  max %.3f s   (%.0f / %.0f / %.0f MB/s)\n", what, r.Min(), r.Median(),
+           r.Max(), mb / r.Min(), mb / r.Median(), mb / r.Max());
+}
+
 }  // namespace
 
 int main()
@@ -79,6 +141,7 @@ int main()
     CreateDirectoryA((top + "\\site").c_str(), NULL);
     CreateDirectoryA((top + "\\site\\data").c_str(), NULL);
     std::string path = top + "\\site\\data\\save_data.rvd";
+    std::string plain = top + "\\site\\data\\plain_write.bin";
 
     std::unique_ptr<REGISTERED_DATA_CLASS> a(new REGISTERED_DATA_CLASS);
     a->pointLayers.SetSize(1);
@@ -86,33 +149,57 @@ int main()
     a->pointEntries[0].name = "bench";
     Fill(&a->pointLayers[0]);
 
-    // Warm the cache and the file system with a first round.
-    SAVE_WriteFile(a.get(), path.c_str());
-    double t0 = Now();
+    // Warm the cache and the file system with a first round; its bytes are the plain write's.
     if (SAVE_WriteFile(a.get(), path.c_str()) != 0) {
         printf("bench_save: save failed\n");
         return 1;
     }
-    double t1 = Now();
-    WIN32_FILE_ATTRIBUTE_DATA info;
-    GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &info);
-    double bytes = (double)(((unsigned long long)info.nFileSizeHigh << 32) | info.nFileSizeLow);
+    const std::string bytes = ReadWhole(path);
+    PlainWrite(plain, bytes);
+    const double mb = bytes.size() / (1024.0 * 1024.0);
 
-    std::unique_ptr<REGISTERED_DATA_CLASS> b(new REGISTERED_DATA_CLASS);
-    double t2 = Now();
-    if (SAVE_ReadFile(b.get(), path.c_str()) != 0) {
-        printf("bench_save: restore failed\n");
-        return 1;
+    // Rounds of the save and of the plain write alternate, so that both meet the same state of
+    // the machine (other programs, the page cache, the disk's write-back).
+    const int kRounds = 7;
+    ROUNDS save, write, restore;
+    bool same = true;
+    for (int i = 0; i < kRounds; ++i) {
+        double t0 = Now();
+        if (SAVE_WriteFile(a.get(), path.c_str()) != 0) {
+            printf("bench_save: save failed\n");
+            return 1;
+        }
+        double t1 = Now();
+        if (!PlainWrite(plain, bytes)) {
+            printf("bench_save: plain write failed\n");
+            return 1;
+        }
+        double t2 = Now();
+        save.t.push_back(t1 - t0);
+        write.t.push_back(t2 - t1);
     }
-    double t3 = Now();
-    bool same = b->pointLayers.GetSize() == 1 && b->pointLayers[0].P_array.GetSize() == kPoints &&
-                memcmp(b->pointLayers[0].P_array.GetData(), a->pointLayers[0].P_array.GetData(), kPoints * sizeof(DXYZ)) == 0;
+    for (int i = 0; i < 3; ++i) {
+        std::unique_ptr<REGISTERED_DATA_CLASS> b(new REGISTERED_DATA_CLASS);
+        double t0 = Now();
+        if (SAVE_ReadFile(b.get(), path.c_str()) != 0) {
+            printf("bench_save: restore failed\n");
+            return 1;
+        }
+        restore.t.push_back(Now() - t0);
+        same = same && b->pointLayers.GetSize() == 1 && b->pointLayers[0].P_array.GetSize() == kPoints &&
+               memcmp(b->pointLayers[0].P_array.GetData(), a->pointLayers[0].P_array.GetData(),
+                      kPoints * sizeof(DXYZ)) == 0;
+    }
 
-    const double mb = bytes / (1024.0 * 1024.0);
-    printf("bench_save: %ld points, file %.1f MB\n", kPoints, mb);
-    printf("  save    %.3f s  %.0f MB/s\n", t1 - t0, mb / (t1 - t0));
-    printf("  restore %.3f s  %.0f MB/s  %s\n", t3 - t2, mb / (t3 - t2), same ? "same points" : "POINTS DIFFER");
+    printf("bench_save: %ld points, file %.1f MB, %d rounds\n", kPoints, mb, kRounds);
+    PrintRounds("save", save, mb);
+    PrintRounds("plain write", write, mb);
+    printf("  save at %.0f %% of the plain write (medians; target at least 90 %%)\n",
+           100.0 * write.Median() / save.Median());
+    PrintRounds("restore", restore, mb);
+    printf("  restore: %s\n", same ? "same points" : "POINTS DIFFER");
     DeleteFileA(path.c_str());
+    DeleteFileA(plain.c_str());
     RemoveDirectoryA((top + "\\site\\data").c_str());
     RemoveDirectoryA((top + "\\site").c_str());
     RemoveDirectoryA(top.c_str());

@@ -1,3 +1,15 @@
+# The static libraries among the given layers (a layer of headers only has none).
+function(kova_layer_archives out)
+  set(archives)
+  foreach(l ${ARGN})
+    get_target_property(_type kova_${l} TYPE)
+    if(_type STREQUAL "STATIC_LIBRARY")
+      list(APPEND archives kova_${l})
+    endif()
+  endforeach()
+  set(${out} ${archives} PARENT_SCOPE)
+endfunction()
+
 # kova_layer(NAME LOWER...): the static library kova_NAME of the folder NAME, compiled with a
 # header view of its own folder and the LOWER folders only, and a check that it links alone
 # against the LOWER layers.
@@ -38,13 +50,7 @@ function(kova_layer name)
       endif()
     endforeach()
     # Linked alone as a DLL with the layers below it: every symbol must resolve downward.
-    set(below)
-    foreach(l ${lower})
-      get_target_property(_type kova_${l} TYPE)
-      if(_type STREQUAL "STATIC_LIBRARY")
-        list(APPEND below kova_${l})
-      endif()
-    endforeach()
+    kova_layer_archives(below ${lower})
     add_library(kova_${name}_link_check SHARED ${CMAKE_SOURCE_DIR}/cmake/link_check.c)
     target_link_libraries(kova_${name}_link_check PRIVATE
       "-Wl,--whole-archive" kova_${name} "-Wl,--no-whole-archive" ${below}
@@ -62,13 +68,7 @@ endfunction()
 # Links the whole archives of the given layers (top first) into a program, so that a function
 # defined in two of them, or twice in one, fails the link.
 function(kova_link_layers target)
-  set(archives)
-  foreach(l ${ARGN})
-    get_target_property(_type kova_${l} TYPE)
-    if(_type STREQUAL "STATIC_LIBRARY")
-      list(APPEND archives kova_${l})
-    endif()
-  endforeach()
+  kova_layer_archives(archives ${ARGN})
   target_link_libraries(${target} PRIVATE "-Wl,--whole-archive" ${archives} "-Wl,--no-whole-archive"
     TIFF::TIFF ZLIB::ZLIB ${KOVA_WIN_LIBS})
 endfunction()

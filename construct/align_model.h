@@ -77,6 +77,11 @@ struct ALIGN_RECORD {
     // Boxes of the parts (built with the extent); empty when the elements changed since.
     CArray<ALIGN_PART_BOX, const ALIGN_PART_BOX&> partBoxes;
     INT_PTR boxedElements;
+    // A grid over the boxes: cell (i, j) lists the boxes that overlap it.
+    double gridX0, gridY0, gridCell;
+    int gridNX, gridNY;
+    CArray<int, int> gridStart;  // nx * ny + 1 offsets into gridItems
+    CArray<int, int> gridItems;
 };
 
 struct ALIGN_SEGMENT {

@@ -5,6 +5,9 @@
 #include <float.h>
 #include <math.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "sys/app_globals.h"
 #include "sys/msg_box.h"
 #include "survey3d/geo_2d.h"
@@ -166,11 +169,12 @@ inline bool HasCurve(const ALIGN_ELEMENT& e)
     return k == ALIGN_CIRCLE || k == ALIGN_CLOTHOID;
 }
 
-inline double BoxDistance(const ALIGN_PART_BOX& b, double px, double py)
+// Squared distance from a point to a box.
+inline double BoxDistance2(const ALIGN_PART_BOX& b, double px, double py)
 {
     double dx = px < b.minX ? b.minX - px : (px > b.maxX ? px - b.maxX : 0.0);
     double dy = py < b.minY ? b.minY - py : (py > b.maxY ? py - b.maxY : 0.0);
-    return sqrt(dx * dx + dy * dy);
+    return dx * dx + dy * dy;
 }
 
 void Evaluate(Foot* best, const ALIGN_ELEMENT* E, INT_PTR n, const ALIGN_PART_BOX& b, double px, double py)
@@ -245,6 +249,51 @@ void ALIGN_ComputeExtentOf(ALIGN_RECORD* a)
             AddBox(a, (int)(2 * i + 1), cx, cy, 3, 0.001);
         }
         (void)ea, (void)es, (void)sa, (void)ss;
+    }
+    // The grid: cells about the size of a part, at most 512 a side.
+    const INT_PTR m = a->partBoxes.GetSize();
+    a->gridStart.RemoveAll();
+    a->gridItems.RemoveAll();
+    a->gridNX = a->gridNY = 0;
+    if (m > 0) {
+        double x0 = DBL_MAX, y0 = DBL_MAX, x1 = -DBL_MAX, y1 = -DBL_MAX, sizes = 0;
+        for (INT_PTR j = 0; j < m; ++j) {
+            const ALIGN_PART_BOX& b = a->partBoxes[j];
+            x0 = fmin(x0, b.minX), y0 = fmin(y0, b.minY), x1 = fmax(x1, b.maxX), y1 = fmax(y1, b.maxY);
+            sizes += fmax(b.maxX - b.minX, b.maxY - b.minY);
+        }
+        double cell = fmax(sizes / m, fmax(x1 - x0, y1 - y0) / 512.0);
+        if (!(cell > 0))
+            cell = 1.0;
+        const int nx = (int)((x1 - x0) / cell) + 1, ny = (int)((y1 - y0) / cell) + 1;
+        a->gridX0 = x0, a->gridY0 = y0, a->gridCell = cell, a->gridNX = nx, a->gridNY = ny;
+        std::vector<int> counts((size_t)nx * ny + 1, 0);
+        auto cells = [&](const ALIGN_PART_BOX& b, int* i0, int* j0, int* i1, int* j1) {
+            *i0 = (int)((b.minX - x0) / cell), *i1 = (int)((b.maxX - x0) / cell);
+            *j0 = (int)((b.minY - y0) / cell), *j1 = (int)((b.maxY - y0) / cell);
+            *i1 = *i1 >= nx ? nx - 1 : *i1, *j1 = *j1 >= ny ? ny - 1 : *j1;
+        };
+        for (INT_PTR j = 0; j < m; ++j) {
+            int i0, j0, i1, j1;
+            cells(a->partBoxes[j], &i0, &j0, &i1, &j1);
+            for (int v = j0; v <= j1; ++v)
+                for (int u = i0; u <= i1; ++u)
+                    counts[(size_t)v * nx + u + 1] += 1;
+        }
+        for (size_t c = 1; c < counts.size(); ++c)
+            counts[c] += counts[c - 1];
+        a->gridStart.SetSize((INT_PTR)counts.size());
+        for (size_t c = 0; c < counts.size(); ++c)
+            a->gridStart[(INT_PTR)c] = counts[c];
+        a->gridItems.SetSize(counts.back());
+        std::vector<int> fill(counts.begin(), counts.end() - 1);
+        for (INT_PTR j = 0; j < m; ++j) {
+            int i0, j0, i1, j1;
+            cells(a->partBoxes[j], &i0, &j0, &i1, &j1);
+            for (int v = j0; v <= j1; ++v)
+                for (int u = i0; u <= i1; ++u)
+                    a->gridItems[fill[(size_t)v * nx + u]++] = (int)j;
+        }
     }
     a->boxedElements = n;
 }
@@ -396,7 +445,58 @@ int ALIGN_FindStationOffset(double px, double py, const ALIGN_RECORD* a, double*
     Foot best = {DBL_MAX, ALIGN_NO_FOOT, 0, 0, 0};
     if (!isfinite(px) || !isfinite(py))
         return ALIGN_NO_FOOT;
-    if (a->boxedElements == n && a->partBoxes.GetSize() > 0) {
+    if (a->boxedElements == n && a->gridNX > 0 && a->gridStart.GetSize() == (INT_PTR)a->gridNX * a->gridNY + 1) {
+        // Rounds over growing squares of cells: a round whose best foot lies within its radius has
+        // seen every part that could be as near, so its answer is the walk's answer (ties go to
+        // the first part in the order, as in the walk).
+        const ALIGN_PART_BOX* B = a->partBoxes.GetData();
+        const INT_PTR m = a->partBoxes.GetSize();
+        const int* start = a->gridStart.GetData();
+        const int* items = a->gridItems.GetData();
+        static thread_local std::vector<unsigned> seen;
+        static thread_local unsigned round = 0;
+        if (seen.size() < (size_t)m)
+            seen.assign((size_t)m, 0u);
+        const int nx = a->gridNX, ny = a->gridNY;
+        const double span = fmax(nx, ny) * a->gridCell;
+        for (double radius = a->gridCell;; radius *= 2.0) {
+            if (++round == 0) {
+                std::fill(seen.begin(), seen.end(), 0u);
+                round = 1;
+            }
+            Foot f0 = {DBL_MAX, ALIGN_NO_FOOT, 0, 0, 0};
+            best = f0;
+            INT_PTR bestOrder = m;
+            const bool whole = radius >= 2.0 * span + hypot(px - a->gridX0, py - a->gridY0);
+            double limit2 = radius * radius;
+            auto clampCell = [](double v, int n) { return v < 0 ? 0 : (v >= n ? n - 1 : (int)v); };
+            const int i0 = whole ? 0 : clampCell((px - radius - a->gridX0) / a->gridCell, nx);
+            const int i1 = whole ? nx - 1 : clampCell((px + radius - a->gridX0) / a->gridCell, nx);
+            const int j0 = whole ? 0 : clampCell((py - radius - a->gridY0) / a->gridCell, ny);
+            const int j1 = whole ? ny - 1 : clampCell((py + radius - a->gridY0) / a->gridCell, ny);
+            for (int v = j0; v <= j1; ++v)
+                for (int u = i0; u <= i1; ++u) {
+                    const int c = v * nx + u;
+                    for (int k = start[c]; k < start[c + 1]; ++k) {
+                        const int j = items[k];
+                        if (seen[(size_t)j] == round)
+                            continue;
+                        seen[(size_t)j] = round;
+                        if (!whole && BoxDistance2(B[j], px, py) > limit2)
+                            continue;
+                        Foot f = {DBL_MAX, ALIGN_NO_FOOT, 0, 0, 0};
+                        Evaluate(&f, E, n, B[j], px, py);
+                        if (f.side != ALIGN_NO_FOOT &&
+                            (f.distance < best.distance || (f.distance == best.distance && j < bestOrder))) {
+                            best = f;
+                            bestOrder = j;
+                        }
+                    }
+                }
+            if (whole || (best.side != ALIGN_NO_FOOT && best.distance * (1.0 + 1e-12) + 1e-12 <= radius))
+                break;
+        }
+    } else if (a->boxedElements == n && a->partBoxes.GetSize() > 0) {
         // Parts whose box lies further than the best foot so far cannot give a nearer one. The
         // nearest box is tried first; the others follow in their order, so that among equal
         // distances the first part in the order wins, as in the plain walk.
@@ -405,22 +505,27 @@ int ALIGN_FindStationOffset(double px, double py, const ALIGN_RECORD* a, double*
         INT_PTR first = 0;
         double nearest = DBL_MAX;
         for (INT_PTR j = 0; j < m; ++j) {
-            double d = BoxDistance(B[j], px, py);
+            double d = BoxDistance2(B[j], px, py);
             if (d < nearest)
                 nearest = d, first = j;
         }
         Evaluate(&best, E, n, B[first], px, py);
         INT_PTR bestOrder = best.side == ALIGN_NO_FOOT ? m : first;
+        double limit2 = DBL_MAX;
+        if (best.side != ALIGN_NO_FOOT) {
+            const double limit = best.distance * (1.0 + 1e-12) + 1e-12;
+            limit2 = limit * limit;
+        }
         for (INT_PTR j = 0; j < m; ++j) {
-            if (j == first)
-                continue;
-            if (best.side != ALIGN_NO_FOOT && BoxDistance(B[j], px, py) > best.distance * (1.0 + 1e-12) + 1e-12)
+            if (j == first || BoxDistance2(B[j], px, py) > limit2)
                 continue;
             Foot f = {DBL_MAX, ALIGN_NO_FOOT, 0, 0, 0};
             Evaluate(&f, E, n, B[j], px, py);
             if (f.side != ALIGN_NO_FOOT && (f.distance < best.distance || (f.distance == best.distance && j < bestOrder))) {
                 best = f;
                 bestOrder = j;
+                const double limit = best.distance * (1.0 + 1e-12) + 1e-12;
+                limit2 = limit * limit;
             }
         }
     } else {

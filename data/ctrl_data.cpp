@@ -246,9 +246,12 @@ void CTRL_InitControlData(SECTION_GROUP_RECORD* g)
     g->quads.RemoveAll();
 }
 
+void (*CTRL_FreeConstructionHook)(SECTION_GROUP_RECORD* group) = NULL;
+
 void CTRL_InitGroup(SECTION_GROUP_RECORD* g)
 {
     g->reader = NULL;
+    g->construction = NULL;
     g->roadGmReaders.RemoveAll();
     g->currentRoadGm = NULL;
     CTRL_InitControlData(g);
@@ -269,6 +272,9 @@ void CTRL_FreeControlData(SECTION_GROUP_RECORD* g)
 
 void CTRL_FreeGroup(SECTION_GROUP_RECORD* g)
 {
+    if (g->construction && CTRL_FreeConstructionHook)
+        CTRL_FreeConstructionHook(g);
+    g->construction = NULL;
     // Every reader of the group is owned by it, not only the last one.
     for (INT_PTR i = 0; i < g->roadGmReaders.GetSize(); ++i)
         ROADGM_FreeReader(g->roadGmReaders[i]);

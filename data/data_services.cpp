@@ -34,13 +34,13 @@ void DATA_ResetDisplayDefaults(REGISTERED_DATA_CLASS* d)
     DATA_DISPLAY_DEFAULTS& x = d->displayDefaults;
     x.darkBackground = 0;
     x.pointBatch = 0;
-    x.colour1 = 0x40ff0000;
-    x.flag1 = 0;
-    x.value1 = 0.2f;
-    x.flag2 = 1;
-    x.colour2 = 0x40e1e1e1;
-    x.flag3 = 0;
-    x.value2 = 0.1f;
+    x.pointColour = 0x40ff0000;
+    x.pointSymbol = 0;
+    x.pointSize = 0.2f;
+    x.invalidPointDisplay = 1;
+    x.invalidPointColour = 0x40e1e1e1;
+    x.invalidPointSymbol = 0;
+    x.invalidPointSize = 0.1f;
     x.value3 = 0.01f;
     x.colour3 = 0x40bebebe;
     x.value4 = 0.05f;
@@ -48,10 +48,10 @@ void DATA_ResetDisplayDefaults(REGISTERED_DATA_CLASS* d)
     x.colour5 = 0x40c81efa;
     x.colour6 = 0x40dcdc14;
     d->tinPlan.mode = 0;
-    d->tinPlan.value1 = 0.01f;
-    d->tinPlan.colour1 = 0x40000000;
-    d->tinPlan.value2 = 2.0f;
-    d->tinPlan.colour2 = 0x400000ff;
+    d->tinPlan.tinLineWidth = 0.01f;
+    d->tinPlan.tinLineColour = 0x40000000;
+    d->tinPlan.outlineWidth = 2.0f;
+    d->tinPlan.outlineColour = 0x400000ff;
 }
 
 void DATA_ClearSurfaces(REGISTERED_DATA_CLASS* d)

@@ -4,6 +4,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <atomic>
+#include <memory>
 #include <vector>
 
 #include "sys/diag.h"
@@ -112,49 +114,50 @@ long LasReadHeader(LAS_READER* r)
 // needs the whole file, so while no value above 255 has been seen the 8-bit reading is kept
 // beside the scaled one.
 struct LAS_COLOURS {
-    S_PATCH_NORMAL* scaled;           // the layer's file colours of this file's points
-    std::vector<S_PATCH_NORMAL> raw;  // the values as 8-bit ones, while they may be
-    unsigned maximum;
+    S_PATCH_NORMAL* scaled;        // the layer's file colours of this file's points
+    S_PATCH_NORMAL* raw;           // the values as 8-bit ones, while they may be
+    std::atomic<int> sixteenBit;   // a value above 255 has been seen
 };
 
-// Appends count records of the chunk (stored length `stride`, of which `size` bytes are used).
-void AppendRecords(LAS_READER* r, const unsigned char* records, long first, long n, int stride, int colourAt,
-                   LAS_COLOURS* colours, long colourIndex)
+// Converts n records (stored length `stride`) into the layer's arrays from index `first`, and
+// their colours from index `colourIndex` of this file; gives the largest colour value.
+unsigned ConvertRecords(LAS_READER* r, const unsigned char* records, long first, long n, int stride, int colourAt,
+                        LAS_COLOURS* colours, long colourIndex)
 {
     POINT_LAYER_RECORD* L = r->layer;
-    DXYZ* p = L->P_array.GetData();
-    short* in = L->intensities.GetData();
-    S_PATCH_NORMAL* rgb = colourAt >= 0 ? colours->scaled + colourIndex : nullptr;
-    S_PATCH_NORMAL* raw = colourAt >= 0 && colours->maximum <= 255 ? colours->raw.data() + colourIndex : nullptr;
+    DXYZ* p = L->P_array.GetData() + first;
+    short* in = L->intensities.GetData() + first;
     const double* sc = r->header.scale;
     const double* of = r->header.offset;
-    unsigned maximum = 0;
-#pragma omp parallel for schedule(static) reduction(max : maximum)
     for (long i = 0; i < n; ++i) {
         const unsigned char* q = records + (size_t)i * stride;
-        DXYZ& d = p[first + i];
+        DXYZ& d = p[i];
         d.x = I32(q) * sc[0] + of[0];
         d.y = I32(q + 4) * sc[1] + of[1];
         d.z = I32(q + 8) * sc[2] + of[2];
-        in[first + i] = (short)(long)((U16(q + 12) / 65535.0) * 4096.0 - 2048.0);
-        if (rgb) {
-            unsigned cr = U16(q + colourAt), cg = U16(q + colourAt + 2), cb = U16(q + colourAt + 4);
-            unsigned m = cr > cg ? cr : cg;
-            m = m > cb ? m : cb;
-            if (m > maximum)
-                maximum = m;
-            S_PATCH_NORMAL& c = rgb[i];
-            c.r = (unsigned char)(cr * 255 / 65535);
-            c.g = (unsigned char)(cg * 255 / 65535);
-            c.b = (unsigned char)(cb * 255 / 65535);
-            if (raw)
-                raw[i] = {(unsigned char)cr, (unsigned char)cg, (unsigned char)cb};
-        }
+        in[i] = (short)(long)((U16(q + 12) / 65535.0) * 4096.0 - 2048.0);
     }
-    if (maximum > colours->maximum)
-        colours->maximum = maximum;
-    if (colours->maximum > 255 && !colours->raw.empty())
-        std::vector<S_PATCH_NORMAL>().swap(colours->raw);  // a 16-bit file: no longer needed
+    if (colourAt < 0)
+        return 0;
+    S_PATCH_NORMAL* rgb = colours->scaled + colourIndex;
+    S_PATCH_NORMAL* raw = colours->sixteenBit.load(std::memory_order_relaxed) ? nullptr : colours->raw + colourIndex;
+    unsigned maximum = 0;
+    for (long i = 0; i < n; ++i) {
+        const unsigned char* q = records + (size_t)i * stride + colourAt;
+        unsigned cr = U16(q), cg = U16(q + 2), cb = U16(q + 4);
+        unsigned m = cr | cg | cb;  // above 255 exactly when one of them is
+        if (m > maximum)
+            maximum = m;
+        S_PATCH_NORMAL& c = rgb[i];
+        c.r = (unsigned char)(cr * 255 / 65535);
+        c.g = (unsigned char)(cg * 255 / 65535);
+        c.b = (unsigned char)(cb * 255 / 65535);
+        if (raw)
+            raw[i] = {(unsigned char)cr, (unsigned char)cg, (unsigned char)cb};
+    }
+    if (maximum > 255)
+        colours->sixteenBit.store(1, std::memory_order_relaxed);
+    return maximum;
 }
 
 // Number of records added, 0 when nothing was read, -1 when the record read failed.
@@ -198,42 +201,66 @@ long LasReadPoints(LAS_READER* r)
     }
     if (IMP_CheckPointCapacity(r->layer, n) != 0)
         return 0;
-    if (_fseeki64(r->file, h.pointOffset, SEEK_SET) != 0)
-        return -1;
     POINT_LAYER_RECORD* L = r->layer;
     long old = L->Count();
-    L->P_array.SetSize(old + n);
-    L->intensities.SetSize(old + n);
+    // Every new element is written below, by the thread that converts its record.
+    L->P_array.SetSizeUninitialized(old + n);
+    L->intensities.SetSizeUninitialized(old + n);
     LAS_COLOURS colours;
-    colours.maximum = 0;
     colours.scaled = nullptr;
+    colours.raw = nullptr;
+    colours.sixteenBit.store(0);
+    std::unique_ptr<S_PATCH_NORMAL[]> raw;
     if (colourAt >= 0) {
-        L->fileColours.SetSize(old + n);
+        L->fileColours.SetSizeUninitialized(old + n);
         colours.scaled = L->fileColours.GetData() + old;
-        colours.raw.resize((size_t)n);
+        raw.reset(new S_PATCH_NORMAL[(size_t)n]);
+        colours.raw = raw.get();
     }
-    // Records come in chunks of about 32 MB: one read per chunk, converted in parallel.
-    long perChunk = (long)((32u << 20) / stride);
-    if (perChunk < 1)
-        perChunk = 1;
-    std::vector<unsigned char> buffer((size_t)(perChunk < n ? perChunk : n) * stride);
-    for (long done = 0; done < n;) {
-        long k = n - done < perChunk ? n - done : perChunk;
-        size_t bytes = (size_t)k * stride;
-        // The last record of a cut block may lack the unused tail of its stored length.
-        size_t least = (size_t)(k - 1) * stride + size;
-        size_t got = fread(buffer.data(), 1, bytes, r->file);
-        if (got < least)
-            return -1;
-        AppendRecords(r, buffer.data(), old + done, k, stride, colourAt, &colours, done);
-        done += k;
+    // The records are read in pieces of about 4 MB, each thread with a handle of its own reading
+    // and converting whole pieces.
+    long perPiece = (long)((4u << 20) / stride);
+    if (perPiece < 1)
+        perPiece = 1;
+    const long pieces = (long)(((long long)n + perPiece - 1) / perPiece);
+    const char* path = L->request.filePath;
+    std::atomic<int> failed(0);
+    unsigned maximum = 0;
+#pragma omp parallel reduction(max : maximum)
+    {
+        HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING,
+                                  FILE_FLAG_SEQUENTIAL_SCAN, NULL);
+        std::unique_ptr<unsigned char[]> buffer(new unsigned char[(size_t)(perPiece < n ? perPiece : n) * stride]);
+        if (file == INVALID_HANDLE_VALUE)
+            failed.store(1);
+#pragma omp for schedule(dynamic, 1)
+        for (long k = 0; k < pieces; ++k) {
+            if (failed.load(std::memory_order_relaxed))
+                continue;
+            long first = k * perPiece;
+            long m = n - first < perPiece ? n - first : perPiece;
+            size_t bytes = (size_t)m * stride;
+            // The last record of a cut block may lack the unused tail of its stored length.
+            size_t least = (size_t)(m - 1) * stride + size;
+            if (IMP_ReadAt(file, buffer.get(), bytes, h.pointOffset + (unsigned long long)first * stride) < least) {
+                failed.store(1);
+                continue;
+            }
+            unsigned top = ConvertRecords(r, buffer.get(), old + first, m, stride, colourAt, &colours, first);
+            if (top > maximum)
+                maximum = top;
+        }
+        if (file != INVALID_HANDLE_VALUE)
+            CloseHandle(file);
     }
-    if (colourAt >= 0 && colours.maximum <= 255) {
-        const S_PATCH_NORMAL* raw = colours.raw.data();
+    if (failed.load())
+        return -1;
+    if (colourAt >= 0 && maximum <= 255) {
+        const S_PATCH_NORMAL* from = colours.raw;
         S_PATCH_NORMAL* out = colours.scaled;
 #pragma omp parallel for schedule(static)
         for (long i = 0; i < n; ++i)
-            out[i] = raw[i];
+            out[i] = from[i];
     }
     return n;
 }
@@ -268,9 +295,9 @@ long IMP_ReadLasPoints(POINT_LAYER_RECORD* layer)
         return result;
     layer->request.intensityKind = 1;
     long N = layer->Count();
-    layer->elevationColours.SetSize(N);
-    layer->fileColours.SetSize(N);
-    layer->intensities.SetSize(N);
+    IMP_SetSizeZeroed(layer->elevationColours, N);
+    IMP_SetSizeZeroed(layer->fileColours, N);
+    IMP_SetSizeZeroed(layer->intensities, N);
     DIAG_Trace("LAS %d.%d  format = %d,  points = %ld (%ld before)\n", r.header.versionMajor,
                r.header.versionMinor, r.header.format, result, old);
     if (r.missing > 0) {

@@ -38,7 +38,8 @@ double IMP_RoundDecimals(double x, int n)
     if (fabs(x) >= (1e14 - 0.5) / f)
         return GEO_RoundDecimals(x, n);
     double v = fabs(x) * f + 0.5;
-    double k = floor(v * 1.0000000000000011);
+    // Positive and below 2^63: the truncation is the floor (and no library call).
+    double k = (double)(long long)(v * 1.0000000000000011);
     // The quotient k / f rounded upwards: the nearest quotient, or the next double above it
     // when the nearest lies below the exact value.
     double r = k / f;

@@ -11,6 +11,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <memory>
 #include <vector>
 
 #include "sys/diag.h"
@@ -177,6 +178,24 @@ bool FieldNumber(FIELD_CURSOR& c, double* v)
         ++p;
     if (*p == 0 || *p == '\r')
         return false;  // an empty coordinate is a missing value, not 0
+    // A whole number (intensities, colours) is read directly, to the same value as the full
+    // conversion gives it.
+    const char* q = buf;
+    while (*q == ' ')
+        ++q;
+    bool negative = *q == '-';
+    if (*q == '-' || *q == '+')
+        ++q;
+    long long whole = 0;
+    int digits = 0;
+    while (*q >= '0' && *q <= '9' && digits < 15) {
+        whole = whole * 10 + (*q - '0');
+        ++q, ++digits;
+    }
+    if (digits > 0 && (*q == 0 || *q == '\n' || *q == '\r' || *q == ' ')) {
+        *v = negative ? -(double)whole : (double)whole;
+        return true;
+    }
     int status = 0;
     *v = IMP_TextToDouble(buf, &status);
     return status == 0;
@@ -191,7 +210,33 @@ struct PARSE_TARGET {
     int colourFlag;
     int decimals;
     char separator;
+    int lastColumn;          // the last column that is read
+    signed char roles[256];  // per column its IMP_COL_* slot, -1 for a column that is dropped
 };
+
+// The slot of every column up to the last one that is read.
+void PrepareRoles(PARSE_TARGET& t)
+{
+    t.lastColumn = 0;
+    for (int i = 0; i < 7; ++i)
+        if ((i < 4 && (i < 3 || t.intensityKind)) || (i >= 4 && t.colourFlag == 1))
+            if (t.columns[i] > t.lastColumn)
+                t.lastColumn = t.columns[i];
+    for (int col = 0; col <= t.lastColumn; ++col) {
+        int role = -1;
+        for (int i = 0; i < 7; ++i) {
+            if (i == IMP_COL_I && !t.intensityKind)
+                continue;
+            if (i >= IMP_COL_R && t.colourFlag != 1)
+                continue;
+            if (t.columns[i] == col) {
+                role = i;
+                break;
+            }
+        }
+        t.roles[col] = (signed char)role;
+    }
+}
 
 // Parses the point fields of one record into index k: REC_PARSED, REC_REFUSED or REC_BAD_COLOUR.
 int ParsePointFields(const PARSE_TARGET& t, const RECORD_SPAN& r, long k, bool* longField, int* longLength)
@@ -217,23 +262,8 @@ int ParsePointFields(const PARSE_TARGET& t, const RECORD_SPAN& r, long k, bool* 
     int taken = 0;
     bool badColour = false;
     DXYZ& p = t.points[k];
-    int lastColumn = 0;
-    for (int i = 0; i < 7; ++i)
-        if ((i < 4 && (i < 3 || t.intensityKind)) || (i >= 4 && t.colourFlag == 1))
-            if (t.columns[i] > lastColumn)
-                lastColumn = t.columns[i];
-    for (int col = 0; taken < needed && col <= lastColumn; ++col) {
-        int role = -1;
-        for (int i = 0; i < 7; ++i) {
-            if (i == IMP_COL_I && !t.intensityKind)
-                continue;
-            if (i >= IMP_COL_R && t.colourFlag != 1)
-                continue;
-            if (t.columns[i] == col) {
-                role = i;
-                break;
-            }
-        }
+    for (int col = 0; taken < needed && col <= t.lastColumn; ++col) {
+        int role = t.roles[col];
         double v = 0.0;
         if (role < 0) {
             char drop[kFieldBuffer];
@@ -330,42 +360,76 @@ long long MeasureFileSize(const char* path)
     return n;
 }
 
+// One read handle per thread of a parallel read, opened when the thread first reads.
+class THREAD_FILES {
+public:
+    explicit THREAD_FILES(const char* path) : path_(path), handles_((size_t)omp_get_max_threads(), INVALID_HANDLE_VALUE) {}
+    ~THREAD_FILES()
+    {
+        for (HANDLE h : handles_)
+            if (h != INVALID_HANDLE_VALUE)
+                CloseHandle(h);
+    }
+    THREAD_FILES(const THREAD_FILES&) = delete;
+    THREAD_FILES& operator=(const THREAD_FILES&) = delete;
+    // Reads `bytes` at `offset` on the calling thread's handle; the number of bytes read.
+    size_t ReadAt(char* buffer, size_t bytes, unsigned long long offset)
+    {
+        size_t t = (size_t)omp_get_thread_num();
+        if (t >= handles_.size())
+            return 0;
+        if (handles_[t] == INVALID_HANDLE_VALUE)
+            handles_[t] = CreateFileA(path_, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING,
+                                      FILE_FLAG_SEQUENTIAL_SCAN, NULL);
+        if (handles_[t] == INVALID_HANDLE_VALUE)
+            return 0;
+        return IMP_ReadAt(handles_[t], buffer, bytes, offset);
+    }
+
+private:
+    const char* path_;
+    std::vector<HANDLE> handles_;
+};
+
+const size_t kReadPiece = 4u << 20;  // bytes one thread reads at a time
+
 // First pass: an upper bound of the data records, the number of record ends (and a last record
 // without one). Blank records and PTS count lines are counted too; the second pass leaves them
-// out and the arrays are then cut to what it parsed.
+// out and the arrays are then cut to what it parsed. The pieces of the file are read and counted
+// by all threads.
 long IndexRecords(const BLOCK_READER_SETTINGS& s, bool pts, bool* opened)
 {
     (void)pts;
     *opened = false;
-    HANDLE h = CreateFileA(s.path, GENERIC_READ, 0, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    HANDLE h = CreateFileA(s.path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
     if (h == INVALID_HANDLE_VALUE)
         return 0;
     *opened = true;
-    std::vector<char> buffer(s.blockSize);
-    long long count = 0;
-    char last = '\n';
-    for (;;) {
-        DWORD got = 0;
-        if (!ReadFile(h, buffer.data(), s.blockSize, &got, NULL) || got == 0)
-            break;
-        const char* b = buffer.data();
-        const char terminator = s.terminator;
-        long long ends = 0;
-        const long pieces = 16;
-#pragma omp parallel for schedule(static) reduction(+ : ends)
-        for (long k = 0; k < pieces; ++k) {
-            DWORD from = (DWORD)((unsigned long long)got * k / pieces);
-            DWORD to = (DWORD)((unsigned long long)got * (k + 1) / pieces);
-            long long n = 0;
-            for (DWORD i = from; i < to; ++i)
-                n += b[i] == terminator;
-            ends += n;
-        }
-        count += ends;
-        last = b[got - 1];
-    }
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(h, &size))
+        size.QuadPart = 0;
+    char last = s.terminator;
+    if (size.QuadPart > 0 && IMP_ReadAt(h, &last, 1, (unsigned long long)size.QuadPart - 1) != 1)
+        last = s.terminator;
     CloseHandle(h);
-    if (last != s.terminator)
+    const long long pieces = (long long)((size.QuadPart + kReadPiece - 1) / kReadPiece);
+    const char terminator = s.terminator;
+    long long count = 0;
+    THREAD_FILES files(s.path);
+#pragma omp parallel reduction(+ : count)
+    {
+        std::unique_ptr<char[]> buffer(new char[kReadPiece]);
+#pragma omp for schedule(dynamic, 1)
+        for (long long k = 0; k < pieces; ++k) {
+            size_t got = files.ReadAt(buffer.get(), kReadPiece, (unsigned long long)k * kReadPiece);
+            const char* b = buffer.get();
+            long long ends = 0;
+            for (size_t i = 0; i < got; ++i)
+                ends += b[i] == terminator;
+            count += ends;
+        }
+    }
+    if (size.QuadPart > 0 && last != s.terminator)
         ++count;  // the last record has no terminator
     if (count > LONG_MAX)
         count = LONG_MAX;
@@ -451,8 +515,23 @@ void FitFormatToFields(IMPORT_REQUEST& q, int fields)
     }
 }
 
+// The records of one piece of a block, found and parsed by one thread. A piece has cache lines of
+// its own: the threads write their pieces side by side.
+struct alignas(64) RECORD_PIECE {
+    long from, to;                   // bytes of the block
+    std::vector<RECORD_SPAN> data;   // its data records; line: the record's number in the piece
+    long lines;                      // records of the piece
+    long firstData;                  // number of data records of the file before the piece
+    long lineBase;                   // records of the file before the piece
+    long parsed;                     // data records stored
+    long refused, longAt, colourAt;  // the first such data record of the piece, -1 for none
+    int longLength;
+};
+
 // Second pass: parses at most n data records into the indices from `first` on. Gives the number
-// parsed, or 0 when a record was refused (after its message).
+// parsed, or 0 when a record was refused (after its message). The file is read block by block as
+// in the first pass; each block is read, split into records and parsed by all threads in pieces
+// that hold whole records, and the messages are shown afterwards in the order of the records.
 long ParseRecords(POINT_LAYER_RECORD* layer, BLOCK_READER_SETTINGS& s, long first, long n, bool pts)
 {
     IMPORT_REQUEST& q = layer->request;
@@ -462,70 +541,178 @@ long ParseRecords(POINT_LAYER_RECORD* layer, BLOCK_READER_SETTINGS& s, long firs
     t.colourFlag = q.colourFlag;
     t.decimals = s.decimals;
     t.separator = s.separator;
-    long parsed = 0;
-    long skip = pts ? 0 : q.skipCount;
-    bool refused = false;
-    bool longShown = false;
-    bool colourShown = false;
-    std::vector<const RECORD_SPAN*> data;
-    std::vector<signed char> outcome;
-    ForEachBlock(s, [&](const std::vector<RECORD_SPAN>& records, int) {
-        if (refused)
-            return false;
-        data.clear();
-        for (const RECORD_SPAN& r : records) {
-            if (IsBlankRecord(r))
-                continue;
-            if (pts && IsPtsHeader(r))
-                continue;
-            if (skip > 0) {
-                --skip;
-                continue;
-            }
-            if (parsed + (long)data.size() >= n)
-                break;  // the file grew since it was counted
-            data.push_back(&r);
+    PrepareRoles(t);
+    t.points = layer->P_array.GetData();
+    t.intensities = layer->intensities.GetData();
+    t.colours = layer->fileColours.GetData();
+    const long skip = pts ? 0 : q.skipCount;
+    const char terminator = s.terminator;
+    const unsigned long long fileSize = s.fileSize > 0 ? (unsigned long long)s.fileSize : 0;
+    std::vector<char> buffer(s.blockSize + 1);
+    const int P = 4 * omp_get_max_threads();
+    std::vector<RECORD_PIECE> pieces((size_t)P);
+    THREAD_FILES files(s.path);
+    long parsed = 0, seen = 0, line = 0;
+    bool refused = false, longShown = false, colourShown = false;
+    unsigned long long position = 0;
+    DWORD carry = 0;
+    for (;;) {
+        // Fill the block behind the carried bytes, in slices read by all threads.
+        unsigned long long left = fileSize > position ? fileSize - position : 0;
+        DWORD want = (DWORD)(left < (unsigned long long)(s.blockSize - carry) ? left : s.blockSize - carry);
+        const long slices = (long)((want + kReadPiece - 1) / kReadPiece);
+        std::vector<size_t> got((size_t)slices, 0);
+        char* base = buffer.data();
+#pragma omp parallel for schedule(dynamic, 1)
+        for (long k = 0; k < slices; ++k) {
+            size_t from = (size_t)k * kReadPiece;
+            size_t bytes = want - from < kReadPiece ? want - from : kReadPiece;
+            got[(size_t)k] = files.ReadAt(base + carry + from, bytes, position + from);
         }
-        long m = (long)data.size();
-        outcome.assign(m, REC_PARSED);
-        std::vector<int> longAt(m, 0);
-        t.points = layer->P_array.GetData();
-        t.intensities = layer->intensities.GetData();
-        t.colours = layer->fileColours.GetData();
-        long base = first + parsed;
-#pragma omp parallel for schedule(static)
-        for (long i = 0; i < m; ++i) {
-            bool longField = false;
-            int longLength = 0;
-            outcome[i] = (signed char)ParsePointFields(t, *data[i], base + i, &longField, &longLength);
-            if (longField)
-                longAt[i] = longLength ? longLength : 1;
+        DWORD read = 0;
+        bool atEnd = want == 0 || position + want >= fileSize;
+        for (long k = 0; k < slices; ++k) {
+            read += (DWORD)got[(size_t)k];
+            if (got[(size_t)k] < (k + 1 < slices ? kReadPiece : want - (size_t)k * kReadPiece)) {
+                atEnd = true;  // the file is shorter than measured
+                break;
+            }
         }
-        s.lineCounter += m;
-        for (long i = 0; i < m; ++i) {
-            if (longAt[i] && !longShown) {
-                // One message per file: the rest of the long fields are cut without a box.
-                longShown = true;
-                ShowLongField(*data[i], longAt[i]);
+        position += read;
+        const DWORD total = carry + read;
+        if (total == 0)
+            break;
+        // The complete records: up to the last terminator, all at the end of the file, and the
+        // whole block when it holds no terminator at all (one record too long for any buffer).
+        DWORD end = total;
+        if (!atEnd) {
+            const char* hit = NULL;
+            for (DWORD i = total; i > 0; --i)
+                if (base[i - 1] == terminator) {
+                    hit = base + i - 1;
+                    break;
+                }
+            if (hit)
+                end = (DWORD)(hit - base) + 1;
+            else if (total < s.blockSize)
+                end = 0;
+        }
+        // Pieces that end after a terminator.
+        long bound = 0;
+        for (int k = 0; k < P; ++k) {
+            RECORD_PIECE& c = pieces[(size_t)k];
+            c.from = bound;
+            long nominal = (long)((long long)end * (k + 1) / P);
+            if (nominal < bound)
+                nominal = bound;
+            if (k + 1 == P || nominal >= (long)end) {
+                bound = (long)end;
+            } else {
+                const void* hit = memchr(base + nominal, terminator, end - nominal);
+                bound = hit ? (long)((const char*)hit - base) + 1 : (long)end;
             }
-            if (outcome[i] == REC_REFUSED) {
-                ShowRecordError(*data[i]);
-                refused = true;
-                return false;
+            c.to = bound;
+        }
+#pragma omp parallel for schedule(dynamic, 1)
+        for (int k = 0; k < P; ++k) {
+            RECORD_PIECE& c = pieces[(size_t)k];
+            std::vector<RECORD_SPAN> data;
+            data.swap(c.data);
+            data.clear();
+            long lines = 0;
+            const long to = c.to;
+            for (long at = c.from; at < to;) {
+                const void* hit = memchr(base + at, terminator, to - at);
+                long stop = hit ? (long)((const char*)hit - base) : to;
+                RECORD_SPAN r = {base + at, (int)(stop - at), lines++};
+                if (!IsBlankRecord(r) && !(pts && IsPtsHeader(r)))
+                    data.push_back(r);
+                at = hit ? stop + 1 : to;
             }
-            if (outcome[i] == REC_BAD_COLOUR && t.colours) {
-                // The point stays, marked red; the first such record of the file is named.
-                t.colours[base + i] = {255, 0, 0};
-                if (!colourShown) {
-                    colourShown = true;
-                    ShowBadColour(*data[i]);
+            c.lines = lines;
+            c.data.swap(data);
+        }
+        for (int k = 0; k < P; ++k) {
+            RECORD_PIECE& c = pieces[(size_t)k];
+            c.lineBase = line;
+            c.firstData = seen;
+            line += c.lines;
+            seen += (long)c.data.size();
+        }
+#pragma omp parallel for schedule(dynamic, 1)
+        for (int k = 0; k < P; ++k) {
+            RECORD_PIECE& c = pieces[(size_t)k];
+            long stored = 0, refusedAt = -1, longAt = -1, colourAt = -1;
+            int longLengthAt = 0;
+            const RECORD_SPAN* data = c.data.data();
+            const long count = (long)c.data.size(), firstData = c.firstData;
+            for (long j = 0; j < count; ++j) {
+                long index = firstData + j - skip;  // among the records that are not skipped
+                if (index < 0 || index >= n)
+                    continue;  // skipped, or beyond the count (the file grew since it was counted)
+                bool longField = false;
+                int longLength = 0;
+                int outcome = ParsePointFields(t, data[j], first + index, &longField, &longLength);
+                ++stored;
+                if (longField && longAt < 0) {
+                    longAt = j;
+                    longLengthAt = longLength ? longLength : 1;
+                }
+                if (outcome == REC_REFUSED && refusedAt < 0)
+                    refusedAt = j;
+                if (outcome == REC_BAD_COLOUR) {
+                    t.colours[first + index] = {255, 0, 0};  // the point stays, marked red
+                    if (colourAt < 0)
+                        colourAt = j;
                 }
             }
+            c.parsed = stored;
+            c.refused = refusedAt;
+            c.longAt = longAt;
+            c.colourAt = colourAt;
+            c.longLength = longLengthAt;
         }
-        parsed += m;
+        // The messages in the order of the records, as a reading record by record shows them: a
+        // cut field (once per file), then the refusal that ends the reading or the first bad colour.
+        for (int k = 0; k < P && !refused; ++k) {
+            RECORD_PIECE& c = pieces[(size_t)k];
+            auto at = [&](long j) {
+                RECORD_SPAN r = c.data[(size_t)j];
+                r.line = c.lineBase + r.line + 1;
+                return r;
+            };
+            long longAt = longShown ? -1 : c.longAt;
+            long colourAt = colourShown ? -1 : c.colourAt;
+            long stop = c.refused >= 0 ? c.refused : LONG_MAX;
+            if (longAt >= 0 && longAt <= stop && (colourAt < 0 || longAt <= colourAt)) {
+                longShown = true;
+                ShowLongField(at(longAt), c.longLength);
+                longAt = -1;
+            }
+            if (colourAt >= 0 && colourAt < stop) {
+                colourShown = true;
+                ShowBadColour(at(colourAt));
+            }
+            if (longAt >= 0 && longAt <= stop) {
+                longShown = true;
+                ShowLongField(at(longAt), c.longLength);
+            }
+            if (c.refused >= 0) {
+                ShowRecordError(at(c.refused));
+                refused = true;
+            }
+            parsed += c.parsed;
+            s.lineCounter += c.parsed;
+        }
+        if (refused)
+            break;
         APP_StepProgress(APP_ProgressWindow, parsed);
-        return true;
-    });
+        carry = total - end;
+        if (atEnd || seen - skip >= n)
+            break;
+        if (carry)
+            memmove(base, base + end, carry);
+    }
     DIAG_Trace("Total_read_Data_num = %ld, 総データ数 = %ld\n", parsed, first + parsed);
     DIAG_Trace("P_array.GetSize() = %ld\n", (long)layer->P_array.GetSize());
     return refused ? 0 : parsed;

@@ -39,7 +39,7 @@ void LANDXML_DATA_TARGET::SetEntry(int index, const char* file, const char* name
     DATA_TIN_ENTRY& e = data_->tinEntries[index];
     e.file = file;
     e.name = name;
-    e.style.colour1 = colour;
+    e.style.surfaceColour = colour;
     // The surface object names its TIN entry by index: an address would not survive the growth
     // of the entry array.
     data_->surfaceObjects[index].value = index;

@@ -67,6 +67,24 @@ int IMP_ShowBox(const char* text, const char* caption, UINT icon)
     return MSG_Box(APP_BoxOwner(), text, caption, icon | MB_TASKMODAL);
 }
 
+size_t IMP_ReadAt(HANDLE file, void* buffer, size_t bytes, unsigned long long offset)
+{
+    unsigned char* b = static_cast<unsigned char*>(buffer);
+    size_t got = 0;
+    while (got < bytes) {
+        OVERLAPPED at;
+        memset(&at, 0, sizeof at);
+        unsigned long long o = offset + got;
+        at.Offset = (DWORD)o;
+        at.OffsetHigh = (DWORD)(o >> 32);
+        DWORD want = bytes - got > (1u << 30) ? (1u << 30) : (DWORD)(bytes - got), moved = 0;
+        if (!ReadFile(file, b + got, want, &moved, &at) || moved == 0)
+            break;
+        got += moved;
+    }
+    return got;
+}
+
 // ---- registration ------------------------------------------------------------------------
 
 void IMP_CopyRequest(IMPORT_REQUEST* t, const IMPORT_REQUEST* s)
@@ -420,8 +438,8 @@ long IMP_ClassifyPointsIntoBlocks(POINT_LAYER_RECORD* layer, BLOCK_DIVISION* d,
         per = 1;
     DIAG_Trace("ブロックあたりの登録予想数 = %ld\n", per);
     if (B == 1) {
-        IMP_AllocateBlockGrid(d, N > 0 ? N : 1);
-        d->blocks[0][0][0].SetSize(N);
+        IMP_AllocateBlockGrid(d, 0);
+        d->blocks[0][0][0].SetSizeUninitialized(N);  // every index is written at once
         IMP_FillSingleBlock(layer, d);
         long k = (long)sqrt((double)N);
         layer->spacing = k > 0 ? sqrt(3.0) * (d->Div_x / k) : 0.0;
@@ -429,29 +447,55 @@ long IMP_ClassifyPointsIntoBlocks(POINT_LAYER_RECORD* layer, BLOCK_DIVISION* d,
         layer->exist_resio = 1.0;
         return N;
     }
-    IMP_AllocateBlockGrid(d, per);
+    IMP_AllocateBlockGrid(d, 0);
     BLOCK_COUNTER_GRID counters;
     IMP_AllocateBlockCounters(d, &counters);
     const DXYZ* p = points.GetData();
-    // The block of every point is found in parallel; the distribution itself stays sequential,
-    // so that each block's indices come in ascending order.
-    std::vector<long> home((size_t)N);
-    long Xd = d->Xd, Yd = d->Yd;
-#pragma omp parallel for schedule(static)
-    for (long i = 0; i < N; ++i) {
-        long z = IMP_BlockIndex(p[i].z, layer->min_z, d->Div_z, d->Zd);
-        long x = IMP_BlockIndex(p[i].x, layer->min_x, d->Div_x, Xd);
-        long y = IMP_BlockIndex(p[i].y, layer->min_y, d->Div_y, Yd);
-        home[i] = (z * Xd + x) * Yd + y;
-    }
-    for (long i = 0; i < N; ++i) {
-        long y = home[i] % Yd, x = (home[i] / Yd) % Xd, z = home[i] / Yd / Xd;
-        long& c = counters.GetData()[z].GetData()[x].GetData()[y];
-        BLOCK_INDEX_LIST& list = d->blocks.GetData()[z].GetData()[x].GetData()[y];
-        if (list.GetSize() <= c)
-            list.SetSize(c + per);
-        list.GetData()[c] = i;
-        ++c;
+    const long Xd = d->Xd, Yd = d->Yd, Zd = d->Zd;
+    const double minX = layer->min_x, minY = layer->min_y, minZ = layer->min_z;
+    const double sizeX = d->Div_x, sizeY = d->Div_y, sizeZ = d->Div_z;
+    auto home = [&](long i) {
+        long z = IMP_BlockIndex(p[i].z, minZ, sizeZ, Zd);
+        long x = IMP_BlockIndex(p[i].x, minX, sizeX, Xd);
+        long y = IMP_BlockIndex(p[i].y, minY, sizeY, Yd);
+        return (z * Xd + x) * Yd + y;
+    };
+    // A counting sort in two parallel passes: each thread counts the blocks of its own range of
+    // points, the lists are sized from the counts, and each thread then writes its indices from
+    // its own start in every list. The ranges are in order, so each list stays ascending.
+    const int T = omp_get_max_threads();
+    std::vector<long> start((size_t)T * B, 0);
+    std::vector<BLOCK_INDEX_LIST*> lists((size_t)B);
+    for (long z = 0; z < Zd; ++z)
+        for (long x = 0; x < Xd; ++x)
+            for (long y = 0; y < Yd; ++y)
+                lists[(size_t)((z * Xd + x) * Yd + y)] = &d->blocks.GetData()[z].GetData()[x].GetData()[y];
+#pragma omp parallel num_threads(T)
+    {
+        const int t = omp_get_thread_num(), nt = omp_get_num_threads();
+        const long from = (long)((long long)N * t / nt), to = (long)((long long)N * (t + 1) / nt);
+        long* mine = &start[(size_t)t * B];
+        for (long i = from; i < to; ++i)
+            ++mine[home(i)];
+#pragma omp barrier
+#pragma omp single
+        {
+            for (long b = 0; b < B; ++b) {
+                long running = 0;
+                for (int k = 0; k < nt; ++k) {
+                    long c = start[(size_t)k * B + b];
+                    start[(size_t)k * B + b] = running;
+                    running += c;
+                }
+                lists[(size_t)b]->SetSizeUninitialized(running);
+                long z = b / (Xd * Yd), x = (b / Yd) % Xd, y = b % Yd;
+                counters.GetData()[z].GetData()[x].GetData()[y] = running;
+            }
+        }
+        for (long i = from; i < to; ++i) {
+            long b = home(i);
+            lists[(size_t)b]->GetData()[mine[b]++] = i;
+        }
     }
     long largest = 0, total = 0, populated = 0;
     long long populatedSum = 0;
@@ -508,17 +552,12 @@ void IMP_ColourByIntensity(POINT_LAYER_RECORD* layer)
 {
     void* w = DATA_ShowWaitWindow("反射強度による着色");
     long N = layer->Count();
-    if (layer->intensities.GetSize() == 0) {
-        layer->intensities.SetSize(N);
-        layer->intensityColours.SetSize(N);
-    } else if (layer->intensityColours.GetSize() == 0) {
-        layer->intensityColours.SetSize(N);
-    }
-    // Never read or write past the arrays, whatever size a reader left them at.
+    // Never read or write past the arrays, whatever size a reader left them at. Every colour is
+    // written below.
     if (layer->intensities.GetSize() < N)
-        layer->intensities.SetSize(N);
+        IMP_SetSizeZeroed(layer->intensities, N);
     if (layer->intensityColours.GetSize() < N)
-        layer->intensityColours.SetSize(N);
+        layer->intensityColours.SetSizeUninitialized(N);
     const short* in = layer->intensities.GetData();
     S_PATCH_NORMAL* out = layer->intensityColours.GetData();
     if (N > 65536) {
@@ -539,21 +578,83 @@ void IMP_ColourByIntensity(POINT_LAYER_RECORD* layer)
     DATA_CloseWaitWindow(w);
 }
 
+namespace {
+
+// The heat-map ramp EVAL_HeatMapColour(v, c) over 0 <= v < 1 as a table, for millions of points:
+// the ramp is a staircase of about a thousand steps, so over a grid of 65536 cells each cell
+// holds at most one step, whose exact place is found by bisection. A lookup then gives exactly
+// the ramp's own colour.
+class RAMP_TABLE {
+public:
+    explicit RAMP_TABLE(float c) : c_(c), low_(kCells), high_(kCells), step_(kCells)
+    {
+        std::vector<unsigned int> at(kCells + 1);
+#pragma omp parallel for schedule(static)
+        for (long j = 0; j <= kCells; ++j)
+            at[j] = EVAL_HeatMapColour(j / (double)kCells, c_);
+#pragma omp parallel for schedule(dynamic, 256)
+        for (long j = 0; j < kCells; ++j) {
+            low_[j] = ToPatchColour(at[j]);
+            high_[j] = ToPatchColour(at[j + 1]);
+            step_[j] = 2.0;  // no step inside the cell
+            if (at[j] == at[j + 1])
+                continue;
+            // The first value that takes the colour of the cell's upper end.
+            double lo = j / (double)kCells, hi = (j + 1) / (double)kCells;
+            for (;;) {
+                double mid = lo + (hi - lo) * 0.5;
+                if (mid <= lo || mid >= hi)
+                    break;
+                (EVAL_HeatMapColour(mid, c_) == at[j] ? lo : hi) = mid;
+            }
+            step_[j] = hi;
+        }
+    }
+    S_PATCH_NORMAL operator()(double v) const
+    {
+        if (!(v >= 0.0 && v < 1.0))
+            return ToPatchColour(EVAL_HeatMapColour(v, c_));
+        long j = (long)(v * kCells);
+        return v < step_[j] ? low_[j] : high_[j];
+    }
+
+private:
+    static const long kCells = 65536;
+    static S_PATCH_NORMAL ToPatchColour(unsigned int colour)
+    {
+        S_PATCH_NORMAL p = {(unsigned char)(colour & 0xFF), (unsigned char)((colour >> 8) & 0xFF),
+                            (unsigned char)((colour >> 16) & 0xFF)};
+        return p;
+    }
+    float c_;
+    std::vector<S_PATCH_NORMAL> low_, high_;
+    std::vector<double> step_;
+};
+
+}  // namespace
+
 void IMP_ColourByElevation(POINT_LAYER_RECORD* layer, const double* zRange)
 {
     void* w = DATA_ShowWaitWindow("標高による着色");
     long N = layer->Count();
     if (layer->elevationColours.GetSize() < N)
-        layer->elevationColours.SetSize(N);
+        layer->elevationColours.SetSizeUninitialized(N);  // every colour is written below
     const DXYZ* p = layer->P_array.GetData();
     S_PATCH_NORMAL* out = layer->elevationColours.GetData();
     double zmin = zRange[0];
     double range = zRange[1] - zRange[0];
     // A flat cloud has no range: every point takes the bottom of the ramp (no 0/0 trap).
     double scale = range > 0.0 ? 1.0 / range : 0.0;
+    if (N > 1000000) {
+        RAMP_TABLE ramp(0.75f);
 #pragma omp parallel for schedule(static)
-    for (long i = 0; i < N; ++i)
-        out[i] = ToPatch(EVAL_HeatMapColour((p[i].z - zmin) * scale, 0.75f));
+        for (long i = 0; i < N; ++i)
+            out[i] = ramp((p[i].z - zmin) * scale);
+    } else {
+#pragma omp parallel for schedule(static)
+        for (long i = 0; i < N; ++i)
+            out[i] = ToPatch(EVAL_HeatMapColour((p[i].z - zmin) * scale, 0.75f));
+    }
     DATA_CloseWaitWindow(w);
 }
 
@@ -575,6 +676,22 @@ void IMP_FreeBlockGrid(POINT_LAYER_RECORD* layer)
     d.Div_x = d.Div_y = d.Div_z = 0.0;
 }
 
+void IMP_ParallelZero(void* p, size_t bytes)
+{
+    const size_t piece = 1 << 20;
+    if (bytes < 4 * piece) {
+        memset(p, 0, bytes);
+        return;
+    }
+    unsigned char* b = static_cast<unsigned char*>(p);
+    long long pieces = (long long)((bytes + piece - 1) / piece);
+#pragma omp parallel for schedule(static)
+    for (long long k = 0; k < pieces; ++k) {
+        size_t from = (size_t)k * piece;
+        memset(b + from, 0, bytes - from < piece ? bytes - from : piece);
+    }
+}
+
 void IMP_ResizePointArrays(POINT_LAYER_RECORD* layer, long n)
 {
     if (n <= 0) {
@@ -584,10 +701,10 @@ void IMP_ResizePointArrays(POINT_LAYER_RECORD* layer, long n)
         layer->fileColours.RemoveAll();
         return;
     }
-    layer->P_array.SetSize(n);
-    layer->intensities.SetSize(n);
-    layer->intensityColours.SetSize(n);
-    layer->fileColours.SetSize(n);
+    IMP_SetSizeZeroed(layer->P_array, n);
+    IMP_SetSizeZeroed(layer->intensities, n);
+    IMP_SetSizeZeroed(layer->intensityColours, n);
+    IMP_SetSizeZeroed(layer->fileColours, n);
 }
 
 void IMP_ParallelBlockPass(const POINT_LAYER_RECORD* layer, short layerNumber, int* runningOffset,

@@ -125,6 +125,18 @@ void IMP_ColourByIntensity(POINT_LAYER_RECORD* layer);
 void IMP_ColourByElevation(POINT_LAYER_RECORD* layer, const double* zRange);
 
 // Arrays.
+// Zeroes a block of memory with all threads (the first touch of a new block costs more than the
+// writing: one thread alone would take most of an import's time).
+void IMP_ParallelZero(void* p, size_t bytes);
+// Sets an array of plain elements to n elements; new elements are zero, written in parallel.
+template <class A>
+void IMP_SetSizeZeroed(A& a, INT_PTR n)
+{
+    INT_PTR old = a.GetSize();
+    a.SetSizeUninitialized(n);
+    if (n > old)
+        IMP_ParallelZero(a.GetData() + old, (size_t)(n - old) * sizeof(*a.GetData()));
+}
 void IMP_ClearPointArrays(POINT_LAYER_RECORD* layer);
 void IMP_FreeBlockGrid(POINT_LAYER_RECORD* layer);
 void IMP_ResizePointArrays(POINT_LAYER_RECORD* layer, long n);
@@ -149,6 +161,10 @@ long IMP_ReadLandXmlPoints(POINT_LAYER_RECORD* layer);
 // Capacity and format checks shared by the text readers.
 int IMP_CheckPointFormat(POINT_LAYER_RECORD* layer);
 int IMP_CheckPointCapacity(POINT_LAYER_RECORD* layer, long long pointsToAdd);
+
+// Reads `bytes` at `offset` of a file opened for reading, without moving its file pointer for
+// other threads; the number of bytes read (fewer at the end of the file or on an error).
+size_t IMP_ReadAt(HANDLE file, void* buffer, size_t bytes, unsigned long long offset);
 
 // Message box of the readers: owner by the program's rule, task-modal.
 int IMP_ShowBox(const char* text, const char* caption, UINT icon);

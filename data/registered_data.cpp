@@ -33,7 +33,7 @@ REGISTERED_DATA_CLASS::REGISTERED_DATA_CLASS()
     pointDisplay = {1, 1, 1, 0, 0};
     tinDisplay.shown = 1;
     tinDisplay.style = kDefaultStyle;
-    sectionDisplay.shown = sectionDisplay.flag2 = sectionDisplay.flag3 = sectionDisplay.flag4 = 1;
+    sectionDisplay.shown = sectionDisplay.displayMode = sectionDisplay.centreLineShown = sectionDisplay.sectionLinesShown = 1;
     sectionDisplay.colours[0] = 0x40bebebe;
     sectionDisplay.colours[1] = 0x400080ff;
     sectionDisplay.colours[2] = 0x40ff00ff;

@@ -26,12 +26,12 @@ struct DATA_SURFACE_OBJECT {  // member 15
     unsigned char notOwned;
 };
 struct DATA_SURFACE_STYLE {
-    unsigned char flag1;
-    unsigned int colour1;
-    unsigned char flag2;
-    unsigned int colour2;
-    unsigned char flag3;
-    unsigned int colour3;
+    unsigned char surfaceFlag;   // common style: the display mode; a surface's own: shown
+    unsigned int surfaceColour;
+    unsigned char tinLineShown;
+    unsigned int tinLineColour;
+    unsigned char outlineShown;
+    unsigned int outlineColour;
 };
 struct DATA_TIN_DISPLAY {  // member 16
     unsigned char shown;
@@ -43,7 +43,7 @@ struct DATA_TIN_ENTRY {  // member 17
     DATA_SURFACE_STYLE style;
 };
 struct DATA_SECTION_DISPLAY {  // member 20
-    unsigned char shown, flag2, flag3, flag4;
+    unsigned char shown, displayMode, centreLineShown, sectionLinesShown;
     unsigned int colours[4];
     unsigned char flag5;
     float width;
@@ -70,13 +70,13 @@ struct DATA_WITNESS_ENTRY {  // member 25
 };
 struct DATA_DISPLAY_DEFAULTS {  // member 27
     unsigned char darkBackground, pointBatch;
-    unsigned int colour1;
-    unsigned char flag1;
-    float value1;
-    unsigned char flag2;
-    unsigned int colour2;
-    unsigned char flag3;
-    float value2, value3;
+    unsigned int pointColour;
+    unsigned char pointSymbol;          // 0 "●", 1 "＋", 2 "・"
+    float pointSize;
+    unsigned char invalidPointDisplay;  // 0 not drawn, 1 drawn in their colour
+    unsigned int invalidPointColour;
+    unsigned char invalidPointSymbol;
+    float invalidPointSize, value3;
     unsigned int colour3;
     float value4;
     unsigned int colour4, colour5, colour6;
@@ -85,11 +85,11 @@ struct DATA_RGB {
     unsigned char r, g, b;
 };
 struct DATA_TIN_PLAN {  // member 30
-    short mode;
-    float value1;
-    unsigned int colour1;
-    float value2;
-    unsigned int colour2;
+    short mode;                 // the TIN-line and outline flags
+    float tinLineWidth;
+    unsigned int tinLineColour;
+    float outlineWidth;
+    unsigned int outlineColour;
 };
 struct DATA_RELEASE_ENTRY {  // entries that start with a release callback
     void (*release)(DATA_RELEASE_ENTRY* entry, int argument);

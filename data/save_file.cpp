@@ -76,12 +76,12 @@ void PutArray(FILE_RECORD* f, const CArray<T, A>& a, long long n, long long piec
 
 void PutStyle(FILE_RECORD* f, const DATA_SURFACE_STYLE& s)
 {
-    PutValue(f, s.flag1);
-    PutValue(f, s.colour1);
-    PutValue(f, s.flag2);
-    PutValue(f, s.colour2);
-    PutValue(f, s.flag3);
-    PutValue(f, s.colour3);
+    PutValue(f, s.surfaceFlag);
+    PutValue(f, s.surfaceColour);
+    PutValue(f, s.tinLineShown);
+    PutValue(f, s.tinLineColour);
+    PutValue(f, s.outlineShown);
+    PutValue(f, s.outlineColour);
 }
 
 // ---- reading ---------------------------------------------------------------------------
@@ -147,8 +147,8 @@ bool TakeArray(SAVE_INPUT* in, CArray<T, A>* a, long long n, long long piece, co
 
 bool TakeStyle(SAVE_INPUT* in, DATA_SURFACE_STYLE* s)
 {
-    return TakeValue(in, &s->flag1, "表示") && TakeValue(in, &s->colour1, "表示") && TakeValue(in, &s->flag2, "表示") &&
-           TakeValue(in, &s->colour2, "表示") && TakeValue(in, &s->flag3, "表示") && TakeValue(in, &s->colour3, "表示");
+    return TakeValue(in, &s->surfaceFlag, "表示") && TakeValue(in, &s->surfaceColour, "表示") && TakeValue(in, &s->tinLineShown, "表示") &&
+           TakeValue(in, &s->tinLineColour, "表示") && TakeValue(in, &s->outlineShown, "表示") && TakeValue(in, &s->outlineColour, "表示");
 }
 
 // A count read from the file: not negative, and the file holds at least size bytes per item.
@@ -515,16 +515,20 @@ int SAVE_WriteSurfaces(REGISTERED_DATA_CLASS* d, FILE_RECORD* f)
 
 int SAVE_WriteSections(REGISTERED_DATA_CLASS* d, FILE_RECORD* f)
 {
+    // One record per layer entry: a group with several control-data sets has an entry for each,
+    // and every entry names its file, so that no group is left out.
     INT_PTR n = d->sectionGroups.GetSize();
+    if (d->sectionEntries.GetSize() > n)
+        n = d->sectionEntries.GetSize();
     short count = (short)(n > 32767 ? 32767 : n);
     PutValue(f, count);
     if (count == 0)
         return 0;
     const DATA_SECTION_DISPLAY& b = d->sectionDisplay;
     PutValue(f, b.shown);
-    PutValue(f, b.flag2);
-    PutValue(f, b.flag3);
-    PutValue(f, b.flag4);
+    PutValue(f, b.displayMode);
+    PutValue(f, b.centreLineShown);
+    PutValue(f, b.sectionLinesShown);
     Put(f, b.colours, sizeof b.colours);
     PutValue(f, b.flag5);
     PutValue(f, b.width);
@@ -754,8 +758,8 @@ bool ReadSectionSection(SAVE_LOADED* d, SAVE_INPUT* in, SAVED_REFERENCES* refs)
     if (n == 0)
         return true;
     DATA_SECTION_DISPLAY& b = d->sectionDisplay;
-    if (!TakeValue(in, &b.shown, "表示") || !TakeValue(in, &b.flag2, "表示") || !TakeValue(in, &b.flag3, "表示") ||
-        !TakeValue(in, &b.flag4, "表示") || !Take(in, b.colours, 4, sizeof(unsigned), "表示") ||
+    if (!TakeValue(in, &b.shown, "表示") || !TakeValue(in, &b.displayMode, "表示") || !TakeValue(in, &b.centreLineShown, "表示") ||
+        !TakeValue(in, &b.sectionLinesShown, "表示") || !Take(in, b.colours, 4, sizeof(unsigned), "表示") ||
         !TakeValue(in, &b.flag5, "表示") || !TakeValue(in, &b.width, "表示"))
         return false;
     for (int i = 0; i < n; ++i) {
@@ -834,25 +838,46 @@ void RestoreSurfaces(REGISTERED_DATA_CLASS* d, SAVED_REFERENCES* refs)
         d->tinEntries[0].style = refs->surfaces[0].style;
 }
 
-// Every saved section reloads its control-data file into a group of its own, so that groups and
-// layer entries stay in step.
+// Each run of entries with the same control-data file reloads that file into one new group; the
+// saved entries then replace the ones the loader made, pointing at the group of their file.
 void RestoreSections(REGISTERED_DATA_CLASS* d, SAVED_REFERENCES* refs)
 {
+    CArray<SECTION_LAYER_ENTRY, SECTION_LAYER_ENTRY&> entries;
+    CString previous;
+    int group = -1;
     for (INT_PTR i = 0; i < refs->sections.GetSize(); ++i) {
         SAVED_SECTION& s = refs->sections[i];
         CString file = SAVE_JoinRoot(d, s.file);
-        int group = SAVE_Loaders.loadControlData ? SAVE_Loaders.loadControlData(d, file) : -1;
-        if (group < 0 || group >= d->sectionGroups.GetSize())
+        if (i == 0 || file != previous) {
+            previous = file;
+            group = SAVE_Loaders.loadControlData ? SAVE_Loaders.loadControlData(d, file) : -1;
+            if (group >= d->sectionGroups.GetSize())
+                group = -1;
+        }
+        if (group < 0)
             continue;
-        // The loader may have added a layer entry of its own for the group; the saved one wins.
-        d->sectionEntries.SetSize(d->sectionGroups.GetSize());
-        SECTION_LAYER_ENTRY& e = d->sectionEntries[group];
+        INT_PTR k = entries.GetSize();
+        entries.SetSize(k + 1);
+        SECTION_LAYER_ENTRY& e = entries[k];
         e.file = file;
         e.name = s.name;
         e.group = (short)group;
         e.alignmentSet = s.alignmentSet;
         e.alignment = s.alignment;
         e.shown = s.shown;
+    }
+    for (INT_PTR i = 0; i < d->sectionEntries.GetSize(); ++i)
+        DATA_FreeSectionEntry(&d->sectionEntries[i]);
+    d->sectionEntries.RemoveAll();
+    d->sectionEntries.SetSize(entries.GetSize());
+    for (INT_PTR i = 0; i < entries.GetSize(); ++i) {
+        SECTION_LAYER_ENTRY& e = d->sectionEntries[i];
+        e.file = entries[i].file;
+        e.name = entries[i].name;
+        e.group = entries[i].group;
+        e.alignmentSet = entries[i].alignmentSet;
+        e.alignment = entries[i].alignment;
+        e.shown = entries[i].shown;
     }
 }
 

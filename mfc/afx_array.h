@@ -9,7 +9,10 @@
 //   - SetSize(n, nGrowBy) sets the step when nGrowBy >= 0. SetSize(0) and RemoveAll free
 //     the block; a smaller size keeps it. FreeExtra shrinks the block to the size.
 // Elements: new elements are zero-filled and then default-constructed; removed elements
-// are destroyed. Elements are moved inside the array and to a new block by a plain byte
+// are destroyed. SetSizeUninitialized (element types without constructor or destructor only)
+// grows by the same rule but leaves the new elements as the block holds them: for arrays of
+// millions of elements that the caller fills at once, in parallel, so that no thread zero-fills
+// the whole block first. Elements are moved inside the array and to a new block by a plain byte
 // copy, as MFC does, so TYPE must not point into itself (the program's records,
 // CString and CArray are fine).
 // Add, SetAtGrow and InsertAt accept an element of the same array as their argument.
@@ -46,6 +49,7 @@ public:
     INT_PTR GetUpperBound() const { return m_nSize - 1; }
 
     void SetSize(INT_PTR nNewSize, INT_PTR nGrowBy = -1);
+    void SetSizeUninitialized(INT_PTR nNewSize);
     void FreeExtra();
     void RemoveAll() { SetSize(0, -1); }
 
@@ -101,6 +105,18 @@ private:
         if (!std::is_trivially_destructible<TYPE>::value)
             for (INT_PTR i = 0; i < n; ++i) p[i].~TYPE();
     }
+    // The room for a size that does not fit the block (the growth rule above).
+    INT_PTR RoomFor(INT_PTR nNewSize) const
+    {
+        if (m_pData == NULL)
+            return nNewSize > m_nGrowBy ? nNewSize : m_nGrowBy;
+        INT_PTR nStep = m_nGrowBy;
+        if (nStep == 0) {
+            nStep = m_nSize / 8;
+            nStep = nStep < 4 ? 4 : (nStep > 1024 ? 1024 : nStep);
+        }
+        return nNewSize < m_nMaxSize + nStep ? m_nMaxSize + nStep : nNewSize;
+    }
     static TYPE* Reallocate(TYPE* p, INT_PTR n)
     {
         if ((size_t)n > (size_t)PTRDIFF_MAX / sizeof(TYPE)) AfxThrowInvalidArgException();
@@ -122,7 +138,7 @@ void CArray<TYPE, ARG_TYPE>::SetSize(INT_PTR nNewSize, INT_PTR nGrowBy)
         m_pData = NULL;
         m_nSize = m_nMaxSize = 0;
     } else if (m_pData == NULL) {
-        INT_PTR nAlloc = nNewSize > m_nGrowBy ? nNewSize : m_nGrowBy;
+        INT_PTR nAlloc = RoomFor(nNewSize);
         m_pData = Reallocate(NULL, nAlloc);
         ConstructElements(m_pData, nNewSize);
         m_nSize = nNewSize;
@@ -134,17 +150,30 @@ void CArray<TYPE, ARG_TYPE>::SetSize(INT_PTR nNewSize, INT_PTR nGrowBy)
             DestroyElements(m_pData + nNewSize, m_nSize - nNewSize);
         m_nSize = nNewSize;
     } else {
-        INT_PTR nStep = m_nGrowBy;
-        if (nStep == 0) {
-            nStep = m_nSize / 8;
-            nStep = nStep < 4 ? 4 : (nStep > 1024 ? 1024 : nStep);
-        }
-        INT_PTR nNewMax = nNewSize < m_nMaxSize + nStep ? m_nMaxSize + nStep : nNewSize;
+        INT_PTR nNewMax = RoomFor(nNewSize);
         m_pData = Reallocate(m_pData, nNewMax);
         ConstructElements(m_pData + m_nSize, nNewSize - m_nSize);
         m_nSize = nNewSize;
         m_nMaxSize = nNewMax;
     }
+}
+
+template <class TYPE, class ARG_TYPE>
+void CArray<TYPE, ARG_TYPE>::SetSizeUninitialized(INT_PTR nNewSize)
+{
+    static_assert(std::is_trivially_default_constructible<TYPE>::value && std::is_trivially_destructible<TYPE>::value,
+                  "only elements without constructor and destructor may stay unwritten");
+    if (nNewSize < 0) AfxThrowInvalidArgException();
+    if (nNewSize == 0) {
+        SetSize(0, -1);
+        return;
+    }
+    if (nNewSize > m_nMaxSize) {
+        INT_PTR nNewMax = RoomFor(nNewSize);
+        m_pData = Reallocate(m_pData, nNewMax);
+        m_nMaxSize = nNewMax;
+    }
+    m_nSize = nNewSize;
 }
 
 template <class TYPE, class ARG_TYPE>

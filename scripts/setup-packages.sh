@@ -4,7 +4,8 @@ set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
 PKGS=(wine wine64 fonts-wine g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
       libz-mingw-w64-dev cmake make dpkg-dev googletest xvfb xauth openbox x11-utils imagemagick
-      fonts-ipafont-gothic fonts-ipafont-mincho libtiff-tools unixodbc libsqliteodbc locales ghostscript)
+      fonts-ipafont-gothic fonts-ipafont-mincho libtiff-tools unixodbc libsqliteodbc locales ghostscript
+      libosmesa6)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

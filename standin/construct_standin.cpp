@@ -4,7 +4,6 @@
 #include "construct/construct_services.h"
 #include "sys/app_globals.h"
 #include "sys/msg_box.h"
-#include "data/data_draw.h"
 #include "data/registered_data.h"
 #include <cstdio>
 
@@ -35,8 +34,6 @@ short EVAL_ShowLegend(REGISTERED_DATA_CLASS*)
     return 0;
 }
 void EVAL_DeletePendingWindow() {}
-void ALIGN_RegisterControlData() { NotYet("管理断面 登録"); }
-void ALIGN_DeleteControlData() { NotYet("管理断面 削除"); }
 void ALIGN_RegisterWitnessPoints() { NotYet("立会点 登録"); }
 void ALIGN_DeleteWitnessPointGroups() { NotYet("立会点 削除"); }
 void SEC_ComputeStationOffset() { NotYet("SPW計算"); }
@@ -46,13 +43,3 @@ void SEC_ShowWitnessSection() { NotYet("立会断面"); }
 void SEC_MonitorParameters() { NotYet("断面モニター設定"); }
 void SEC_ShowManagementSection(int) { NotYet("管理断面"); }
 void SEC_ShowArbitrarySection(int) { NotYet("任意断面"); }
-void CRS_ChangeDatumCommand() { NotYet("測地系変更"); }
-
-void DATA_GetPlanExtent(double* xmin, double* ymin, double* xmax, double* ymax)
-{
-    if (!DATA_Registered)
-        return;
-    double zmin = 1.7976931348623157e308, zmax = -1.7976931348623157e308;
-    DATA_GetPointExtent(DATA_Registered, xmin, ymin, &zmin, xmax, ymax, &zmax);
-    DATA_GetSectionExtent(DATA_Registered, xmin, ymin, xmax, ymax);
-}

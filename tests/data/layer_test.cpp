@@ -276,3 +276,30 @@ TEST(Layers, IntensityColoursOfALargeLayerEqualTheRampOfEachValue)
         ASSERT_EQ(L.intensityColours[i].b, (c >> 16) & 0xFF) << i;
     }
 }
+
+TEST(Layers, ElevationColoursOfALargeLayerEqualTheRampOfEachHeight)
+{
+    // Enough points for the ramp to be looked up, with heights at and between its steps.
+    POINT_LAYER_RECORD L;
+    const long n = 1500000;
+    IMP_ResizePointArrays(&L, n);
+    for (long i = 0; i < n; ++i)
+        L.P_array[i].z = 100.0 + (i % 7 == 0 ? (i % 1001) * 0.001 : (double)i / n);
+    L.P_array[n - 1].z = 101.0;
+    L.P_array[n - 2].z = 99.0;  // below the range given
+    L.P_array[n - 3].z = 102.0;  // above it
+    const double range[2] = {100.0, 101.0};
+    IMP_ColourByElevation(&L, range);
+    ASSERT_EQ(L.elevationColours.GetSize(), n);
+    long checked = 0;
+    for (long i = 0; i < n; ++i) {
+        if (i % 3 != 0 && i < n - 3)
+            continue;
+        unsigned int c = EVAL_HeatMapColour((L.P_array[i].z - range[0]) * (1.0 / (range[1] - range[0])), 0.75f);
+        ASSERT_EQ(L.elevationColours[i].r, c & 0xFF) << i;
+        ASSERT_EQ(L.elevationColours[i].g, (c >> 8) & 0xFF) << i;
+        ASSERT_EQ(L.elevationColours[i].b, (c >> 16) & 0xFF) << i;
+        ++checked;
+    }
+    EXPECT_GT(checked, n / 3);
+}

@@ -1,6 +1,9 @@
 #include <math.h>
 #include <algorithm>
 #include <stdio.h>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "reader_fixture.h"
 #include "seams/seams_data.h"
@@ -207,6 +210,95 @@ TEST_F(ReaderTest, RecordsAcrossTheTenMegabyteBlockBoundaryAreParsedOnce)
         ExpectPoint(i, i + 0.125, i + 1.5, i + 2.25);
     ExpectPoint(n - 1, 1, 2, 3);
     ExpectArraysInStep();
+}
+
+// ---- messages of a file of many records ----------------------------------------------------
+
+namespace {
+
+// A file of 20000 records "i,i,i,0,0,0" with some of them replaced; line numbers from 1.
+struct ManyRecordsCase {
+    const char* name;
+    std::vector<std::pair<long, std::string>> replaced;  // line, record
+    long result;                                         // points registered; 0: the file is refused
+    std::vector<std::pair<std::string, long>> boxes;     // start of each box's text, its line
+};
+
+const char kLong[] = "1.0000000000000000000000000099";  // 30 characters
+const char kLongBox[] = "item_size[ 25 ] < Len[ 31 ]";
+const char kColourBox[] = "色の値が正しくありません";
+const char kRefusedBox[] = "ファイルから入力したデータに誤りがあります。";
+
+class ManyRecordsTest : public ReaderTest, public ::testing::WithParamInterface<ManyRecordsCase> {};
+
+}  // namespace
+
+TEST_P(ManyRecordsTest, MessagesComeInTheOrderOfTheRecords)
+{
+    const ManyRecordsCase& c = GetParam();
+    std::vector<std::string> records;
+    for (long i = 1; i <= 20000; ++i)
+        records.push_back(std::to_string(i) + "," + std::to_string(i) + "," + std::to_string(i) + ",0,0,0");
+    for (const auto& r : c.replaced)
+        records[(size_t)r.first - 1] = r.second;
+    std::string text;
+    for (const std::string& r : records)
+        text += r + "\n";
+    std::string p = dir.Path("many.txt");
+    WriteBytes(p, text);
+    long n = Register(IMP_KIND_TEXT, p, "X,Y,Z,R,G,B");
+    if (c.result > 0) {
+        EXPECT_EQ(n, c.result) << c.name;
+    } else {
+        EXPECT_LE(n, 0) << c.name;
+        EXPECT_EQ(layer.Count(), 0) << c.name;
+    }
+    std::vector<std::string> t = Texts();
+    ASSERT_EQ(t.size(), c.boxes.size()) << c.name;
+    for (size_t i = 0; i < t.size(); ++i) {
+        EXPECT_EQ(t[i].rfind(c.boxes[i].first, 0), 0u) << c.name << " box " << i << ": " << t[i];
+        std::string line = "行番号: " + std::to_string(c.boxes[i].second) + "\n";
+        EXPECT_NE(t[i].find(line), std::string::npos) << c.name << " box " << i << ": " << t[i];
+    }
+    if (c.result > 0) {
+        ExpectPoint(19999, 20000, 20000, 20000);
+        for (const auto& r : c.replaced)
+            if (r.second.rfind("1,1,1,300", 0) == 0)
+                EXPECT_EQ(layer.fileColours[r.first - 1].r, 255) << c.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Readers, ManyRecordsTest,
+    ::testing::Values(
+        ManyRecordsCase{"colour, cut field, refusal",
+                        {{3000, "1,1,1,300,0,0"}, {5000, std::string(kLong) + ",1,1,0,0,0"}, {8000, "x,1,1,0,0,0"}},
+                        0,
+                        {{kColourBox, 3000}, {kLongBox, 5000}, {kRefusedBox, 8000}}},
+        ManyRecordsCase{"refusal first",
+                        {{2000, "x,1,1,0,0,0"}, {5000, std::string(kLong) + ",1,1,0,0,0"}, {6000, "1,1,1,300,0,0"}},
+                        0,
+                        {{kRefusedBox, 2000}}},
+        ManyRecordsCase{"cut field and colour only, later ones not named",
+                        {{1500, "1,1,1,300,0,0"}, {7000, std::string(kLong) + ",1,1,0,0,0"},
+                         {15000, "1,1,1,300,0,0"}, {16000, std::string(kLong) + ",1,1,0,0,0"}},
+                        20000,
+                        {{kColourBox, 1500}, {kLongBox, 7000}}},
+        ManyRecordsCase{"cut field in the refused record",
+                        {{4000, std::string(kLong) + ",zz,1,0,0,0"}},
+                        0,
+                        {{kLongBox, 4000}, {kRefusedBox, 4000}}}));
+
+TEST_F(ReaderTest, SkipCountReachesFarIntoTheFile)
+{
+    std::string text;
+    for (long i = 1; i <= 20000; ++i)
+        text += std::to_string(i) + " " + std::to_string(2 * i) + " 0\n";
+    std::string p = dir.Path("skip.txt");
+    WriteBytes(p, text);
+    ASSERT_EQ(Register(IMP_KIND_TEXT, p, "X Y Z", 0, 1, 255), 20000 - 255);
+    ExpectPoint(0, 256, 512, 0);
+    ExpectPoint(20000 - 256, 20000, 40000, 0);
 }
 
 namespace {

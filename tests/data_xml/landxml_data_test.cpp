@@ -47,7 +47,7 @@ TEST(LandXmlData, RegistersSurfacesWithTheirLibraryObjects)
     ASSERT_EQ(2, d->surfaceObjects.GetSize());
     EXPECT_STREQ("design", d->tinEntries[1].name);
     EXPECT_STREQ(file.c_str(), d->tinEntries[1].file);
-    EXPECT_EQ(0x4000B4FFu, d->tinEntries[1].style.colour1);
+    EXPECT_EQ(0x4000B4FFu, d->tinEntries[1].style.surfaceColour);
     ASSERT_NE(nullptr, d->surfaceObjects[1].object);
     EXPECT_EQ(2, d->surfaceObjects[1].object->KEP_GetTinCount());
     EXPECT_EQ(1, d->surfaceObjects[1].value);

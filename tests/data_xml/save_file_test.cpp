@@ -140,7 +140,7 @@ protected:
         d->tinEntries[1].file = (site + "\\tin\\ground.xml").c_str();
         d->tinEntries[1].name = "設計面";
         d->tinEntries[1].style = d->tinDisplay.style;
-        d->tinEntries[1].style.colour2 = 0x40abcdef;
+        d->tinEntries[1].style.tinLineColour = 0x40abcdef;
         SECTION_GROUP_RECORD* g = new SECTION_GROUP_RECORD;
         CTRL_InitGroup(g);
         d->sectionGroups.Add(g);
@@ -230,7 +230,7 @@ TEST_F(SaveFileTest, RoundTripFieldByFieldAndByteIdenticalSecondSave)
     EXPECT_EQ(2, b.surfaceObjects.GetSize());
     EXPECT_STREQ("現況", b.tinEntries[0].name);
     EXPECT_STREQ("設計面", b.tinEntries[1].name);
-    EXPECT_EQ(0x40abcdefu, b.tinEntries[1].style.colour2);
+    EXPECT_EQ(0x40abcdefu, b.tinEntries[1].style.tinLineColour);
     ASSERT_EQ(1u, g_calls.surfaces.size());
     EXPECT_EQ(site + "\\tin\\ground.xml+", g_calls.surfaces[0]);
     ASSERT_EQ(1, b.sectionGroups.GetSize());

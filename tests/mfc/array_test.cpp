@@ -47,6 +47,33 @@ TEST(CArrayGrowth, DefaultStepAfterAdds)
     }
 }
 
+TEST(CArrayGrowth, UninitializedSizeGrowsByTheSameRuleAndKeepsTheElements)
+{
+    // The same sizes through SetSize and SetSizeUninitialized give the same room.
+    const INT_PTR sizes[] = {10, 11, 100, 3, 5, 9000, 9001, 0, 7};
+    Probe<long> a, b;
+    for (INT_PTR n : sizes) {
+        a.SetSize(n);
+        b.SetSizeUninitialized(n);
+        EXPECT_EQ(a.Room(), b.Room()) << n;
+        EXPECT_EQ(a.GetSize(), b.GetSize()) << n;
+    }
+    Probe<short> c;
+    c.SetSize(0, 2);
+    for (short i = 0; i < 6; ++i) c.Add(i);
+    c.SetSizeUninitialized(40);
+    for (short i = 0; i < 6; ++i) EXPECT_EQ(c[i], i) << "kept across the move";
+    EXPECT_EQ(c.GetSize(), 40);
+    bool thrown = false;
+    try {
+        c.SetSizeUninitialized(-1);
+    } catch (CInvalidArgException* e) {
+        e->Delete();
+        thrown = true;
+    }
+    EXPECT_TRUE(thrown);
+}
+
 TEST(CArrayGrowth, StepOfTenThousandElementsIsCapped)
 {
     Probe<long> a;

@@ -1,0 +1,149 @@
+// Control data through the menu of the real program: a TSFormControlData file chosen in the
+// file chooser is drawn on the plan view (centre line with its straights, arcs and clothoids,
+// and the section lines); the datum and zone dialog rewrites sokuchi.dat; the deletion dialog
+// removes the group from the view.
+#include <windows.h>
+#include <gtest/gtest.h>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+#include "construct_align/control_file.h"
+#include "ui/dlg_base.h"
+#include "viewer_process.h"
+
+namespace {
+// Rows of the main menu, counted from 0.
+const int kRegisterRow = 13, kDeleteRow = 14, kDatumRow = 33, kExitRow = 38, kProbeRow = 1;
+const char kChooser[] = "計画モデルの入力";
+const char kDatumCaption[] = "＜\t測地系と座標系を選択し、変更 ＞";
+const char kDeleteCaption[] = "＜ 削除する計画Dataレイヤを選択 ＞";
+// Colours of the plan style: straights, arcs, clothoids; the section lines are red.
+const COLORREF kStraight = RGB(0xc8, 0x8c, 0x0a), kArc = RGB(0xfa, 0x1e, 0xc8), kClothoid = RGB(0x14, 0xdc, 0xdc),
+               kRed = RGB(0xff, 0, 0);
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+class AlignJourney : public ::testing::Test {
+protected:
+    ViewerProcess v;
+    HWND main = NULL;
+    std::string unlocked;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(v.Start());
+        main = v.WaitMainWindow();
+        ASSERT_TRUE(main != NULL) << "no main window";
+        unlocked = RowPixels(Menu(), kProbeRow);
+    }
+    void TearDown() override
+    {
+        if (HWND box = v.AnyBox()) {
+            ADD_FAILURE() << "a dialog is left open: " << WindowTitle(box);
+            CreateDirectoryA("..\\artefacts", NULL);
+            SaveScreen("..\\artefacts\\align_left_open.bmp");
+        }
+    }
+    HWND Menu()
+    {
+        std::vector<HWND> menus = MenuWindows(main);
+        return menus.empty() ? NULL : menus[0];
+    }
+    bool CommandEnded()
+    {
+        return WaitFor([&] { return v.AnyBox() == NULL && Menu() && RowPixels(Menu(), kProbeRow) == unlocked; }, 30000);
+    }
+    std::vector<COLORREF> Picture()
+    {
+        Sleep(500);
+        return WindowPixels(DrawingPane(main));
+    }
+    void Exit()
+    {
+        HWND box = ClickRowForBox(v, Menu(), kExitRow, "終了確認");
+        ASSERT_TRUE(box != NULL) << "the exit row asks first";
+        v.Answer(box, IDYES);
+        EXPECT_EQ(0, v.WaitExit());
+    }
+};
+
+}  // namespace
+
+TEST_F(AlignJourney, ControlDataIsDrawnTheDatumIsChosenAndTheGroupDeleted)
+{
+    const std::string file = v.folder + "\\site.xml";
+    {
+        std::ofstream f(file, std::ios::binary);
+        f << ctrl::ControlDocument("JGD2011", "9");
+    }
+    std::vector<COLORREF> before = Picture();
+    EXPECT_EQ(0, CountColour(before, kArc, 8));
+    EXPECT_EQ(0, CountColour(before, kClothoid, 8));
+
+    // 管理断面 登録: the file chooser, then the drawing.
+    HWND chooser = ClickRowForDialog(v, Menu(), kRegisterRow, kChooser);
+    ASSERT_TRUE(chooser != NULL) << "the file chooser opens";
+    ASSERT_TRUE(ChooseFile(v, kChooser, file));
+    ASSERT_TRUE(CommandEnded()) << "the input ends and the menu is usable again";
+    std::vector<COLORREF> shown = Picture();
+    CreateDirectoryA("..\\artefacts", NULL);
+    SaveScreen("..\\artefacts\\align_registered.bmp");
+    EXPECT_GE(CountColour(shown, kStraight, 8), 100) << "the straights of the centre line";
+    EXPECT_GE(CountColour(shown, kArc, 8), 30) << "the circular arcs";
+    EXPECT_GE(CountColour(shown, kClothoid, 8), 3) << "the clothoids";
+    EXPECT_GE(CountColour(shown, kRed, 8), 5) << "the section lines";
+    const std::string datumFile = v.folder + "\\DATA\\sokuchi.dat";
+    EXPECT_EQ(0u, ReadAll(datumFile).rfind("2\t", 0)) << "the file's datum (JGD2011) is written";
+    EXPECT_NE(std::string::npos, ReadAll(datumFile).find("\n9\t")) << "and its zone";
+
+    // 測地系変更: WGS84, zone 12, 実行.
+    HWND dialog = ClickRowForDialog(v, Menu(), kDatumRow, kDatumCaption);
+    ASSERT_TRUE(dialog != NULL) << "the datum dialog opens";
+    EXPECT_TRUE(WaitFor([&] { return v.HasFocus(dialog); }, 5000)) << "in front with the focus";
+    const int datumCombo = DLG_PackId(0, 0), zoneCombo = DLG_PackId(0, 1);
+    EXPECT_EQ(2, (int)SendMessageA(GetDlgItem(dialog, datumCombo), CB_GETCURSEL, 0, 0)) << "preset to the current datum";
+    EXPECT_EQ(8, (int)SendMessageA(GetDlgItem(dialog, zoneCombo), CB_GETCURSEL, 0, 0)) << "preset to the current zone";
+    EXPECT_EQ(19, (int)SendMessageA(GetDlgItem(dialog, zoneCombo), CB_GETCOUNT, 0, 0));
+    PickEntry(dialog, datumCombo, 3);
+    PickEntry(dialog, zoneCombo, 11);
+    PressButton(dialog, DLG_PackId(1, 0));
+    ASSERT_TRUE(CommandEnded());
+    EXPECT_EQ(0u, ReadAll(datumFile).rfind("3\t", 0)) << ReadAll(datumFile);
+    EXPECT_NE(std::string::npos, ReadAll(datumFile).find("\n12\t"));
+    // 中止 leaves the pair.
+    dialog = ClickRowForDialog(v, Menu(), kDatumRow, kDatumCaption);
+    ASSERT_TRUE(dialog != NULL);
+    PickEntry(dialog, datumCombo, 0);
+    PressButton(dialog, DLG_PackId(1, 1));
+    ASSERT_TRUE(CommandEnded());
+    EXPECT_EQ(0u, ReadAll(datumFile).rfind("3\t", 0));
+
+    // 管理断面 削除: the chosen group, after the confirmation.
+    dialog = ClickRowForDialog(v, Menu(), kDeleteRow, kDeleteCaption);
+    ASSERT_TRUE(dialog != NULL) << "the deletion dialog opens";
+    EXPECT_EQ(1, (int)SendMessageA(GetDlgItem(dialog, DLG_PackId(0, 0)), CB_GETCOUNT, 0, 0));
+    PressButton(dialog, DLG_PackId(1, 0));
+    HWND confirm = v.WaitBox("確認");
+    ASSERT_TRUE(confirm != NULL) << "the deletion asks first";
+    EXPECT_EQ("選択された計画レイヤを削除します", v.BoxText(confirm));
+    v.Answer(confirm, IDYES);
+    ASSERT_TRUE(CommandEnded());
+    std::vector<COLORREF> after = Picture();
+    EXPECT_EQ(0, CountColour(after, kArc, 8)) << "the centre line is gone";
+    EXPECT_EQ(0, CountColour(after, kClothoid, 8));
+    // With no group left the command says so.
+    HWND none = ClickRowForBox(v, Menu(), kDeleteRow, "処理不能");
+    ASSERT_TRUE(none != NULL);
+    EXPECT_EQ("管理データは登録されていません", v.BoxText(none));
+    v.Answer(none, IDOK);
+    ASSERT_TRUE(CommandEnded());
+    Exit();
+}

@@ -1,0 +1,492 @@
+// Control-data input: documents made here from a reference alignment are read into
+// management-section groups; the alignment, sections, heights, datum and zone are checked
+// against the reference; hostile files give a message and change nothing already loaded; the
+// deletion, the plan extent and the save file's round trip.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "construct_align/control_file.h"
+#include "construct/cd_data.h"
+#include "construct/construct_services.h"
+#include "construct/crs_choice.h"
+#include "data/ctrl_data.h"
+#include "data/registered_data.h"
+#include "data/save_file.h"
+#include "support/fake_msgbox.h"
+#include "survey3d/crs.h"
+#include "data_xml/xml_fixture.h"
+
+namespace {
+
+const double kPi = 3.14159265358979323846;
+
+class ControlData : public ::testing::Test {
+protected:
+    XmlScratch scratch;
+    REGISTERED_DATA_CLASS data;
+    REGISTERED_DATA_CLASS* savedData = nullptr;
+    CRS_STATE savedCrs;
+    void SetUp() override
+    {
+        savedData = DATA_Registered;
+        DATA_Registered = &data;
+        savedCrs = CRS_Current;
+        CRS_SetParameterFolder(scratch.Folder().c_str());
+        CRS_Current.datum = 1;
+        CRS_Current.zone = 5;
+        CONSTRUCT_InstallHooks();
+    }
+    void TearDown() override
+    {
+        DATA_Registered = savedData;
+        CRS_Current = savedCrs;
+        CRS_SetParameterFolder("");
+    }
+    std::string Write(const char* name, const std::string& text) { return scratch.Write(name, text); }
+    int Load(const std::string& path) { return ALIGN_LoadControlData(&data, path.c_str()); }
+    CD_SET* Set(int group = 0, int route = 0, int set = 0) { return CD_FindSet(&data, group, route, set); }
+    std::string ReadAll(const std::string& path)
+    {
+        std::ifstream f(path, std::ios::binary);
+        std::stringstream s;
+        s << f.rdbuf();
+        return s.str();
+    }
+};
+
+}  // namespace
+
+TEST_F(ControlData, FileBecomesAGroupWhoseAlignmentFollowsTheReference)
+{
+    FakeMessageBoxes boxes;
+    ASSERT_EQ(0, Load(Write("site.xml", ctrl::ControlDocument())));
+    EXPECT_EQ(0u, boxes.Count()) << (boxes.Count() ? boxes.Boxes()[0].text + " / " + boxes.Boxes()[0].caption : "");
+    ASSERT_EQ(1, data.sectionGroups.GetSize());
+    ASSERT_EQ(1, data.sectionEntries.GetSize());
+    const SECTION_LAYER_ENTRY& e = data.sectionEntries[0];
+    EXPECT_EQ(0, e.group);
+    EXPECT_EQ(0, e.alignmentSet);
+    EXPECT_EQ(0, e.alignment);
+    EXPECT_EQ(1, e.shown);
+    EXPECT_STREQ("site  R1  CL1", e.name);
+    EXPECT_EQ(1, data.sectionDisplay.shown);
+    EXPECT_EQ((long long)(INT_PTR)data.sectionGroups[0], data.sectionWork) << "the new group is the current one";
+
+    CD_SET* set = Set();
+    ASSERT_TRUE(set != nullptr);
+    const ALIGN_RECORD& a = set->align.alignments[0];
+    // IPs: BP, KA1, the clothoid IP, KE1, the curve IP, KE2, the clothoid IP, KA2, BC, the IP, EC, EP.
+    ASSERT_EQ(12, a.elements.GetSize());
+    EXPECT_STREQ("BP", a.elements[0].name);
+    EXPECT_STREQ("newIP1", a.elements[2].name);
+    EXPECT_STREQ("newIP4", a.elements[9].name);
+    EXPECT_STREQ("EP", a.elements[11].name);
+    EXPECT_EQ(80.0, a.elements[2].A1);
+    EXPECT_EQ(0.0, a.elements[2].A2);
+    EXPECT_EQ(0.0, a.elements[6].A1);
+    EXPECT_EQ(80.0, a.elements[6].A2);
+    EXPECT_EQ(400.0, a.elements[9].R);
+    EXPECT_GT(a.elements[9].kind, 0) << "the second curve turns counter-clockwise";
+    EXPECT_LT(a.elements[2].kind, 0) << "the first turns clockwise";
+
+    ref::Alignment r = ref::Build(ctrl::Chain(), ctrl::kStart);
+    EXPECT_DOUBLE_EQ(ctrl::kStart, a.lowStation);
+    EXPECT_NEAR(r.EndStation(), a.highStation, 1e-4) << "the file's length, read with four decimals";
+    EXPECT_NEAR(r.EndStation(), a.elements[11].s[0], 1e-3);
+    for (double s = ctrl::kStart; s <= r.EndStation(); s += 7.77) {
+        double x, y, az, rx, ry, rh;
+        ALIGN_PointAtStation(&a, 0, nullptr, s, &x, &y, &az);
+        r.PointAt(s, &rx, &ry, &rh);
+        EXPECT_NEAR(rx, x, 1e-3) << s;
+        EXPECT_NEAR(ry, y, 1e-3) << s;
+    }
+
+    // Sections: at their stations, ends across the line, design heights from the profile.
+    ASSERT_EQ(1, set->align.sectionLists.GetSize());
+    const SECTION_LIST& list = set->align.sectionLists[0];
+    ASSERT_EQ((INT_PTR)ctrl::Sections().size(), list.GetSize());
+    for (size_t i = 0; i < ctrl::Sections().size(); ++i) {
+        const SECTION_RECORD& sr = list[(INT_PTR)i];
+        const double st = ctrl::Sections()[i].station;
+        EXPECT_STREQ(ctrl::Sections()[i].name.c_str(), sr.name);
+        EXPECT_EQ(st, sr.station);
+        double rx, ry, rh;
+        r.PointAt(st, &rx, &ry, &rh);
+        EXPECT_NEAR(rx, sr.x, 1e-3);
+        EXPECT_NEAR(ry, sr.y, 1e-3);
+        EXPECT_NEAR(rx + 5.5 * std::cos(rh - kPi / 2), sr.leftX, 1e-3);
+        EXPECT_NEAR(ry + 5.5 * std::sin(rh - kPi / 2), sr.leftY, 1e-3);
+        EXPECT_NEAR(rx + 1.5 * std::cos(rh + kPi / 2), sr.rightX, 1e-3);
+        EXPECT_NEAR(ry + 1.5 * std::sin(rh + kPi / 2), sr.rightY, 1e-3);
+        if (st <= 900)
+            EXPECT_NEAR(ctrl::Height(st), sr.z, 1e-9) << st;
+        else
+            EXPECT_EQ(SEC_UNKNOWN_HEIGHT, sr.z) << "beyond the profile the height is unknown";
+    }
+    ASSERT_EQ(5, set->sections.GetSize());
+    const CD_SECTION& cs = set->sections[0];
+    const Z_LH expected[4] = {{-5.5, -0.11}, {-3.5, -0.07}, {0, 0}, {1.5, -1.0}};
+    ASSERT_EQ(4, cs.profile.GetSize());
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_DOUBLE_EQ(expected[k].L, cs.profile[k].L);
+        EXPECT_DOUBLE_EQ(expected[k].H, cs.profile[k].H);
+    }
+    // The section extent: the ends in plan, the heights of the profiles with known heights.
+    EXPECT_NEAR(ctrl::Height(150) - 1.0, data.designExtent[4], 1e-9);
+    EXPECT_NEAR(ctrl::Height(450), data.designExtent[5], 1e-9);
+
+    // The datum and zone of the file are applied and written.
+    EXPECT_EQ(2, CRS_Current.datum);
+    EXPECT_EQ(9, CRS_Current.zone);
+    std::string dat = ReadAll(CRS_GetParameterFilePath());
+    EXPECT_EQ(0u, dat.rfind("2\t", 0)) << dat;
+    EXPECT_NE(std::string::npos, dat.find("\n9\t")) << dat;
+}
+
+TEST_F(ControlData, RoadGmFileRegistersItsAlignmentsWithoutSections)
+{
+    FakeMessageBoxes boxes;
+    ASSERT_EQ(0, Load(Write("design.XML", ctrl::RoadGmDocument()))) << "the extension in capitals is accepted";
+    ASSERT_EQ(1, data.sectionGroups.GetSize());
+    ASSERT_EQ(1, data.sectionEntries.GetSize()) << "so that it is drawn, deleted and saved like the others";
+    CD_SET* set = Set();
+    ASSERT_TRUE(set != nullptr);
+    EXPECT_STREQ("G1", set->name);
+    EXPECT_EQ(12, set->align.alignments[0].elements.GetSize());
+    EXPECT_EQ(0, set->sections.GetSize());
+    EXPECT_EQ(3, set->vertical.GetSize());
+    EXPECT_DOUBLE_EQ(2.0, set->vertical[0].grade);
+    EXPECT_DOUBLE_EQ(-1.0, set->vertical[1].grade);
+    EXPECT_EQ(0, CRS_Current.datum) << "TD";
+    EXPECT_EQ(12, CRS_Current.zone) << "two-digit zones are read whole";
+}
+
+TEST_F(ControlData, HostileFilesGiveAMessageAndLeaveWhatIsLoaded)
+{
+    FakeMessageBoxes boxes;
+    ASSERT_EQ(0, Load(Write("good.xml", ctrl::ControlDocument())));
+    const ALIGN_RECORD& kept = Set()->align.alignments[0];
+    std::vector<double> before;
+    for (INT_PTR i = 0; i < kept.elements.GetSize(); ++i)
+        before.push_back(kept.elements[i].s[0] + kept.elements[i].px[1] + kept.elements[i].py[2]);
+    const double extent[6] = {data.designExtent[0], data.designExtent[1], data.designExtent[2],
+                              data.designExtent[3], data.designExtent[4], data.designExtent[5]};
+    const long long current = data.sectionWork;
+    const uint8_t datum = CRS_Current.datum, zone = CRS_Current.zone;
+
+    const std::string good = ctrl::ControlDocument();
+    auto with = [&](const std::string& from, const std::string& to) {
+        std::string d = good;
+        ctrl::Replace(d, from, to);
+        return d;
+    };
+    const struct {
+        const char* name;
+        std::string text;
+        const char* file;
+    } cases[] = {
+        {"missing element point", with("<rgm:ElementPnt Name=\"KE2\"", "<rgm:ElementPnt Name=\"XX\""), "a.xml"},
+        {"clothoid parameter not a number", with("A=\"80\"", "A=\"abc\""), "b.xml"},
+        {"negative radius", with("Radius=\"400\"", "Radius=\"-400\""), "c.xml"},
+        {"curve shorter than its chord", with("Radius=\"400\"", "Radius=\"20\""), "d.xml"},
+        {"impossible zone", ctrl::ControlDocument("JGD2011", "25"), "e.xml"},
+        {"zone that is no number", ctrl::ControlDocument("JGD2011", "zone"), "f.xml"},
+        {"composed point without values", with(">3.5 -0.07<", "><"), "g.xml"},
+        {"section without a station", with("cumulativeDist=\"450.000000\"", "cumulativeDist=\"x\""), "h.xml"},
+        {"a LandXML file", "<?xml version=\"1.0\"?><LandXML><Surfaces/></LandXML>", "i.xml"},
+        {"an empty file", "", "j.xml"},
+        {"a cut file", good.substr(0, good.size() / 2), "k.xml"},
+        {"no alignments", "<?xml version=\"1.0\"?><tsf:TSFormControlData></tsf:TSFormControlData>", "l.xml"},
+        {"not an xml name", good, "m.txt"},
+        {"PVIs out of order", with("CumulativeDist=\"400.000000\"", "CumulativeDist=\"50.000000\""), "n.xml"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        size_t shown = boxes.Count();
+        EXPECT_EQ(1, Load(Write(c.file, c.text)));
+        EXPECT_GT(boxes.Count(), shown) << "a message says why";
+        if (boxes.Count() > shown)
+            EXPECT_EQ("処理不能", boxes.Boxes().back().caption);
+        ASSERT_EQ(1, data.sectionGroups.GetSize());
+        ASSERT_EQ(1, data.sectionEntries.GetSize());
+        EXPECT_EQ(current, data.sectionWork);
+        for (int k = 0; k < 6; ++k)
+            EXPECT_EQ(extent[k], data.designExtent[k]);
+        EXPECT_EQ(datum, CRS_Current.datum);
+        EXPECT_EQ(zone, CRS_Current.zone);
+        const ALIGN_RECORD& a = Set()->align.alignments[0];
+        ASSERT_EQ((INT_PTR)before.size(), a.elements.GetSize());
+        for (INT_PTR i = 0; i < a.elements.GetSize(); ++i)
+            EXPECT_EQ(before[(size_t)i], a.elements[i].s[0] + a.elements[i].px[1] + a.elements[i].py[2]);
+    }
+    // A missing file.
+    size_t shown = boxes.Count();
+    EXPECT_EQ(1, Load(scratch.Path("missing.xml")));
+    EXPECT_GT(boxes.Count(), shown);
+    EXPECT_EQ(1, data.sectionGroups.GetSize());
+}
+
+TEST_F(ControlData, WithoutAVerticalProfileTheHeightsAreUnknownAndSaidOnce)
+{
+    FakeMessageBoxes boxes;
+    std::string d = ctrl::ControlDocument();
+    size_t a = d.find("<rgm:Vertical"), b = d.find("</rgm:Vertical>");
+    d.erase(a, b + strlen("</rgm:Vertical>") - a);
+    ASSERT_EQ(0, Load(Write("flat.xml", d)));
+    ASSERT_EQ(1u, boxes.Count());
+    EXPECT_EQ("縦断線形計画が登録されていません\n", boxes.Boxes()[0].text);
+    const SECTION_LIST& list = Set()->align.sectionLists[0];
+    ASSERT_EQ(5, list.GetSize());
+    for (INT_PTR i = 0; i < list.GetSize(); ++i)
+        EXPECT_EQ(SEC_UNKNOWN_HEIGHT, list[i].z);
+    EXPECT_EQ(DBL_MAX, data.designExtent[4]) << "unknown heights do not widen the z range";
+}
+
+TEST_F(ControlData, DeletingGroupsRenumbersTheLaterEntries)
+{
+    FakeMessageBoxes boxes;
+    ASSERT_EQ(0, Load(Write("one.xml", ctrl::ControlDocument())));
+    ASSERT_EQ(0, Load(Write("two.xml", ctrl::RoadGmDocument())));
+    ASSERT_EQ(0, Load(Write("three.xml", ctrl::ControlDocument())));
+    ASSERT_EQ(3, data.sectionEntries.GetSize());
+    SECTION_GROUP_RECORD* third = data.sectionGroups[2];
+    EXPECT_EQ((long long)(INT_PTR)third, data.sectionWork);
+    ALIGN_RemoveGroup(&data, 0);
+    ASSERT_EQ(2, data.sectionGroups.GetSize());
+    ASSERT_EQ(2, data.sectionEntries.GetSize());
+    EXPECT_EQ(0, data.sectionEntries[0].group);
+    EXPECT_EQ(1, data.sectionEntries[1].group);
+    EXPECT_STREQ("three  R1  CL1", data.sectionEntries[1].name);
+    EXPECT_EQ((long long)(INT_PTR)third, data.sectionWork) << "another group stays current";
+    ALIGN_RemoveGroup(&data, 1);
+    EXPECT_EQ((long long)(INT_PTR)data.sectionGroups[0], data.sectionWork) << "the first group becomes current";
+    ALIGN_RemoveGroup(&data, 0);
+    EXPECT_EQ(0, data.sectionGroups.GetSize());
+    EXPECT_EQ(0, data.sectionEntries.GetSize());
+    EXPECT_EQ(0, data.sectionWork) << "no current group is left";
+    ASSERT_EQ(0, Load(Write("four.xml", ctrl::ControlDocument())));
+    ALIGN_RemoveAllGroups(&data);
+    EXPECT_EQ(0, data.sectionGroups.GetSize());
+    EXPECT_EQ(0, data.sectionWork);
+}
+
+TEST_F(ControlData, PlanExtentUnitesPointsAndAlignmentsAndNeverNarrows)
+{
+    FakeMessageBoxes boxes;
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    DATA_GetPlanExtent(&x0, &y0, &x1, &y1);
+    EXPECT_EQ(1e300, x0) << "no data: the caller's rectangle stays";
+    EXPECT_EQ(DBL_MAX, data.extent[0]);
+    EXPECT_EQ(-DBL_MAX, data.extent[1]);
+    EXPECT_EQ(DBL_MAX, data.extent[4]);
+    ASSERT_EQ(0, Load(Write("ext.xml", ctrl::ControlDocument())));
+    DATA_GetPlanExtent(&x0, &y0, &x1, &y1);
+    // Drawing x is the survey Y: the IPs span Y 2000..2900 and X 1000..2000.
+    EXPECT_EQ(2000.0, x0);
+    EXPECT_EQ(2900.0, x1);
+    EXPECT_EQ(1000.0, y0);
+    EXPECT_EQ(2000.0, y1);
+    INT_PTR k = DATA_AddPointLayer(&data, "p");
+    POINT_LAYER_RECORD& L = data.pointLayers[k];
+    (void)L;
+    double a = 0, b = 0, c = 5000, e = 5000;
+    DATA_GetPlanExtent(&a, &b, &c, &e);
+    EXPECT_EQ(0.0, a);
+    EXPECT_EQ(5000.0, c);
+}
+
+TEST_F(ControlData, SaveAndRestoreRebuildTheGroupsAndSaveTheSameBytes)
+{
+    FakeMessageBoxes boxes;
+    std::string site = scratch.MakeFolders("site\\data");
+    scratch.MakeFolders("site\\ctrl");
+    std::string one = scratch.Write("site\\ctrl\\one.xml", ctrl::ControlDocument());
+    std::string two = scratch.Write("site\\ctrl\\two.xml", ctrl::RoadGmDocument());
+    ASSERT_EQ(0, Load(one));
+    ASSERT_EQ(0, Load(two));
+    data.sectionEntries[1].shown = 0;
+    std::string first = site + "\\save_data.rvd", second = site + "\\again.rvd";
+    ASSERT_EQ(0, SAVE_WriteFile(&data, first.c_str()));
+    REGISTERED_DATA_CLASS b;
+    DATA_Registered = &b;
+    ASSERT_EQ(0, SAVE_ReadFile(&b, first.c_str()));
+    ASSERT_EQ(2, b.sectionGroups.GetSize());
+    ASSERT_EQ(2, b.sectionEntries.GetSize());
+    EXPECT_EQ(0, b.sectionEntries[1].shown);
+    ASSERT_EQ(0, SAVE_WriteFile(&b, second.c_str()));
+    EXPECT_EQ(ReadAll(first), ReadAll(second)) << "the restored state saves to the same bytes";
+    for (int g = 0; g < 2; ++g) {
+        const ALIGN_RECORD& x = CD_FindSet(&data, g, 0, 0)->align.alignments[0];
+        const ALIGN_RECORD& y = CD_FindSet(&b, g, 0, 0)->align.alignments[0];
+        ASSERT_EQ(x.elements.GetSize(), y.elements.GetSize());
+        for (INT_PTR i = 0; i < x.elements.GetSize(); ++i) {
+            const ALIGN_ELEMENT& p = x.elements[i];
+            const ALIGN_ELEMENT& q = y.elements[i];
+            EXPECT_EQ(0, memcmp(&p.ipX, &q.ipX, (const char*)(&p.clothoidPair + 1) - (const char*)&p.ipX)) << i;
+            EXPECT_STREQ(p.name, q.name);
+        }
+        const ALIGN_SET& sx = CD_FindSet(&data, g, 0, 0)->align;
+        const ALIGN_SET& sy = CD_FindSet(&b, g, 0, 0)->align;
+        ASSERT_EQ(sx.sectionLists.GetSize(), sy.sectionLists.GetSize());
+        for (INT_PTR l = 0; l < sx.sectionLists.GetSize(); ++l) {
+            ASSERT_EQ(sx.sectionLists[l].GetSize(), sy.sectionLists[l].GetSize());
+            for (INT_PTR i = 0; i < sx.sectionLists[l].GetSize(); ++i)
+                EXPECT_EQ(0, memcmp(&sx.sectionLists[l][i], &sy.sectionLists[l][i], sizeof(SECTION_RECORD)));
+        }
+    }
+    DATA_Registered = &data;
+}
+
+TEST(ControlConversion, CurveIpFromItsEnds)
+{
+    // A quarter circle of radius 100 from (0, 0) to (100, 100), clockwise: centre (0, 100), IP (100, 0).
+    double x, y;
+    ASSERT_EQ(0, CD_CurveIP(0, 0, 100, 100, 100, 0, &x, &y));
+    EXPECT_NEAR(100, x, 1e-9);
+    EXPECT_NEAR(0, y, 1e-9);
+    // Counter-clockwise: centre (100, 0), IP (0, 100).
+    ASSERT_EQ(0, CD_CurveIP(0, 0, 100, 100, 100, 1, &x, &y));
+    EXPECT_NEAR(0, x, 1e-9);
+    EXPECT_NEAR(100, y, 1e-9);
+    EXPECT_EQ(1, CD_CurveIP(0, 0, 300, 0, 100, 0, &x, &y)) << "ends further apart than 2R";
+    EXPECT_EQ(1, CD_CurveIP(0, 0, 0, 0, 100, 0, &x, &y)) << "one point";
+    EXPECT_EQ(1, CD_CurveIP(0, 0, 10, 0, 0, 0, &x, &y)) << "no radius";
+    EXPECT_EQ(1, CD_CurveIP(0, 0, 10, 0, 100, 2, &x, &y)) << "no direction";
+}
+
+TEST(ControlConversion, FourTermClothoidAgreesWithTheSeriesForSmallRatios)
+{
+    for (double q : {0.05, 0.2, 0.5}) {
+        const double R = 300, L = q * R, A = std::sqrt(L * R);
+        double l, X, Y, tau, XM, RdR, TL;
+        CD_ClothoidBlock(A, R, &l, &X, &Y, &tau, &XM, &RdR, &TL);
+        double c, s;
+        ref::Fresnel(L / A, &c, &s);
+        EXPECT_NEAR(A * c, X, 1e-9 * L) << q;
+        EXPECT_NEAR(A * s, Y, 1e-8 * L) << q;
+        EXPECT_NEAR(X - Y / std::tan(tau), TL, 1e-9);
+    }
+}
+
+TEST(ControlConversion, ZoneAndDatumTexts)
+{
+    EXPECT_EQ(1, CD_DatumOfText("JGD2000"));
+    EXPECT_EQ(2, CD_DatumOfText("JGD2011"));
+    EXPECT_EQ(0, CD_DatumOfText("TD"));
+    EXPECT_EQ(3, CD_DatumOfText("WGS84"));
+    EXPECT_EQ(-1, CD_DatumOfText("Tokyo"));
+    EXPECT_EQ(9, CD_ZoneOfText("9"));
+    EXPECT_EQ(12, CD_ZoneOfText("12"));
+    EXPECT_EQ(9, CD_ZoneOfText("9(X,Y)"));
+    EXPECT_EQ(19, CD_ZoneOfText("平面直角座標系19系"));
+    EXPECT_EQ(0, CD_ZoneOfText(""));
+    EXPECT_EQ(-1, CD_ZoneOfText("20"));
+    EXPECT_EQ(-1, CD_ZoneOfText("0"));
+    EXPECT_EQ(-1, CD_ZoneOfText("abc"));
+    EXPECT_EQ(-1, CD_ZoneOfText("123"));
+}
+
+TEST(SectionProfile, ComposedPointsChainAndOrderFromLeftToRight)
+{
+    auto pnt = [](int location, int type, double v1, double v2) {
+        CTRL_COMPOSED_PNT p = {};
+        p.location = (unsigned char)location;
+        p.dataType = (unsigned char)type;
+        p.value1 = v1;
+        p.value2 = v2;
+        return p;
+    };
+    {
+        CTRL_COMPOSED_PNT pts[4] = {pnt(0, 0, 0, 0), pnt(1, 0, 3.5, -0.07), pnt(1, 1, 2.0, -2.0), pnt(2, 2, -1.0, 1.5)};
+        CArray<Z_LH, const Z_LH&> prof;
+        EXPECT_EQ(4, SEC_BuildProfile(pts, 4, &prof));
+        const double L[4] = {-5.5, -3.5, 0, 1.5}, H[4] = {-0.11, -0.07, 0, -1.0};
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_DOUBLE_EQ(L[k], prof[k].L);
+            EXPECT_DOUBLE_EQ(H[k], prof[k].H);
+        }
+    }
+    {
+        // Centre and right points only: the profile starts with the centre; values are rounded.
+        CTRL_COMPOSED_PNT pts[3] = {pnt(0, 0, 0, 0), pnt(2, 0, 3.123449, 0.5), pnt(2, 2, -2.0, 2.0)};
+        CArray<Z_LH, const Z_LH&> prof;
+        EXPECT_EQ(3, SEC_BuildProfile(pts, 3, &prof));
+        EXPECT_DOUBLE_EQ(0.0, prof[0].L);
+        EXPECT_DOUBLE_EQ(3.1234, prof[1].L);
+        EXPECT_DOUBLE_EQ(3.1234, pts[1].value1) << "written back rounded";
+        EXPECT_DOUBLE_EQ(7.1234, prof[2].L) << "a falling rate still moves outward";
+        EXPECT_DOUBLE_EQ(-1.5, prof[2].H);
+    }
+    {
+        CTRL_COMPOSED_PNT pts[1] = {pnt(1, 0, 1, 1)};
+        CArray<Z_LH, const Z_LH&> prof;
+        EXPECT_EQ(0, SEC_BuildProfile(pts, 1, &prof)) << "one point appends nothing";
+    }
+}
+
+TEST(SectionProfile, VerticalHeightsOnGradesAndCurves)
+{
+    CArray<CD_PVI, const CD_PVI&> v;
+    CD_PVI a = {0, 10, 10, 2.0, 0}, b = {100, 12, 12, -1.0, 40}, c = {300, 10, 10, 0, 0};
+    v.Add(a), v.Add(b), v.Add(c);
+    double h = 0;
+    EXPECT_EQ(0, CD_ProfileHeight(50, &v, &h, 1));
+    EXPECT_DOUBLE_EQ(11.0, h);
+    EXPECT_EQ(0, CD_ProfileHeight(100, &v, &h, 1));
+    EXPECT_DOUBLE_EQ(12.0, h) << "at a PVI its own height";
+    // The vertical curve meets both grade lines at its ends and lies (g2 - g1) L / 8 off the PVI.
+    EXPECT_EQ(0, CD_ProfileHeight(80, &v, &h, 1));
+    EXPECT_NEAR(11.6, h, 1e-12);
+    EXPECT_EQ(0, CD_ProfileHeight(120, &v, &h, 1));
+    EXPECT_NEAR(11.8, h, 1e-12);
+    EXPECT_EQ(0, CD_ProfileHeight(100 - 1e-9, &v, &h, 1));
+    EXPECT_NEAR(12.0 + (-0.01 - 0.02) * 40 / 8, h, 1e-9);
+    EXPECT_EQ(1, CD_ProfileHeight(-1, &v, &h, 1));
+    EXPECT_EQ(1, CD_ProfileHeight(301, &v, &h, 1));
+    FakeMessageBoxes boxes;
+    CArray<CD_PVI, const CD_PVI&> none;
+    EXPECT_EQ(1, CD_ProfileHeight(5, &none, &h));
+    EXPECT_EQ(1u, boxes.Count());
+}
+
+TEST(SectionTyped, StationRangeIsInclusiveAndNoAlignmentIsSaid)
+{
+    FakeMessageBoxes boxes;
+    ALIGN_SET set;
+    ALIGN_InitSet(&set);
+    SECTION_RECORD r;
+    EXPECT_EQ(1, SEC_TypedSection(&set, &r));
+    ASSERT_EQ(1u, boxes.Count());
+    EXPECT_EQ("中心線が登録されていません\n先に登録して下さい", boxes.Boxes()[0].text);
+    INT_PTR k = ALIGN_AllocRecord(&set);
+    ALIGN_ResetRecord(&set, k);
+    ALIGN_AddIP(&set, k, "A", 0, 0, 0, 0, 0);
+    ALIGN_AddIP(&set, k, "B", 100, 0, 0, 0, 0);
+    set.alignments[0].startStation = 10;
+    set.alignments[0].lowStation = 10;
+    set.alignments[0].highStation = 110;
+    ALIGN_ComputeElements(&set, k);
+    double st = 110;
+    ASSERT_EQ(0, SEC_SectionAtTypedStation(&set, 0, 5, 7, &st, &r));
+    EXPECT_STREQ("110.000000", r.name);
+    EXPECT_EQ(SEC_UNKNOWN_HEIGHT, r.z);
+    EXPECT_NEAR(100, r.x, 1e-12);
+    EXPECT_NEAR(-5, r.leftY, 1e-12);
+    EXPECT_NEAR(7, r.rightY, 1e-12);
+    st = 111;
+    EXPECT_EQ(1, SEC_SectionAtTypedStation(&set, 0, 5, 7, &st, &r));
+    // Names longer than the field are cut before a double-byte character, never inside one.
+    std::string longName(126, 'a');
+    longName += "断面";
+    SEC_SetName(&r, longName.c_str());
+    EXPECT_EQ(126u, strlen(r.name));
+    ALIGN_FreeSet(&set);
+}
+
