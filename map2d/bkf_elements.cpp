@@ -222,6 +222,9 @@ BKF_HOLDER* BKF_GetOrCreateBlock(BKF_STORE* s, int l, int c, int r, int* blockNu
             *blockNumber = found;
             return &b->mapping->holder;
         }
+        // A block whose file cannot be read is not replaced by a new one of the same name:
+        // flushing that would overwrite the file.
+        return nullptr;
     }
     int n = -1;
     for (INT_PTR i = 0; i < s->blocks.GetSize(); ++i)

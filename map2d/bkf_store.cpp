@@ -379,6 +379,9 @@ int BKF_ReadIndex(BKF_STORE* store, const char* folder)
             (b->column < 0 || b->column > BKF_MAX_BLOCK_COORD || b->row < 0 || b->row > BKF_MAX_BLOCK_COORD ||
              b->fileName != BKF_BlockFileName(b->column, b->row)))
             problem = "ブロックファイル名が不正です。";
+        for (size_t k = 0; !problem && !b->fileName.IsEmpty() && k + 1 < blocks.size(); ++k)
+            if (blocks[k]->fileName == b->fileName)
+                problem = "同じブロックが二度あります。";
     }
     CArray<BKF_LEVEL, const BKF_LEVEL&> levels;
     int16_t levelCount = r.Take<int16_t>();

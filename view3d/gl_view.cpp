@@ -1,5 +1,6 @@
 // The OpenGL view window: camera reset and fit, projection, frames with interruption, the
 // button bar and the navigation handlers.
+#include <cmath>
 #include "view3d/gl_view.h"
 
 #include <GL/glu.h>
@@ -297,12 +298,15 @@ double GL3D_ContourStep(double zMin, double zMax)
 void GL3D_SetCameraPoints(GL_VIEW_CLASS* v, double x1, double y1, double z1, double x2, double y2,
                           double z2)
 {
-    v->boxMin[0] = x1 - v->origin[0];
-    v->boxMin[1] = y1 - v->origin[1];
-    v->boxMin[2] = z1 - v->origin[2];
-    v->boxMax[0] = x2 - v->origin[0];
-    v->boxMax[1] = y2 - v->origin[1];
-    v->boxMax[2] = z2 - v->origin[2];
+    // An axis without data (an empty extent, minimum above maximum) lies at the origin, so that
+    // the camera arithmetic never meets the largest doubles of an empty extent.
+    double lo[3] = {x1, y1, z1}, hi[3] = {x2, y2, z2};
+    for (int i = 0; i < 3; ++i) {
+        if (!(lo[i] <= hi[i]) || !std::isfinite(lo[i]) || !std::isfinite(hi[i]) || hi[i] - lo[i] > 1e300)
+            lo[i] = hi[i] = v->origin[i];
+        v->boxMin[i] = lo[i] - v->origin[i];
+        v->boxMax[i] = hi[i] - v->origin[i];
+    }
     GL3D_ResetCamera(v, 0);
 }
 

@@ -15,7 +15,8 @@
 
 namespace {
 // Rows of the main menu, counted from 0.
-const int kRegisterRow = 13, kDeleteRow = 14, kDatumRow = 33, kExitRow = 38, kProbeRow = 1;
+const int kRegisterRow = 13, kDeleteRow = 14, kDatumRow = 33, kSaveRow = 34, kRestoreRow = 35, kClearRow = 36,
+          kExitRow = 38, kProbeRow = 1;
 const char kChooser[] = "計画モデルの入力";
 const char kDatumCaption[] = "＜\t測地系と座標系を選択し、変更 ＞";
 const char kDeleteCaption[] = "＜ 削除する計画Dataレイヤを選択 ＞";
@@ -66,6 +67,12 @@ protected:
         Sleep(500);
         return WindowPixels(DrawingPane(main));
     }
+    // 管理断面 登録 with the file; the command's end.
+    bool Register(const std::string& file)
+    {
+        HWND chooser = ClickRowForDialog(v, Menu(), kRegisterRow, kChooser);
+        return chooser != NULL && ChooseFile(v, kChooser, file);
+    }
     void Exit()
     {
         HWND box = ClickRowForBox(v, Menu(), kExitRow, "終了確認");
@@ -88,10 +95,22 @@ TEST_F(AlignJourney, ControlDataIsDrawnTheDatumIsChosenAndTheGroupDeleted)
     EXPECT_EQ(0, CountColour(before, kArc, 8));
     EXPECT_EQ(0, CountColour(before, kClothoid, 8));
 
+    // A file whose zone is impossible is refused with a message, and nothing is drawn.
+    const std::string bad = v.folder + "\\bad.xml";
+    {
+        std::ofstream f(bad, std::ios::binary);
+        f << ctrl::ControlDocument("JGD2011", "25");
+    }
+    ASSERT_TRUE(Register(bad));
+    HWND refused = v.WaitBox("処理不能");
+    ASSERT_TRUE(refused != NULL) << "the refusal is said";
+    EXPECT_NE(std::string::npos, v.BoxText(refused).find("25"));
+    v.Answer(refused, IDOK);
+    ASSERT_TRUE(CommandEnded());
+    EXPECT_EQ(0, CountColour(Picture(), kArc, 8));
+
     // 管理断面 登録: the file chooser, then the drawing.
-    HWND chooser = ClickRowForDialog(v, Menu(), kRegisterRow, kChooser);
-    ASSERT_TRUE(chooser != NULL) << "the file chooser opens";
-    ASSERT_TRUE(ChooseFile(v, kChooser, file));
+    ASSERT_TRUE(Register(file)) << "the file chooser opens and takes the file";
     ASSERT_TRUE(CommandEnded()) << "the input ends and the menu is usable again";
     std::vector<COLORREF> shown = Picture();
     CreateDirectoryA("..\\artefacts", NULL);
@@ -145,5 +164,50 @@ TEST_F(AlignJourney, ControlDataIsDrawnTheDatumIsChosenAndTheGroupDeleted)
     EXPECT_EQ("管理データは登録されていません", v.BoxText(none));
     v.Answer(none, IDOK);
     ASSERT_TRUE(CommandEnded());
+    Exit();
+}
+
+TEST_F(AlignJourney, SavedGroupsComeBackAfterClearingAndSaveToTheSameBytes)
+{
+    const std::string site = v.folder + "\\site";
+    CreateDirectoryA(site.c_str(), NULL);
+    CreateDirectoryA((site + "\\ctrl").c_str(), NULL);
+    CreateDirectoryA((site + "\\data").c_str(), NULL);
+    const std::string file = site + "\\ctrl\\road.xml";
+    {
+        std::ofstream f(file, std::ios::binary);
+        f << ctrl::ControlDocument();
+    }
+    ASSERT_TRUE(Register(file));
+    ASSERT_TRUE(CommandEnded());
+    const int drawn = CountColour(Picture(), kArc, 8);
+    ASSERT_GE(drawn, 30);
+
+    const std::string first = site + "\\data\\save_data.rvd", second = site + "\\data\\again.rvd";
+    HWND chooser = ClickRowForDialog(v, Menu(), kSaveRow, "出力ファイル選択");
+    ASSERT_TRUE(chooser != NULL);
+    ASSERT_TRUE(ChooseFile(v, "出力ファイル選択", first));
+    ASSERT_TRUE(CommandEnded());
+    ASSERT_FALSE(ReadAll(first).empty()) << "the save file is written";
+
+    // 完全初期化 empties the view.
+    HWND ask = ClickRowForBox(v, Menu(), kClearRow, "確認");
+    ASSERT_TRUE(ask != NULL);
+    v.Answer(ask, IDYES);
+    ASSERT_TRUE(CommandEnded());
+    EXPECT_EQ(0, CountColour(Picture(), kArc, 8)) << "nothing is left";
+
+    // ﾃﾞｰﾀの復元 brings the group back from its control-data file.
+    chooser = ClickRowForDialog(v, Menu(), kRestoreRow, "登録する保存ファイルの選択");
+    ASSERT_TRUE(chooser != NULL);
+    ASSERT_TRUE(ChooseFile(v, "登録する保存ファイルの選択", first));
+    ASSERT_TRUE(CommandEnded());
+    EXPECT_GE(CountColour(Picture(), kArc, 8), drawn / 2) << "the centre line is drawn again";
+
+    chooser = ClickRowForDialog(v, Menu(), kSaveRow, "出力ファイル選択");
+    ASSERT_TRUE(chooser != NULL);
+    ASSERT_TRUE(ChooseFile(v, "出力ファイル選択", second));
+    ASSERT_TRUE(CommandEnded());
+    EXPECT_EQ(ReadAll(first), ReadAll(second)) << "the restored state saves to the same bytes";
     Exit();
 }

@@ -122,6 +122,12 @@ TEST_P(BkfDamaged, RefusedMappedAndLoadedWithAMessage)
     ASSERT_GE(shown.size(), 2u);
     EXPECT_EQ(shown[0].caption, "ブロックデータ異常");
     EXPECT_NE(shown[0].text.find("00000000.bkf"), std::string::npos);
+    // An add into that block is refused rather than starting the block anew over the file.
+    ELEM_POINT_CLASS* p = MakePoint(kX0 + 6, kX0 + 6);
+    EXPECT_EQ(AddAt(&store, 0, p).block, -1);
+    delete p;
+    EXPECT_EQ(BKF_FlushBlocks(&store, -1), 0);
+    EXPECT_EQ(store.blocks.GetSize(), 1);
     EXPECT_EQ(BkfReadAll(Path("00000000.bkf")), bad) << "a refused file is left as it is";
 
     // The good file works again in the same store.
@@ -149,6 +155,16 @@ const IndexDamage kIndexDamages[] = {
     {"zero cell width", [](std::vector<unsigned char>& b) { Put<double>(b, 128, 0.0); }},
     {"negative cells per block", [](std::vector<unsigned char>& b) { Put<int32_t>(b, 128 + 16, -4); }},
     {"level count past the end", [](std::vector<unsigned char>& b) { Put<int16_t>(b, 128 + 81, 9); }},
+    {"the same block twice",
+     [](std::vector<unsigned char>& b) {
+         // The block record repeated in place of the level count and what follows.
+         std::vector<unsigned char> rec(b.begin() + 128 + 26, b.begin() + 128 + 26 + 55);
+         b.resize(128 + 26 + 55);
+         b.insert(b.end(), rec.begin(), rec.end());
+         b.push_back(0);
+         b.push_back(0);
+         b[128 + 24] = 2;
+     }},
     {"other format version", [](std::vector<unsigned char>& b) { Put<int16_t>(b, 8, 109); }},
     {"not a versioned file", [](std::vector<unsigned char>& b) { memcpy(b.data(), "XXXX", 4); }},
 };

@@ -8,6 +8,7 @@
 #include "survey3d/kep_lib.h"
 #include "tests/support/fake_msgbox.h"
 #include "view3d/gl3d_view.h"
+#include "tests/survey3d_geometry/fp_trap.h"
 
 namespace {
 const double kPi = 3.14159265358979323846;
@@ -331,4 +332,18 @@ TEST(View3dManager, NothingDisplayableWarnsAndOpensNothing)
     EXPECT_EQ(d.view3d.window, (HWND)NULL);
     EXPECT_EQ(0, GL3D_CheckPointData(&d, 0));
     EXPECT_EQ(1u, boxes.Count()) << "no warning asked";
+}
+
+TEST(View3dCamera, AnEmptyAxisOfTheExtentLiesAtTheOrigin)
+{
+    // A restore of management sections alone gives an extent whose z range is empty
+    // (+largest, -largest): the camera is set without an overflow trap.
+    GL_VIEW_CLASS v;
+    DWORD trap = fptrap::RunTrapping([&] {
+        GL3D_SetCameraPoints(&v, 0, 0, DBL_MAX, 100, 50, -DBL_MAX);
+    });
+    EXPECT_EQ(0u, trap);
+    EXPECT_EQ(-1.0, v.boxMin[2]);
+    EXPECT_EQ(1.0, v.boxMax[2]);
+    EXPECT_EQ(100.0, v.boxMax[0] - v.boxMin[0]);
 }
