@@ -15,6 +15,7 @@
 #include "construct/crs_choice.h"
 #include "construct/sec_draw3d.h"
 #include "data/ctrl_data.h"
+#include "data/ctrl_load.h"
 #include "data/imp_command.h"
 #include "data/neighbour_calls.h"
 #include "data/registered_data.h"
@@ -237,28 +238,14 @@ int LoadFile(REGISTERED_DATA_CLASS* data, const char* file)
         return -1;
     }
     CONSTRUCT_InstallHooks();
-    CONTROL_XML_CLASS* c = new CONTROL_XML_CLASS;
-    if (IMP_TextFileOpen(&c->reader, file) == 0)
-        c->notOpened = 0;
-    SECTION_GROUP_RECORD* g = new SECTION_GROUP_RECORD;
-    CTRL_InitGroup(g);
-    const INT_PTR previousCount = data->sectionGroups.GetSize();
     const long long previousCurrent = data->sectionWork;
     const INT_PTR previousEntries = data->sectionEntries.GetSize();
     double previousExtent[6];
     memcpy(previousExtent, data->designExtent, sizeof previousExtent);
+    short kind = 0;
+    SECTION_GROUP_RECORD* g = CTRL_ReadControlDataGroup(file, &kind);
     INT_PTR index = data->sectionGroups.Add(g);
     SetCurrentGroup(data, index);
-    short kind = XML_ReadControlDataFile(c, g);
-    if (kind == XML_ROOT_ROADGM && c->roadGm) {
-        g->roadGmReaders.Add(c->roadGm);
-        g->currentRoadGm = c->roadGm;
-        c->roadGm = NULL;
-    }
-    g->reader = NULL;
-    for (INT_PTR i = 0; i < g->roadGmReaders.GetSize(); ++i)
-        g->roadGmReaders[i]->reader = NULL;
-    XML_FreeControlDataReader(c);
 
     auto refuse = [&](const char* text) {
         if (text)
@@ -271,7 +258,6 @@ int LoadFile(REGISTERED_DATA_CLASS* data, const char* file)
         CTRL_DestroyGroup(g);
         data->sectionWork = previousCurrent;
         memcpy(data->designExtent, previousExtent, sizeof previousExtent);
-        (void)previousCount;
         return -1;
     };
     if (kind != XML_ROOT_CONTROL && kind != XML_ROOT_ROADGM)

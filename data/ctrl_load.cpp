@@ -4,15 +4,15 @@
 #include "data/ctrl_data.h"
 #include "data/xml_control.h"
 
-int CTRL_LoadControlDataFile(REGISTERED_DATA_CLASS* data, const char* file)
+SECTION_GROUP_RECORD* CTRL_ReadControlDataGroup(const char* file, short* kind)
 {
     CONTROL_XML_CLASS* c = new CONTROL_XML_CLASS;
     if (IMP_TextFileOpen(&c->reader, file) == 0)
         c->notOpened = 0;
     SECTION_GROUP_RECORD* g = new SECTION_GROUP_RECORD;
     CTRL_InitGroup(g);
-    short kind = XML_ReadControlDataFile(c, g);
-    if (kind == XML_ROOT_ROADGM && c->roadGm) {
+    *kind = XML_ReadControlDataFile(c, g);
+    if (*kind == XML_ROOT_ROADGM && c->roadGm) {
         // A RoadGM file: its alignments become the group's road data.
         g->roadGmReaders.Add(c->roadGm);
         g->currentRoadGm = c->roadGm;
@@ -23,6 +23,13 @@ int CTRL_LoadControlDataFile(REGISTERED_DATA_CLASS* data, const char* file)
     for (INT_PTR i = 0; i < g->roadGmReaders.GetSize(); ++i)
         g->roadGmReaders[i]->reader = NULL;
     XML_FreeControlDataReader(c);
+    return g;
+}
+
+int CTRL_LoadControlDataFile(REGISTERED_DATA_CLASS* data, const char* file)
+{
+    short kind = 0;
+    SECTION_GROUP_RECORD* g = CTRL_ReadControlDataGroup(file, &kind);
     if (kind != XML_ROOT_CONTROL && kind != XML_ROOT_ROADGM) {
         CTRL_DestroyGroup(g);
         return -1;

@@ -228,15 +228,22 @@ long LasReadPoints(LAS_READER* r)
     unsigned maximum = 0;
 #pragma omp parallel reduction(max : maximum)
     {
-        HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING,
-                                  FILE_FLAG_SEQUENTIAL_SCAN, NULL);
-        std::unique_ptr<unsigned char[]> buffer(new unsigned char[(size_t)(perPiece < n ? perPiece : n) * stride]);
-        if (file == INVALID_HANDLE_VALUE)
-            failed.store(1);
+        // A thread opens its handle and buffer with its first piece (a small file has one piece).
+        HANDLE file = INVALID_HANDLE_VALUE;
+        std::unique_ptr<unsigned char[]> buffer;
 #pragma omp for schedule(dynamic, 1)
         for (long k = 0; k < pieces; ++k) {
             if (failed.load(std::memory_order_relaxed))
                 continue;
+            if (!buffer) {
+                buffer.reset(new unsigned char[(size_t)(perPiece < n ? perPiece : n) * stride]);
+                file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING,
+                                   FILE_FLAG_SEQUENTIAL_SCAN, NULL);
+            }
+            if (file == INVALID_HANDLE_VALUE) {
+                failed.store(1);
+                continue;
+            }
             long first = k * perPiece;
             long m = n - first < perPiece ? n - first : perPiece;
             size_t bytes = (size_t)m * stride;

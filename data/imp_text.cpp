@@ -178,12 +178,16 @@ bool FieldNumber(FIELD_CURSOR& c, double* v)
         ++p;
     if (*p == 0 || *p == '\r')
         return false;  // an empty coordinate is a missing value, not 0
-    // A whole number (intensities, colours) is read directly, to the same value as the full
-    // conversion gives it.
+    // The common forms "123", "-123.456" are read directly, by the same steps and to the same
+    // value as IMP_TextToDouble (an exact whole part, the fraction divided by its power of ten);
+    // any other form goes to it.
+    static const double kPower[11] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
     const char* q = buf;
     while (*q == ' ')
         ++q;
-    bool negative = *q == '-';
+    double sign = 1.0;
+    if (*q == '-')
+        sign = -1.0;
     if (*q == '-' || *q == '+')
         ++q;
     long long whole = 0;
@@ -192,8 +196,18 @@ bool FieldNumber(FIELD_CURSOR& c, double* v)
         whole = whole * 10 + (*q - '0');
         ++q, ++digits;
     }
-    if (digits > 0 && (*q == 0 || *q == '\n' || *q == '\r' || *q == ' ')) {
-        *v = negative ? -(double)whole : (double)whole;
+    unsigned long long fraction = 0;
+    int fractionDigits = 0;
+    if (*q == '.') {
+        ++q;
+        while (*q >= '0' && *q <= '9' && fractionDigits < 10) {
+            fraction = fraction * 10 + (unsigned long long)(*q - '0');
+            ++q, ++fractionDigits;
+        }
+    }
+    if (digits + fractionDigits > 0 && (*q == 0 || *q == '\n' || *q == '\r' || *q == ' ')) {
+        double mantissa = (fractionDigits ? (double)fraction / kPower[fractionDigits] : 0.0) + (double)whole;
+        *v = mantissa == 0.0 ? 0.0 * sign : mantissa * sign;
         return true;
     }
     int status = 0;

@@ -43,6 +43,13 @@ void UnionExtent(BKF_BLOCK_HEADER* h, double xmin, double ymin, double xmax, dou
         h->ymax = ymax;
 }
 
+// The last freed number of a free list (the list shrinks by one).
+int32_t PopFree(int32_t* count, int64_t list)
+{
+    --*count;
+    return reinterpret_cast<int32_t*>(list)[*count];
+}
+
 void Append32(int64_t* array, int32_t* count, int32_t value)
 {
     void* block = BKF_GrowArray(reinterpret_cast<void*>(*array), *count, 4);
@@ -125,8 +132,7 @@ int ELEM_AddCellEntry(BKF_CELL* cell, const BKF_CELL_ENTRY* entry)
 {
     int position;
     if (cell->freeCount != 0) {
-        --cell->freeCount;
-        position = reinterpret_cast<int32_t*>(cell->freePositions)[cell->freeCount];
+        position = PopFree(&cell->freeCount, cell->freePositions);
     } else {
         position = cell->entryCount;
         cell->entries = (int64_t)BKF_GrowArray(reinterpret_cast<void*>(cell->entries), cell->entryCount, 8);
@@ -267,8 +273,7 @@ int BKF_AddToBlock(BKF_HOLDER* h, int l, ELEM_RECORD_CLASS* o, double xmin, doub
     BKF_TYPE_SLOT* s = reinterpret_cast<BKF_TYPE_SLOT*>(hd->typeSlots) + t;
     int e;
     if (s->freeCount != 0) {
-        --s->freeCount;
-        e = reinterpret_cast<int32_t*>(s->freeList)[s->freeCount];
+        e = PopFree(&s->freeCount, s->freeList);
     } else {
         e = s->recordCount;
         s->records = (int64_t)BKF_GrowArray(reinterpret_cast<void*>(s->records), s->recordCount, o->recordSize);

@@ -68,6 +68,16 @@ struct Image {
             return false;
         return bytes <= size - (uint64_t)ref;
     }
+    // A list of count numbers below limit (free positions or free element numbers).
+    bool Numbers(int64_t ref, int32_t count, int32_t limit) const
+    {
+        for (int k = 0; k < count; ++k) {
+            int32_t v = At<int32_t>(ref + 4ull * k);
+            if (v < 0 || v >= limit)
+                return false;
+        }
+        return true;
+    }
     template <class T>
     T At(uint64_t offset) const
     {
@@ -110,11 +120,8 @@ bool BKF_CheckBlockImage(const BYTE* image, uint64_t size, CString* problem)
             if (!im.Range(cell.entries, 8ull * cell.entryCount, cell.entryCount == 0) ||
                 !im.Range(cell.freePositions, 4ull * cell.freeCount, cell.freeCount == 0))
                 return im.Fail("セルの要素がファイルの外を指しています。");
-            for (int k = 0; k < cell.freeCount; ++k) {
-                int32_t pos = im.At<int32_t>(cell.freePositions + 4ull * k);
-                if (pos < 0 || pos >= cell.entryCount)
-                    return im.Fail("セルの空き位置が不正です。");
-            }
+            if (!im.Numbers(cell.freePositions, cell.freeCount, cell.entryCount))
+                return im.Fail("セルの空き位置が不正です。");
         }
     }
     if (!im.Range(h.typeSlots, 32ull * h.typeSlotCount, h.typeSlotCount == 0))
@@ -132,11 +139,8 @@ bool BKF_CheckBlockImage(const BYTE* image, uint64_t size, CString* problem)
         if (!im.Range(slot.records, n * type->recordSize, n == 0) || !im.Range(slot.info, 13 * n, n == 0) ||
             !im.Range(slot.freeList, 4ull * slot.freeCount, slot.freeCount == 0))
             return im.Fail("要素がファイルの外を指しています。");
-        for (int k = 0; k < slot.freeCount; ++k) {
-            int32_t e = im.At<int32_t>(slot.freeList + 4ull * k);
-            if (e < 0 || e >= slot.recordCount)
-                return im.Fail("要素の空き番号が不正です。");
-        }
+        if (!im.Numbers(slot.freeList, slot.freeCount, slot.recordCount))
+            return im.Fail("要素の空き番号が不正です。");
         if (type->pointerCount == 0) {
             view.resize(type->recordSize);
             for (uint64_t e = 0; e < n; ++e) {

@@ -1,11 +1,326 @@
 #include "map2d/design_list.h"
+#include <string.h>
+#include <string>
+#include "map2d/image_table.h"
+#include "sys/app_globals.h"
+#include "sys/msg_box.h"
+#include "sys/s_file.h"
+#include "sys/s_folder.h"
+#include "sys/sys_text.h"
 
-DESIGN_BASIS_CLASS::DESIGN_BASIS_CLASS() : zero{0, 0}, bytes{0, 0, 1, 1}, one(1), flags{0, 0}
+DESIGN_VIEW_STATE DESIGN_ViewState = {{0}, {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1},
+                                      0, 0x01010000, 1, 0, {}, {}, 0};
+void (*DESIGN_CodeTableHook)(int kind, int value3, int value4) = nullptr;
+
+namespace {
+
+const char* const kKind = "ﾃﾞｻﾞｲﾝ情報ﾌｧｲﾙ";
+const char* const kCaption = "ﾃﾞｻﾞｲﾝ情報ﾌｧｲﾙ障害";
+
+struct QuietFiles {
+    unsigned char saved;
+    QuietFiles() : saved(FILE_Layer.quiet) { FILE_Layer.quiet = 1; }
+    ~QuietFiles() { FILE_Layer.quiet = saved; }
+};
+
+void Problem(const char* format, const char* path, const char* detail)
+{
+    CString text;
+    text.Format(format, path, detail);
+    MSG_Box(APP_BoxOwner(), text, kCaption, 0x2030);
+}
+
+void Put(std::string& out, const void* p, size_t n) { out.append((const char*)p, n); }
+template <class T>
+void PutV(std::string& out, T v)
+{
+    Put(out, &v, sizeof v);
+}
+
+struct Reader {
+    const unsigned char* p;
+    size_t size;
+    size_t at = 0;
+    bool ok = true;
+    template <class T>
+    T Get()
+    {
+        T v{};
+        if (!ok || sizeof v > size - at) {
+            ok = false;
+            return v;
+        }
+        memcpy(&v, p + at, sizeof v);
+        at += sizeof v;
+        return v;
+    }
+    // A count of items of at least minBytes each that the rest of the file can hold.
+    int Count(size_t minBytes)
+    {
+        short n = Get<short>();
+        if (!ok || n < 0 || (size_t)n * minBytes > size - at) {
+            ok = false;
+            return 0;
+        }
+        return n;
+    }
+};
+
+// Reads a whole versioned file's body; false after a message.
+bool ReadBody(const CString& path, short highest, std::vector<unsigned char>& body, bool exactVersion)
+{
+    int stored = FILE_CheckVersionSupported(path, highest);
+    if (stored < 0)
+        return false;
+    if (exactVersion && stored != highest) {
+        Problem("ファイル[ %s ]を読めません。\n%s", path, "この版数の書式は読めません。");
+        return false;
+    }
+    QuietFiles quiet;
+    FILE_RECORD* f = FILE_OpenVersioned(path, "rb", (short)stored);
+    if (!f) {
+        Problem("ファイル[ %s ]を読めません。\n%s", path, "ファイルの形式が違います。");
+        return false;
+    }
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(f->handle, &size) || size.QuadPart < FILE_HEADER_AREA || size.QuadPart > (1 << 28)) {
+        FILE_CloseVersioned(f);
+        Problem("ファイル[ %s ]を読めません。\n%s", path, "大きさが不正です。");
+        return false;
+    }
+    body.resize((size_t)(size.QuadPart - FILE_HEADER_AREA));
+    size_t got = body.empty() ? 0 : FILE_Read(body.data(), body.size(), 1, f);
+    FILE_CloseVersioned(f);
+    if (!body.empty() && got != 1) {
+        Problem("ファイル[ %s ]を読めません。\n%s", path, "読み込みに失敗しました。");
+        return false;
+    }
+    return true;
+}
+
+// Writes a body through a temporary file that replaces the old file only when complete.
+int WriteBody(const CString& path, short version, const std::string& body)
+{
+    int refused = FILE_CheckUpdatable(path, kKind);
+    if (refused)
+        return refused;
+    CString temp = path + ".tmp";
+    bool ok = true;
+    {
+        QuietFiles quiet;
+        FILE_RECORD* f = FILE_OpenVersioned(temp, "wb", version);
+        if (!f) {
+            ok = false;
+        } else {
+            f->quiet = 1;
+            if (!body.empty() && FILE_Write(body.data(), body.size(), 1, f) != 1)
+                ok = false;
+            ok = ok && !f->writeFailed;
+            if (FILE_CloseVersioned(f) != 0)
+                ok = false;
+        }
+    }
+    if (!ok || !MoveFileExA(temp, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        DeleteFileA(temp);
+        Problem("ファイル[ %s ]を書き込めませんでした。\n%s", path, "前回のファイルはそのまま残っています。");
+        return 1;
+    }
+    return 0;
+}
+
+bool IsFolder(const char* path)
+{
+    DWORD a = GetFileAttributesA(path);
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+CString Trimmed(const char* s)
+{
+    CString t = s;
+    char* p = t.GetBuffer();
+    int n = SYS_TrimBlanks(2, p);
+    t.ReleaseBuffer(n);
+    return t;
+}
+
+} // namespace
+
+// ---- DESIGN_BASIS_CLASS ----
+
+DESIGN_BASIS_CLASS::DESIGN_BASIS_CLASS() : value1(0), value2(0x01010000), value3(1), value4(0), flag1(0), flag2(0)
 {
     for (short& s : slots)
         s = -1;
 }
 DESIGN_BASIS_CLASS::~DESIGN_BASIS_CLASS() {}
+
+void DESIGN_CopyBasis(DESIGN_BASIS_CLASS* target, const DESIGN_BASIS_CLASS* source)
+{
+    target->rasters = source->rasters;
+    target->groups = source->groups;
+    memcpy(target->slots, source->slots, sizeof target->slots);
+    target->value1 = source->value1;
+    target->value2 = source->value2;
+    target->value3 = source->value3;
+    target->value4 = source->value4;
+    target->list1 = source->list1;
+    target->flag1 = source->flag1;
+    target->list2 = source->list2;
+    target->flag2 = source->flag2;
+}
+
+void DESIGN_BASIS_CLASS::Capture()
+{
+    rasters.clear();
+    for (const RASTER_FOLDER& f : IMAGE_Library.folders)
+        rasters.push_back(DESIGN_RASTER_ENTRY{f.display0, f.display1, f.display2, f.display3, f.display4});
+    const DESIGN_VIEW_STATE& v = DESIGN_ViewState;
+    memcpy(slots, v.slots, sizeof slots);
+    value1 = v.value1;
+    list1 = v.list1;
+    value2 = v.value2;
+    value3 = v.value3;
+    list2 = v.list2;
+    flag2 = v.flag2;
+}
+
+void DESIGN_BASIS_CLASS::Apply(int)
+{
+    size_t n = rasters.size() < IMAGE_Library.folders.size() ? rasters.size() : IMAGE_Library.folders.size();
+    for (size_t i = 0; i < n; i++) {
+        RASTER_FOLDER& f = IMAGE_Library.folders[i];
+        const DESIGN_RASTER_ENTRY& e = rasters[i];
+        f.display0 = e.v0;
+        f.display1 = e.v1;
+        f.display2 = e.v2;
+        f.display3 = e.v3;
+        f.display4 = e.v4;
+    }
+    DESIGN_VIEW_STATE& v = DESIGN_ViewState;
+    memcpy(v.slots, slots, sizeof slots);
+    v.value1 = value1;
+    v.list1 = list1;
+    v.value2 = value2;
+    v.value3 = value3;
+    v.list2 = list2;
+    v.flag2 = flag2;
+}
+
+int DESIGN_BASIS_CLASS::Write(const char* folder)
+{
+    CString path = CString(folder) + "\\Basis.des";
+    std::string b;
+    PutV<short>(b, (short)rasters.size());
+    for (const DESIGN_RASTER_ENTRY& r : rasters) {
+        PutV(b, r.v0);
+        PutV(b, r.v1);
+        PutV(b, r.v2);
+        PutV(b, r.v3);
+        PutV(b, r.v4);
+    }
+    PutV<short>(b, (short)groups.size());
+    for (const DESIGN_GROUP_ENTRY& g : groups) {
+        PutV(b, g.shown);
+        PutV<short>(b, (short)g.layers.size());
+        for (const DESIGN_LAYER_ENTRY& l : g.layers) {
+            PutV(b, l.shown);
+            PutV(b, l.attr1);
+            PutV(b, l.attr2);
+            PutV<short>(b, (short)l.levels.size());
+            for (const DESIGN_LEVEL_ENTRY& v : l.levels) {
+                PutV(b, v.v0);
+                PutV(b, v.v1);
+                PutV(b, v.v2);
+            }
+        }
+    }
+    PutV<short>(b, 17);
+    Put(b, slots, sizeof slots);
+    PutV(b, value1);
+    PutV<short>(b, (short)list1.size());
+    if (!list1.empty())
+        Put(b, list1.data(), list1.size() * 2);
+    PutV(b, value2);
+    PutV(b, value3);
+    PutV(b, value4);
+    PutV<short>(b, (short)list2.size());
+    if (!list2.empty())
+        Put(b, list2.data(), list2.size() * 2);
+    PutV(b, flag1);
+    PutV(b, flag2);
+    return WriteBody(path, DESIGN_BASIS_VERSION, b);
+}
+
+int DESIGN_BASIS_CLASS::Read(const char* folder)
+{
+    CString path = CString(folder) + "\\Basis.des";
+    if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES)
+        return 0;
+    std::vector<unsigned char> body;
+    if (!ReadBody(path, DESIGN_BASIS_VERSION, body, true))
+        return 1;
+    Reader r{body.data(), body.size()};
+    DESIGN_BASIS_CLASS d;
+    int n = r.Count(14);
+    for (int i = 0; r.ok && i < n; i++) {
+        DESIGN_RASTER_ENTRY e;
+        e.v0 = r.Get<unsigned char>();
+        e.v1 = r.Get<int>();
+        e.v2 = r.Get<unsigned char>();
+        e.v3 = r.Get<int>();
+        e.v4 = r.Get<int>();
+        d.rasters.push_back(e);
+    }
+    int groups = r.Count(3);
+    for (int g = 0; r.ok && g < groups; g++) {
+        DESIGN_GROUP_ENTRY ge;
+        ge.shown = r.Get<unsigned char>();
+        int layers = r.Count(8);
+        for (int l = 0; r.ok && l < layers; l++) {
+            DESIGN_LAYER_ENTRY le;
+            le.shown = r.Get<unsigned char>();
+            le.attr1 = r.Get<unsigned char>();
+            le.attr2 = r.Get<int>();
+            int levels = r.Count(9);
+            for (int v = 0; r.ok && v < levels; v++) {
+                DESIGN_LEVEL_ENTRY ve;
+                ve.v0 = r.Get<unsigned char>();
+                ve.v1 = r.Get<int>();
+                ve.v2 = r.Get<int>();
+                le.levels.push_back(ve);
+            }
+            ge.layers.push_back(std::move(le));
+        }
+        d.groups.push_back(std::move(ge));
+    }
+    short count = r.Get<short>();
+    if (r.ok && count != 17)
+        r.ok = false;
+    for (int i = 0; r.ok && i < 17; i++)
+        d.slots[i] = r.Get<short>();
+    d.value1 = r.Get<int>();
+    int l1 = r.Count(2);
+    for (int i = 0; r.ok && i < l1; i++)
+        d.list1.push_back(r.Get<short>());
+    d.value2 = r.Get<int>();
+    d.value3 = r.Get<short>();
+    d.value4 = r.Get<unsigned char>();
+    int l2 = r.Count(2);
+    for (int i = 0; r.ok && i < l2; i++)
+        d.list2.push_back(r.Get<short>());
+    d.flag1 = r.Get<unsigned char>();
+    d.flag2 = r.Get<unsigned char>();
+    if (!r.ok) {
+        Problem("ファイル[ %s ]を読めません。\n%s", path, "ファイルが壊れているか途中で切れています。");
+        return 1;
+    }
+    DESIGN_CopyBasis(this, &d);
+    if (DESIGN_CodeTableHook)
+        DESIGN_CodeTableHook(value2, value3, value4);
+    return 0;
+}
+
+// ---- DESIGN_LIST_CLASS ----
 
 DESIGN_LIST_CLASS::DESIGN_LIST_CLASS() : current(-1), second(-1), values{0, 0}
 {
@@ -30,4 +345,133 @@ DESIGN_LIST_CLASS::~DESIGN_LIST_CLASS()
     secondArray.RemoveAll();
     thirdArray.RemoveAll();
     names.RemoveAll();
+}
+
+// ---- the design files ----
+
+CString DESIGN_FolderPath(int n)
+{
+    CString folder;
+    FILE_DataPathFunction(nullptr, &folder);
+    if (!FILE_EndsWithSeparator(folder))
+        folder += "\\";
+    if (n < 0)
+        folder += "Design";
+    else
+        folder.AppendFormat("Design\\%d", n);
+    return folder;
+}
+
+int DESIGN_FindByName(const DESIGN_LIST_CLASS& list, const char* name)
+{
+    CString wanted = Trimmed(name);
+    for (INT_PTR i = 0; i < list.names.GetSize(); i++) {
+        if (Trimmed(list.names[i]) == wanted)
+            return (int)i;
+    }
+    return -1;
+}
+
+void DESIGN_ApplyRecords(DESIGN_LIST_CLASS& list)
+{
+    for (INT_PTR i = 0; i < list.firstArray.GetSize(); i++)
+        list.firstArray[i]->Apply(1);
+}
+
+int DESIGN_LoadInto(int n, CArray<DESIGN_BASIS_CLASS*, DESIGN_BASIS_CLASS*>& records)
+{
+    CString folder = DESIGN_FolderPath(n);
+    if (!IsFolder(folder))
+        return 0;
+    for (INT_PTR i = 0; i < records.GetSize(); i++)
+        records[i]->Read(folder);
+    return 1;
+}
+
+int DESIGN_LoadSecond(DESIGN_LIST_CLASS& list, int n)
+{
+    if (n < 0 || n >= list.names.GetSize())
+        return 0;
+    return DESIGN_LoadInto(n, list.secondArray);
+}
+
+int DESIGN_WriteRecords(const char* folder, CArray<DESIGN_BASIS_CLASS*, DESIGN_BASIS_CLASS*>& records)
+{
+    if (!IsFolder(folder) && FILE_CreateFolders(folder) != 0)
+        return 1;
+    int refused = FILE_CheckUpdatable(folder, kKind);
+    if (refused)
+        return refused;
+    int result = 0;
+    for (INT_PTR i = 0; i < records.GetSize(); i++) {
+        if (records[i]->Write(folder) != 0)
+            result = 1;
+    }
+    return result;
+}
+
+int DESIGN_SaveFrom(int n, CArray<DESIGN_BASIS_CLASS*, DESIGN_BASIS_CLASS*>& records)
+{
+    return DESIGN_WriteRecords(DESIGN_FolderPath(n), records);
+}
+
+int DESIGN_WriteManager(short current, short second, const CStringArray& names)
+{
+    CString folder = DESIGN_FolderPath(-1);
+    if (!IsFolder(folder) && FILE_CreateFolders(folder) != 0)
+        return 1;
+    CString path = folder + "\\Design.man";
+    std::string b;
+    PutV(b, current);
+    PutV(b, second);
+    Put(b, DESIGN_ViewState.mapExtent, sizeof DESIGN_ViewState.mapExtent);
+    PutV<short>(b, (short)names.GetSize());
+    for (INT_PTR i = 0; i < names.GetSize(); i++) {
+        const CString& s = names[i];
+        PutV<short>(b, (short)(s.GetLength() + 1));
+        Put(b, (const char*)s, s.GetLength() + 1);
+    }
+    return WriteBody(path, DESIGN_MANAGER_VERSION, b);
+}
+
+int DESIGN_ReadManager(DESIGN_LIST_CLASS& list)
+{
+    CString path = DESIGN_FolderPath(-1) + "\\Design.man";
+    if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES)
+        return 0;
+    std::vector<unsigned char> body;
+    if (!ReadBody(path, DESIGN_MANAGER_VERSION, body, false))
+        return 1;
+    Reader r{body.data(), body.size()};
+    short current = r.Get<short>();
+    short second = r.Get<short>();
+    unsigned char extent[163] = {0};
+    if (r.ok && body.size() - r.at >= sizeof extent) {
+        memcpy(extent, body.data() + r.at, sizeof extent);
+        r.at += sizeof extent;
+    } else {
+        r.ok = false;
+    }
+    int n = r.Count(3);
+    CStringArray names;
+    for (int i = 0; r.ok && i < n; i++) {
+        short size = r.Get<short>();
+        if (!r.ok || size < 1 || (size_t)size > body.size() - r.at || body[r.at + size - 1] != 0) {
+            r.ok = false;
+            break;
+        }
+        names.Add(CString((const char*)body.data() + r.at));
+        r.at += size;
+    }
+    if (r.ok && (current < -1 || current >= n || second < -1 || second >= n))
+        r.ok = false;
+    if (!r.ok) {
+        Problem("ファイル[ %s ]を読めません。\n%s", path, "ファイルが壊れているか途中で切れています。");
+        return 1;
+    }
+    list.current = current;
+    list.second = second;
+    list.names.Copy(names);
+    memcpy(DESIGN_ViewState.mapExtent, extent, sizeof extent);
+    return 0;
 }

@@ -461,22 +461,34 @@ void ELEM_PolylineExtent(const double* X, const double* Y, int n, double* cx, do
     Put(cx, X[n - 1]), Put(cy, Y[n - 1]);
 }
 
-void ELEM_AreaExtent(const double* X, const double* Y, int n, double* cx, double* cy, double* b)
+namespace {
+// The box, and the centre when it is settled without a search: none for no points, the first
+// point without a centroid, the centroid when it lies inside. False leaves the centroid in g.
+bool SettledCentre(const double* X, const double* Y, int n, double* cx, double* cy, double* b, double* gx,
+                   double* gy)
 {
     Box(X, Y, n, b);
     if (n <= 0) {
         Put(cx, 0), Put(cy, 0);
-        return;
+        return true;
     }
-    double gx, gy;
-    if (GEO_PolygonCentroid(X, Y, n, &gx, &gy) != 1) {
+    if (GEO_PolygonCentroid(X, Y, n, gx, gy) != 1) {
         Put(cx, X[0]), Put(cy, Y[0]);
-        return;
+        return true;
     }
-    if (GEO_PointInPolygon(X, Y, n, gx, gy) == 0) {
-        Put(cx, gx), Put(cy, gy);
-        return;
+    if (GEO_PointInPolygon(X, Y, n, *gx, *gy) == 0) {
+        Put(cx, *gx), Put(cy, *gy);
+        return true;
     }
+    return false;
+}
+}  // namespace
+
+void ELEM_AreaExtent(const double* X, const double* Y, int n, double* cx, double* cy, double* b)
+{
+    double gx, gy;
+    if (SettledCentre(X, Y, n, cx, cy, b, &gx, &gy))
+        return;
     double sx = gx, sy = gy;
     if (sx < b[0] || sx > b[2])
         sy = (b[1] + b[3]) / 2;
@@ -503,20 +515,9 @@ void ELEM_AreaExtent(const double* X, const double* Y, int n, double* cx, double
 
 void ELEM_CurveExtent(const double* X, const double* Y, int n, double* cx, double* cy, double* b)
 {
-    Box(X, Y, n, b);
-    if (n <= 0) {
-        Put(cx, 0), Put(cy, 0);
-        return;
-    }
     double gx, gy;
-    if (GEO_PolygonCentroid(X, Y, n, &gx, &gy) != 1) {
-        Put(cx, X[0]), Put(cy, Y[0]);
+    if (SettledCentre(X, Y, n, cx, cy, b, &gx, &gy))
         return;
-    }
-    if (GEO_PointInPolygon(X, Y, n, gx, gy) == 0) {
-        Put(cx, gx), Put(cy, gy);
-        return;
-    }
     int best = 0;
     double bd = DBL_MAX;
     for (int i = 0; i < n; ++i) {

@@ -71,6 +71,13 @@ struct Width {
 
 short LineStyle(BYTE lineKind) { return (short)(lineKind + 8); }
 
+int SetMask(int16_t* mask, int m)
+{
+    if (mask)
+        *mask = (int16_t)m;
+    return m;
+}
+
 bool Recording9() { return GLIB_State.openSegment == 9; }
 
 int ArraySize(int32_t count, const void* p) { return (p && count > 0 && count <= INT32_MAX / 8) ? count * 8 : 0; }
@@ -270,7 +277,29 @@ int ELEM_SEGMENT_CLASS::CheckRecord(const BYTE* p, const int32_t*)
 }
 
 // ---- polyline (2), area (3) and curve (9): a count and two coordinate arrays ----
-#define ARRAY_KIND_COMMON(CLASS, REC, TYPE, FIELDS)                                                       \
+namespace {
+int Count(int32_t n, const double* xs, const double* ys) { return (xs && ys && n > 0) ? n : 0; }
+}
+
+#define ARRAY_KIND_COMMON(CLASS, REC, TYPE, FIELDS, EXTENT, HIT, CELL)                                    \
+    void CLASS::GetExtent(const BYTE* p, double* cx, double* cy, double* x0, double* y0, double* x1,      \
+                          double* y1)                                                                     \
+    {                                                                                                     \
+        auto r = REC_OF(REC, p);                                                                          \
+        double b[4], mx, my;                                                                              \
+        EXTENT(r->xs, r->ys, Count(r->count, r->xs, r->ys), &mx, &my, b);                                 \
+        Extent(cx, cy, x0, y0, x1, y1, mx, my, b);                                                        \
+    }                                                                                                     \
+    int CLASS::HitTest(const BYTE* p, double x, double y, int mode, ELEM_PICK* pick)                     \
+    {                                                                                                     \
+        auto r = REC_OF(REC, p);                                                                          \
+        return HIT(r->xs, r->ys, Count(r->count, r->xs, r->ys), x, y, mode, pick);                        \
+    }                                                                                                     \
+    int CLASS::TestCell(const BYTE* p, const ELEM_GRID* g, int cell, int16_t* mask)                       \
+    {                                                                                                     \
+        auto r = REC_OF(REC, p);                                                                          \
+        return SetMask(mask, CELL(g, cell, r->xs, r->ys, Count(r->count, r->xs, r->ys)));                 \
+    }                                                                                                     \
     CLASS::CLASS() { InitBase(TYPE, sizeof(REC), 2, FIELDS); }                                            \
     ELEM_RECORD_CLASS* CLASS::Clone()                                                                     \
     {                                                                                                     \
@@ -297,22 +326,14 @@ int ELEM_SEGMENT_CLASS::CheckRecord(const BYTE* p, const int32_t*)
         return ArrayFits(r->count, r->xs, len[0]) && ArrayFits(r->count, r->ys, len[1]) ? 0 : 1;          \
     }
 
-ARRAY_KIND_COMMON(ELEM_POLYLINE_CLASS, ELEM_POLYLINE_REC, ELEM_TYPE_POLYLINE, kPolylineFields)
-ARRAY_KIND_COMMON(ELEM_AREA_CLASS, ELEM_AREA_REC, ELEM_TYPE_AREA, kAreaFields)
-ARRAY_KIND_COMMON(ELEM_CURVE_CLASS, ELEM_CURVE_REC, ELEM_TYPE_CURVE, kCurveFields)
+ARRAY_KIND_COMMON(ELEM_POLYLINE_CLASS, ELEM_POLYLINE_REC, ELEM_TYPE_POLYLINE, kPolylineFields, ELEM_PolylineExtent,
+                  ELEM_HitTestPolyline, ELEM_TestPolylineCell)
+ARRAY_KIND_COMMON(ELEM_AREA_CLASS, ELEM_AREA_REC, ELEM_TYPE_AREA, kAreaFields, ELEM_AreaExtent, ELEM_HitTestCoords,
+                  ELEM_TestPolygonCell)
+ARRAY_KIND_COMMON(ELEM_CURVE_CLASS, ELEM_CURVE_REC, ELEM_TYPE_CURVE, kCurveFields, ELEM_CurveExtent, ELEM_HitTestCoords,
+                  ELEM_TestPolygonCell)
 
-namespace {
-int Count(int32_t n, const double* xs, const double* ys) { return (xs && ys && n > 0) ? n : 0; }
-}
 
-void ELEM_POLYLINE_CLASS::GetExtent(const BYTE* p, double* cx, double* cy, double* x0, double* y0, double* x1,
-                                    double* y1)
-{
-    auto r = REC_OF(ELEM_POLYLINE_REC, p);
-    double b[4], mx, my;
-    ELEM_PolylineExtent(r->xs, r->ys, Count(r->count, r->xs, r->ys), &mx, &my, b);
-    Extent(cx, cy, x0, y0, x1, y1, mx, my, b);
-}
 void ELEM_POLYLINE_CLASS::Draw(const BYTE* p, int colour, int style)
 {
     auto r = REC_OF(ELEM_POLYLINE_REC, p);
@@ -322,28 +343,7 @@ void ELEM_POLYLINE_CLASS::Draw(const BYTE* p, int colour, int style)
     Width w(ELEM_WidthOfCode(r->width));
     GLIB_DrawPolyline(n, r->xs, r->ys, LineStyle(r->lineKind), ELEM_ResolveColour(colour, r->colour));
 }
-int ELEM_POLYLINE_CLASS::HitTest(const BYTE* p, double x, double y, int mode, ELEM_PICK* pick)
-{
-    auto r = REC_OF(ELEM_POLYLINE_REC, p);
-    return ELEM_HitTestPolyline(r->xs, r->ys, Count(r->count, r->xs, r->ys), x, y, mode, pick);
-}
-int ELEM_POLYLINE_CLASS::TestCell(const BYTE* p, const ELEM_GRID* g, int cell, int16_t* mask)
-{
-    auto r = REC_OF(ELEM_POLYLINE_REC, p);
-    int m = ELEM_TestPolylineCell(g, cell, r->xs, r->ys, Count(r->count, r->xs, r->ys));
-    if (mask)
-        *mask = (int16_t)m;
-    return m;
-}
 
-void ELEM_AREA_CLASS::GetExtent(const BYTE* p, double* cx, double* cy, double* x0, double* y0, double* x1,
-                                double* y1)
-{
-    auto r = REC_OF(ELEM_AREA_REC, p);
-    double b[4], mx, my;
-    ELEM_AreaExtent(r->xs, r->ys, Count(r->count, r->xs, r->ys), &mx, &my, b);
-    Extent(cx, cy, x0, y0, x1, y1, mx, my, b);
-}
 void ELEM_AREA_CLASS::Draw(const BYTE* p, int colour, int style)
 {
     auto r = REC_OF(ELEM_AREA_REC, p);
@@ -376,28 +376,7 @@ void ELEM_AREA_CLASS::Draw(const BYTE* p, int colour, int style)
         GLIB_DrawPolygon(n, r->xs, r->ys, LineStyle(r->lineKind), outline, 0, 0, 255);
     }
 }
-int ELEM_AREA_CLASS::HitTest(const BYTE* p, double x, double y, int mode, ELEM_PICK* pick)
-{
-    auto r = REC_OF(ELEM_AREA_REC, p);
-    return ELEM_HitTestCoords(r->xs, r->ys, Count(r->count, r->xs, r->ys), x, y, mode, pick);
-}
-int ELEM_AREA_CLASS::TestCell(const BYTE* p, const ELEM_GRID* g, int cell, int16_t* mask)
-{
-    auto r = REC_OF(ELEM_AREA_REC, p);
-    int m = ELEM_TestPolygonCell(g, cell, r->xs, r->ys, Count(r->count, r->xs, r->ys));
-    if (mask)
-        *mask = (int16_t)m;
-    return m;
-}
 
-void ELEM_CURVE_CLASS::GetExtent(const BYTE* p, double* cx, double* cy, double* x0, double* y0, double* x1,
-                                 double* y1)
-{
-    auto r = REC_OF(ELEM_CURVE_REC, p);
-    double b[4], mx, my;
-    ELEM_CurveExtent(r->xs, r->ys, Count(r->count, r->xs, r->ys), &mx, &my, b);
-    Extent(cx, cy, x0, y0, x1, y1, mx, my, b);
-}
 void ELEM_CURVE_CLASS::Draw(const BYTE* p, int colour, int style)
 {
     auto r = REC_OF(ELEM_CURVE_REC, p);
@@ -406,19 +385,6 @@ void ELEM_CURVE_CLASS::Draw(const BYTE* p, int colour, int style)
         return;
     Width w(ELEM_WidthOfCode(r->width));
     GLIB_DrawCurve(n, r->xs, r->ys, LineStyle(r->lineKind), ELEM_ResolveColour(colour, r->colour));
-}
-int ELEM_CURVE_CLASS::HitTest(const BYTE* p, double x, double y, int mode, ELEM_PICK* pick)
-{
-    auto r = REC_OF(ELEM_CURVE_REC, p);
-    return ELEM_HitTestCoords(r->xs, r->ys, Count(r->count, r->xs, r->ys), x, y, mode, pick);
-}
-int ELEM_CURVE_CLASS::TestCell(const BYTE* p, const ELEM_GRID* g, int cell, int16_t* mask)
-{
-    auto r = REC_OF(ELEM_CURVE_REC, p);
-    int m = ELEM_TestPolygonCell(g, cell, r->xs, r->ys, Count(r->count, r->xs, r->ys));
-    if (mask)
-        *mask = (int16_t)m;
-    return m;
 }
 
 // ---- kinds without pointer fields: circle (4), arc (5), ellipse (6), elliptic arc (7), sector (65) ----
@@ -440,12 +406,6 @@ PLAIN_KIND_COMMON(ELEM_SECTOR_CLASS, ELEM_SECTOR_REC, ELEM_TYPE_SECTOR)
 
 namespace {
 int Direction(BYTE d) { return d ? 1 : 2; }
-int SetMask(int16_t* mask, int m)
-{
-    if (mask)
-        *mask = (int16_t)m;
-    return m;
-}
 }  // namespace
 
 void ELEM_CIRCLE_CLASS::GetExtent(const BYTE* p, double* cx, double* cy, double* x0, double* y0, double* x1,
@@ -533,12 +493,21 @@ int ELEM_ARC_CLASS::CheckRecord(const BYTE* p, const int32_t*)
     return Finite(r->cx) && Finite(r->cy) && Finite(r->r) && Finite(r->start) && Finite(r->end) ? 0 : 1;
 }
 
+namespace {
+// Ellipses are boxed by their larger radius.
+void EllipseBox(double cx, double cy, double rx, double ry, double* b)
+{
+    double m = std::max(rx, ry);
+    b[0] = cx - m, b[1] = cy - m, b[2] = cx + m, b[3] = cy + m;
+}
+}  // namespace
+
 void ELEM_ELLIPSE_CLASS::GetExtent(const BYTE* p, double* cx, double* cy, double* x0, double* y0, double* x1,
                                    double* y1)
 {
     auto r = REC_OF(ELEM_ELLIPSE_REC, p);
-    double m = std::max(r->rx, r->ry);
-    double b[4] = {r->cx - m, r->cy - m, r->cx + m, r->cy + m};
+    double b[4];
+    EllipseBox(r->cx, r->cy, r->rx, r->ry, b);
     Extent(cx, cy, x0, y0, x1, y1, r->cx, r->cy, b);
 }
 void ELEM_ELLIPSE_CLASS::Draw(const BYTE* p, int colour, int style)
@@ -570,8 +539,9 @@ void ELEM_ELLIPSE_CLASS::Transform(BYTE* p, const ELEM_TRANSFORM* t, int)
 int ELEM_ELLIPSE_CLASS::TestCell(const BYTE* p, const ELEM_GRID* g, int cell, int16_t* mask)
 {
     auto r = REC_OF(ELEM_ELLIPSE_REC, p);
-    double m = std::max(r->rx, r->ry);
-    return SetMask(mask, ELEM_TestBoxCell(g, cell, r->cx - m, r->cy - m, r->cx + m, r->cy + m));
+    double b[4];
+    EllipseBox(r->cx, r->cy, r->rx, r->ry, b);
+    return SetMask(mask, ELEM_TestBoxCell(g, cell, b[0], b[1], b[2], b[3]));
 }
 int ELEM_ELLIPSE_CLASS::CheckRecord(const BYTE* p, const int32_t*)
 {
@@ -583,8 +553,8 @@ void ELEM_ELLIPSE_ARC_CLASS::GetExtent(const BYTE* p, double* cx, double* cy, do
                                        double* y1)
 {
     auto r = REC_OF(ELEM_ELLIPSE_ARC_REC, p);
-    double m = std::max(r->rx, r->ry);
-    double b[4] = {r->cx - m, r->cy - m, r->cx + m, r->cy + m};
+    double b[4];
+    EllipseBox(r->cx, r->cy, r->rx, r->ry, b);
     Extent(cx, cy, x0, y0, x1, y1, r->cx, r->cy, b);
 }
 void ELEM_ELLIPSE_ARC_CLASS::Draw(const BYTE* p, int colour, int style)
@@ -613,8 +583,9 @@ void ELEM_ELLIPSE_ARC_CLASS::Transform(BYTE* p, const ELEM_TRANSFORM* t, int)
 int ELEM_ELLIPSE_ARC_CLASS::TestCell(const BYTE* p, const ELEM_GRID* g, int cell, int16_t* mask)
 {
     auto r = REC_OF(ELEM_ELLIPSE_ARC_REC, p);
-    double m = std::max(r->rx, r->ry);
-    return SetMask(mask, ELEM_TestBoxCell(g, cell, r->cx - m, r->cy - m, r->cx + m, r->cy + m));
+    double b[4];
+    EllipseBox(r->cx, r->cy, r->rx, r->ry, b);
+    return SetMask(mask, ELEM_TestBoxCell(g, cell, b[0], b[1], b[2], b[3]));
 }
 int ELEM_ELLIPSE_ARC_CLASS::CheckRecord(const BYTE* p, const int32_t*)
 {

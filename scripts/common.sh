@@ -7,3 +7,6 @@ export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export LC_ALL=ja_JP.UTF-8
 JOBS=${JOBS:-$(nproc)}
+# The ODBC driver list of the build tree (scripts/setup-odbc.sh writes it).
+export ODBCSYSINI=$KOVA_BUILD/odbc
+export ODBCINSTINI=odbcinst.ini

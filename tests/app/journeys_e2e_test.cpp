@@ -612,3 +612,36 @@ TEST_F(Journey, RowsNotBuiltYetAnswerWithTheirMessageAndLeaveTheProgramUsable)
     ASSERT_TRUE(CommandEnded());
     Exit();
 }
+
+TEST_F(Journey, ImportsALasFileOfEightBitColoursInThoseColours)
+{
+    // Many writers put 8-bit values into the 16-bit colour fields: 255 is then full magenta.
+    const COLORREF magenta = RGB(255, 0, 255);
+    WriteFileBytes(File("eight.las"), LasFile(Grid(1000, 2000, 100, 21, 255, 0, 255)));
+    HWND dialog = FillImport(File("eight.las"));
+    ASSERT_TRUE(dialog != NULL) << "the import dialog shows";
+    RunImport(dialog);
+    CreateDirectoryA("..\\artefacts", NULL);
+    SaveScreen("..\\artefacts\\journey_las_8bit.bmp");
+    EXPECT_GE(CountColour(Picture(), magenta), 21 * 21 / 2) << "the points are drawn in their 8-bit colour";
+    Exit();
+}
+
+TEST_F(Journey, RefusesACompressedLasFileSayingSo)
+{
+    std::string laz = LasFile(Grid(1000, 2000, 100, 5, 65535, 0, 65535));
+    laz[104] = (char)(2 | 0x80);  // LASzip marks its point block so
+    WriteFileBytes(File("scan.laz"), laz);
+    HWND dialog = FillImport(File("scan.laz"));
+    ASSERT_TRUE(dialog != NULL) << "the import dialog shows";
+    EXPECT_TRUE(IsChecked(dialog, IMP_ID_LAS)) << "a .laz file selects LAS";
+    PressButton(dialog, IMP_ID_RUN);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 30000)) << "入力実行 ends the dialog";
+    HWND box = v.WaitBox("Error");
+    ASSERT_TRUE(box != NULL) << "the refusal is said";
+    EXPECT_NE(std::string::npos, v.BoxText(box).find("圧縮されたLASファイル（LAZ）は入力できません。")) << v.BoxText(box);
+    v.Answer(box, IDOK);
+    ASSERT_TRUE(CommandEnded()) << "one box only, and the menu is usable again";
+    EXPECT_EQ(0, CountColour(Picture(), RGB(255, 0, 255))) << "no point is drawn";
+    Exit();
+}

@@ -490,3 +490,17 @@ TEST(SectionTyped, StationRangeIsInclusiveAndNoAlignmentIsSaid)
     ALIGN_FreeSet(&set);
 }
 
+
+TEST_F(ControlData, WidestSectionsOfTheEntrysSetOrFiftyWithoutSections)
+{
+    FakeMessageBoxes boxes;
+    ASSERT_EQ(0, Load(Write("w.xml", ctrl::ControlDocument())));
+    ASSERT_EQ(0, Load(Write("r.xml", ctrl::RoadGmDocument())));
+    double left = 0, right = 0;
+    SEC_MaxSectionWidths(&data, &data.sectionEntries[0], &left, &right);
+    EXPECT_NEAR(5.5, left, 1e-9);
+    EXPECT_NEAR(1.5, right, 1e-9);
+    SEC_MaxSectionWidths(&data, &data.sectionEntries[1], &left, &right);
+    EXPECT_EQ(50.0, left) << "a RoadGM group has no sections";
+    EXPECT_EQ(50.0, right);
+}

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "data/imp_round.h"
+#include "data/text_file.h"
 #include "reader_fixture.h"
 #include "seams/seams_data.h"
 #include "support/seam_override.h"
@@ -497,4 +499,45 @@ TEST_F(ReaderTest, PtsRecordsOfWholeNumbersArePointsOnlyCountLinesAreHeaders)
     ExpectPoint(0, 10, 20, 30);
     ExpectPoint(2, 12.5, 22, 32);
     ExpectArraysInStep();
+}
+
+TEST_F(ReaderTest, NumbersOfEveryFormTakeTheValuesOfTheTextConversion)
+{
+    // Whole numbers, decimals of up to 12 places, signs, leading zeros and points, exponents,
+    // thousands commas under blank separators: each coordinate is the conversion's value rounded.
+    unsigned seed = 7;
+    auto next = [&seed]() { return (seed = seed * 1103515245u + 12345u) >> 8; };
+    std::vector<std::string> fields;
+    for (int i = 0; i < 3000; ++i) {
+        char f[64];
+        unsigned a = next() % 100000000, b = next() % 1000000, kind = next() % 9;
+        int places = (int)(next() % 13);
+        const char* sign = next() % 3 == 0 ? "-" : next() % 5 == 0 ? "+" : "";
+        switch (kind) {
+        case 0: snprintf(f, sizeof f, "%s%u", sign, a); break;
+        case 1: snprintf(f, sizeof f, "%s%u.%0*u", sign, a % 100000, places ? places : 1, b % 1000000); break;
+        case 2: snprintf(f, sizeof f, "%s0.%06u", sign, b); break;
+        case 3: snprintf(f, sizeof f, "%s.%u", sign, b); break;
+        case 4: snprintf(f, sizeof f, "%s%u.", sign, a % 1000); break;
+        case 5: snprintf(f, sizeof f, "%s%u.%ue%d", sign, a % 100, b % 1000, (int)(next() % 7) - 3); break;
+        case 6: snprintf(f, sizeof f, "%s00%u.%03u", sign, a % 1000, b % 1000); break;
+        case 7: snprintf(f, sizeof f, "%s%u,%03u.%u", sign, a % 1000, b % 1000, b % 97); break;
+        default: snprintf(f, sizeof f, "%s%u%06u.%u", sign, a, b, b % 10); break;
+        }
+        fields.push_back(f);
+    }
+    std::string text;
+    for (size_t i = 0; i < fields.size(); ++i)
+        text += fields[i] + " 1 " + fields[(i * 7) % fields.size()] + "\n";
+    std::string p = dir.Path("numbers.txt");
+    WriteBytes(p, text);
+    ASSERT_EQ(Register(IMP_KIND_TEXT, p, "X Y Z", 0, 1), (long)fields.size()) << LastText();
+    for (size_t i = 0; i < fields.size(); ++i) {
+        int status = 0;
+        double want = IMP_RoundDecimals(IMP_TextToDouble(fields[i].c_str(), &status), 3);
+        ASSERT_EQ(status, 0) << fields[i];
+        EXPECT_EQ(layer.P_array[(long)i].x, want) << fields[i];
+        double wantZ = IMP_RoundDecimals(IMP_TextToDouble(fields[(i * 7) % fields.size()].c_str(), &status), 3);
+        EXPECT_EQ(layer.P_array[(long)i].z, wantZ) << fields[(i * 7) % fields.size()];
+    }
 }
