@@ -42,8 +42,9 @@ struct LasPoint {
     int r, g, b;  // 0..255
 };
 
-// A LAS 1.2 file of point format 2 with 16-bit colour, scale 0.001.
-std::string LasFile(const std::vector<LasPoint>& points)
+// A LAS 1.2 file of point format 2, scale 0.001; the colour fields hold colour x scale (257 for
+// 16-bit values, 1 for the 8-bit values that many writers put there).
+std::string LasFile(const std::vector<LasPoint>& points, int colourScale = 257)
 {
     const int header = 227, record = 26;
     std::string s(header + record * points.size(), '\0');
@@ -77,9 +78,9 @@ std::string LasFile(const std::vector<LasPoint>& points)
         Put<int>(s, at + 4, (int)lround(p.y * 1000));
         Put<int>(s, at + 8, (int)lround(p.z * 1000));
         Put<unsigned short>(s, at + 12, 1000);
-        Put<unsigned short>(s, at + 20, (unsigned short)(p.r * 257));
-        Put<unsigned short>(s, at + 22, (unsigned short)(p.g * 257));
-        Put<unsigned short>(s, at + 24, (unsigned short)(p.b * 257));
+        Put<unsigned short>(s, at + 20, (unsigned short)(p.r * colourScale));
+        Put<unsigned short>(s, at + 22, (unsigned short)(p.g * colourScale));
+        Put<unsigned short>(s, at + 24, (unsigned short)(p.b * colourScale));
     }
     return s;
 }
@@ -617,7 +618,7 @@ TEST_F(Journey, ImportsALasFileOfEightBitColoursInThoseColours)
 {
     // Many writers put 8-bit values into the 16-bit colour fields: 255 is then full magenta.
     const COLORREF magenta = RGB(255, 0, 255);
-    WriteFileBytes(File("eight.las"), LasFile(Grid(1000, 2000, 100, 21, 255, 0, 255)));
+    WriteFileBytes(File("eight.las"), LasFile(Grid(1000, 2000, 100, 21, RGB(255, 0, 255)), 1));
     HWND dialog = FillImport(File("eight.las"));
     ASSERT_TRUE(dialog != NULL) << "the import dialog shows";
     RunImport(dialog);
@@ -629,7 +630,7 @@ TEST_F(Journey, ImportsALasFileOfEightBitColoursInThoseColours)
 
 TEST_F(Journey, RefusesACompressedLasFileSayingSo)
 {
-    std::string laz = LasFile(Grid(1000, 2000, 100, 5, 65535, 0, 65535));
+    std::string laz = LasFile(Grid(1000, 2000, 100, 5, kMagenta));
     laz[104] = (char)(2 | 0x80);  // LASzip marks its point block so
     WriteFileBytes(File("scan.laz"), laz);
     HWND dialog = FillImport(File("scan.laz"));
