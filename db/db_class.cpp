@@ -496,14 +496,16 @@ int ColumnsMatch(CDatabase* db, LPCTSTR table, LPCTSTR column)
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, db->m_hdbc, &h)))
         return 0;
     int found = 0;
-    SQLRETURN rc = SQLColumns(h, nullptr, 0, nullptr, 0, (SQLCHAR*)table, SQL_NTS, (SQLCHAR*)column,
-                              column ? SQL_NTS : 0);
+    std::string t = db->ToDriver(table, strlen(table));
+    std::string c = column ? db->ToDriver(column, strlen(column)) : std::string();
+    SQLRETURN rc = SQLColumns(h, nullptr, 0, nullptr, 0, (SQLCHAR*)t.c_str(), SQL_NTS,
+                              column ? (SQLCHAR*)c.c_str() : nullptr, column ? SQL_NTS : 0);
     if (SQL_SUCCEEDED(rc)) {
         while (!found && SQL_SUCCEEDED(SQLFetch(h))) {
             char name[256] = {0};
             SQLLEN ind = 0;
             if (SQL_SUCCEEDED(SQLGetData(h, 3, SQL_C_CHAR, name, sizeof name, &ind)) && ind != SQL_NULL_DATA &&
-                CString(name).CompareNoCase(table) == 0)
+                CString(db->FromDriver(name, strlen(name)).c_str()).CompareNoCase(table) == 0)
                 found = 1;
         }
     }
@@ -523,7 +525,7 @@ int DB_TableReadable(CDatabase* db, LPCTSTR table)
     HSTMT h = SQL_NULL_HSTMT;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, db->m_hdbc, &h)))
         return 0;
-    SQLRETURN rc = SQLExecDirect(h, (SQLCHAR*)(const char*)sql, SQL_NTS);
+    SQLRETURN rc = SQLExecDirect(h, (SQLCHAR*)db->ToDriver(sql).c_str(), SQL_NTS);
     SQLFreeHandle(SQL_HANDLE_STMT, h);
     return rc == SQL_SUCCESS;
 }

@@ -10,6 +10,7 @@
 #include "glib/glib_segment.h"
 #include "glib/device_slots.h"
 #include "survey3d/geo_2d.h"
+#include "mfc/sjis.h"
 
 namespace {
 bool Finite(double v) { return std::isfinite(v); }
@@ -656,6 +657,25 @@ void ELEM_TEXT_CLASS::GetExtent(const BYTE* p, double* cx, double* cy, double* x
     ELEM_GetTextBoxExtent(r->x, r->y, r->angle, r->length, r->height, r->alignment, &mx, &my, b);
     Extent(cx, cy, x0, y0, x1, y1, mx, my, b);
 }
+void ELEM_TextPitches(const ELEM_TEXT_REC* r, double* narrow, double* wide)
+{
+    int bytes = 0, characters = 0;
+    for (const unsigned char* q = reinterpret_cast<const unsigned char*>(r->text); q && *q; ++characters) {
+        int n = SJIS_IsLeadByte(*q) && q[1] ? 2 : 1;
+        q += n;
+        bytes += n;
+    }
+    *narrow = *wide = 0;
+    if (characters == 0)
+        return;
+    if (r->fontMode == 0) {
+        *narrow = (r->length - (characters - 1) * r->spacing) / bytes;
+        *wide = 2 * *narrow;
+    } else {
+        *narrow = *wide = (r->length + r->spacing) / characters - r->spacing;
+    }
+}
+
 void ELEM_TEXT_CLASS::Draw(const BYTE* p, int colour, int style)
 {
     auto r = REC_OF(ELEM_TEXT_REC, p);
@@ -667,7 +687,9 @@ void ELEM_TEXT_CLASS::Draw(const BYTE* p, int colour, int style)
     GLIB_Attr.text.alignment = r->alignment;
     GLIB_SetTextHeight(std::max(r->height, 0.0001));
     GLIB_SetTextAngle(r->angle);
+    // The pitches make the drawn text as long as the record says.
     GLIB_Attr.text.spacing = r->spacing;
+    ELEM_TextPitches(r, &GLIB_Attr.text.narrowPitch, &GLIB_Attr.text.widePitch);
     GLIB_DrawText(r->x, r->y, r->text);
     GLIB_RestoreAttributes(&saved);
 }

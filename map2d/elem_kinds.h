@@ -83,6 +83,11 @@ public:
     void Draw(const BYTE* record, int colour, int style) override;
 };
 
+// Character widths of a text record: single-byte and double-byte pitches such that the text
+// with its spacing is as long as the record's length (font mode 0: a double-byte character is
+// twice as wide; other modes: every character as wide).
+void ELEM_TextPitches(const ELEM_TEXT_REC* r, double* narrow, double* wide);
+
 // Attribute table of the polygon colours (two bytes an entry: fill kind, fill colour) and its
 // display setting (low 16 bits: attribute index; high byte: fill alpha).
 extern CArray<BYTE, BYTE> ELEM_PolygonAttrTable;

@@ -35,7 +35,29 @@ HENV Environment()
     return g_env;
 }
 
-void AppendDiagnostics(CDBException* e, SQLSMALLINT type, SQLHANDLE handle)
+std::string Convert(const char* text, size_t length, UINT from, UINT to)
+{
+    if (length == 0)
+        return std::string();
+    int wide = MultiByteToWideChar(from, 0, text, (int)length, nullptr, 0);
+    if (wide <= 0)
+        return std::string(text, length);
+    std::vector<WCHAR> w(wide);
+    MultiByteToWideChar(from, 0, text, (int)length, w.data(), wide);
+    int n = WideCharToMultiByte(to, 0, w.data(), wide, nullptr, 0, nullptr, nullptr);
+    std::string out(n > 0 ? n : 0, '\0');
+    if (n > 0)
+        WideCharToMultiByte(to, 0, w.data(), wide, &out[0], n, nullptr, nullptr);
+    return out;
+}
+
+bool RunsOnWine()
+{
+    HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version");
+}
+
+void AppendDiagnostics(CDBException* e, SQLSMALLINT type, SQLHANDLE handle, const CDatabase* db = nullptr)
 {
     if (handle == SQL_NULL_HANDLE)
         return;
@@ -47,7 +69,9 @@ void AppendDiagnostics(CDBException* e, SQLSMALLINT type, SQLHANDLE handle)
         SQLRETURN rc = SQLGetDiagRec(type, handle, i, state, &native, message, sizeof message, &length);
         if (!SQL_SUCCEEDED(rc))
             break;
-        e->m_strError += (const char*)message;
+        std::string text = db ? db->FromDriver((const char*)message, strlen((const char*)message))
+                              : std::string((const char*)message);
+        e->m_strError += text.c_str();
         e->m_strError += "\n";
         e->m_strStateNativeOrigin.AppendFormat("State:%s,Native:%ld,Origin:[ODBC]\n", (const char*)state, (long)native);
     }
@@ -203,9 +227,9 @@ void AfxThrowDBException(RETCODE nRetCode, CDatabase* pdb, HSTMT hstmt, LPCTSTR 
         e->m_strError += "\n";
     }
     if (hstmt != SQL_NULL_HSTMT)
-        AppendDiagnostics(e, SQL_HANDLE_STMT, hstmt);
+        AppendDiagnostics(e, SQL_HANDLE_STMT, hstmt, pdb);
     if (pdb && pdb->m_hdbc != SQL_NULL_HDBC)
-        AppendDiagnostics(e, SQL_HANDLE_DBC, pdb->m_hdbc);
+        AppendDiagnostics(e, SQL_HANDLE_DBC, pdb->m_hdbc, pdb);
     throw e;
 }
 
@@ -265,6 +289,7 @@ BOOL CDatabase::OpenEx(LPCTSTR lpszConnectString, DWORD dwOptions)
     m_chQuote = '[';
     if (SQL_SUCCEEDED(SQLGetInfo(m_hdbc, SQL_IDENTIFIER_QUOTE_CHAR, info, sizeof info, &length)) && info[0] != ' ' && info[0])
         m_chQuote = info[0];
+    m_bUtf8 = IsSQLite() && RunsOnWine();
     return TRUE;
 }
 
@@ -278,8 +303,19 @@ void CDatabase::Close()
     }
     m_hdbc = SQL_NULL_HDBC;
     m_bConnected = FALSE;
+    m_bUtf8 = FALSE;
     m_strConnect.Empty();
     m_strDriverName.Empty();
+}
+
+std::string CDatabase::ToDriver(const char* text, size_t length) const
+{
+    return m_bUtf8 ? Convert(text, length, 932, CP_UTF8) : std::string(text, length);
+}
+
+std::string CDatabase::FromDriver(const char* text, size_t length) const
+{
+    return m_bUtf8 ? Convert(text, length, CP_UTF8, 932) : std::string(text, length);
 }
 
 BOOL CDatabase::IsSQLite() const
@@ -325,26 +361,29 @@ void CDatabase::ExecuteSQL(LPCTSTR lpszSQL, const CStringArray& textParams)
     if (!SQL_SUCCEEDED(rc))
         AfxThrowDBException(rc, this, SQL_NULL_HSTMT);
     std::vector<SQLLEN> lengths(textParams.GetSize());
+    std::vector<std::string> texts(textParams.GetSize());
     for (INT_PTR i = 0; i < textParams.GetSize(); i++) {
-        const CString& t = textParams[i];
-        lengths[i] = t.GetLength();
+        texts[i] = ToDriver(textParams[i]);
+        const std::string& t = texts[i];
+        lengths[i] = (SQLLEN)t.size();
         rc = SQLBindParameter(h, (SQLUSMALLINT)(i + 1), SQL_PARAM_INPUT, SQL_C_CHAR,
-                              t.GetLength() > 8000 ? SQL_LONGVARCHAR : SQL_VARCHAR,
-                              t.GetLength() ? t.GetLength() : 1, 0, (SQLPOINTER)(const char*)t, t.GetLength(), &lengths[i]);
+                              t.size() > 8000 ? SQL_LONGVARCHAR : SQL_VARCHAR, t.size() ? t.size() : 1, 0,
+                              (SQLPOINTER)t.c_str(), (SQLLEN)t.size(), &lengths[i]);
         if (!SQL_SUCCEEDED(rc)) {
             CDBException* e = new CDBException(rc);
-            AppendDiagnostics(e, SQL_HANDLE_STMT, h);
+            AppendDiagnostics(e, SQL_HANDLE_STMT, h, this);
             SQLFreeHandle(SQL_HANDLE_STMT, h);
             throw e;
         }
     }
-    rc = SQLExecDirect(h, (SQLCHAR*)lpszSQL, SQL_NTS);
+    std::string statement = ToDriver(lpszSQL, strlen(lpszSQL));
+    rc = SQLExecDirect(h, (SQLCHAR*)statement.c_str(), SQL_NTS);
     if (rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO || rc == SQL_NO_DATA) {
         SQLFreeHandle(SQL_HANDLE_STMT, h);
         return;
     }
     CDBException* e = new CDBException(rc);
-    AppendDiagnostics(e, SQL_HANDLE_STMT, h);
+    AppendDiagnostics(e, SQL_HANDLE_STMT, h, this);
     SQLFreeHandle(SQL_HANDLE_STMT, h);
     throw e;
 }
@@ -357,7 +396,7 @@ CString CDatabase::GetDatabaseName() const
     char name[512] = {0};
     SQLSMALLINT length = 0;
     SQLGetInfo(m_hdbc, SQL_DATABASE_NAME, name, sizeof name, &length);
-    return CString(name);
+    return CString(FromDriver(name, strlen(name)).c_str());
 }
 
 BOOL CDatabase::BeginTrans()
@@ -611,9 +650,9 @@ BOOL CRecordset::Open(UINT nOpenType, LPCTSTR lpszSQL, DWORD dwOptions)
             RunFieldPass(CFieldExchange::BindParam);
             std::vector<SQLLEN> lengths;
             BindParams(h, m_paramValues, lengths, m_paramTypes);
-            rc = SQLExecDirect(h, (SQLCHAR*)(const char*)sql, SQL_NTS);
+            rc = SQLExecDirect(h, (SQLCHAR*)m_pDatabase->ToDriver(sql).c_str(), SQL_NTS);
         } else {
-            rc = SQLExecDirect(h, (SQLCHAR*)(const char*)sql, SQL_NTS);
+            rc = SQLExecDirect(h, (SQLCHAR*)m_pDatabase->ToDriver(sql).c_str(), SQL_NTS);
         }
         Check(rc, m_pDatabase, h);
         ReadResult(h);
@@ -661,7 +700,8 @@ void CRecordset::ReadResult(HSTMT h)
         SQLSMALLINT nameLength = 0, type = 0, scale = 0, nullable = 0;
         SQLULEN size = 0;
         Check(SQLDescribeCol(h, c, name, sizeof name, &nameLength, &type, &size, &scale, &nullable), m_pDatabase, h);
-        m_columns.push_back(Column{CString((const char*)name), type, size, scale, nullable});
+        std::string shown = m_pDatabase->FromDriver((const char*)name, strlen((const char*)name));
+        m_columns.push_back(Column{CString(shown.c_str()), type, size, scale, nullable});
     }
     if (count == 0)
         return;
@@ -701,8 +741,11 @@ void CRecordset::ReadResult(HSTMT h)
                 }
             } else {
                 bool binary = IsBinaryType(t);
-                if (ReadLong(h, c + 1, binary ? SQL_C_BINARY : SQL_C_CHAR, cell.bytes))
+                if (ReadLong(h, c + 1, binary ? SQL_C_BINARY : SQL_C_CHAR, cell.bytes)) {
                     cell.kind = binary ? 4 : 3;
+                    if (!binary && m_pDatabase->TakesUtf8())
+                        cell.bytes = m_pDatabase->FromDriver(cell.bytes.data(), cell.bytes.size());
+                }
             }
         }
         m_rows.push_back(std::move(row));
@@ -971,6 +1014,8 @@ void CRecordset::BindParams(HSTMT h, std::vector<Cell>& values, std::vector<SQLL
             stype = SQL_LONGVARBINARY;
             break;
         case 3:
+            if (m_pDatabase->TakesUtf8())
+                v.bytes = m_pDatabase->ToDriver(v.bytes.data(), v.bytes.size());
             ctype = SQL_C_CHAR;
             p = (SQLPOINTER)v.bytes.c_str();
             size = v.bytes.size() ? v.bytes.size() : 1;
@@ -1057,8 +1102,9 @@ void CRecordset::WriteRow(bool insert)
         AfxThrowDBException(rc, m_pDatabase, SQL_NULL_HSTMT);
     try {
         std::vector<SQLLEN> lengths;
-        BindParams(h, values, lengths, types);
-        rc = SQLExecDirect(h, (SQLCHAR*)(const char*)sql, SQL_NTS);
+        std::vector<Cell> bound = values; // binding may convert texts for the driver
+        BindParams(h, bound, lengths, types);
+        rc = SQLExecDirect(h, (SQLCHAR*)m_pDatabase->ToDriver(sql).c_str(), SQL_NTS);
         if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO)
             AfxThrowDBException(rc == SQL_NO_DATA ? SQL_ERROR : rc, m_pDatabase, h,
                                 rc == SQL_NO_DATA ? "更新するレコードがありません。" : nullptr);
@@ -1135,7 +1181,7 @@ void CRecordset::Delete()
     try {
         std::vector<SQLLEN> lengths;
         BindParams(h, values, lengths, types);
-        rc = SQLExecDirect(h, (SQLCHAR*)(const char*)sql, SQL_NTS);
+        rc = SQLExecDirect(h, (SQLCHAR*)m_pDatabase->ToDriver(sql).c_str(), SQL_NTS);
         if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO && rc != SQL_NO_DATA)
             AfxThrowDBException(rc, m_pDatabase, h);
     } catch (...) {

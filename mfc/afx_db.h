@@ -130,9 +130,18 @@ public:
     // (double-byte characters are kept whole).
     CString QuoteIdentifier(const CString& name) const;
 
+    // Texts between the program (code page 932) and a driver that takes UTF-8: the SQLite
+    // driver running on the host of a compatibility layer stores and compares texts as UTF-8,
+    // so statements, names and values are converted on their way to it and back.
+    BOOL TakesUtf8() const { return m_bUtf8; }
+    std::string ToDriver(const char* text, size_t length) const;
+    std::string ToDriver(const CString& text) const { return ToDriver(text, (size_t)text.GetLength()); }
+    std::string FromDriver(const char* text, size_t length) const;
+
     HDBC m_hdbc;
 
 protected:
+    BOOL m_bUtf8 = FALSE;
     BOOL m_bConnected;
     CString m_strConnect;
     CString m_strDriverName;

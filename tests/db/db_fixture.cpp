@@ -7,7 +7,9 @@ std::vector<std::vector<std::string>> RawQuery(CDatabase& db, const std::string&
     HSTMT h = SQL_NULL_HSTMT;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, db.m_hdbc, &h)))
         return rows;
-    if (SQL_SUCCEEDED(SQLExecDirect(h, (SQLCHAR*)sql.c_str(), SQL_NTS))) {
+    // Statements and texts in the driver's own encoding (UTF-8 for SQLite on the host).
+    std::string statement = db.ToDriver(sql.c_str(), sql.size());
+    if (SQL_SUCCEEDED(SQLExecDirect(h, (SQLCHAR*)statement.c_str(), SQL_NTS))) {
         SQLSMALLINT n = 0;
         SQLNumResultCols(h, &n);
         while (SQL_SUCCEEDED(SQLFetch(h))) {
@@ -28,7 +30,7 @@ std::vector<std::vector<std::string>> RawQuery(CDatabase& db, const std::string&
                     if (rc == SQL_SUCCESS)
                         break;
                 }
-                row.push_back(isNull ? "<NULL>" : value);
+                row.push_back(isNull ? "<NULL>" : db.FromDriver(value.data(), value.size()));
             }
             rows.push_back(row);
         }
@@ -42,7 +44,8 @@ bool RawExec(CDatabase& db, const std::string& sql)
     HSTMT h = SQL_NULL_HSTMT;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, db.m_hdbc, &h)))
         return false;
-    SQLRETURN rc = SQLExecDirect(h, (SQLCHAR*)sql.c_str(), SQL_NTS);
+    std::string statement = db.ToDriver(sql.c_str(), sql.size());
+    SQLRETURN rc = SQLExecDirect(h, (SQLCHAR*)statement.c_str(), SQL_NTS);
     SQLFreeHandle(SQL_HANDLE_STMT, h);
     return SQL_SUCCEEDED(rc);
 }

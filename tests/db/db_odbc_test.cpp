@@ -60,6 +60,11 @@ TEST_F(DbOdbcTest, TableCreatedFilledReadUpdatedAndDeletedWithAutoNumberedKeys)
     EXPECT_EQ(rows[0], (std::vector<std::string>{"1", "100-0001", "東京都千代田区", "1.5", "2.5", "3", "40"}));
     EXPECT_EQ(rows[1][3], "-10.25");
     EXPECT_EQ(rows[2][2], "ゾーン表");
+    // The file holds the texts as UTF-8 (東 is E6 9D B1), as other SQLite tools expect.
+    rows = RawQuery(DB_TargetDatabase, "SELECT hex(jyuusyo), hex(name) FROM \"建物詳細\", sqlite_master WHERE ID = 1 AND type = 'table' AND name NOT LIKE 'sqlite%'");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][0].substr(0, 6), "E69DB1");
+    EXPECT_EQ(rows[0][1], "E5BBBAE789A9E8A9B3E7B4B0"); // 建物詳細
 
     // Texts with quotes, brackets and wildcards, and a very long text, arrive as they are.
     ASSERT_EQ(table.UpdateText(2, "jyuusyo", "O'Brien [x] 100% _a_"), 0);

@@ -132,3 +132,22 @@ TEST_F(ElemDraw, PointAndPolygonRecordsInSegment9)
     EXPECT_EQ(d[GLIB_Segments[9].length - 1], 0) << "the closing marker";
     GLIB_State.openSegment = -1;
 }
+
+TEST(ElemText, PitchesFillTheRecordLength)
+{
+    ELEM_TEXT_REC r = {};
+    char text[] = "A測点B";  // 2 single-byte and 2 double-byte characters, 6 bytes
+    r.text = text;
+    r.length = 10;
+    r.spacing = 0.5;
+    double narrow, wide;
+    ELEM_TextPitches(&r, &narrow, &wide);
+    EXPECT_DOUBLE_EQ(narrow, (10 - 3 * 0.5) / 6);
+    EXPECT_DOUBLE_EQ(wide, 2 * narrow);
+    EXPECT_DOUBLE_EQ(2 * narrow + 2 * wide + 3 * r.spacing, r.length);
+    r.fontMode = 1;
+    ELEM_TextPitches(&r, &narrow, &wide);
+    EXPECT_DOUBLE_EQ(narrow, (10 + 0.5) / 4 - 0.5);
+    EXPECT_DOUBLE_EQ(wide, narrow);
+    EXPECT_DOUBLE_EQ(4 * narrow + 3 * r.spacing, r.length);
+}
