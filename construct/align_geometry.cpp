@@ -91,15 +91,6 @@ void EmptyExtent(ALIGN_RECORD* a)
     a->extent[3] = -DBL_MAX;
 }
 
-void Widen(ALIGN_RECORD* a, double x, double y)
-{
-    // Drawing coordinates: Y first.
-    if (y < a->extent[0]) a->extent[0] = y;
-    if (x < a->extent[1]) a->extent[1] = x;
-    if (y > a->extent[2]) a->extent[2] = y;
-    if (x > a->extent[3]) a->extent[3] = x;
-}
-
 // Key points, tangent lengths and stations of a curve element (steps 11 to 13) with the current
 // radius.
 void CurveGeometry(ALIGN_RECORD* a, INT_PTR i, double aIn, double aOut, int neg)

@@ -29,14 +29,6 @@ inline double Dist(double x1, double y1, double x2, double y2)
     return sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1));
 }
 
-// Station where element e begins its own geometry (its first key point).
-double OwnStart(const ALIGN_ELEMENT& e)
-{
-    double x, y, a, s;
-    ALIGN_ElementStart(e, &x, &y, &a, &s);
-    return s;
-}
-
 // A foot candidate.
 struct Foot {
     double distance;
@@ -495,38 +487,6 @@ int ALIGN_FindStationOffset(double px, double py, const ALIGN_RECORD* a, double*
                 }
             if (whole || (best.side != ALIGN_NO_FOOT && best.distance * (1.0 + 1e-12) + 1e-12 <= radius))
                 break;
-        }
-    } else if (a->boxedElements == n && a->partBoxes.GetSize() > 0) {
-        // Parts whose box lies further than the best foot so far cannot give a nearer one. The
-        // nearest box is tried first; the others follow in their order, so that among equal
-        // distances the first part in the order wins, as in the plain walk.
-        const ALIGN_PART_BOX* B = a->partBoxes.GetData();
-        const INT_PTR m = a->partBoxes.GetSize();
-        INT_PTR first = 0;
-        double nearest = DBL_MAX;
-        for (INT_PTR j = 0; j < m; ++j) {
-            double d = BoxDistance2(B[j], px, py);
-            if (d < nearest)
-                nearest = d, first = j;
-        }
-        Evaluate(&best, E, n, B[first], px, py);
-        INT_PTR bestOrder = best.side == ALIGN_NO_FOOT ? m : first;
-        double limit2 = DBL_MAX;
-        if (best.side != ALIGN_NO_FOOT) {
-            const double limit = best.distance * (1.0 + 1e-12) + 1e-12;
-            limit2 = limit * limit;
-        }
-        for (INT_PTR j = 0; j < m; ++j) {
-            if (j == first || BoxDistance2(B[j], px, py) > limit2)
-                continue;
-            Foot f = {DBL_MAX, ALIGN_NO_FOOT, 0, 0, 0};
-            Evaluate(&f, E, n, B[j], px, py);
-            if (f.side != ALIGN_NO_FOOT && (f.distance < best.distance || (f.distance == best.distance && j < bestOrder))) {
-                best = f;
-                bestOrder = j;
-                const double limit = best.distance * (1.0 + 1e-12) + 1e-12;
-                limit2 = limit * limit;
-            }
         }
     } else {
         for (INT_PTR i = 1; i < n; ++i) {

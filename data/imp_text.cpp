@@ -150,8 +150,11 @@ int NextField(FIELD_CURSOR& c, char* buf)
     if (c.position >= c.length)
         return 1;
     int start = c.position;
-    const void* hit = memchr(c.text + start, c.separator, c.length - start);
-    int end = hit ? (int)((const char*)hit - c.text) : c.length;
+    // Fields are short: a plain scan and copy cost less than the library calls.
+    int end = start;
+    while (end < c.length && c.text[end] != c.separator)
+        ++end;
+    const bool hit = end < c.length;
     int len = end - start;
     if (len > kFieldBuffer - 2) {
         if (!c.longField) {
@@ -161,7 +164,8 @@ int NextField(FIELD_CURSOR& c, char* buf)
         if (len > kFieldBuffer - 1)
             len = kFieldBuffer - 1;
     }
-    memcpy(buf, c.text + start, len);
+    for (int i = 0; i < len; ++i)
+        buf[i] = c.text[start + i];
     buf[len] = 0;
     c.position = hit ? end + 1 : c.length;
     return 0;
@@ -636,12 +640,13 @@ long ParseRecords(POINT_LAYER_RECORD* layer, BLOCK_READER_SETTINGS& s, long firs
             long lines = 0;
             const long to = c.to;
             for (long at = c.from; at < to;) {
-                const void* hit = memchr(base + at, terminator, to - at);
-                long stop = hit ? (long)((const char*)hit - base) : to;
+                long stop = at;
+                while (stop < to && base[stop] != terminator)
+                    ++stop;
                 RECORD_SPAN r = {base + at, (int)(stop - at), lines++};
                 if (!IsBlankRecord(r) && !(pts && IsPtsHeader(r)))
                     data.push_back(r);
-                at = hit ? stop + 1 : to;
+                at = stop < to ? stop + 1 : to;
             }
             c.lines = lines;
             c.data.swap(data);

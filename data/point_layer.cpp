@@ -460,39 +460,39 @@ long IMP_ClassifyPointsIntoBlocks(POINT_LAYER_RECORD* layer, BLOCK_DIVISION* d,
         long y = IMP_BlockIndex(p[i].y, minY, sizeY, Yd);
         return (z * Xd + x) * Yd + y;
     };
-    // A counting sort in two parallel passes: each thread counts the blocks of its own range of
-    // points, the lists are sized from the counts, and each thread then writes its indices from
-    // its own start in every list. The ranges are in order, so each list stays ascending.
-    const int T = omp_get_max_threads();
-    std::vector<long> start((size_t)T * B, 0);
+    // A counting sort in two parallel passes over ranges of points: the blocks of each range are
+    // counted, the lists are sized from the counts, and each range then writes its indices from its
+    // own start in every list. The ranges are in order, so each list stays ascending. There are
+    // more ranges than threads, so that a thread held up by other programs delays little.
+    const long R = (long)(4 * omp_get_max_threads()) < N ? (long)(4 * omp_get_max_threads()) : (N > 0 ? N : 1);
+    std::vector<long> start((size_t)R * B, 0);
     std::vector<BLOCK_INDEX_LIST*> lists((size_t)B);
     for (long z = 0; z < Zd; ++z)
         for (long x = 0; x < Xd; ++x)
             for (long y = 0; y < Yd; ++y)
                 lists[(size_t)((z * Xd + x) * Yd + y)] = &d->blocks.GetData()[z].GetData()[x].GetData()[y];
-#pragma omp parallel num_threads(T)
-    {
-        const int t = omp_get_thread_num(), nt = omp_get_num_threads();
-        const long from = (long)((long long)N * t / nt), to = (long)((long long)N * (t + 1) / nt);
-        long* mine = &start[(size_t)t * B];
-        for (long i = from; i < to; ++i)
+    auto rangeFrom = [&](long r) { return (long)((long long)N * r / R); };
+#pragma omp parallel for schedule(dynamic, 1)
+    for (long r = 0; r < R; ++r) {
+        long* mine = &start[(size_t)r * B];
+        for (long i = rangeFrom(r), to = rangeFrom(r + 1); i < to; ++i)
             ++mine[home(i)];
-#pragma omp barrier
-#pragma omp single
-        {
-            for (long b = 0; b < B; ++b) {
-                long running = 0;
-                for (int k = 0; k < nt; ++k) {
-                    long c = start[(size_t)k * B + b];
-                    start[(size_t)k * B + b] = running;
-                    running += c;
-                }
-                lists[(size_t)b]->SetSizeUninitialized(running);
-                long z = b / (Xd * Yd), x = (b / Yd) % Xd, y = b % Yd;
-                counters.GetData()[z].GetData()[x].GetData()[y] = running;
-            }
+    }
+    for (long b = 0; b < B; ++b) {
+        long running = 0;
+        for (long r = 0; r < R; ++r) {
+            long c = start[(size_t)r * B + b];
+            start[(size_t)r * B + b] = running;
+            running += c;
         }
-        for (long i = from; i < to; ++i) {
+        lists[(size_t)b]->SetSizeUninitialized(running);
+        long z = b / (Xd * Yd), x = (b / Yd) % Xd, y = b % Yd;
+        counters.GetData()[z].GetData()[x].GetData()[y] = running;
+    }
+#pragma omp parallel for schedule(dynamic, 1)
+    for (long r = 0; r < R; ++r) {
+        long* mine = &start[(size_t)r * B];
+        for (long i = rangeFrom(r), to = rangeFrom(r + 1); i < to; ++i) {
             long b = home(i);
             lists[(size_t)b]->GetData()[mine[b]++] = i;
         }

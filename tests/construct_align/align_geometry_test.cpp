@@ -251,10 +251,12 @@ TEST(Alignment, StationOffsetOfPointsBesideEveryElementKind)
                     ASSERT_NE(ALIGN_NO_FOOT, side) << "piece " << p.kind << " s " << s << " w " << w;
                     EXPECT_NEAR(s, st, 1e-4) << "piece " << p.kind << " w " << w;
                     EXPECT_NEAR(std::fabs(w), off, 1e-4);
-                    if (w > 0.01)
+                    if (w > 0.01) {
                         EXPECT_EQ(ALIGN_RIGHT, side);
-                    if (w < -0.01)
+                    }
+                    if (w < -0.01) {
                         EXPECT_EQ(ALIGN_LEFT, side);
+                    }
                     // The foot is the point at its station.
                     double qx, qy, qa;
                     ALIGN_PointAtStation(&c.a(), 0, nullptr, st, &qx, &qy, &qa);

@@ -212,8 +212,9 @@ TEST_F(ControlData, HostileFilesGiveAMessageAndLeaveWhatIsLoaded)
         size_t shown = boxes.Count();
         EXPECT_EQ(1, Load(Write(c.file, c.text)));
         EXPECT_GT(boxes.Count(), shown) << "a message says why";
-        if (boxes.Count() > shown)
+        if (boxes.Count() > shown) {
             EXPECT_EQ("処理不能", boxes.Boxes().back().caption);
+        }
         ASSERT_EQ(1, data.sectionGroups.GetSize());
         ASSERT_EQ(1, data.sectionEntries.GetSize());
         EXPECT_EQ(current, data.sectionWork);

@@ -11,6 +11,7 @@
 #include "construct/sec_draw3d.h"
 #include "data/ctrl_data.h"
 #include "data/registered_data.h"
+#include "view3d/gl3d_view.h"
 
 namespace {
 
@@ -221,4 +222,18 @@ TEST(SectionDrawing3D, EntriesNamingNoSetAreSkipped)
     gl.Begin();
     s.Draw(0, 0, 0);
     EXPECT_EQ(kBlue, At(gl.Read(), 16, 32));
+}
+
+TEST(SectionDrawing3D, TheHookIsRegisteredWithTheView)
+{
+    // The 3D view runs its drawing hooks inside each frame; the sections' hook is among them once
+    // the construction tools are installed (no open view: the origin is 0).
+    GlContext gl;
+    ASSERT_TRUE(gl.ready) << "no GL context";
+    Scene s;
+    gl.Begin();
+    GL3D_RunExtraDrawHooks(&s.data);
+    std::vector<unsigned> px = gl.Read();
+    EXPECT_EQ(kBlue, At(px, 16, 32));
+    EXPECT_EQ(kRed, At(px, 32, 42));
 }
