@@ -133,6 +133,9 @@ void SEC_AddSection(ALIGN_SET* set, INT_PTR alignment, const CD_SECTION* section
 
 int SEC_PromptNumber(const char* caption, const char* text, double* value)
 {
+    // Without the message line's input nobody can answer: that is a cancel, not a key to wait on.
+    if (!GLIB_PromptHook || !GLIB_Views[3].active)
+        return 1;
     unsigned short code = GLIB_Prompt(20, nullptr, "%s（[ESC]:中止）%s", caption ? caption : "", text ? text : "");
     if (code == GLIB_INPUT_ENTER) {
         double v = 0;

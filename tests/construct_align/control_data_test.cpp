@@ -19,6 +19,9 @@
 #include "data/ctrl_data.h"
 #include "data/registered_data.h"
 #include "data/save_file.h"
+#include "glib/glib.h"
+#include "glib/glib_input.h"
+#include "glib/glib_msgline.h"
 #include "support/fake_msgbox.h"
 #include "survey3d/crs.h"
 #include "data_xml/xml_fixture.h"
@@ -504,4 +507,50 @@ TEST_F(ControlData, WidestSectionsOfTheEntrysSetOrFiftyWithoutSections)
     SEC_MaxSectionWidths(&data, &data.sectionEntries[1], &left, &right);
     EXPECT_EQ(50.0, left) << "a RoadGM group has no sections";
     EXPECT_EQ(50.0, right);
+}
+
+namespace {
+std::vector<std::string> g_answers;
+unsigned short FakePrompt(int, const char*, double, double, double, int, char* out)
+{
+    if (g_answers.empty())
+        return GLIB_INPUT_PICK;  // cancelled
+    std::string a = g_answers.front();
+    g_answers.erase(g_answers.begin());
+    strcpy(out, a.c_str());
+    return GLIB_INPUT_ENTER;
+}
+}  // namespace
+
+TEST(SectionTyped, TheStationIsAskedUntilItFitsOrTheUserCancels)
+{
+    FakeMessageBoxes boxes;
+    ALIGN_SET set;
+    ALIGN_InitSet(&set);
+    INT_PTR k = ALIGN_AllocRecord(&set);
+    ALIGN_ResetRecord(&set, k);
+    ALIGN_AddIP(&set, k, "A", 0, 0, 0, 0, 0);
+    ALIGN_AddIP(&set, k, "B", 100, 0, 0, 0, 0);
+    set.alignments[0].highStation = 100;
+    ALIGN_ComputeElements(&set, k);
+    SECTION_RECORD r;
+    // Without the message line's input the question is a cancel, not an endless wait.
+    auto savedHook = GLIB_PromptHook;
+    GLIB_PromptHook = nullptr;
+    EXPECT_EQ(1, SEC_TypedSection(&set, &r));
+    GLIB_PromptHook = FakePrompt;
+    short savedActive = GLIB_Views[3].active;
+    GLIB_Views[3].active = 1;
+    g_answers = {"abc", "150", "60"};
+    EXPECT_EQ(0, SEC_TypedSection(&set, &r));
+    EXPECT_EQ(60.0, r.station);
+    EXPECT_NEAR(-100, r.leftY, 1e-12);
+    ASSERT_EQ(1u, boxes.Count()) << "the station beyond the range is refused";
+    EXPECT_EQ("距離が不適当です\n再度入力して下さい", boxes.Boxes()[0].text);
+    EXPECT_EQ("警告", boxes.Boxes()[0].caption);
+    g_answers.clear();
+    EXPECT_EQ(1, SEC_TypedSection(&set, &r)) << "cancelled";
+    GLIB_Views[3].active = savedActive;
+    GLIB_PromptHook = savedHook;
+    ALIGN_FreeSet(&set);
 }
