@@ -1,12 +1,15 @@
 // Import benchmark of the point-cloud readers: writes a 10-million-point LAS 1.4 file of point
 // format 7 and a 10-million-line X,Y,Z,I,R,G,B text file, registers each into a layer (reading,
-// extent, block division and both colourings) and prints points per second and peak memory.
-// Each import runs in a process of its own so that its peak memory is its own.
+// extent, block division and both colourings) in 3 rounds and prints points per second and peak
+// memory of each, then the best, median and worst rate. Each import runs in a process of its own
+// so that its peak memory is its own. Targets: LAS at least 35 million points per second, text at
+// least 12 million lines per second.
 #include <omp.h>
 #include <windows.h>
 #include <psapi.h>
 #include <stdio.h>
 #include <string.h>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -120,7 +123,32 @@ int RunImport(const char* what)
            pm.PeakPagefileUsage / 1048576.0, own / 1048576.0, 2.0 * TEXT_FILE_BUFFER_BYTES / 1048576.0,
            (own + 2.0 * TEXT_FILE_BUFFER_BYTES) / 1048576.0);
     fflush(stdout);
+    // The whole time for the parent's summary of the rounds.
+    if (FILE* f = fopen(TempPath("kova_bench_times.txt").c_str(), "a")) {
+        fprintf(f, "%s %.6f\n", what, t1 - t0);
+        fclose(f);
+    }
     return n == kPoints ? 0 : 1;
+}
+
+// Best and median rate of the rounds of one kind, read back from the children's times.
+void PrintSummary(const char* what, const char* label, double target)
+{
+    std::vector<double> t;
+    if (FILE* f = fopen(TempPath("kova_bench_times.txt").c_str(), "r")) {
+        char kind[16];
+        double v;
+        while (fscanf(f, "%15s %lf", kind, &v) == 2)
+            if (strcmp(kind, what) == 0)
+                t.push_back(v);
+        fclose(f);
+    }
+    if (t.empty())
+        return;
+    std::sort(t.begin(), t.end());
+    double median = t.size() % 2 ? t[t.size() / 2] : 0.5 * (t[t.size() / 2 - 1] + t[t.size() / 2]);
+    printf("%-4s import over %d rounds: best %.1f, median %.1f, worst %.1f million points/s (target %.0f)\n", label,
+           (int)t.size(), kPoints / t.front() / 1e6, kPoints / median / 1e6, kPoints / t.back() / 1e6, target);
 }
 
 int RunChild(const char* self, const char* what)
@@ -155,7 +183,17 @@ int main(int argc, char** argv)
     printf("bench_data: wrote %ld-point LAS 1.4 format 7 and text files in %.1f s; %d threads "
            "(OMP_NUM_THREADS sets them)\n", kPoints, Now() - t0, omp_get_max_threads());
     fflush(stdout);
-    int rc = RunChild(argv[0], "las") | RunChild(argv[0], "text");
+    // Rounds of each kind, alternating, each in a process of its own: the machine may be shared,
+    // and one round says little.
+    const int kRounds = 3;
+    std::string times = TempPath("kova_bench_times.txt");
+    DeleteFileA(times.c_str());
+    int rc = 0;
+    for (int i = 0; i < kRounds; ++i)
+        rc |= RunChild(argv[0], "las") | RunChild(argv[0], "text");
+    PrintSummary("las", "LAS", 35);
+    PrintSummary("text", "text", 12);
+    DeleteFileA(times.c_str());
     DeleteFileA(las.c_str());
     DeleteFileA(text.c_str());
     return rc;
