@@ -100,6 +100,8 @@ void IMP_GetFileTitle(const char* path, CString* title)
     CString p(path);
     int cut = p.ReverseFind('\\');
     CString name = cut >= 0 ? p.Mid(cut + 1) : p;
-    int keep = name.GetLength() - 4;
-    *title = keep > 0 ? name.Left(keep) : CString();
+    // The extension is what follows the last dot of the name (a name without one keeps all of
+    // it; a leading dot is not an extension).
+    int dot = name.ReverseFind('.');
+    *title = dot > 0 ? name.Left(dot) : name;
 }

@@ -47,5 +47,5 @@ void DATA_FreeWitnessGroup(WITNESS_GROUP_RECORD* group);
 
 void IMP_InitSourceFiles(IMPORT_REQUEST* request);
 void IMP_FreeSourceFiles(IMPORT_REQUEST* request);
-// The part of the path after its last "\" without its last four characters.
+// The part of the path after its last "\" without its extension.
 void IMP_GetFileTitle(const char* path, CString* title);

@@ -336,7 +336,8 @@ int KEP_RateTriangleForPoint(double px, double py, double pz, const double* X, c
     if (holds && std::fabs(s->normalDistance) <= std::fabs(d)) return 0;  // cannot do better
 
     const double fx = px - d * mx, fy = py - d * my, fz = pz - d * mz;
-    const double inclination = std::atan2(std::sqrt(mx * mx + my * my), std::fabs(mz));
+    // Only a triangle that is taken needs its inclination.
+    auto inclination = [&] { return std::atan2(std::sqrt(mx * mx + my * my), std::fabs(mz)); };
 
     // Where the foot lies: its signed distances from the three edge lines, in the plane
     // (positive inside). Clear cases are decided here; a foot within 1e-9 of an edge line is
@@ -387,7 +388,7 @@ int KEP_RateTriangleForPoint(double px, double py, double pz, const double* X, c
         }
         s->kind = kind;
         s->normalDistance = d;
-        s->inclination = inclination;
+        s->inclination = inclination();
         s->footX = fx;
         s->footY = fy;
         s->footZ = fz;
@@ -415,7 +416,7 @@ int KEP_RateTriangleForPoint(double px, double py, double pz, const double* X, c
     }
     s->kind = KEP_NORMAL_OUTSIDE;
     s->normalDistance = d;
-    s->inclination = inclination;
+    s->inclination = inclination();
     s->horizontalDistance = h;
     s->footX = fx;
     s->footY = fy;

@@ -19,6 +19,7 @@
 #include "data/ctrl_data.h"
 #include "data/registered_data.h"
 #include "data/save_file.h"
+#include "data/roadgm_reader.h"
 #include "glib/glib.h"
 #include "glib/glib_input.h"
 #include "glib/glib_msgline.h"
@@ -553,4 +554,64 @@ TEST(SectionTyped, TheStationIsAskedUntilItFitsOrTheUserCancels)
     GLIB_Views[3].active = savedActive;
     GLIB_PromptHook = savedHook;
     ALIGN_FreeSet(&set);
+}
+
+TEST(ControlConversion, ClothoidsFromAStraightIntoAStraightAndBetweenRadii)
+{
+    // Elements from P0 along X: a clothoid of A = 100 from the straight onto R = 200, then one
+    // between radii 200 and 400, then one from 400 back to the straight.
+    ROADGM_ALIGNMENT al;
+    al.horizontal.elementPnts.SetSize(4);
+    const double xs[4] = {0, 50, 100, 150};
+    for (int i = 0; i < 4; ++i) {
+        al.horizontal.elementPnts[i].Name.Format("P%d", i);
+        al.horizontal.elementPnts[i].x = xs[i];
+        al.horizontal.elementPnts[i].y = i == 0 ? 0 : 2.0 * i * i;
+    }
+    al.horizontal.gmElements.SetSize(3);
+    const double radii[3][2] = {{0, 200}, {200, 400}, {400, 0}};
+    for (int i = 0; i < 3; ++i) {
+        ROADGM_GM_ELEMENT& g = al.horizontal.gmElements[i];
+        g.Name.Format("C%d", i);
+        g.StartElementPnt.Format("P%d", i);
+        g.EndElementPnt.Format("P%d", i + 1);
+        g.kind = ROADGM_CLOTHOID;
+        g.param.direction = 0;
+        g.param.StartRadius = radii[i][0];
+        g.param.EndRadius = radii[i][1];
+        g.param.A = 100;
+    }
+    CD_SET set;
+    set.source = &al;
+    CArray<CD_POINT, CD_POINT&> points;
+    CArray<CD_ELEMENT, CD_ELEMENT&> elements;
+    CArray<CD_IP, const CD_IP&> ips;
+    CString problem;
+    ASSERT_EQ(0, CD_ConvertPlan(&set, &points, &elements, &ips, &problem)) << (const char*)problem;
+    // P0, IP, P1, IP, P2, IP, P3.
+    ASSERT_EQ(7, ips.GetSize());
+    EXPECT_EQ(0, ips[0].nameIndex);
+    EXPECT_EQ(-1, ips[1].nameIndex);
+    EXPECT_EQ(100.0, ips[1].A1) << "from the straight: the entering clothoid";
+    EXPECT_EQ(200.0, ips[1].R);
+    EXPECT_EQ(0.0, ips[1].A2);
+    // Between radii 200 and 400: dL = 100^2/200 - 100^2/400 = 25, R' = 100^2 / 50 = 200,
+    // A' = sqrt(200 * 25); the larger radius first, so it enters from the start.
+    EXPECT_DOUBLE_EQ(200.0, ips[3].R);
+    EXPECT_DOUBLE_EQ(0.0, ips[3].A1);
+    EXPECT_DOUBLE_EQ(std::sqrt(200.0 * 25.0), ips[3].A2) << "the smaller radius first: leaving at the end point";
+    EXPECT_EQ(0.0, ips[5].A1);
+    EXPECT_EQ(100.0, ips[5].A2) << "into the straight: the leaving clothoid";
+    EXPECT_EQ(400.0, ips[5].R);
+    // The entering clothoid's IP lies on its start tangent, T_L from the start: the tangent of a
+    // clockwise clothoid is the chord direction less its polar angle.
+    double L, X, Y, tau, XM, RdR, TL;
+    CD_ClothoidBlock(100, 200, &L, &X, &Y, &tau, &XM, &RdR, &TL);
+    const double v = std::atan2(2.0, 50.0), sigma = std::asin(Y / std::hypot(X, Y));
+    EXPECT_NEAR(TL * std::cos(v - sigma), ips[1].x, 1e-9);
+    EXPECT_NEAR(TL * std::sin(v - sigma), ips[1].y, 1e-9);
+    // An element point that is not there fails the conversion with its name.
+    al.horizontal.gmElements[1].EndElementPnt = "P9";
+    EXPECT_EQ(1, CD_ConvertPlan(&set, &points, &elements, &ips, &problem));
+    EXPECT_NE(-1, problem.Find("P9"));
 }

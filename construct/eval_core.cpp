@@ -1,0 +1,931 @@
+#include "construct/eval_core.h"
+
+#include <math.h>
+#include <float.h>
+#include <omp.h>
+#include <algorithm>
+#include <cstring>
+
+#include "construct/pick_helpers.h"
+#include "data/point_layer.h"
+#include "data/registered_data.h"
+#include "survey3d/geo_2d.h"
+#include "survey3d/kep_lib.h"
+#include "survey3d/kep_manager.h"
+#include "ui/row_edit.h"
+
+// ---- classes -----------------------------------------------------------------------------
+
+EVAL_CLASS_LIMITS EVAL_ClassLimits(int maximum)
+{
+    EVAL_CLASS_LIMITS l;
+    l.M = maximum;
+    l.t20 = (int)(maximum * 0.2);
+    l.t50 = (int)(maximum * 0.5);
+    l.t80 = (int)(maximum * 0.8);
+    return l;
+}
+
+int EVAL_ClassOf(int d, const EVAL_CLASS_LIMITS& l)
+{
+    if (d >= l.M) return 0;
+    if (d >= l.t80) return 1;
+    if (d >= l.t50) return 2;
+    if (d > l.t20) return 3;
+    if (d >= -l.t20) return 4;
+    if (d >= -l.t50) return 5;
+    if (d >= -l.t80) return 6;
+    if (d > -l.M) return 7;
+    return 8;
+}
+
+short EVAL_DeviationMm(double metres)
+{
+    double mm = metres * 1000.0;
+    double r = mm < 0 ? -floor(-mm + 0.5) : floor(mm + 0.5);
+    if (r > 32766) r = 32766;
+    if (r < -32767) r = -32767;
+    return (short)r;
+}
+
+int EVAL_CheckStandardValues(int maximum, int minimum)
+{
+    if (maximum <= minimum) return 1;
+    if (maximum < 1 || maximum > EVAL_STANDARD_LIMIT) return 1;
+    if (minimum < -EVAL_STANDARD_LIMIT) return 1;
+    return 0;
+}
+
+EVAL_COLOUR_ARRAY EVAL_COLOUR_TABLE;
+
+void EVAL_InitColourTable()
+{
+    if (EVAL_COLOUR_TABLE.GetSize() > 0)
+        return;
+    static const EVAL_COLOUR_ENTRY rows[9] = {
+        {255, 0, 0, 100},   {255, 150, 0, 80},  {255, 200, 50, 50},  {200, 255, 0, 20},  {0, 255, 0, 0},
+        {50, 200, 255, -20}, {100, 100, 255, -50}, {50, 10, 255, -80}, {200, 0, 255, -100},
+    };
+    for (const EVAL_COLOUR_ENTRY& e : rows)
+        EVAL_COLOUR_TABLE.Add(e);
+}
+
+// ---- prepared polygon --------------------------------------------------------------------
+
+void EVAL_POLYGON::Build(const double* X, const double* Y, int n)
+{
+    x_.assign(X, X + (n > 0 ? n : 0));
+    y_.assign(Y, Y + (n > 0 ? n : 0));
+    minX = minY = DBL_MAX;
+    maxX = maxY = -DBL_MAX;
+    for (int k = 0; k < n; ++k) {
+        minX = std::min(minX, X[k]), maxX = std::max(maxX, X[k]);
+        minY = std::min(minY, Y[k]), maxY = std::max(maxY, Y[k]);
+    }
+    bands_ = n <= 0 ? 0 : std::max(1, std::min(n, 1 << 16));
+    bandStart_.assign(bands_ + 1, 0);
+    bandEdges_.clear();
+    if (n <= 0)
+        return;
+    double span = maxY - minY;
+    bandHeight_ = span > 0 ? span / bands_ : 1.0;
+    const double tol = GEO_TOLERANCE;
+    auto range = [&](int k, int* b0, int* b1) {
+        int k1 = k + 1 == n ? 0 : k + 1;
+        double lo = std::min(Y[k], Y[k1]) - tol, hi = std::max(Y[k], Y[k1]) + tol;
+        *b0 = BandOf(lo);
+        *b1 = BandOf(hi);
+    };
+    for (int k = 0; k < n; ++k) {
+        int b0, b1;
+        range(k, &b0, &b1);
+        for (int b = b0; b <= b1; ++b)
+            ++bandStart_[b + 1];
+    }
+    for (int b = 0; b < bands_; ++b)
+        bandStart_[b + 1] += bandStart_[b];
+    bandEdges_.resize(bandStart_[bands_]);
+    std::vector<int> fill(bandStart_.begin(), bandStart_.end() - 1);
+    for (int k = 0; k < n; ++k) {
+        int b0, b1;
+        range(k, &b0, &b1);
+        for (int b = b0; b <= b1; ++b)
+            bandEdges_[fill[b]++] = k;
+    }
+}
+
+int EVAL_POLYGON::BandOf(double y) const
+{
+    double f = (y - minY) / bandHeight_;
+    if (!(f > 0)) return 0;
+    if (f >= bands_) return bands_ - 1;
+    return (int)f;
+}
+
+int EVAL_POLYGON::Where(double x, double y) const
+{
+    const int n = (int)x_.size();
+    const double tol = GEO_TOLERANCE;
+    if (n == 0 || x < minX - tol || x > maxX + tol || y < minY - tol || y > maxY + tol)
+        return 1;
+    const int b = BandOf(y);
+    const double* X = x_.data();
+    const double* Y = y_.data();
+    bool inside = false;
+    for (int q = bandStart_[b]; q < bandStart_[b + 1]; ++q) {
+        const int k = bandEdges_[q];
+        const int k1 = k + 1 == n ? 0 : k + 1;
+        const double x1 = X[k], y1 = Y[k], x2 = X[k1], y2 = Y[k1];
+        // On the edge: within the tolerance of the segment.
+        const double ex = x2 - x1, ey = y2 - y1;
+        const double len2 = ex * ex + ey * ey;
+        const double qx = x - x1, qy = y - y1;
+        if (len2 > 0) {
+            double t = (qx * ex + qy * ey) / len2;
+            t = t < 0 ? 0 : (t > 1 ? 1 : t);
+            const double dx = qx - t * ex, dy = qy - t * ey;
+            if (dx * dx + dy * dy <= tol * tol)
+                return 2;
+        } else if (qx * qx + qy * qy <= tol * tol) {
+            return 2;
+        }
+        if ((y1 > y) != (y2 > y)) {
+            const double xc = x1 + (y - y1) * ex / ey;
+            if (x < xc)
+                inside = !inside;
+        }
+    }
+    return inside ? 0 : 1;
+}
+
+int EVAL_POLYGON::BoxRelation(double bx0, double by0, double bx1, double by1) const
+{
+    const int n = (int)x_.size();
+    const double tol = GEO_TOLERANCE;
+    if (n == 0 || bx0 > maxX + tol || bx1 < minX - tol || by0 > maxY + tol || by1 < minY - tol)
+        return 0;
+    const double* X = x_.data();
+    const double* Y = y_.data();
+    int b0 = BandOf(by0 - tol), b1 = BandOf(by1 + tol);
+    for (int b = b0; b <= b1; ++b)
+        for (int q = bandStart_[b]; q < bandStart_[b + 1]; ++q) {
+            const int k = bandEdges_[q];
+            const int k1 = k + 1 == n ? 0 : k + 1;
+            double x1 = X[k], y1 = Y[k], x2 = X[k1], y2 = Y[k1];
+            // Liang-Barsky against the box widened by the tolerance.
+            double t0 = 0, t1 = 1, dx = x2 - x1, dy = y2 - y1;
+            const double p[4] = {-dx, dx, -dy, dy};
+            const double r[4] = {x1 - (bx0 - tol), (bx1 + tol) - x1, y1 - (by0 - tol), (by1 + tol) - y1};
+            bool meets = true;
+            for (int i = 0; i < 4 && meets; ++i) {
+                if (p[i] == 0) {
+                    if (r[i] < 0) meets = false;
+                } else {
+                    double t = r[i] / p[i];
+                    if (p[i] < 0) {
+                        if (t > t1) meets = false;
+                        else if (t > t0) t0 = t;
+                    } else {
+                        if (t < t0) meets = false;
+                        else if (t < t1) t1 = t;
+                    }
+                }
+            }
+            if (meets)
+                return 2;
+        }
+    return Where(0.5 * (bx0 + bx1), 0.5 * (by0 + by1)) == 0 ? 1 : 0;
+}
+
+// ---- frames ------------------------------------------------------------------------------
+
+namespace {
+double Area(const EVAL_FRAME& f)
+{
+    int n = (int)f.X.size();
+    return n >= 3 ? GEO_PolygonArea(f.X.data(), f.Y.data(), n) : 0.0;
+}
+// Copies a frame's vertices out of the library's arrays.
+void TakeFrame(const CArray<double, double>& x, const CArray<double, double>& y, const CArray<double, double>& z,
+               EVAL_FRAME* f)
+{
+    f->X.assign(x.GetData(), x.GetData() + x.GetSize());
+    f->Y.assign(y.GetData(), y.GetData() + y.GetSize());
+    f->Z.assign(z.GetData(), z.GetData() + z.GetSize());
+}
+}  // namespace
+
+long EVAL_ReadExclusionFrames(KEP_LIB_CLASS* library, std::vector<EVAL_FRAME>* frames)
+{
+    long n = library->KEP_GetExclusionFrameNumber();
+    frames->clear();
+    if (n <= 0)
+        return 0;
+    for (long i = 0; i < n; ++i) {
+        CArray<double, double> x, y, z;
+        if (KEP_GetExclusionFrameWorldXYZ(library, i, &x, &y, &z) <= 0)
+            break;
+        EVAL_FRAME f;
+        TakeFrame(x, y, z, &f);
+        f.area = Area(f);
+        f.owner = -1;
+        // Holes of no extent take no part (either orientation).
+        if (fabs(f.area) >= 1e-6)
+            frames->push_back(std::move(f));
+    }
+    return (long)frames->size();
+}
+
+int EVAL_ReadOutsideFrames(KEP_LIB_CLASS* library, long m, std::vector<EVAL_FRAME>* frames,
+                           std::vector<EVAL_FRAME>* exclusions, std::vector<char>* used,
+                           EVAL_SURFACE_POINTS* out)
+{
+    frames->clear();
+    frames->resize(m);
+    used->assign(m, 0);
+    char text[256];
+    for (long j = 0; j < m; ++j) {
+        EVAL_FRAME& f = (*frames)[j];
+        CArray<double, double> x, y, z;
+        long got = KEP_GetOutsideFrameWorldXYZ(library, j, &x, &y, &z);
+        if (got > 0)
+            TakeFrame(x, y, z, &f);
+        if (got <= 0 || f.X.empty()) {
+            snprintf(text, sizeof text, "[ %ld ]番目の外周は周囲点が登録されていません", j + 1);
+            out->texts.Add(text);
+            out->captions.Add("外周が未登録です");
+            continue;
+        }
+        int a, b;
+        int n = (int)f.X.size();
+        if (n >= 3 && GEO_FindSelfCrossings(f.X.data(), f.Y.data(), n, &a, &b)) {
+            // A frame whose edges cross has no area of its own: it takes no part.
+            snprintf(text, sizeof text, "[ %ld ]番目の周囲は周囲線同士が交差しています", j + 1);
+            out->texts.Add(text);
+            out->captions.Add("処理不能");
+            continue;
+        }
+        if (n < 3)
+            continue;
+        f.area = Area(f);
+        (*used)[j] = 1;
+    }
+    // Owners of the exclusion frames: the first outside frame that holds one of its vertices.
+    for (size_t h = 0; h < exclusions->size(); ++h) {
+        EVAL_FRAME& e = (*exclusions)[h];
+        for (long j = 0; j < m; ++j) {
+            if (!(*used)[j])
+                continue;
+            const EVAL_FRAME& f = (*frames)[j];
+            bool holds = false;
+            for (size_t k = 0; k < e.X.size() && !holds; ++k)
+                holds = GEO_PointInPolygon(f.X.data(), f.Y.data(), (int)f.X.size(), e.X[k], e.Y[k]) == 0;
+            if (!holds)
+                continue;
+            if (e.owner < 0) {
+                e.owner = j;
+            } else if (e.owner != j) {
+                out->texts.Add("除外周囲が複数の外周に内包されている");
+                out->captions.Add("????");
+                break;
+            }
+        }
+        if (e.owner < 0)
+            return 1;
+    }
+    return 0;
+}
+
+namespace {
+// Puts a block's points in the order of strips 4 m wide, cell by cell along each strip, so that
+// the points that follow one another meet the same triangles (a block holds its points in file
+// order, which may be any order). A counting sort: linear in the points.
+void SpatialOrder(double x0, double y0, double x1, double y1, std::vector<long>* list, std::vector<DXYZ>* xyz)
+{
+    const size_t n = list->size();
+    if (n < 64)
+        return;
+    const double cell = 4.0;
+    long nx = (long)((x1 - x0) / cell) + 1, ny = (long)((y1 - y0) / cell) + 1;
+    if ((double)nx * ny > 4.0 * n + 1024)
+        return;  // sparse: nothing to gain
+    std::vector<long> count((size_t)nx * ny + 1, 0);
+    std::vector<long> key(n);
+    for (size_t k = 0; k < n; ++k) {
+        const DXYZ& q = (*xyz)[k];
+        long cx = (long)((q.x - x0) / cell), cy = (long)((q.y - y0) / cell);
+        cx = cx < 0 ? 0 : (cx >= nx ? nx - 1 : cx);
+        cy = cy < 0 ? 0 : (cy >= ny ? ny - 1 : cy);
+        // Strips along X; alternate directions so that consecutive strips meet at their ends.
+        long along = (cy & 1) ? nx - 1 - cx : cx;
+        key[k] = cy * nx + along;
+        ++count[key[k] + 1];
+    }
+    for (size_t c = 1; c < count.size(); ++c) count[c] += count[c - 1];
+    std::vector<long> sorted(n);
+    std::vector<DXYZ> sortedXYZ(n);
+    for (size_t k = 0; k < n; ++k) {
+        long at = count[key[k]]++;
+        sorted[at] = (*list)[k];
+        sortedXYZ[at] = (*xyz)[k];
+    }
+    list->swap(sorted);
+    xyz->swap(sortedXYZ);
+}
+}  // namespace
+
+long EVAL_ExtractSurfacePoints(REGISTERED_DATA_CLASS* data, int s, EVAL_SURFACE_POINTS* out)
+{
+    out->points.RemoveAll();
+    out->layers.RemoveAll();
+    out->coords.clear();
+    out->area = 0;
+    if (s < 0 || s >= data->surfaceObjects.GetSize())
+        return 0;
+    KEP_LIB_CLASS* library = data->surfaceObjects[s].object;
+    if (!library || library->KEP_GetTinCount() <= 0)
+        return 0;
+    long m = library->KEP_GetOutsideFrameNumber();
+    if (m <= 0)
+        return 0;
+    std::vector<EVAL_FRAME> holes, frames;
+    EVAL_ReadExclusionFrames(library, &holes);
+    std::vector<char> used;
+    if (EVAL_ReadOutsideFrames(library, m, &frames, &holes, &used, out))
+        return 0;
+    // Each outside frame with the holes it owns.
+    for (long j = 0; j < m; ++j) {
+        if (!used[j])
+            continue;
+        const EVAL_FRAME& f = frames[j];
+        EVAL_POLYGON outer;
+        outer.Build(f.X.data(), f.Y.data(), (int)f.X.size());
+        std::vector<EVAL_POLYGON> inner;
+        double area = fabs(f.area);
+        for (size_t h = 0; h < holes.size(); ++h)
+            if (holes[h].owner == j) {
+                inner.emplace_back();
+                inner.back().Build(holes[h].X.data(), holes[h].Y.data(), (int)holes[h].X.size());
+                area -= fabs(holes[h].area);
+            }
+        out->area += area > 0 ? area : 0;
+        for (INT_PTR L = 0; L < data->pointLayers.GetSize(); ++L) {
+            if (L >= data->pointEntries.GetSize() || !data->pointEntries[L].shown)
+                continue;
+            const POINT_LAYER_RECORD& layer = data->pointLayers[L];
+            if (layer.Count() == 0)
+                continue;
+            const BLOCK_DIVISION& d = layer.division;
+            if (d.Xd <= 0 || d.Yd <= 0 || d.blocks.GetSize() != d.Zd)
+                continue;
+            if (outer.maxX < layer.min_x || outer.minX > layer.max_x || outer.maxY < layer.min_y ||
+                outer.minY > layer.max_y)
+                continue;
+            long c0 = IMP_BlockIndex(outer.minX, layer.min_x, d.Div_x, d.Xd);
+            long c1 = IMP_BlockIndex(outer.maxX, layer.min_x, d.Div_x, d.Xd);
+            long r0 = IMP_BlockIndex(outer.minY, layer.min_y, d.Div_y, d.Yd);
+            long r1 = IMP_BlockIndex(outer.maxY, layer.min_y, d.Div_y, d.Yd);
+            long nc = c1 - c0 + 1, nr = r1 - r0 + 1, blocks = d.Zd * nc * nr;
+            const DXYZ* p = layer.P_array.GetData();
+            std::vector<std::vector<long>> found(blocks);
+            std::vector<std::vector<DXYZ>> foundXYZ(blocks);
+            // Each block's points are gathered once into a buffer of their own (the layer's
+            // array may be in any order); the tests, the order and the copy work on it.
+            // Boundary blocks cost a test per point; whole blocks are taken as they are.
+#pragma omp parallel for schedule(dynamic, 1)
+            for (long b = 0; b < blocks; ++b) {
+                long z = b / (nc * nr), rest = b % (nc * nr);
+                long col = c0 + rest / nr, row = r0 + rest % nr;
+                const BLOCK_INDEX_LIST& list = d.blocks[z].GetData()[col].GetData()[row];
+                INT_PTR n = list.GetSize();
+                if (n == 0)
+                    continue;
+                const long* idx = list.GetData();
+                std::vector<DXYZ> q(n);
+                double bx0 = DBL_MAX, by0 = DBL_MAX, bx1 = -DBL_MAX, by1 = -DBL_MAX;
+                for (INT_PTR k = 0; k < n; ++k) {
+                    q[k] = p[idx[k]];
+                    bx0 = std::min(bx0, q[k].x), bx1 = std::max(bx1, q[k].x);
+                    by0 = std::min(by0, q[k].y), by1 = std::max(by1, q[k].y);
+                }
+                int rel = outer.BoxRelation(bx0, by0, bx1, by1);
+                if (rel == 0)
+                    continue;
+                const bool testOuter = rel == 2;
+                std::vector<const EVAL_POLYGON*> cut;
+                bool inHoleWhole = false;
+                for (const EVAL_POLYGON& h : inner) {
+                    int hr = h.BoxRelation(bx0, by0, bx1, by1);
+                    if (hr == 1) {
+                        inHoleWhole = true;
+                        break;
+                    }
+                    if (hr == 2)
+                        cut.push_back(&h);
+                }
+                if (inHoleWhole)
+                    continue;  // the block lies in a hole
+                std::vector<long> keep;
+                std::vector<DXYZ> keepXYZ;
+                keep.reserve(n);
+                keepXYZ.reserve(n);
+                for (INT_PTR k = 0; k < n; ++k) {
+                    if (testOuter && outer.Where(q[k].x, q[k].y) == 1)
+                        continue;
+                    bool inHole = false;
+                    for (const EVAL_POLYGON* h : cut)
+                        if (h->Where(q[k].x, q[k].y) == 0) {
+                            inHole = true;
+                            break;
+                        }
+                    if (!inHole) {
+                        keep.push_back(idx[k]);
+                        keepXYZ.push_back(q[k]);
+                    }
+                }
+                SpatialOrder(bx0, by0, bx1, by1, &keep, &keepXYZ);
+                found[b].swap(keep);
+                foundXYZ[b].swap(keepXYZ);
+            }
+            size_t total = 0;
+            for (const auto& v : found) total += v.size();
+            INT_PTR start = out->points.GetSize();
+            out->points.SetSize(start + total);
+            out->layers.SetSize(start + total);
+            out->coords.resize(start + total);
+            long* dst = out->points.GetData() + start;
+            DXYZ* cdst = out->coords.data() + start;
+            for (long b = 0; b < blocks; ++b) {
+                const size_t m = found[b].size();
+                if (m) {
+                    memcpy(dst, found[b].data(), m * sizeof(long));
+                    memcpy(cdst, foundXYZ[b].data(), m * sizeof(DXYZ));
+                }
+                dst += m;
+                cdst += m;
+            }
+            short* ld = out->layers.GetData() + start;
+            for (size_t k = 0; k < total; ++k) ld[k] = (short)L;
+        }
+    }
+    return (long)out->points.GetSize();
+}
+
+// ---- the TIN index -----------------------------------------------------------------------
+
+bool EVAL_TIN_INDEX::Build(const KEP_LIB_CLASS* library, double halfSize)
+{
+    data_ = library ? library->KEP_GetManager() : nullptr;
+    cellStart_.clear();
+    cellTriangles_.clear();
+    box_.clear();
+    e_ = halfSize;
+    if (!data_ || data_->triangleCount <= 0 || !data_->triangles || !data_->points)
+        return false;
+    ox_ = data_->originX, oy_ = data_->originY, oz_ = data_->originZ;
+    const long nt = data_->triangleCount, np = data_->pointCount;
+    const KEP_TIN_POINT* tri = data_->triangles;
+    const DXYZ* pts = data_->points;
+    box_.assign((size_t)nt * 4, 0.f);
+    plane_.assign((size_t)nt * 3, NAN);
+    double x0 = DBL_MAX, y0 = DBL_MAX, x1 = -DBL_MAX, y1 = -DBL_MAX;
+    double areaSum = 0;
+#pragma omp parallel for schedule(static) reduction(min : x0, y0) reduction(max : x1, y1) reduction(+ : areaSum)
+    for (long t = 0; t < nt; ++t) {
+        const KEP_TIN_POINT& tp = tri[t];
+        float* b = &box_[(size_t)t * 4];
+        if ((unsigned long)tp.p[0] >= (unsigned long)np || (unsigned long)tp.p[1] >= (unsigned long)np ||
+            (unsigned long)tp.p[2] >= (unsigned long)np) {
+            b[0] = b[1] = 1e30f, b[2] = b[3] = -1e30f;  // never a candidate
+            continue;
+        }
+        const DXYZ &a = pts[tp.p[0]], &c = pts[tp.p[1]], &d = pts[tp.p[2]];
+        {
+            // The unit normal exactly as the rating computes it, so that its distance test can
+            // be made here first.
+            const double ux = c.x - a.x, uy = c.y - a.y, uz = c.z - a.z;
+            const double vx = d.x - a.x, vy = d.y - a.y, vz = d.z - a.z;
+            const double nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
+            const double len = std::sqrt(nx * nx + ny * ny + nz * nz);
+            if (len > 0.0 && !std::isinf(len)) {
+                double* m = &plane_[(size_t)t * 3];
+                m[0] = -nx / len, m[1] = -ny / len, m[2] = -nz / len;
+            }
+        }
+        double mnx = std::min(a.x, std::min(c.x, d.x)), mxx = std::max(a.x, std::max(c.x, d.x));
+        double mny = std::min(a.y, std::min(c.y, d.y)), mxy = std::max(a.y, std::max(c.y, d.y));
+        // Rounded outwards so that the float box never misses the double one.
+        b[0] = nextafterf((float)mnx, -INFINITY), b[1] = nextafterf((float)mny, -INFINITY);
+        b[2] = nextafterf((float)mxx, INFINITY), b[3] = nextafterf((float)mxy, INFINITY);
+        x0 = std::min(x0, mnx), y0 = std::min(y0, mny), x1 = std::max(x1, mxx), y1 = std::max(y1, mxy);
+        areaSum += (mxx - mnx) * (mxy - mny);
+    }
+    if (!(x1 >= x0))
+        return false;
+    // Cells of about twice the search half size (a query meets 2 x 2 of them), larger when
+    // the triangles are large, and never more than about two per triangle.
+    double cell = std::max(2.0 * halfSize, sqrt(areaSum / nt));
+    double w = x1 - x0, h = y1 - y0;
+    while ((w / cell + 1) * (h / cell + 1) > 2.0 * nt + 16)
+        cell *= 1.5;
+    cell_ = cell;
+    gx_ = x0, gy_ = y0;
+    nx_ = (long)(w / cell) + 1, ny_ = (long)(h / cell) + 1;
+    const long cells = nx_ * ny_;
+    auto cellRange = [&](long t, long* c0, long* c1, long* r0, long* r1) {
+        const float* b = &box_[(size_t)t * 4];
+        if (b[0] > b[2]) return false;
+        *c0 = std::max(0L, std::min(nx_ - 1, (long)((b[0] - gx_) / cell_)));
+        *c1 = std::max(0L, std::min(nx_ - 1, (long)((b[2] - gx_) / cell_)));
+        *r0 = std::max(0L, std::min(ny_ - 1, (long)((b[1] - gy_) / cell_)));
+        *r1 = std::max(0L, std::min(ny_ - 1, (long)((b[3] - gy_) / cell_)));
+        return true;
+    };
+    // Counts per cell (atomic), offsets, then the fill in triangle order within each thread's
+    // share; each cell's list is sorted afterwards so that the order does not depend on threads.
+    std::vector<long> counts(cells + 1, 0);
+#pragma omp parallel for schedule(static)
+    for (long t = 0; t < nt; ++t) {
+        long c0, c1, r0, r1;
+        if (!cellRange(t, &c0, &c1, &r0, &r1)) continue;
+        for (long r = r0; r <= r1; ++r)
+            for (long c = c0; c <= c1; ++c) {
+#pragma omp atomic
+                ++counts[r * nx_ + c + 1];
+            }
+    }
+    for (long c = 0; c < cells; ++c) counts[c + 1] += counts[c];
+    cellStart_ = counts;
+    cellTriangles_.resize(counts[cells]);
+    firstCell_.assign((size_t)nt * 2, 0);
+    std::vector<long> fill(counts.begin(), counts.end() - 1);
+#pragma omp parallel for schedule(static)
+    for (long t = 0; t < nt; ++t) {
+        long c0, c1, r0, r1;
+        if (!cellRange(t, &c0, &c1, &r0, &r1)) continue;
+        for (long r = r0; r <= r1; ++r)
+            for (long c = c0; c <= c1; ++c) {
+                long slot;
+#pragma omp atomic capture
+                slot = fill[r * nx_ + c]++;
+                cellTriangles_[slot] = (int)t;
+            }
+        firstCell_[(size_t)t * 2] = (int)c0;
+        firstCell_[(size_t)t * 2 + 1] = (int)r0;
+    }
+#pragma omp parallel for schedule(dynamic, 1024)
+    for (long c = 0; c < cells; ++c)
+        std::sort(cellTriangles_.begin() + cellStart_[c], cellTriangles_.begin() + cellStart_[c + 1]);
+    return true;
+}
+
+void EVAL_TIN_INDEX::Query(double x, double y, double z, KEP_NORMAL_RESULT* result) const
+{
+    std::memset(result, 0, sizeof *result);
+    result->kind = KEP_NORMAL_NONE;
+    if (!data_ || cellStart_.empty() || std::isnan(x) || std::isnan(y) || std::isnan(z))
+        return;
+    const double e = e_;
+    const double px = x - ox_, py = y - oy_, pz = z - oz_;
+    KEP_NORMAL_STATE state;
+    state.kind = KEP_NORMAL_NONE;
+    state.normalDistance = 2.0 * e;
+    state.inclination = 0.0;
+    state.horizontalDistance = 0.0;
+    state.limit = e;
+    state.footX = state.footY = state.footZ = 0.0;
+    double reach = e * 1.4142136 + 1e-9;
+    const KEP_TIN_POINT* tri = data_->triangles;
+    const DXYZ* pts = data_->points;
+    const float* box = box_.data();
+    const double* plane = plane_.data();
+    const int* first = firstCell_.data();
+    auto holdsFoot = [&] {
+        return state.kind == KEP_NORMAL_INSIDE || state.kind == KEP_NORMAL_CORNER || state.kind == KEP_NORMAL_EDGE;
+    };
+    // Rates one triangle as KEP_GetTinNormalDistance does, after the rating's own first tests
+    // (no plane, too far from it, no nearer than the foot held) made here on the stored normal.
+    auto rate = [&](int t) {
+        const float* b = box + (size_t)t * 4;
+        if (b[0] - px > reach || px - b[2] > reach || b[1] - py > reach || py - b[3] > reach)
+            return;
+        const double* m = plane + (size_t)t * 3;
+        if (std::isnan(m[0]))
+            return;
+        const KEP_TIN_POINT& tp = tri[t];
+        const DXYZ& a = pts[tp.p[0]];
+        const double dd = m[0] * (px - a.x) + m[1] * (py - a.y) + m[2] * (pz - a.z);
+        if (!(std::fabs(dd) <= e))
+            return;
+        if (holdsFoot() && std::fabs(state.normalDistance) <= std::fabs(dd))
+            return;
+        const DXYZ& bb = pts[tp.p[1]];
+        const DXYZ& cc = pts[tp.p[2]];
+        const double X[3] = {a.x, bb.x, cc.x}, Y[3] = {a.y, bb.y, cc.y}, Z[3] = {a.z, bb.z, cc.z};
+        if (KEP_RateTriangleForPoint(px, py, pz, X, Y, Z, &state) && state.kind != KEP_NORMAL_NONE) {
+            result->kind = state.kind;
+            result->normalDistance = state.normalDistance;
+            result->inclination = state.inclination;
+            result->triangle = t;
+            if (state.kind == KEP_NORMAL_OUTSIDE)
+                reach = sqrt(e * e + state.horizontalDistance * state.horizontalDistance) + 1e-9;
+            else
+                reach = fabs(state.normalDistance) + 1e-9;
+        }
+    };
+    // Visits every triangle whose box meets the square of half size h around the point once
+    // (in the first cell of the square that holds it); only: those whose box holds the point
+    // (1), or the others (2), or all (0).
+    auto visit = [&](double h, int only) {
+        const double fx0 = (px - h - gx_) / cell_, fx1 = (px + h - gx_) / cell_;
+        const double fy0 = (py - h - gy_) / cell_, fy1 = (py + h - gy_) / cell_;
+        if (!(fx1 >= 0) || !(fy1 >= 0) || !(fx0 < nx_) || !(fy0 < ny_))
+            return;
+        const long c0 = fx0 < 0 ? 0 : (long)fx0, c1 = std::min(nx_ - 1, (long)fx1);
+        const long r0 = fy0 < 0 ? 0 : (long)fy0, r1 = std::min(ny_ - 1, (long)fy1);
+        const float qx0 = (float)(px - h), qx1 = (float)(px + h), qy0 = (float)(py - h), qy1 = (float)(py + h);
+        const float fpx = (float)px, fpy = (float)py;
+        for (long r = r0; r <= r1; ++r)
+            for (long c = c0; c <= c1; ++c) {
+                const long cell = r * nx_ + c;
+                for (long q = cellStart_[cell]; q < cellStart_[cell + 1]; ++q) {
+                    const int t = cellTriangles_[q];
+                    const float* b = box + (size_t)t * 4;
+                    if (b[0] > qx1 || b[2] < qx0 || b[1] > qy1 || b[3] < qy0)
+                        continue;
+                    const int* fc = first + (size_t)t * 2;
+                    if (std::max(c0, (long)fc[0]) != c || std::max(r0, (long)fc[1]) != r)
+                        continue;
+                    if (only) {
+                        const bool holds = b[0] <= fpx && b[2] >= fpx && b[1] <= fpy && b[3] >= fpy;
+                        if (holds != (only == 1))
+                            continue;
+                    }
+                    rate(t);
+                }
+            }
+    };
+    // The triangles under the point first: one of them nearly always holds the answer. With a
+    // foot on a triangle held at normal distance |d|, only a triangle whose box lies within |d|
+    // of the point can do better, so the rest of the search shrinks to that square. Otherwise
+    // every triangle of the search square is rated.
+    visit(0.0, 1);
+    if (holdsFoot() && reach <= e) {
+        visit(reach, 2);
+        return;
+    }
+    visit(e, 2);
+}
+
+// ---- deviations, classes, report --------------------------------------------------------
+
+void EVAL_RemoveRepeatedPoints(REGISTERED_DATA_CLASS* data, CArray<long, long>* points, CArray<short, short>* layers,
+                               std::vector<DXYZ>* xyz)
+{
+    INT_PTR n = points->GetSize();
+    std::vector<std::vector<unsigned char>> seen(data->pointLayers.GetSize());
+    INT_PTR w = 0;
+    long* P = points->GetData();
+    short* L = layers->GetData();
+    for (INT_PTR k = 0; k < n; ++k) {
+        short l = L[k];
+        if (l < 0 || l >= (short)seen.size())
+            continue;
+        std::vector<unsigned char>& s = seen[l];
+        if (s.empty())
+            s.assign(data->pointLayers[l].Count(), 0);
+        long i = P[k];
+        if (i < 0 || i >= (long)s.size() || s[i])
+            continue;
+        s[i] = 1;
+        P[w] = i;
+        L[w] = l;
+        if (xyz)
+            (*xyz)[w] = (*xyz)[k];
+        ++w;
+    }
+    points->SetSize(w);
+    layers->SetSize(w);
+    if (xyz)
+        xyz->resize(w);
+}
+
+void EVAL_ComputeDeviations(REGISTERED_DATA_CLASS* data, const CArray<long, long>& points,
+                            const CArray<short, short>& layers, CArray<short, short>* deviations,
+                            const DXYZ* xyz)
+{
+    const INT_PTR n = points.GetSize();
+    deviations->SetSize(n);
+    std::vector<EVAL_TIN_INDEX> index;
+    for (INT_PTR s = 0; s < data->surfaceObjects.GetSize() && s < data->tinEntries.GetSize(); ++s) {
+        if (!data->tinEntries[s].style.surfaceFlag || !data->surfaceObjects[s].object)
+            continue;
+        index.emplace_back();
+        if (!index.back().Build(data->surfaceObjects[s].object, EVAL_SEARCH_HALF_SIZE))
+            index.pop_back();
+    }
+    const long* P = points.GetData();
+    const short* L = layers.GetData();
+    short* D = deviations->GetData();
+    const INT_PTR layerCount = data->pointLayers.GetSize();
+    std::vector<const DXYZ*> coords(layerCount);
+    for (INT_PTR l = 0; l < layerCount; ++l) coords[l] = data->pointLayers[l].P_array.GetData();
+    // Static division: each thread walks a contiguous run of the list, which is in the order of
+    // the layers' blocks, so that neighbouring points meet the same triangles in the cache.
+#pragma omp parallel for schedule(static)
+    for (INT_PTR k = 0; k < n; ++k) {
+        D[k] = EVAL_NO_DEVIATION;
+        const DXYZ& p = xyz ? xyz[k] : coords[L[k]][P[k]];
+        for (const EVAL_TIN_INDEX& ix : index) {
+            KEP_NORMAL_RESULT r;
+            ix.Query(p.x, p.y, p.z, &r);
+            if (r.kind != KEP_NORMAL_NONE) {
+                D[k] = EVAL_DeviationMm(r.normalDistance);
+                break;
+            }
+        }
+    }
+}
+
+void EVAL_CountAndColour(REGISTERED_DATA_CLASS* data, const CArray<long, long>& points,
+                         const CArray<short, short>& layers, const CArray<short, short>& deviations,
+                         const EVAL_PARAMS& params, EVAL_STATS* stats, int threads)
+{
+    double area = stats->area;
+    memset(stats, 0, sizeof *stats);
+    stats->area = area;
+    EVAL_InitColourTable();
+    const EVAL_CLASS_LIMITS lim = EVAL_ClassLimits(params.maximum);
+    unsigned char rgb[9][3];
+    for (int c = 0; c < 9; ++c)
+        rgb[c][0] = EVAL_COLOUR_TABLE[c].r, rgb[c][1] = EVAL_COLOUR_TABLE[c].g, rgb[c][2] = EVAL_COLOUR_TABLE[c].b;
+    const INT_PTR layerCount = data->pointLayers.GetSize();
+    std::vector<S_PATCH_NORMAL*> colours(layerCount);
+    std::vector<long> sizes(layerCount);
+    for (INT_PTR l = 0; l < layerCount; ++l) {
+        POINT_LAYER_RECORD& layer = data->pointLayers[l];
+        if (layer.fileColours.GetSize() != layer.P_array.GetSize())
+            layer.fileColours.SetSize(layer.P_array.GetSize());
+        colours[l] = layer.fileColours.GetData();
+        sizes[l] = (long)layer.fileColours.GetSize();
+    }
+    const INT_PTR n = points.GetSize();
+    const long* P = points.GetData();
+    const short* L = layers.GetData();
+    const short* D = deviations.GetData();
+    if (threads <= 0)
+        threads = omp_get_max_threads();
+    long counts[9] = {0};
+    long withDeviation = 0, outside = 0;
+    double sum = 0;
+    // Each thread counts for itself; the counts are joined once at the end.
+#pragma omp parallel num_threads(threads) reduction(+ : withDeviation, outside, sum)
+    {
+        long own[9] = {0};
+#pragma omp for schedule(static)
+        for (INT_PTR k = 0; k < n; ++k) {
+            const int d = D[k];
+            if (d == EVAL_NO_DEVIATION)
+                continue;
+            const int c = EVAL_ClassOf(d, lim);
+            const long i = P[k];
+            const short l = L[k];
+            if (l >= 0 && l < layerCount && i >= 0 && i < sizes[l]) {
+                S_PATCH_NORMAL& px = colours[l][i];
+                px.r = rgb[c][0], px.g = rgb[c][1], px.b = rgb[c][2];
+            }
+            ++own[c];
+            ++withDeviation;
+            if (EVAL_IsWithinStandard(c))
+                sum += d;
+            else
+                ++outside;
+        }
+#pragma omp critical(eval_counts)
+        for (int c = 0; c < 9; ++c)
+            counts[c] += own[c];
+    }
+    memcpy(stats->classes, counts, sizeof counts);
+    stats->withDeviation = withDeviation;
+    stats->outside = outside;
+    long within = withDeviation - outside;
+    stats->mean = within > 0 ? (long)(sum / within) : 0;
+}
+
+namespace {
+CString Separated(const char* number)
+{
+    char out[128];
+    GRID_InsertThousandsSeparators(number, out, sizeof out);
+    return CString(out);
+}
+double Percent(long count, long total) { return total > 0 ? (float)count / (float)total * 100.0f : 0.0; }
+}  // namespace
+
+void EVAL_AppendClassLine(CString* text, int lower, int upper, long count, long total)
+{
+    char line[256];
+    snprintf(line, sizeof line, "%d mm < 較差 < %d mm : %ld 点( %.2f %% )\n", lower, upper, count,
+             Percent(count, total));
+    *text += line;
+}
+
+CString EVAL_FormatReport(const EVAL_PARAMS& params, const EVAL_STATS& st)
+{
+    const EVAL_CLASS_LIMITS l = EVAL_ClassLimits(params.maximum);
+    const long N = st.withDeviation;
+    char buf[512], num[128];
+    CString t;
+    snprintf(num, sizeof num, "%-ld", N);
+    snprintf(buf, sizeof buf, "全データ数 = %s  点\n\n", (const char*)Separated(num));
+    t += buf;
+    t += "＜ 法線較差の分布状況 ＞ \n";
+    snprintf(buf, sizeof buf, "%d mm < 較差  : %ld 点( %.2f ％ )\n", l.M, st.classes[0], Percent(st.classes[0], N));
+    t += buf;
+    EVAL_AppendClassLine(&t, l.t80, l.M, st.classes[1], N);
+    EVAL_AppendClassLine(&t, l.t50, l.t80, st.classes[2], N);
+    EVAL_AppendClassLine(&t, l.t20, l.t50, st.classes[3], N);
+    EVAL_AppendClassLine(&t, -l.t20, l.t20, st.classes[4], N);
+    EVAL_AppendClassLine(&t, -l.t50, -l.t20, st.classes[5], N);
+    EVAL_AppendClassLine(&t, -l.t80, -l.t50, st.classes[6], N);
+    EVAL_AppendClassLine(&t, -l.M, -l.t80, st.classes[7], N);
+    snprintf(buf, sizeof buf, "較差 < %d mm : %ld 点( %.2f ％ )\n\n", -l.M, st.classes[8], Percent(st.classes[8], N));
+    t += buf;
+    const long within = N - st.outside;
+    if (within > 0)
+        snprintf(buf, sizeof buf, "----------------\n平均較差 = %d mm\n", (int)st.mean);
+    else
+        snprintf(buf, sizeof buf, "----------------\n平均較差 = %s mm\n", "―");
+    t += buf;
+    snprintf(buf, sizeof buf, "規格外の点数 = %ld  点( %.2f ％ )\n", st.outside, Percent(st.outside, N));
+    t += buf;
+    snprintf(num, sizeof num, "%-*.*lf", 3, 3, st.area);
+    snprintf(buf, sizeof buf, "評価した面積 = %s  ㎡\n", (const char*)Separated(num));
+    t += buf;
+    if (st.area > 0) {
+        snprintf(num, sizeof num, "%-*.*lf", 1, 1, within / st.area);
+        snprintf(buf, sizeof buf, "合格点の密度 = %s  点/㎡\n", (const char*)Separated(num));
+    } else {
+        snprintf(buf, sizeof buf, "合格点の密度 = %s  点/㎡\n", "―");
+    }
+    t += buf;
+    return t;
+}
+
+long EVAL_Evaluate(REGISTERED_DATA_CLASS* data, const EVAL_PARAMS& params, EVAL_SURFACE_POINTS* joined,
+                   CArray<short, short>* deviations, EVAL_STATS* stats)
+{
+    memset(stats, 0, sizeof *stats);
+    joined->points.RemoveAll();
+    joined->layers.RemoveAll();
+    joined->coords.clear();
+    joined->texts.RemoveAll();
+    joined->captions.RemoveAll();
+    joined->area = 0;
+    deviations->RemoveAll();
+    int shownSurfaces = 0;
+    // The first surface's points are extracted straight into the joined lists; the others are
+    // appended after them.
+    for (INT_PTR s = 0; s < data->tinEntries.GetSize() && s < data->surfaceObjects.GetSize(); ++s) {
+        if (!data->tinEntries[s].style.surfaceFlag)
+            continue;
+        EVAL_SURFACE_POINTS one;
+        if (joined->points.GetSize() == 0) {
+            CStringArray texts, captions;
+            texts.Append(joined->texts);
+            captions.Append(joined->captions);
+            double area = joined->area;
+            EVAL_ExtractSurfacePoints(data, (int)s, joined);
+            stats->area += joined->area;
+            joined->area += area;
+            texts.Append(joined->texts);
+            captions.Append(joined->captions);
+            joined->texts.RemoveAll();
+            joined->captions.RemoveAll();
+            joined->texts.Append(texts);
+            joined->captions.Append(captions);
+            if (joined->points.GetSize())
+                ++shownSurfaces;
+            continue;
+        }
+        EVAL_ExtractSurfacePoints(data, (int)s, &one);
+        stats->area += one.area;
+        joined->area += one.area;
+        joined->texts.Append(one.texts);
+        joined->captions.Append(one.captions);
+        if (one.points.GetSize() == 0)
+            continue;
+        ++shownSurfaces;
+        joined->points.Append(one.points);
+        joined->layers.Append(one.layers);
+        joined->coords.insert(joined->coords.end(), one.coords.begin(), one.coords.end());
+    }
+    // A point inside the frames of several surfaces is evaluated once.
+    if (shownSurfaces > 1)
+        EVAL_RemoveRepeatedPoints(data, &joined->points, &joined->layers, &joined->coords);
+    if (joined->points.GetSize() == 0)
+        return 0;
+    EVAL_ComputeDeviations(data, joined->points, joined->layers, deviations, joined->coords.data());
+    EVAL_CountAndColour(data, joined->points, joined->layers, *deviations, params, stats);
+    return (long)joined->points.GetSize();
+}

@@ -1,0 +1,262 @@
+#include "construct/pick_helpers.h"
+
+#include <math.h>
+#include <float.h>
+#include <cstdio>
+
+#include "data/neighbour_calls.h"
+#include "data/pc_helpers.h"
+#include "data/point_layer.h"
+#include "data/registered_data.h"
+#include "glib/glib.h"
+#include "glib/glib_cursor.h"
+#include "glib/glib_flush.h"
+#include "glib/glib_input.h"
+#include "glib/glib_msgline.h"
+#include "glib/glib_segment.h"
+#include "survey3d/geo_2d.h"
+#include "sys/app_globals.h"
+#include "sys/msg_box.h"
+#include "sys/w_lib32.h"
+
+namespace {
+double g_anchorX = 0, g_anchorY = 0;
+
+void RubberBandHook(short, double x, double y) { MEAS_RubberBandLine(x, y); }
+
+// The pick helpers' part of the data model's drawing calls.
+void ClearMarksForData(short segment) { MEAS_ClearPickMarks(segment); }
+const bool installed = (DATA_Neighbours.clearPickMarks = ClearMarksForData, true);
+}  // namespace
+
+int MEAS_MarkColour() { return GLIB_Attr.colour ^ 0xFF; }
+
+int MEAS_PickPoint(double* X, double* Y, const char* word)
+{
+    short previous = GLIB_SetViewGroupFlag(2, MEAS_PLAN_GROUP);
+    GLIB_ShowMessageBeep(0, "%sピックして下さい(中止：右ボタン）", word ? word : "");
+    short code = GLIB_WaitInput();
+    GLIB_ShowMessageBeep(0, "");
+    if (!previous)
+        GLIB_ClearViewGroupFlag(2, MEAS_PLAN_GROUP);
+    if (code == GLIB_INPUT_KEY) {
+        if (GLIB_Input.key == 27 || GLIB_Input.key == 0x201)
+            return -1;
+        return 1;
+    }
+    if (code != GLIB_INPUT_MOUSE || GLIB_Input.endKind == 2 || GLIB_Input.endKind == 0)
+        return 1;
+    if (X)
+        *X = GLIB_Input.endX;
+    if (Y)
+        *Y = GLIB_Input.endY;
+    return 0;
+}
+
+int MEAS_PickTwoPoints(double X[2], double Y[2])
+{
+    char word[32];
+    snprintf(word, sizeof word, "%s点を", "始");
+    int r = MEAS_PickPoint(&X[0], &Y[0], word);
+    if (r != 0)
+        return r;
+    snprintf(word, sizeof word, "%s点を", "終");
+    MEAS_StartRubberBand(X[0], Y[0]);
+    r = MEAS_PickPoint(&X[1], &Y[1], word);
+    MEAS_EndRubberBand();
+    if (r != 0)
+        MEAS_ClearPickMarks(MEAS_SEGMENT_PLAN);
+    return r;
+}
+
+void MEAS_StartPickMarks(short n)
+{
+    if (n < 0 || n >= GLIB_SEGMENT_COUNT)
+        return;
+    if (GLIB_Segments[n].buffer)
+        GLIB_DeleteSegment(n);
+    GLIB_Segments[n].buffer = MEM_CreateBuffer();
+    GLIB_Segments[n].length = 0;
+    GLIB_Segments[n].offsetX = GLIB_Segments[n].offsetY = 0;
+    GLIB_State.openSegment = n;
+    GLIB_SetDrawMode(12);
+}
+
+void MEAS_ClearPickMarks(short n)
+{
+    if (n < 0 || n >= GLIB_SEGMENT_COUNT)
+        return;
+    if (GLIB_State.openSegment >= 0 && GLIB_Segments[GLIB_State.openSegment].buffer)
+        GLIB_RecordCommand(90, 0);
+    GLIB_Attr.drawMode = 0;
+    GLIB_State.openSegment = -1;
+    GLIB_FlushDrawing();
+    if (GLIB_Segments[n].buffer) {
+        GLIB_ReplaySegment(n, 0, 0, GLIB_Segments[n].length);
+        GLIB_Attr.drawMode = 0;
+        GLIB_FlushDrawing();
+    }
+    GLIB_DeleteSegment(n);
+}
+
+int MEAS_CheckPointsRegistered(REGISTERED_DATA_CLASS* data, int message)
+{
+    long total = 0;
+    if (data)
+        for (INT_PTR i = 0; i < data->pointLayers.GetSize(); ++i)
+            total += data->pointLayers[i].Count();
+    if (total > 0)
+        return 0;
+    if (message)
+        MSG_Box(APP_BoxOwner(), "単点は登録されていません\nこの機能は使用できません\n", "警告",
+                MB_ICONEXCLAMATION | MB_TASKMODAL);
+    return 1;
+}
+
+void MEAS_BandAroundSegment(const double X[2], const double Y[2], double left, double right, double outX[4],
+                            double outY[4])
+{
+    double dx = X[1] - X[0], dy = Y[1] - Y[0];
+    double a = 0;
+    if (fabs(dx) >= GEO_TOLERANCE || fabs(dy) >= GEO_TOLERANCE) {
+        a = atan2(dy, dx);
+        if (a < 0)
+            a += 2 * M_PI;
+    }
+    double l = a + M_PI / 2, r = a - M_PI / 2;
+    outX[0] = X[0] + left * cos(l), outY[0] = Y[0] + left * sin(l);
+    outX[1] = X[1] + left * cos(l), outY[1] = Y[1] + left * sin(l);
+    outX[2] = X[1] + right * cos(r), outY[2] = Y[1] + right * sin(r);
+    outX[3] = X[0] + right * cos(r), outY[3] = Y[0] + right * sin(r);
+}
+
+long MEAS_AppendLayerPointsInPolygon(REGISTERED_DATA_CLASS* data, int layerNo, const double* X, const double* Y,
+                                     int count, CArray<long, long>* points)
+{
+    const POINT_LAYER_RECORD& layer = data->pointLayers[layerNo];
+    if (count < 3 || layer.P_array.GetSize() == 0)
+        return 0;
+    double xr[2], yr[2];
+    KEP_PolylineBounds(xr, yr, X, Y, count);
+    if (xr[0] > layer.max_x || yr[0] > layer.max_y || xr[1] < layer.min_x || yr[1] < layer.min_y)
+        return 0;
+    const BLOCK_DIVISION& d = layer.division;
+    if (d.Xd <= 0 || d.Yd <= 0 || d.blocks.GetSize() != d.Zd)
+        return 0;
+    long c0 = IMP_BlockIndex(xr[0], layer.min_x, d.Div_x, d.Xd), c1 = IMP_BlockIndex(xr[1], layer.min_x, d.Div_x, d.Xd);
+    long r0 = IMP_BlockIndex(yr[0], layer.min_y, d.Div_y, d.Yd), r1 = IMP_BlockIndex(yr[1], layer.min_y, d.Div_y, d.Yd);
+    long nc = c1 - c0 + 1, nr = r1 - r0 + 1;
+    long blocks = d.Zd * nc * nr;
+    const DXYZ* p = layer.P_array.GetData();
+    // Each block is tested on its own (in parallel), then the blocks are joined in order.
+    CArray<CArray<long, long>, CArray<long, long>&> found;
+    found.SetSize(blocks);
+    // Blocks wholly inside the polygon take every point without a test.
+#pragma omp parallel for schedule(dynamic, 1)
+    for (long b = 0; b < blocks; ++b) {
+        long z = b / (nc * nr), rest = b % (nc * nr);
+        long col = c0 + rest / nr, row = r0 + rest % nr;
+        const BLOCK_INDEX_LIST& list = d.blocks[z].GetData()[col].GetData()[row];
+        if (list.GetSize() == 0)
+            continue;
+        GEO_BOX box = {col * d.Div_x + layer.min_x, row * d.Div_y + layer.min_y,
+                       (col + 1) * d.Div_x + layer.min_x, (row + 1) * d.Div_y + layer.min_y};
+        if (col == d.Xd - 1) box.maxX = layer.max_x;
+        if (row == d.Yd - 1) box.maxY = layer.max_y;
+        if (col == 0) box.minX = layer.min_x;
+        if (row == 0) box.minY = layer.min_y;
+        int where = GEO_PolygonVersusBox(&box, count, X, Y);
+        if (where == 0)
+            continue;
+        CArray<long, long>& out = found[b];
+        const long* idx = list.GetData();
+        INT_PTR n = list.GetSize();
+        out.SetSize(0, n);
+        for (INT_PTR k = 0; k < n; ++k) {
+            long i = idx[k];
+            if (GEO_PointInPolygon(X, Y, count, p[i].x, p[i].y) != 1)
+                out.Add(i);
+        }
+    }
+    INT_PTR total = 0;
+    for (long b = 0; b < blocks; ++b)
+        total += found[b].GetSize();
+    INT_PTR start = points->GetSize();
+    points->SetSize(start + total);
+    long* dst = points->GetData() + start;
+    for (long b = 0; b < blocks; ++b) {
+        INT_PTR n = found[b].GetSize();
+        if (n)
+            memcpy(dst, found[b].GetData(), n * sizeof(long));
+        dst += n;
+    }
+    return (long)total;
+}
+
+long MEAS_PointsInPolygon(REGISTERED_DATA_CLASS* data, const double* X, const double* Y, int count,
+                          CArray<long, long>* points, CArray<short, short>* layers)
+{
+    points->RemoveAll();
+    layers->RemoveAll();
+    if (!data)
+        return 0;
+    for (INT_PTR L = 0; L < data->pointLayers.GetSize(); ++L) {
+        if (L >= data->pointEntries.GetSize() || !data->pointEntries[L].shown)
+            continue;
+        if (data->pointLayers[L].Count() == 0)
+            continue;
+        INT_PTR before = points->GetSize();
+        long n = MEAS_AppendLayerPointsInPolygon(data, (int)L, X, Y, count, points);
+        layers->SetSize(before + n);
+        for (INT_PTR k = before; k < before + n; ++k)
+            layers->GetData()[k] = (short)L;
+    }
+    return (long)points->GetSize();
+}
+
+void DATA_FindNearestShownPoint(REGISTERED_DATA_CLASS* data, double x, double y, int* layer, long* index,
+                                double* X, double* Y, double* Z)
+{
+    *layer = -1;
+    if (index)
+        *index = -1;
+    if (!data)
+        return;
+    double best = DBL_MAX, bestD = DBL_MAX;
+    for (INT_PTR L = 0; L < data->pointLayers.GetSize(); ++L) {
+        if (L >= data->pointEntries.GetSize() || !data->pointEntries[L].shown)
+            continue;
+        const POINT_LAYER_RECORD& layerRecord = data->pointLayers[L];
+        DXYZ found;
+        long i = KEP_FindPointsNearXY(&layerRecord, x, y, &found, best);
+        if (i < 0)
+            continue;
+        const DXYZ& p = layerRecord.P_array[i];
+        double d = (p.x - x) * (p.x - x) + (p.y - y) * (p.y - y);
+        if (d < bestD) {
+            bestD = d;
+            best = sqrt(d);
+            *layer = (int)L;
+            if (index)
+                *index = i;
+            if (X) *X = p.x;
+            if (Y) *Y = p.y;
+            if (Z) *Z = p.z;
+        }
+    }
+}
+
+void MEAS_RubberBandLine(double x, double y)
+{
+    GLIB_DrawLineStyled(g_anchorX, g_anchorY, x, y, 0, 0x40000080, 1.5);
+}
+
+void MEAS_StartRubberBand(double anchorX, double anchorY)
+{
+    GLIB_EraseCursor();
+    g_anchorX = anchorX;
+    g_anchorY = anchorY;
+    GLIB_SetCursorCallback(MEAS_PLAN_GROUP, RubberBandHook, nullptr);
+}
+
+void MEAS_EndRubberBand() { GLIB_ClearCursorCallback(MEAS_PLAN_GROUP); }
