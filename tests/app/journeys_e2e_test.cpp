@@ -243,7 +243,8 @@ protected:
 
     // The drawing pane as the user sees it, without the graphics cursor: its pale cross lines
     // (where the mouse pointer last stood) count as background.
-    // Pixels under a window of another test program (the display is shared) are marked kHidden.
+    // Pixels under a window of another program (the test programs share the display) are marked
+    // kHidden.
     std::vector<COLORREF> Picture()
     {
         // The drawing has ended when two looks a moment apart agree (a loaded machine draws slowly).
@@ -260,7 +261,10 @@ protected:
     std::vector<COLORREF> Look()
     {
         HWND pane = DrawingPane(main);
+        std::vector<RECT> covered = OtherWindows();
         std::vector<COLORREF> pixels = WindowPixels(pane);
+        for (const RECT& r : OtherWindows())  // also those that went between the two looks
+            covered.push_back(r);
         for (COLORREF& c : pixels)
             if (GetRValue(c) >= 224 && GetGValue(c) >= 224 && GetBValue(c) >= 224)
                 c = RGB(255, 255, 255);
@@ -268,15 +272,32 @@ protected:
         GetClientRect(pane, &client);
         POINT origin = {0, 0};
         ClientToScreen(pane, &origin);
-        for (HWND w = GetWindow(main, GW_HWNDPREV); w; w = GetWindow(w, GW_HWNDPREV)) {
-            RECT r;
-            if (!IsWindowVisible(w) || !GetWindowRect(w, &r))
-                continue;
+        for (const RECT& r : covered)
             for (int y = std::max(0L, r.top - origin.y); y < std::min(client.bottom, r.bottom - origin.y); ++y)
                 for (int x = std::max(0L, r.left - origin.x); x < std::min(client.right, r.right - origin.x); ++x)
                     pixels[(size_t)y * client.right + x] = kHidden;
-        }
         return pixels;
+    }
+    // The screen rectangles of the visible top-level windows of other programs.
+    std::vector<RECT> OtherWindows()
+    {
+        struct Seen {
+            DWORD self;
+            HWND desktop;
+            std::vector<RECT> rects;
+        } seen = {v.Pid(), GetDesktopWindow(), {}};
+        EnumWindows(
+            [](HWND w, LPARAM lp) -> BOOL {
+                Seen* s = (Seen*)lp;
+                DWORD pid = 0;
+                GetWindowThreadProcessId(w, &pid);
+                RECT r;
+                if (pid != s->self && w != s->desktop && IsWindowVisible(w) && GetWindowRect(w, &r))
+                    s->rects.push_back(r);
+                return TRUE;
+            },
+            (LPARAM)&seen);
+        return seen.rects;
     }
 
     // The layer names that the deletion dialog lists; the dialog is left with " 中 止 ".
