@@ -219,6 +219,7 @@ void GL3D_ConstructView(GL_VIEW_CLASS* v)
     memset(v->projection, 0, sizeof v->projection);
     memset(v->viewport, 0, sizeof v->viewport);
     v->pixelFormat = GL3D_WindowPixelFormat();
+    v->outputFrame = 0;
     v->leftPressed = v->leftPressX = v->leftPressY = 0;
     v->rightPressed = v->rightPressX = v->rightPressY = 0;
     v->markerPoints.RemoveAll();
@@ -408,7 +409,7 @@ void GL3D_WholeView(GL_VIEW_CLASS* v)
 
 int GL3D_InputPending(GL_VIEW_CLASS* v)
 {
-    if (!v->window)
+    if (!v->window || v->outputFrame)
         return 0;
     MSG m;
     for (UINT message : kInterruptMessages)
