@@ -3,7 +3,6 @@
 #include "input_fixture.h"
 #include "support/fake_msgbox.h"
 #include "support/fatal_capture.h"
-#include <atomic>
 #include <vector>
 
 namespace {
@@ -362,7 +361,7 @@ TEST_F(DialogWait, DialogClosedByAQueuedMessageEndsItsWaitWithItsResult)
 
 TEST_F(DialogWait, KeysOfTheGraphicsWindowsWorkWhileTheDialogIsOpen)
 {
-    static std::atomic<int> calls;
+    static volatile LONG calls;
     calls = 0;
     static PlainDialog* open;
     PlainDialog dlg;
@@ -370,15 +369,15 @@ TEST_F(DialogWait, KeysOfTheGraphicsWindowsWorkWhileTheDialogIsOpen)
     BuildPlain(&dlg);
     ASSERT_TRUE(DLG_CreateModeless(&dlg) != NULL);
     GLIB_SetKeyHandler('h', [](int) {
-        if (++calls == 1)
+        if (InterlockedIncrement(&calls) == 1)
             PostMessageA(open->window, DLG_END_MESSAGE, 3, DLG_END_MESSAGE);
     });
-    // A wait throws away the input that came before it, so the key is pressed again until the
-    // dialog's wait has taken it (on a loaded machine the wait may start late).
+    // The key is pressed again until it is handled: a wait throws away the input that came
+    // before it began listening, and a loaded machine may take a while to begin.
     HANDLE t = CreateThread(
         NULL, 0,
         [](void*) -> DWORD {
-            for (int i = 0; i < 400 && calls.load() == 0; ++i) {
+            for (int k = 0; k < 200 && calls == 0; ++k) {
                 Sleep(50);
                 GLIB_PushInputCode('h');
             }
@@ -386,7 +385,7 @@ TEST_F(DialogWait, KeysOfTheGraphicsWindowsWorkWhileTheDialogIsOpen)
         },
         NULL, 0, NULL);
     EXPECT_EQ(3, DLG_RunInGraphicsLoop(&dlg));
-    EXPECT_GE(calls.load(), 1);
+    EXPECT_GE(calls, 1);
     WaitForSingleObject(t, INFINITE);
     CloseHandle(t);
 }
