@@ -14,7 +14,8 @@
 #include "glib/glib_input.h"
 #include "glib/glib_msgline.h"
 #include "glib/glib_panes.h"
-#include "map2d/map_services.h"
+#include "map2d/map_view.h"
+#include <climits>
 #include "sys/sys_folder_table.h"
 #include <cstdio>
 #include <cstring>
@@ -193,8 +194,15 @@ void APP_CreateDrawingPane()
     GLIB_ResetViewport(0);
     GLIB_ResetWindow(0);
     Fill(0, 8);
-    MAP_ShowButtonBar();
-    GLIB_CreateTopPane(APP_MainWindow, 0);
+    int below = 0;
+    if (MAP_BUTTON_BAR* bar = MAP_ShowButtonBar()) {
+        MAP_WebMapButtonId = MAP_AddButtonBarButton(MAP_WebMapCaption(MAP_WebMapKind), MAP_WebMapButton, INT_MAX, 0);
+        MAP_AddButtonBarButton(" : ", MAP_NextWebMapKind, 0, 1);
+        RECT r;
+        GetWindowRect(bar->window, &r);
+        below = r.bottom - r.top + 1;
+    }
+    GLIB_CreateTopPane(APP_MainWindow, below);
     GLIB_CreateBottomPane(APP_MainWindow);
     if (!GLIB_TopPane || !GLIB_BottomPane)
         DIAG_ApiErrorFatal(__LINE__, kFile);
@@ -263,6 +271,17 @@ void APP_ApplyViewLayout()
     GLIB_EraseCursor();
     GLIB_Cursor.colour = SYS_ScreenRecord[0];
     GLIB_Cursor.kind = 4;
+    // What each window shows now is what it showed last (the view commands change it in place).
+    for (int k = 0; k < 4; ++k) {
+        const GLIB_VIEW& shown = GLIB_Views[5 + k];
+        if (APP_GroupWindows[k].slot >= 0 && shown.active && shown.wx2 > shown.wx1) {
+            double* last = APP_GroupWindows[k].lastWorld;
+            last[0] = shown.wx1;
+            last[1] = shown.wy1;
+            last[2] = shown.wx2;
+            last[3] = shown.wy2;
+        }
+    }
     double rects[4][4];
     const int count = APP_LayoutRectangles(APP_LayoutKind, APP_LayoutRect, rects);
     GLIB_SelectView(0);

@@ -377,8 +377,12 @@ LRESULT CALLBACK APP_MainWindowProc(HWND window, UINT message, WPARAM wParam, LP
         break;
     case WM_MBUTTONDOWN:
         AnyInput();
-        if (APP_MiddleButtonCallback)
-            APP_MiddleButtonCallback(wParam, (short)LOWORD(lParam), (short)HIWORD(lParam));
+        if (APP_MiddleButtonCallback) {
+            // The hook takes screen pixels, as the wheel's.
+            POINT p = {(short)LOWORD(lParam), (short)HIWORD(lParam)};
+            ClientToScreen(window, &p);
+            APP_MiddleButtonCallback(wParam, p.x, p.y);
+        }
         ++APP_MiddlePressCount;
         return 0;
     case WM_MBUTTONUP:

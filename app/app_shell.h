@@ -15,6 +15,7 @@ extern unsigned long APP_GraphicsDebugWord;
 // Callback slots of the window procedure.
 extern void (*APP_CloseHook)();
 extern void (*APP_AnyInputHook)();
+// x, y: screen pixels.
 extern void (*APP_MiddleButtonCallback)(WPARAM keys, int x, int y);
 extern void (*APP_WheelCallback)(WPARAM keys, int delta, int x, int y);
 extern long APP_MiddlePressCount;

@@ -30,7 +30,7 @@
 #include "glib/glib_input.h"
 #include "glib/glib_msgline.h"
 #include "construct/cd_data.h"
-#include "map2d/map_services.h"
+#include "map2d/map_view.h"
 #include "view3d/view3d_services.h"
 #include "survey3d/crs.h"
 #include "ui/dlg_base.h"
@@ -102,6 +102,21 @@ void ScreenDefaults()
     memcpy(r + 5, d, sizeof d);
     r[SYS_SCREEN_RECORD_SIZE - 2] = 1;
     r[SYS_SCREEN_RECORD_SIZE - 1] = 1;
+}
+
+// What the map view asks of the shell, and the wheel and middle-button hooks of the windows.
+void InstallMapShellCalls()
+{
+    MAP_Shell.applyLayout = [](int kind) {
+        APP_LayoutKind = (BYTE)kind;
+        APP_ApplyViewLayout();
+    };
+    MAP_Shell.commandRunning = [] { return APP_CommandRunning; };
+    MAP_Shell.openViewPane = APP_OpenViewPane;
+    MAP_Shell.drawingPane = [] { return APP_DrawingPane; };
+    MAP_Shell.unregisterTopWindow = APP_UnregisterTopWindow;
+    APP_WheelCallback = MAP_WheelZoom;
+    APP_MiddleButtonCallback = MAP_MiddleButtonPan;
 }
 
 void DatumAtStart()
@@ -249,6 +264,7 @@ void APP_Run()
     APP_GroupExtentCallback = APP_ExtentCallback;
     GLIB_RedrawHook = GLIB_StandardRedraw;
     GLIB_RaiseTopWindowsHook = APP_RaiseTopWindows;
+    InstallMapShellCalls();
     MAP_RegisterViewKeys();
     GLIB_SelectView(5);
     MAP_RegisterViewKeys();
@@ -348,6 +364,8 @@ void APP_DrawCallback()
     QueryPerformanceCounter(&t0);
     QueryPerformanceCounter(&t1);
     DIAG_Trace("Raster Draw time %f\n", (t1.QuadPart - t0.QuadPart) * 1000.0 / (double)frequency.QuadPart);
+    if (MAP_SheetLevel >= 1 && MAP_SheetLevel <= 3)
+        MAP_DrawSheetIndex(MAP_SheetLevel - 1);
     if (DATA_Registered)
         DATA_DrawAll();
     QueryPerformanceCounter(&t2);

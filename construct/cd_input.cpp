@@ -695,7 +695,8 @@ int CD_ZoneOfText(const char* text)
         return 0;
     const char* d = p;
     while (*d && !(*d >= '0' && *d <= '9')) {
-        if ((unsigned char)*d >= 0x81 && d[1])
+        const unsigned char c = (unsigned char)*d;
+        if (((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) && d[1])
             ++d;  // double-byte character
         ++d;
     }

@@ -51,11 +51,12 @@ double IMP_RoundDecimals(double x, int n)
     // The quotient k / f rounded upwards: the nearest quotient, or the next double above it
     // when the nearest lies below the exact value.
     double r = k / f;
-    if (k != 0.0 && SignOfProductMinus(r, f, k) < 0) {
-        // The next double above a positive finite one: its bits plus one.
+    if (k != 0.0) {
+        // The next double above a positive finite one is its bits plus one; added without a
+        // branch, which would be taken for about half of all values.
         unsigned long long bits;
         memcpy(&bits, &r, sizeof bits);
-        ++bits;
+        bits += (unsigned long long)(SignOfProductMinus(r, f, k) < 0);
         memcpy(&r, &bits, sizeof r);
     }
     return x < 0.0 ? -r : r;

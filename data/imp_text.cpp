@@ -171,9 +171,69 @@ int NextField(FIELD_CURSOR& c, char* buf)
     return 0;
 }
 
-// A field that holds a number: not empty, not only blanks, and converted without error.
+// The common forms of a number, "123" and "-123.456", in [s, e): read by the same steps and to the
+// same value as IMP_TextToDouble gives them (an exact whole part, the fraction divided by its power
+// of ten). False for any other form, which goes to the full conversion.
+inline bool CommonNumber(const char* s, const char* e, double* v)
+{
+    static const double kPower[11] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
+    const char* q = s;
+    while (q < e && *q == ' ')
+        ++q;
+    double sign = 1.0;
+    if (q < e && *q == '-')
+        sign = -1.0;
+    if (q < e && (*q == '-' || *q == '+'))
+        ++q;
+    long long whole = 0;
+    int digits = 0;
+    while (q < e && *q >= '0' && *q <= '9' && digits < 15) {
+        whole = whole * 10 + (*q - '0');
+        ++q, ++digits;
+    }
+    unsigned long long fraction = 0;
+    int fractionDigits = 0;
+    if (q < e && *q == '.') {
+        ++q;
+        while (q < e && *q >= '0' && *q <= '9' && fractionDigits < 10) {
+            fraction = fraction * 10 + (unsigned long long)(*q - '0');
+            ++q, ++fractionDigits;
+        }
+    }
+    if (digits + fractionDigits == 0 || !(q == e || *q == 0 || *q == '\n' || *q == '\r' || *q == ' '))
+        return false;
+    double mantissa = (fractionDigits ? (double)fraction / kPower[fractionDigits] : 0.0) + (double)whole;
+    *v = mantissa == 0.0 ? 0.0 * sign : mantissa * sign;
+    return true;
+}
+
+// A field that holds a number: not empty, not only blanks, and converted without error. A field
+// of a common form is read where it stands; any other is copied into the field buffer (cut, with
+// its message, when it is too long) and converted in full.
 bool FieldNumber(FIELD_CURSOR& c, double* v)
 {
+    int pos = c.position;
+    while (pos < c.length && c.text[pos] == ' ')
+        ++pos;
+    int end = pos;
+    while (end < c.length && c.text[end] != c.separator)
+        ++end;
+    if (pos < c.length && end - pos <= kFieldBuffer - 2) {
+        const char* s = c.text + pos;
+        const char* e = c.text + end;
+        const char* p = s;
+        while (p < e && (*p == ' ' || *p == '\t'))
+            ++p;
+        int next = end < c.length ? end + 1 : c.length;
+        if (p == e || *p == 0 || *p == '\r') {
+            c.position = next;
+            return false;  // an empty coordinate is a missing value, not 0
+        }
+        if (CommonNumber(s, e, v)) {
+            c.position = next;
+            return true;
+        }
+    }
     char buf[kFieldBuffer];
     if (NextField(c, buf) != 0)
         return false;
@@ -181,39 +241,7 @@ bool FieldNumber(FIELD_CURSOR& c, double* v)
     while (*p == ' ' || *p == '\t')
         ++p;
     if (*p == 0 || *p == '\r')
-        return false;  // an empty coordinate is a missing value, not 0
-    // The common forms "123", "-123.456" are read directly, by the same steps and to the same
-    // value as IMP_TextToDouble (an exact whole part, the fraction divided by its power of ten);
-    // any other form goes to it.
-    static const double kPower[11] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
-    const char* q = buf;
-    while (*q == ' ')
-        ++q;
-    double sign = 1.0;
-    if (*q == '-')
-        sign = -1.0;
-    if (*q == '-' || *q == '+')
-        ++q;
-    long long whole = 0;
-    int digits = 0;
-    while (*q >= '0' && *q <= '9' && digits < 15) {
-        whole = whole * 10 + (*q - '0');
-        ++q, ++digits;
-    }
-    unsigned long long fraction = 0;
-    int fractionDigits = 0;
-    if (*q == '.') {
-        ++q;
-        while (*q >= '0' && *q <= '9' && fractionDigits < 10) {
-            fraction = fraction * 10 + (unsigned long long)(*q - '0');
-            ++q, ++fractionDigits;
-        }
-    }
-    if (digits + fractionDigits > 0 && (*q == 0 || *q == '\n' || *q == '\r' || *q == ' ')) {
-        double mantissa = (fractionDigits ? (double)fraction / kPower[fractionDigits] : 0.0) + (double)whole;
-        *v = mantissa == 0.0 ? 0.0 * sign : mantissa * sign;
-        return true;
-    }
+        return false;
     int status = 0;
     *v = IMP_TextToDouble(buf, &status);
     return status == 0;

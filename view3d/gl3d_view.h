@@ -4,6 +4,8 @@
 #include "view3d/gl_view.h"
 #include "view3d/gl_context.h"
 #include "view3d/point_grid.h"
+#include "view3d/view3d_output.h"
+#include "view3d/view3d_settings.h"
 
 class REGISTERED_DATA_CLASS;
 struct DATA_SURFACE_OBJECT;
@@ -79,6 +81,3 @@ void GL3D_DrawTinsOnMap(REGISTERED_DATA_CLASS* data, int a, int b);
 void GL3D_DrawFramesOnMap(REGISTERED_DATA_CLASS* data);
 // Frees the point display grid (the point data changed).
 void GL3D_FreeGrid(REGISTERED_DATA_CLASS* data);
-// The settings dialog and the output command of the button bar.
-int GL3D_SettingsDialog(GL_VIEW_CLASS* view);
-void GL3D_PrintOrSave(GL_VIEW_CLASS* view, const char* title);

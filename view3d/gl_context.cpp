@@ -167,7 +167,8 @@ int GL_CreateContext(GL_VIEW_CLASS* view, HWND window, HDC dc, const PIXELFORMAT
         GL_ApiErrorBox(145, kModule);
         return 1;
     }
-    if (!SetPixelFormat(dc, pf, &view->pixelFormat)) {
+    // A window keeps its pixel format once set: a context made again on it needs no new one.
+    if (GetPixelFormat(dc) != pf && !SetPixelFormat(dc, pf, &view->pixelFormat)) {
         GL_ApiErrorBox(153, kModule);
         return 1;
     }

@@ -76,6 +76,7 @@ public:
     int pendingFull;                 // a full redraw is pending
     int lastRedraw;                  // result of the last GL3D_Redraw
     int inputGuard;                  // 1 while input is accepted
+    int outputFrame;                 // 1 while an off-screen output frame is drawn (not interrupted)
     int pointSize;                   // 1..20
     double modelView[16], projection[16];
     int viewport[4];

@@ -391,6 +391,7 @@ TEST(ControlConversion, ZoneAndDatumTexts)
     EXPECT_EQ(12, CD_ZoneOfText("12"));
     EXPECT_EQ(9, CD_ZoneOfText("9(X,Y)"));
     EXPECT_EQ(19, CD_ZoneOfText("平面直角座標系19系"));
+    EXPECT_EQ(7, CD_ZoneOfText("ｹｲ7"));  // half-width kana are single bytes
     EXPECT_EQ(0, CD_ZoneOfText(""));
     EXPECT_EQ(-1, CD_ZoneOfText("20"));
     EXPECT_EQ(-1, CD_ZoneOfText("0"));

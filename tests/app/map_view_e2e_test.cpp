@@ -1,0 +1,755 @@
+// The plan view driven as a user drives it: the buttons of the bar clicked at their places on the
+// screen, picks, keys, the wheel and the middle button posted to the windows under the points,
+// the settings dialog found by its caption and filled; the results read from the world windows
+// the program writes to its debug trace ("ViewWindow n x1 y1 x2 y2"), from the screen pixels and
+// from the registry.
+#include <windows.h>
+#include <gtest/gtest.h>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+#include "viewer_process.h"
+
+namespace {
+const int kViewAll = 2003, kZoomRange = 2004, kMove = 2005, kZoomIn = 2006, kZoomOut = 2007, kLayout1 = 2008,
+          kLayout4 = 2009, kLayout31 = 2010, kSettings = 2011, kBigger = 2014, kSmaller = 2015;
+
+struct WORLD {
+    double x1, y1, x2, y2;
+    double Width() const { return x2 - x1; }
+    double Height() const { return y2 - y1; }
+    double Cx() const { return (x1 + x2) / 2; }
+    double Cy() const { return (y1 + y2) / 2; }
+};
+
+BOOL CALLBACK FindBar(HWND w, LPARAM lp)
+{
+    char cls[32] = "";
+    GetClassNameA(w, cls, sizeof cls);
+    if (strcmp(cls, "#32770") == 0 && GetDlgItem(w, kViewAll)) {
+        *(HWND*)lp = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+class MapView : public ::testing::Test {
+protected:
+    ViewerProcess v;
+    HWND main = NULL, trace = NULL, bar = NULL;
+    size_t seen = 0;  // trace characters already read
+
+    void SetUp() override
+    {
+        char log[MAX_PATH];
+        snprintf(log, sizeof log, "%s\\shell_open.txt", v.folder.c_str());
+        SetEnvironmentVariableA("KOVA_SHELL_OPEN_LOG", log);
+        ASSERT_TRUE(v.Start("/DEBUG"));
+        main = v.WaitMainWindow();
+        ASSERT_TRUE(main != NULL) << "no main window";
+        trace = v.WaitBox("出力");
+        ASSERT_TRUE(trace != NULL) << "the trace window of /DEBUG";
+        // The trace window goes into the lower right corner, off the bar and the plan view.
+        const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+        SetWindowPos(trace, HWND_BOTTOM, sw - 160, sh - 120, 160, 120, SWP_NOACTIVATE);
+        EnumChildWindows(main, FindBar, (LPARAM)&bar);
+        ASSERT_TRUE(bar != NULL) << "the button bar";
+        ASSERT_TRUE(WaitFor([&] { return Window(1) != NULL; })) << "the plan view";
+        seen = TraceText().size();
+    }
+    void TearDown() override { SetEnvironmentVariableA("KOVA_SHELL_OPEN_LOG", NULL); }
+
+    std::string TraceText()
+    {
+        HWND edit = GetDlgItem(trace, 1000);
+        int n = (int)SendMessageA(edit, WM_GETTEXTLENGTH, 0, 0);
+        std::string s(n + 1, '\0');
+        SendMessageA(edit, WM_GETTEXT, n + 1, (LPARAM)&s[0]);
+        s.resize(strlen(s.c_str()));
+        return s;
+    }
+    // The newest world window of view n written since the last call (waiting for it).
+    bool NextWorld(int n, WORLD* w, unsigned timeoutMs = 8000)
+    {
+        bool found = false;
+        WaitFor(
+            [&] {
+                std::string t = TraceText();
+                size_t at = t.size() > seen ? seen : t.size();
+                std::istringstream lines(t.substr(at));
+                std::string line;
+                while (std::getline(lines, line)) {
+                    int view;
+                    WORLD r;
+                    if (sscanf(line.c_str(), "ViewWindow %d %lf %lf %lf %lf", &view, &r.x1, &r.y1, &r.x2, &r.y2) == 5 &&
+                        view == n) {
+                        *w = r;
+                        found = true;
+                    }
+                }
+                if (found)
+                    seen = t.size();
+                return found;
+            },
+            timeoutMs);
+        return found;
+    }
+    bool NoNewWorld(int n, unsigned ms = 1500)
+    {
+        WORLD w;
+        return !NextWorld(n, &w, ms);
+    }
+    HWND Window(int k)
+    {
+        HWND pane = DrawingPane(main);
+        return pane ? FindChildByTitlePrefix(pane, "描画 " + std::to_string(k)) : NULL;
+    }
+    HWND Button(int id) { return GetDlgItem(bar, id); }
+    // Waits until the program waits for input with nothing queued (input posted before its wait
+    // begins is thrown away by the wait).
+    void WaitIdle()
+    {
+        HANDLE p = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, v.Pid());
+        if (p) {
+            WaitForInputIdle(p, 5000);
+            CloseHandle(p);
+        }
+        Sleep(250);
+    }
+
+    RECT ScreenRect(HWND w)
+    {
+        RECT r;
+        GetWindowRect(w, &r);
+        return r;
+    }
+    // A click at the centre of the button, on the window that lies there on the screen.
+    void ClickButton(int id)
+    {
+        WaitIdle();
+        RECT r = ScreenRect(Button(id));
+        POINT p = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        HWND under = WindowFromPoint(p);
+        ASSERT_EQ(under, Button(id)) << "the button lies at its place on the screen";
+        ScreenToClient(under, &p);
+        PostMessageA(under, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+        PostMessageA(under, WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+    }
+    std::vector<COLORREF> BottomPixels()
+    {
+        RECT rc;
+        GetClientRect(main, &rc);
+        HWND pane = NULL;
+        for (HWND c : ChildrenOfClass(main, "KOVA_CLASS")) {
+            RECT r = ScreenRect(c);
+            POINT p = {0, rc.bottom - 2};
+            ClientToScreen(main, &p);
+            if (p.y >= r.top && p.y < r.bottom && r.right - r.left > 200)
+                pane = c;
+        }
+        return pane ? WindowPixels(pane) : std::vector<COLORREF>();
+    }
+    // Presses a bar button and waits until its prompt is on the message line.
+    void StartCommand(int id)
+    {
+        std::vector<COLORREF> before = BottomPixels();
+        ClickButton(id);
+        EXPECT_TRUE(WaitFor([&] { return BottomPixels() != before; })) << "the prompt of button " << id;
+        WaitIdle();
+    }
+    // A left (or right) click at the client pixel of plan window k, y downwards.
+    void Pick(int k, int x, int y, bool right = false)
+    {
+        HWND w = Window(k);
+        ASSERT_TRUE(w != NULL);
+        WaitIdle();
+        PostMessageA(w, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+        Sleep(100);
+        PostMessageA(w, right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, right ? MK_RBUTTON : MK_LBUTTON, MAKELPARAM(x, y));
+        PostMessageA(w, right ? WM_RBUTTONUP : WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+        Sleep(400);
+    }
+    void PickCentre(int k, double fx = 0.5, double fy = 0.5, bool right = false)
+    {
+        RECT rc;
+        GetClientRect(Window(k), &rc);
+        Pick(k, (int)(rc.right * fx), (int)(rc.bottom * fy), right);
+    }
+    // World point of a client pixel of window k (y downwards) in the world window w.
+    void PixelToWorld(int k, const WORLD& w, int x, int y, double* wx, double* wy)
+    {
+        RECT rc;
+        GetClientRect(Window(k), &rc);
+        *wx = w.x1 + (x + 0.5) * w.Width() / rc.right;
+        *wy = w.y2 - (y + 0.5) * w.Height() / rc.bottom;
+    }
+    void Esc()
+    {
+        WaitIdle();
+        PostMessageA(main, WM_KEYDOWN, VK_ESCAPE, 0);
+        PostMessageA(main, WM_CHAR, 27, 0);
+        PostMessageA(main, WM_KEYUP, VK_ESCAPE, 0);
+        Sleep(300);
+    }
+    // The bar's view buttons are usable again once a command has ended.
+    bool Idle() { return WaitFor([&] { return IsWindowEnabled(Button(kViewAll)) != 0; }); }
+    // The whole data extent in window 1 (the program starts without data: 0..100 both ways).
+    WORLD ViewAll()
+    {
+        StartCommand(kViewAll);
+        PickCentre(1);
+        WORLD w = {};
+        EXPECT_TRUE(NextWorld(5, &w)) << "全体 writes the new window";
+        Esc();
+        EXPECT_TRUE(Idle());
+        return w;
+    }
+    void Exit()
+    {
+        PostMessageA(main, WM_SYSCOMMAND, SC_CLOSE, 0);
+        HWND box = v.WaitBox("終了確認");
+        ASSERT_TRUE(box != NULL);
+        v.Answer(box, IDYES);
+        EXPECT_EQ(0, v.WaitExit());
+    }
+};
+
+void ExpectWorld(const WORLD& want, const WORLD& got, double tolerance, const char* what)
+{
+    EXPECT_NEAR(want.x1, got.x1, tolerance) << what;
+    EXPECT_NEAR(want.y1, got.y1, tolerance) << what;
+    EXPECT_NEAR(want.x2, got.x2, tolerance) << what;
+    EXPECT_NEAR(want.y2, got.y2, tolerance) << what;
+}
+}  // namespace
+
+TEST_F(MapView, BarCarriesTheViewButtonsInTheirOrderAndTheWebMapButtonsAfterThem)
+{
+    const struct {
+        int id;
+        const char* caption;
+    } buttons[] = {{2003, "全体"}, {2004, "拡大"}, {2005, "移動"}, {2006, "＋"}, {2007, "－"},
+                   {2008, "１"},   {2009, "４"},   {2010, "３+１"}, {2011, "設定"}, {2012, "印刷"},
+                   {2014, "●"},   {2015, "・"}};
+    // Places in dialog units: view button i at 20 i + 8, "●" at 206 and "・" at 224.
+    const double unit = (ScreenRect(Button(2004)).left - ScreenRect(Button(2003)).left) / 20.0;
+    const int left0 = ScreenRect(Button(2003)).left;
+    for (const auto& b : buttons) {
+        HWND w = Button(b.id);
+        ASSERT_TRUE(w != NULL) << b.id;
+        EXPECT_EQ(b.caption, WindowTitle(w)) << b.id;
+        EXPECT_TRUE(IsWindowVisible(w) && IsWindowEnabled(w)) << b.id;
+        const int dlu = b.id <= 2012 ? 20 * (b.id - 2003) : b.id == 2014 ? 198 : 216;
+        EXPECT_NEAR(left0 + dlu * unit, ScreenRect(w).left, 2) << "place of " << b.id;
+    }
+    EXPECT_EQ(NULL, Button(2000)) << "no design chooser while the design switch is off";
+    HWND web = Button(3000), next = Button(3001);
+    ASSERT_TRUE(web && next);
+    EXPECT_EQ(" GoogleMap ", WindowTitle(web));
+    EXPECT_EQ(" : ", WindowTitle(next));
+    EXPECT_GT(ScreenRect(web).left, ScreenRect(Button(2015)).right - 1);
+    EXPECT_GE(ScreenRect(next).left, ScreenRect(web).right);
+    RECT barRect = ScreenRect(bar), client;
+    GetClientRect(main, &client);
+    EXPECT_EQ(client.right, barRect.right - barRect.left) << "the bar spans the main window";
+    const char* kinds[] = {" BingMap ", " YahooMap ", " GooMap ", "地理院地図", " GoogleMap "};
+    for (const char* k : kinds) {
+        ClickButton(3001);
+        EXPECT_TRUE(WaitFor([&] { return WindowTitle(web) == k; })) << k;
+        EXPECT_TRUE(Idle());
+    }
+    Exit();
+}
+
+TEST_F(MapView, WholeViewZoomInAndZoomOutChangeThePickedWindow)
+{
+    WORLD all = ViewAll();
+    // The extent 0..100 with a margin of 5 % on each side, the longer side widened to the
+    // window's shape.
+    RECT rc;
+    GetClientRect(Window(1), &rc);
+    const double aspect = (double)rc.bottom / rc.right;
+    EXPECT_NEAR(50, all.Cx(), 1e-6);
+    EXPECT_NEAR(50, all.Cy(), 1e-6);
+    if (aspect < 1) {
+        EXPECT_NEAR(110, all.Height(), 1e-6);
+        EXPECT_NEAR(110 / aspect, all.Width(), 0.2);
+    } else {
+        EXPECT_NEAR(110, all.Width(), 1e-6);
+    }
+
+    StartCommand(kZoomIn);
+    const int px = rc.right / 4, py = rc.bottom / 3;
+    Pick(1, px, py);
+    WORLD in = {};
+    ASSERT_TRUE(NextWorld(5, &in)) << "＋ zooms the picked window";
+    double wx, wy;
+    PixelToWorld(1, all, px, py, &wx, &wy);
+    const double pixel = all.Width() / rc.right;
+    EXPECT_NEAR(all.Width() / 2, in.Width(), 1e-6) << "the scale doubles";
+    EXPECT_NEAR(all.Height() / 2, in.Height(), 1e-6);
+    EXPECT_NEAR(wx, in.Cx(), pixel) << "centred on the pick";
+    EXPECT_NEAR(wy, in.Cy(), pixel);
+    // The command goes on: a second pick zooms again, Esc ends it.
+    PickCentre(1);
+    WORLD in2 = {};
+    ASSERT_TRUE(NextWorld(5, &in2));
+    EXPECT_NEAR(in.Width() / 2, in2.Width(), 1e-6);
+    Esc();
+    EXPECT_TRUE(Idle()) << "Esc ends ＋";
+
+    StartCommand(kZoomOut);
+    PickCentre(1);
+    WORLD out = {};
+    ASSERT_TRUE(NextWorld(5, &out)) << "－ zooms out";
+    EXPECT_NEAR(in2.Width() * 2, out.Width(), 1e-6);
+    PickCentre(1, 0.5, 0.5, true);
+    EXPECT_TRUE(Idle()) << "the right button ends －";
+    Exit();
+}
+
+TEST_F(MapView, ZoomRangeShowsTheRectangleAroundThePickedCentre)
+{
+    WORLD all = ViewAll();
+    RECT rc;
+    GetClientRect(Window(1), &rc);
+    StartCommand(kZoomRange);
+    const int cx = rc.right / 2, cy = rc.bottom / 2, ex = rc.right / 2 + rc.right / 8, ey = rc.bottom / 2;
+    Pick(1, cx, cy);
+    Pick(1, ex, ey);
+    PickCentre(1);
+    WORLD r = {};
+    ASSERT_TRUE(NextWorld(5, &r)) << "拡大 shows the range";
+    double wcx, wcy, wex, wey;
+    PixelToWorld(1, all, cx, cy, &wcx, &wcy);
+    PixelToWorld(1, all, ex, ey, &wex, &wey);
+    const double pixel = all.Width() / rc.right;
+    EXPECT_NEAR(wcx, r.Cx(), pixel);
+    EXPECT_NEAR(wcy, r.Cy(), pixel);
+    EXPECT_NEAR(2 * (wex - wcx), r.Width(), 3 * pixel) << "the range reaches the second pick";
+    Esc();
+    EXPECT_TRUE(Idle());
+    Exit();
+}
+
+TEST_F(MapView, MoveShiftsTheWindowByPickOrByTypedCoordinates)
+{
+    WORLD all = ViewAll();
+    RECT rc;
+    GetClientRect(Window(1), &rc);
+    StartCommand(kMove);
+    Pick(1, rc.right / 2, rc.bottom / 2);
+    Pick(1, rc.right / 4, rc.bottom / 2);
+    WORLD moved = {};
+    ASSERT_TRUE(NextWorld(5, &moved)) << "移動 shifts the window";
+    const double pixel = all.Width() / rc.right;
+    EXPECT_NEAR(all.Width(), moved.Width(), 1e-6) << "the scale stays";
+    EXPECT_NEAR(all.Cx() + all.Width() / 4, moved.Cx(), 2 * pixel) << "what lay under the start lies under the end";
+    EXPECT_NEAR(all.Cy(), moved.Cy(), 2 * pixel);
+    // Typed plan coordinates "X,Y" (X north): the point goes under the next pick.
+    Sleep(300);
+    for (char c : std::string("20,70"))
+        PostMessageA(main, WM_CHAR, (WPARAM)(unsigned char)c, 0);
+    PostMessageA(main, WM_KEYDOWN, VK_RETURN, 0);
+    PostMessageA(main, WM_CHAR, 13, 0);
+    Sleep(500);
+    Pick(1, rc.right / 2, rc.bottom / 2);
+    WORLD typed = {};
+    ASSERT_TRUE(NextWorld(5, &typed)) << "a typed position is moved to the pick";
+    EXPECT_NEAR(70, typed.Cx(), 2 * pixel) << "Y (east) is the view's x";
+    EXPECT_NEAR(20, typed.Cy(), 2 * pixel) << "X (north) is the view's y";
+    Esc();
+    EXPECT_TRUE(Idle());
+    Exit();
+}
+
+TEST_F(MapView, LayoutButtonsRebuildTheWindowsAndKeepWhatTheyShow)
+{
+    WORLD all = ViewAll();
+    ClickButton(kLayout4);
+    ASSERT_TRUE(WaitFor([&] { return Window(4) != NULL; })) << "４ gives four windows";
+    EXPECT_TRUE(Idle());
+    HWND pane = DrawingPane(main);
+    RECT pr;
+    GetClientRect(pane, &pr);
+    for (int k = 1; k <= 4; ++k) {
+        RECT r;
+        GetClientRect(Window(k), &r);
+        EXPECT_NEAR(pr.right / 2, r.right, 12) << "window " << k << " is half the width";
+    }
+    ClickButton(kLayout31);
+    ASSERT_TRUE(WaitFor([&] {
+        RECT r = {};
+        HWND w = Window(1);
+        if (w)
+            GetClientRect(w, &r);
+        return w && Window(4) && abs(r.right - pr.right * 3 / 4) < 12;
+    })) << "３+１: the large window takes three quarters";
+    EXPECT_TRUE(Idle());
+    ClickButton(kLayout1);
+    ASSERT_TRUE(WaitFor([&] { return Window(1) != NULL && Window(2) == NULL; })) << "１ gives one window";
+    EXPECT_TRUE(Idle());
+    WORLD back = {};
+    ASSERT_TRUE(NextWorld(5, &back));
+    EXPECT_NEAR(all.Cx(), back.Cx(), 1e-3) << "the data extent is shown again in the one window";
+    Exit();
+}
+
+TEST_F(MapView, WheelZoomsAboutTheCursorToPreferredScales)
+{
+    WORLD all = ViewAll();
+    RECT rc;
+    GetClientRect(Window(1), &rc);
+    HDC screen = GetDC(NULL);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(NULL, screen);
+    // Scale denominator of a world width in window 1: metres per millimetre of the screen.
+    auto scale = [&](double width) { return width * 1000 / (rc.right * 25.4 / dpi); };
+    const double fine[] = {100,   200,   250,    500,    1000,   2000,   2500,   5000,    10000,
+                           20000, 25000, 50000, 100000, 200000, 250000, 500000, 1000000, 2000000};
+    const double coarse[] = {100, 250, 500, 1000, 2500, 5000, 10000, 25000, 50000, 100000, 250000, 500000, 1000000};
+    // The new scale is a preferred one of the table, or the wished one when none lies near.
+    auto preferredOrWished = [&](double got, double wished, const double* table, int n) {
+        if (fabs(got - wished) < 1e-6 * wished || fabs(got - floor(wished + 0.5)) < 1e-6 * wished)
+            return true;
+        for (int i = 0; i < n; ++i)
+            if (fabs(got - table[i]) < 1e-6 * table[i])
+                return true;
+        return false;
+    };
+    POINT p = {rc.right / 2, rc.bottom / 2};
+    ClientToScreen(Window(1), &p);
+    // A delta of 5 is ignored.
+    WaitIdle();
+    PostMessageA(main, WM_MOUSEWHEEL, MAKEWPARAM(0, 5), MAKELPARAM(p.x, p.y));
+    EXPECT_TRUE(NoNewWorld(5));
+    struct STEP {
+        WORD keys;
+        short delta;
+        double wished;  // factor of the scale before snapping
+        const double* table;
+        int n;
+    } steps[] = {{0, 120, 0.8, fine, 18}, {0, -240, 1.5625, fine, 18}, {MK_CONTROL, 120, 0.5, coarse, 13},
+                 {MK_CONTROL, -120, 2.0, coarse, 13}};
+    WORLD before = all;
+    for (const STEP& st : steps) {
+        WaitIdle();
+        PostMessageA(main, WM_MOUSEWHEEL, MAKEWPARAM(st.keys, st.delta), MAKELPARAM(p.x, p.y));
+        WORLD after = {};
+        ASSERT_TRUE(NextWorld(5, &after)) << "the wheel zooms: " << st.delta;
+        const double s0 = scale(before.Width()), s1 = scale(after.Width());
+        EXPECT_TRUE(preferredOrWished(s1, s0 * st.wished, st.table, st.n))
+            << "1:" << s0 << " to 1:" << s1 << " for a wish of 1:" << s0 * st.wished;
+        EXPECT_LT(fabs(s1 - s0 * st.wished), fabs(s0 - s0 * st.wished)) << "toward the wished scale";
+        EXPECT_NEAR(before.Cx(), after.Cx(), before.Width() / rc.right * 2) << "about the cursor";
+        before = after;
+    }
+    Exit();
+}
+
+TEST_F(MapView, MiddleButtonScrollsTowardTheCursorAndWithShiftShowsTheWhole)
+{
+    WORLD all = ViewAll();
+    RECT rc;
+    GetClientRect(Window(1), &rc);
+    POINT p = {rc.right * 3 / 4, rc.bottom / 2};
+    ClientToScreen(Window(1), &p);
+    SetCursorPos(p.x, p.y);
+    Sleep(200);
+    POINT c = {rc.right * 3 / 4, rc.bottom / 2};
+    WaitIdle();
+    PostMessageA(Window(1), WM_MBUTTONDOWN, MK_MBUTTON, MAKELPARAM(c.x, c.y));
+    PostMessageA(Window(1), WM_MBUTTONUP, 0, MAKELPARAM(c.x, c.y));
+    Sleep(1500);
+    WaitIdle();
+    PostMessageA(Window(1), WM_MBUTTONDOWN, MK_MBUTTON, MAKELPARAM(c.x, c.y));
+    PostMessageA(Window(1), WM_MBUTTONUP, 0, MAKELPARAM(c.x, c.y));
+    WORLD scrolled = {};
+    ASSERT_TRUE(NextWorld(5, &scrolled)) << "the scrolled window is stored";
+    EXPECT_GT(scrolled.Cx(), all.Cx() + all.Width() / rc.right) << "the view moved toward the cursor";
+    EXPECT_NEAR(all.Width(), scrolled.Width(), 1e-6) << "at the same scale";
+    Sleep(300);
+    WaitIdle();
+    PostMessageA(Window(1), WM_MBUTTONDOWN, MK_MBUTTON | MK_SHIFT, MAKELPARAM(c.x, c.y));
+    PostMessageA(Window(1), WM_MBUTTONUP, MK_SHIFT, MAKELPARAM(c.x, c.y));
+    WORLD whole = {};
+    ASSERT_TRUE(NextWorld(5, &whole));
+    ExpectWorld(all, whole, 1e-6, "Shift and the middle button show the whole extent");
+    Exit();
+}
+
+TEST_F(MapView, FunctionKeysZoomAtTheCursor)
+{
+    WORLD all = ViewAll();
+    RECT rc;
+    GetClientRect(Window(1), &rc);
+    POINT p = {rc.right / 2, rc.bottom / 2};
+    ClientToScreen(Window(1), &p);
+    SetCursorPos(p.x, p.y);
+    Sleep(200);
+    WaitIdle();
+    PostMessageA(main, WM_KEYDOWN, VK_F2, 0);
+    PostMessageA(main, WM_KEYUP, VK_F2, 0);
+    WORLD in = {};
+    ASSERT_TRUE(NextWorld(5, &in)) << "F2 zooms in";
+    EXPECT_LT(in.Width(), all.Width());
+    WaitIdle();
+    PostMessageA(main, WM_KEYDOWN, VK_F3, 0);
+    PostMessageA(main, WM_KEYUP, VK_F3, 0);
+    WORLD out = {};
+    ASSERT_TRUE(NextWorld(5, &out)) << "F3 zooms out";
+    EXPECT_GT(out.Width(), in.Width());
+    Exit();
+}
+
+namespace {
+const char kScreenValue[] = "SCREEN_CREATION_KOVA_VIEWER";
+
+// The screen-layout record of the registry (empty when there is none).
+std::vector<unsigned char> ScreenRecord()
+{
+    HKEY key;
+    std::vector<unsigned char> out;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\KOVA_SYSTEM\\KOVA_GIS", 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return out;
+    unsigned char buffer[256];
+    DWORD size = sizeof buffer, type = 0;
+    if (RegQueryValueExA(key, kScreenValue, NULL, &type, buffer, &size) == ERROR_SUCCESS)
+        out.assign(buffer, buffer + size);
+    RegCloseKey(key);
+    return out;
+}
+
+void PutScreenRecord(const std::vector<unsigned char>& record)
+{
+    HKEY key;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\KOVA_SYSTEM\\KOVA_GIS", 0, NULL, 0, KEY_ALL_ACCESS, NULL, &key,
+                        NULL) != ERROR_SUCCESS)
+        return;
+    if (record.empty())
+        RegDeleteValueA(key, kScreenValue);
+    else
+        RegSetValueExA(key, kScreenValue, 0, REG_BINARY, record.data(), (DWORD)record.size());
+    RegCloseKey(key);
+}
+
+double RecordDouble(const std::vector<unsigned char>& r, int index)
+{
+    double d = 0;
+    if (r.size() >= 5 + 8 * (size_t)(index + 1))
+        memcpy(&d, &r[5 + 8 * index], sizeof d);
+    return d;
+}
+
+void Check(HWND dialog, int id, bool on)
+{
+    SendMessageA(GetDlgItem(dialog, id), BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
+    PressButton(dialog, id);
+}
+}  // namespace
+
+TEST_F(MapView, ViewSettingsRefuseValuesOutOfRangeAndDrawTheGridAfterOk)
+{
+    const std::vector<unsigned char> original = ScreenRecord();
+    ViewAll();
+    // The grid colour on the black plan view: each byte below 112 gets 112.
+    const COLORREF grid = RGB(112, 112, 112);
+    const int before = CountColour(WindowPixels(Window(1)), grid, 4);
+
+    ClickButton(kSettings);
+    HWND dialog = v.WaitDialog("描画条件設定");
+    ASSERT_TRUE(dialog != NULL) << "設定 opens the dialog";
+    const struct {
+        int id;
+        const char* value;
+    } refused[] = {{1940, "0"}, {1940, "100"}, {1061, "-1"}, {1059, "100"}};
+    for (const auto& r : refused) {
+        TypeText(dialog, r.id, r.value);
+        PressButton(dialog, 1941);
+        HWND box = v.WaitBox("エラー", 8000);
+        ASSERT_TRUE(box != NULL) << r.id << " = " << r.value << " is refused with a message";
+        v.Answer(box, IDOK);
+        EXPECT_TRUE(WaitFor([&] { return !IsWindow(box); }));
+        EXPECT_TRUE(IsWindowVisible(dialog)) << "the dialog stays";
+    }
+    TypeText(dialog, 1940, "99");
+    TypeText(dialog, 1059, "0");
+    TypeText(dialog, 1061, "0");
+    Check(dialog, 1627, true);
+    TypeText(dialog, 1062, "10");
+    TypeText(dialog, 1066, "10");
+    PressButton(dialog, 1941);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); })) << "OK ends the dialog";
+    EXPECT_TRUE(Idle());
+    Sleep(500);
+    const int after = CountColour(WindowPixels(Window(1)), grid, 4);
+    EXPECT_GT(after, before + 500) << "the 10 m grid is drawn";
+    std::vector<unsigned char> saved = ScreenRecord();
+    ASSERT_EQ(71u, saved.size()) << "the settings are in the registry";
+    EXPECT_EQ(99, saved[3]) << "text size";
+    EXPECT_EQ(0, saved[4]) << "decimals";
+    EXPECT_EQ(10.0, RecordDouble(saved, 4)) << "solid grid X";
+    EXPECT_EQ(10.0, RecordDouble(saved, 5)) << "solid grid Y";
+    EXPECT_EQ(0.0, RecordDouble(saved, 2)) << "snap X";
+    EXPECT_EQ(1, saved[69]) << "solid grid on";
+
+    // Cancel changes nothing.
+    ClickButton(kSettings);
+    dialog = v.WaitDialog("描画条件設定");
+    ASSERT_TRUE(dialog != NULL);
+    EXPECT_EQ("99", ControlText(dialog, 1940)) << "the dialog shows the settings in force";
+    TypeText(dialog, 1940, "50");
+    Check(dialog, 1627, false);
+    PressButton(dialog, IDCANCEL);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }));
+    EXPECT_TRUE(Idle());
+    EXPECT_EQ(saved, ScreenRecord()) << "Cancel leaves the registry";
+    EXPECT_GT(CountColour(WindowPixels(Window(1)), grid, 4), before + 500) << "and the grid";
+    Exit();
+    PutScreenRecord(original);
+}
+
+TEST_F(MapView, WebMapButtonsOpenThePickedPositionInTheChosenMap)
+{
+    ViewAll();
+    const std::string log = v.folder + "\\shell_open.txt";
+    auto lines = [&] {
+        std::vector<std::string> out;
+        std::ifstream f(log);
+        std::string line;
+        while (std::getline(f, line))
+            out.push_back(line);
+        return out;
+    };
+    StartCommand(3000);
+    PickCentre(1);
+    ASSERT_TRUE(WaitFor([&] { return lines().size() == 1; })) << "the web-map button opens one address";
+    EXPECT_TRUE(Idle());
+    // The view lies around the origin of zone 12 (44 N, 142 15' E) of the start datum JGD2000.
+    std::string url = lines()[0];
+    const std::string google = "https://www.google.co.jp/maps?hl=ja&q=";
+    ASSERT_EQ(0u, url.find(google)) << url;
+    double plat, plon, clat, clon, slat, slon;
+    ASSERT_EQ(6, sscanf(url.c_str() + google.size(), "%lf,%lf&ll=%lf,%lf&spn=%lf,%lf", &plat, &plon, &clat, &clon,
+                        &slat, &slon))
+        << url;
+    EXPECT_NEAR(44.0, plat, 0.002);
+    EXPECT_NEAR(142.25, plon, 0.002);
+    EXPECT_NEAR(plat, clat, 1e-6) << "the square is centred on the pick";
+    EXPECT_GT(slat, 0);
+
+    ClickButton(3001);
+    ASSERT_TRUE(WaitFor([&] { return WindowTitle(Button(3000)) == " BingMap "; }));
+    EXPECT_TRUE(Idle());
+    StartCommand(3000);
+    PickCentre(1);
+    ASSERT_TRUE(WaitFor([&] { return lines().size() == 2; }));
+    EXPECT_EQ(0u, lines()[1].find("https://www.bing.com/maps/?v=2&cp=")) << lines()[1];
+    // Esc ends the question without a link.
+    StartCommand(3000);
+    Esc();
+    EXPECT_TRUE(Idle());
+    EXPECT_EQ(2u, lines().size());
+    Exit();
+}
+
+TEST_F(MapView, PrintScreenAsksForTheWindowAndTheMapStaysWhenThePrinterIsDeclined)
+{
+    WORLD all = ViewAll();
+    StartCommand(2012);
+    PickCentre(1);
+    // The printer chooser (or the platform's word that there is none) is answered with Cancel.
+    HWND box = NULL;
+    WaitFor([&] { return (box = v.AnyBox()) != NULL && box != trace; }, 10000);
+    if (box && box != trace)
+        PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(Idle()) << "印刷 ends";
+    StartCommand(kZoomIn);
+    PickCentre(1);
+    WORLD in = {};
+    ASSERT_TRUE(NextWorld(5, &in)) << "the view commands go on working after a print";
+    EXPECT_NEAR(all.Width() / 2, in.Width(), 1e-6);
+    Esc();
+    EXPECT_TRUE(Idle());
+    Exit();
+}
+
+TEST_F(MapView, PointSizeButtonsKeepTheBarUsable)
+{
+    for (int id : {kBigger, kBigger, kBigger, kBigger, kSmaller, kSmaller}) {
+        ClickButton(id);
+        EXPECT_TRUE(Idle()) << id;
+    }
+    Exit();
+}
+
+TEST_F(MapView, HeldF1ShowsTheMagnifierAroundTheCursorAndF4HidesIt)
+{
+    WORLD all = ViewAll();
+    RECT rc;
+    GetClientRect(Window(1), &rc);
+    POINT p = {rc.right / 3, rc.bottom * 2 / 3};
+    ClientToScreen(Window(1), &p);
+    SetForegroundWindow(main);
+    SetCursorPos(p.x, p.y);
+    Sleep(300);
+    keybd_event(VK_F1, 0, 0, 0);
+    HWND magnifier = NULL;
+    WaitFor([&] { return (magnifier = FindChildByTitlePrefix(DrawingPane(main), "拡大ウインドウ")) != NULL; }, 8000);
+    WORLD m = {};
+    bool shown = NextWorld(9, &m);
+    keybd_event(VK_F1, 0, KEYEVENTF_KEYUP, 0);
+    ASSERT_TRUE(magnifier != NULL) << "F1 opens the magnifier";
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(IsWindowVisible(magnifier));
+    RECT mr;
+    GetClientRect(magnifier, &mr);
+    // Twenty times the scale of the plan view, centred on the cursor.
+    const double perPixel = all.Width() / rc.right;
+    EXPECT_NEAR(perPixel / 20 * mr.right, m.Width(), perPixel / 20 * 2);
+    double wx, wy;
+    PixelToWorld(1, all, rc.right / 3, rc.bottom * 2 / 3, &wx, &wy);
+    EXPECT_NEAR(wx, m.Cx(), perPixel * 2);
+    EXPECT_NEAR(wy, m.Cy(), perPixel * 2);
+    Sleep(300);
+    WaitIdle();
+    PostMessageA(main, WM_KEYDOWN, VK_F4, 0);
+    PostMessageA(main, WM_KEYUP, VK_F4, 0);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(magnifier); })) << "F4 hides it";
+    Exit();
+}
+
+TEST_F(MapView, ATypedPositionThatIsNoNumberIsRefusedAndTheViewStays)
+{
+    WORLD all = ViewAll();
+    StartCommand(kMove);
+    for (const char* typed : {"abc,12", "BL/x,y"}) {
+        for (const char* c = typed; *c; ++c)
+            PostMessageA(main, WM_CHAR, (WPARAM)(unsigned char)*c, 0);
+        PostMessageA(main, WM_KEYDOWN, VK_RETURN, 0);
+        PostMessageA(main, WM_CHAR, 13, 0);
+        HWND box = v.WaitBox("禁止", 8000);
+        ASSERT_TRUE(box != NULL) << typed << " is refused with a message";
+        EXPECT_NE(std::string::npos, v.BoxText(box).find("数値変換できません")) << v.BoxText(box);
+        v.Answer(box, IDOK);
+        EXPECT_TRUE(WaitFor([&] { return !IsWindow(box); }));
+        WaitIdle();
+    }
+    EXPECT_TRUE(NoNewWorld(5)) << "the view is unchanged";
+    // The command asks again and still moves by a pick.
+    RECT rc;
+    GetClientRect(Window(1), &rc);
+    Pick(1, rc.right / 2, rc.bottom / 2);
+    Pick(1, rc.right / 2, rc.bottom / 4);
+    WORLD moved = {};
+    ASSERT_TRUE(NextWorld(5, &moved));
+    EXPECT_NEAR(all.Width(), moved.Width(), 1e-6);
+    EXPECT_LT(moved.Cy(), all.Cy()) << "moved down: what lay at the centre lies higher up";
+    Esc();
+    EXPECT_TRUE(Idle());
+    Exit();
+}
