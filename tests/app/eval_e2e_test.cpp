@@ -120,14 +120,6 @@ std::vector<HWND> Children(HWND parent, const char* cls)
     }
     return out;
 }
-HWND ChildWithText(HWND parent, const std::string& text)
-{
-    for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
-        if (WindowTitle(c) == text)
-            return c;
-    return NULL;
-}
-
 class Evaluation : public ::testing::Test {
 protected:
     ViewerProcess v;
