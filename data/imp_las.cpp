@@ -301,6 +301,11 @@ long IMP_ReadLasPoints(POINT_LAYER_RECORD* layer)
     if (result <= 0)
         return result;
     layer->request.intensityKind = 1;
+    // A point format with colours gives the layer its RGB values (the layer table says so).
+    int recordSize = 0, colourAt = -1;
+    FormatLayout(r.header.format, &recordSize, &colourAt);
+    if (colourAt >= 0)
+        layer->request.colourFlag = 1;
     long N = layer->Count();
     IMP_SetSizeZeroed(layer->elevationColours, N);
     IMP_SetSizeZeroed(layer->fileColours, N);

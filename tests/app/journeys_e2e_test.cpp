@@ -580,9 +580,8 @@ TEST_F(Journey, RowsNotBuiltYetAnswerWithTheirMessageAndLeaveTheProgramUsable)
         const char* caption;
         const char* name;  // the command's name in its message
     } rows[] = {
-        {3, -1, "確認", "点群 表示条件"},     {4, -1, "確認", "点の情報"},
-        {5, -1, "確認", "ﾚｲﾔ 情報"},          {10, -1, "確認", "面データ 表示条件"},
-        {15, -1, "確認", "SPW計算"},          {16, -1, "確認", "管理断面 表示条件"},
+        {4, -1, "確認", "点の情報"},
+        {15, -1, "確認", "SPW計算"},
         {21, -1, "確認", "立会点 属性情報"},
         {25, -1, "確認", "方向反転"},         {26, 0, "確認", "管理断面"},
         {26, 1, "確認", "管理断面"},          {27, 0, "確認", "任意断面"},

@@ -35,6 +35,7 @@ TEST_P(LasFormatTest, ReadsScaledCoordinatesIntensitiesAndColours)
     EXPECT_EQ(layer.intensities[1], -2048);
     EXPECT_EQ(layer.intensities[2], 0);
     EXPECT_EQ(layer.request.intensityKind, 1);
+    EXPECT_EQ(ColourAt(s.format) >= 0, layer.request.colourFlag == 1) << "the layer says whether it carries RGB";
     if (ColourAt(s.format) >= 0) {
         EXPECT_EQ(layer.fileColours[0].r, 255);
         EXPECT_EQ(layer.fileColours[0].g, 0);
