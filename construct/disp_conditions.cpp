@@ -15,15 +15,13 @@
 
 namespace {
 
-COLORREF SwatchOf(unsigned int colour) { return (COLORREF)(colour & 0x00FFFFFF); }
-unsigned int ColourOf(COLORREF swatch) { return 0x40000000u | (unsigned int)(swatch & 0x00FFFFFF); }
 // A colour of the data object keeps its value when the swatch shows the same colour, so that a
 // dialog that did not change a colour leaves it exactly as it was.
 bool StoreColour(unsigned int* target, COLORREF swatch)
 {
-    if (SwatchOf(*target) == (swatch & 0x00FFFFFF))
+    if (DISP_SwatchOf(*target) == (swatch & 0x00FFFFFF))
         return false;
-    *target = ColourOf(swatch);
+    *target = DISP_ColourOf(swatch);
     return true;
 }
 bool StoreColour(int* target, COLORREF swatch)
@@ -179,11 +177,11 @@ DISP_POINT_DIALOG::DISP_POINT_DIALOG(REGISTERED_DATA_CLASS* d)
     mode = Flag(d->pointDisplay.perLayerColour);
     shown = Flag(d->pointDisplay.shown);
     colourKind = std::min<BYTE>(d->pointDisplay.colourKind, 3);
-    colour = SwatchOf(d->pointDisplay.colour);
+    colour = DISP_SwatchOf(d->pointDisplay.colour);
     layers.resize((size_t)d->pointEntries.GetSize());
     for (size_t i = 0; i < layers.size(); ++i) {
         const DATA_POINT_LAYER_ENTRY& e = d->pointEntries[(INT_PTR)i];
-        layers[i] = DISP_POINT_ROW{e.name, Flag(e.shown), std::min<BYTE>(e.colourKind, 3), SwatchOf(e.colour)};
+        layers[i] = DISP_POINT_ROW{e.name, Flag(e.shown), std::min<BYTE>(e.colourKind, 3), DISP_SwatchOf(e.colour)};
     }
     for (DISP_POINT_ROW& r : layers)
         table.rows.push_back({Edit(&r.name, 120), Check(&r.shown, 10), Combo(&r.colourKind, 50, &ColourKinds()),
@@ -250,14 +248,14 @@ DISP_SURFACE_DIALOG::DISP_SURFACE_DIALOG(REGISTERED_DATA_CLASS* d)
     shown = Flag(d->tinDisplay.shown);
     tinLines = Flag(s.tinLineShown);
     outline = Flag(s.outlineShown);
-    colour = SwatchOf(s.surfaceColour);
-    tinLineColour = SwatchOf(s.tinLineColour);
-    outlineColour = SwatchOf(s.outlineColour);
+    colour = DISP_SwatchOf(s.surfaceColour);
+    tinLineColour = DISP_SwatchOf(s.tinLineColour);
+    outlineColour = DISP_SwatchOf(s.outlineColour);
     for (int i : DISP_RegisteredSurfaces(d)) {
         const DATA_TIN_ENTRY& e = d->tinEntries[i];
         layers.push_back(DISP_SURFACE_ROW{i, e.name, Flag(e.style.surfaceFlag), Flag(e.style.tinLineShown),
-                                          Flag(e.style.outlineShown), SwatchOf(e.style.surfaceColour),
-                                          SwatchOf(e.style.tinLineColour), SwatchOf(e.style.outlineColour)});
+                                          Flag(e.style.outlineShown), DISP_SwatchOf(e.style.surfaceColour),
+                                          DISP_SwatchOf(e.style.tinLineColour), DISP_SwatchOf(e.style.outlineColour)});
     }
     for (DISP_SURFACE_ROW& r : layers)
         table.rows.push_back({Edit(&r.name, 120), Check(&r.shown, 15), Colour(&r.colour, 20), Check(&r.tinLines, 15),
@@ -336,11 +334,11 @@ DISP_SECTION_DIALOG::DISP_SECTION_DIALOG(REGISTERED_DATA_CLASS* d)
     information = Flag(s.shown);
     centreLine = Flag(s.centreLineShown);
     sectionLines = Flag(s.sectionLinesShown);
-    planColours[0] = SwatchOf((unsigned)ALIGN_PlanStyle.ipPolygonColour);
-    planColours[1] = SwatchOf((unsigned)ALIGN_PlanStyle.straightColour);
-    planColours[2] = SwatchOf((unsigned)ALIGN_PlanStyle.arcColour);
-    planColours[3] = SwatchOf((unsigned)ALIGN_PlanStyle.clothoidColour);
-    sectionLineColour = SwatchOf(s.colours[0]);
+    planColours[0] = DISP_SwatchOf((unsigned)ALIGN_PlanStyle.ipPolygonColour);
+    planColours[1] = DISP_SwatchOf((unsigned)ALIGN_PlanStyle.straightColour);
+    planColours[2] = DISP_SwatchOf((unsigned)ALIGN_PlanStyle.arcColour);
+    planColours[3] = DISP_SwatchOf((unsigned)ALIGN_PlanStyle.clothoidColour);
+    sectionLineColour = DISP_SwatchOf(s.colours[0]);
     layers.resize((size_t)d->sectionEntries.GetSize());
     for (size_t i = 0; i < layers.size(); ++i)
         layers[i] = DISP_SECTION_ROW{d->sectionEntries[(INT_PTR)i].name, Flag(d->sectionEntries[(INT_PTR)i].shown)};

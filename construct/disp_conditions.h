@@ -8,6 +8,10 @@
 
 class REGISTERED_DATA_CLASS;
 
+// Colours of the data object are 0x40BBGGRR; the swatches hold plain COLORREFs.
+inline COLORREF DISP_SwatchOf(unsigned int colour) { return (COLORREF)(colour & 0x00FFFFFF); }
+inline unsigned int DISP_ColourOf(COLORREF swatch) { return 0x40000000u | (unsigned int)(swatch & 0x00FFFFFF); }
+
 // The tables show at most this many rows; more layers scroll inside the table.
 const int DISP_TABLE_ROWS = 25;
 // Height of a table row in dialog units.

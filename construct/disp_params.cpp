@@ -15,8 +15,6 @@
 
 namespace {
 
-COLORREF SwatchOf(unsigned int colour) { return (COLORREF)(colour & 0x00FFFFFF); }
-unsigned int ColourOf(COLORREF swatch) { return 0x40000000u | (unsigned int)(swatch & 0x00FFFFFF); }
 
 const DLG_CONTROL_KIND kCombo = {DLG_TYPE_U8, DLG_CLASS_COMBOBOX, 0,
                                  (int)(WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST)};
@@ -76,35 +74,35 @@ DISP_PARAMS_DIALOG::DISP_PARAMS_DIALOG(REGISTERED_DATA_CLASS* d)
     const DATA_DISPLAY_DEFAULTS& x = d->displayDefaults;
     background = x.darkBackground ? 1 : 0;
     pointKind = x.pointColourKind;
-    pointColour = SwatchOf(x.pointColour);
+    pointColour = DISP_SwatchOf(x.pointColour);
     pointSymbol = x.pointSymbol;
     pointSize = x.pointSize;
     invalidDisplay = x.invalidPointDisplay;
-    invalidColour = SwatchOf(x.invalidPointColour);
+    invalidColour = DISP_SwatchOf(x.invalidPointColour);
     invalidSymbol = x.invalidPointSymbol;
     invalidSize = x.invalidPointSize;
     // Binding order of the first record's pairs: four pairs, the 0.01 pair, the 0.05 pair, two
     // single colours, two pairs.
     for (int i = 0; i < 4; ++i) {
         widths[i] = x.lineWidths[i];
-        colours[i] = SwatchOf(x.lineColours[i]);
+        colours[i] = DISP_SwatchOf(x.lineColours[i]);
     }
     widths[4] = x.value3;
-    colours[4] = SwatchOf(x.colour3);
+    colours[4] = DISP_SwatchOf(x.colour3);
     widths[5] = x.value4;
-    colours[5] = SwatchOf(x.colour4);
-    colours[6] = SwatchOf(x.colour5);
-    colours[7] = SwatchOf(x.colour6);
+    colours[5] = DISP_SwatchOf(x.colour4);
+    colours[6] = DISP_SwatchOf(x.colour5);
+    colours[7] = DISP_SwatchOf(x.colour6);
     for (int i = 0; i < 2; ++i) {
         widths[6 + i] = x.lastWidths[i];
-        colours[8 + i] = SwatchOf(x.lastColours[i]);
+        colours[8 + i] = DISP_SwatchOf(x.lastColours[i]);
     }
     tinLineFlag = d->tinPlan.tinLineFlag ? 1 : 0;
     outlineFlag = d->tinPlan.outlineFlag ? 1 : 0;
     tinLineWidth = d->tinPlan.tinLineWidth;
     outlineWidth = d->tinPlan.outlineWidth;
-    tinLineColour = SwatchOf(d->tinPlan.tinLineColour);
-    outlineColour = SwatchOf(d->tinPlan.outlineColour);
+    tinLineColour = DISP_SwatchOf(d->tinPlan.tinLineColour);
+    outlineColour = DISP_SwatchOf(d->tinPlan.outlineColour);
 }
 
 namespace {
@@ -207,33 +205,33 @@ int DISP_ApplyParameters(const DISP_PARAMS_DIALOG& g, REGISTERED_DATA_CLASS* d, 
     DATA_TIN_PLAN t = d->tinPlan;
     x.darkBackground = g.background ? 1 : 0;
     x.pointColourKind = g.pointKind;
-    x.pointColour = ColourOf(g.pointColour);
+    x.pointColour = DISP_ColourOf(g.pointColour);
     x.pointSymbol = g.pointSymbol;
     x.pointSize = g.pointSize;
     x.invalidPointDisplay = g.invalidDisplay;
-    x.invalidPointColour = ColourOf(g.invalidColour);
+    x.invalidPointColour = DISP_ColourOf(g.invalidColour);
     x.invalidPointSymbol = g.invalidSymbol;
     x.invalidPointSize = g.invalidSize;
     for (int i = 0; i < 4; ++i) {
         x.lineWidths[i] = g.widths[i];
-        x.lineColours[i] = ColourOf(g.colours[i]);
+        x.lineColours[i] = DISP_ColourOf(g.colours[i]);
     }
     x.value3 = g.widths[4];
-    x.colour3 = ColourOf(g.colours[4]);
+    x.colour3 = DISP_ColourOf(g.colours[4]);
     x.value4 = g.widths[5];
-    x.colour4 = ColourOf(g.colours[5]);
-    x.colour5 = ColourOf(g.colours[6]);
-    x.colour6 = ColourOf(g.colours[7]);
+    x.colour4 = DISP_ColourOf(g.colours[5]);
+    x.colour5 = DISP_ColourOf(g.colours[6]);
+    x.colour6 = DISP_ColourOf(g.colours[7]);
     for (int i = 0; i < 2; ++i) {
         x.lastWidths[i] = g.widths[6 + i];
-        x.lastColours[i] = ColourOf(g.colours[8 + i]);
+        x.lastColours[i] = DISP_ColourOf(g.colours[8 + i]);
     }
     t.tinLineFlag = g.tinLineFlag ? 1 : 0;
     t.outlineFlag = g.outlineFlag ? 1 : 0;
     t.tinLineWidth = g.tinLineWidth;
     t.outlineWidth = g.outlineWidth;
-    t.tinLineColour = ColourOf(g.tinLineColour);
-    t.outlineColour = ColourOf(g.outlineColour);
+    t.tinLineColour = DISP_ColourOf(g.tinLineColour);
+    t.outlineColour = DISP_ColourOf(g.outlineColour);
 
     // A colour counts as unchanged when the swatch shows what the record held.
     auto same = [](unsigned int a, unsigned int b) { return (a & 0x00FFFFFF) == (b & 0x00FFFFFF); };

@@ -20,6 +20,7 @@ const char kImportChooser[] = "入力点群ﾌｧｲﾙを選択して下さい"
 const char kPointCaption[] = "点群の表示条件設定";
 const char kInfoCaption[] = "点群レイヤ情報表示";
 // Rows of the main menu, counted from 0.
+const int kSurfaceRegisterRow = 8, kView3DRow = 30;
 const int kImportRow = 1, kConditionsRow = 3, kInfoRow = 5, kSurfaceConditionsRow = 10, kSectionConditionsRow = 16,
           kExitRow = 38;
 const COLORREF kMagenta = RGB(255, 0, 255), kSky = RGB(0, 128, 255), kBlack = RGB(0, 0, 0);
@@ -113,6 +114,23 @@ void PickIn(HWND dialog, HWND combo, int index)
     PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELCHANGE), (LPARAM)combo);
 }
 
+// A LandXML surface of two triangles over [x0, x0 + size] x [y0, y0 + size] at height 10.
+std::string Design(double x0, double y0, double size)
+{
+    char text[2048];
+    snprintf(text, sizeof text, R"(<?xml version="1.0" encoding="UTF-8"?>
+<LandXML xmlns="http://www.landxml.org/schema/LandXML-1.2" version="1.2">
+  <Units><Metric linearUnit="meter"/></Units>
+  <Surfaces><Surface name="plan"><Definition surfType="TIN">
+    <Pnts><P id="1">%.3f %.3f 10</P><P id="2">%.3f %.3f 10</P><P id="3">%.3f %.3f 10</P><P id="4">%.3f %.3f 10</P></Pnts>
+    <Faces><F>1 3 2</F><F>1 4 3</F></Faces>
+  </Definition></Surface></Surfaces>
+</LandXML>
+)",
+             x0, y0, x0, y0 + size, x0 + size, y0 + size, x0 + size, y0);
+    return text;
+}
+
 class DisplayJourney : public MenuJourney {
 protected:
     DisplayJourney() : MenuJourney(kImportRow, "display_left_open") {}
@@ -127,6 +145,23 @@ protected:
         PressButton(dialog, IMP_ID_RUN);
         ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 30000));
         ASSERT_TRUE(CommandEnded()) << "the import ends";
+    }
+    HWND GLWindow()
+    {
+        HWND gl = FindWindowA("TB_OPENGL", NULL);
+        return gl && IsWindowVisible(gl) ? gl : NULL;
+    }
+    // Presses 三次元描画 until the 3D view is open or closed as wanted.
+    bool Toggle3DView(bool wantOpen)
+    {
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            if (WaitFor([&] { return (GLWindow() != NULL) == wantOpen; }, attempt ? 5000 : 10000))
+                return true;
+            if (!CommandEnded())
+                return false;
+            ClickRow(Menu(), kView3DRow);
+        }
+        return WaitFor([&] { return (GLWindow() != NULL) == wantOpen; }, 10000);
     }
     // Pixels of the colour once the drawing has settled (two readings a moment apart agree).
     int Pixels(COLORREF c)
@@ -226,6 +261,50 @@ TEST_F(DisplayJourney, HideAndRecolourPointLayersAndReadTheLayerTable)
     PressButton(info, GetDlgCtrlID(ok));
     ASSERT_TRUE(WaitFor([&] { return !IsWindow(info); }));
     ASSERT_TRUE(CommandEnded());
+
+    HWND exitBox = ClickRowForBox(v, Menu(), kExitRow, "終了確認");
+    ASSERT_TRUE(exitBox != NULL);
+    v.Answer(exitBox, IDYES);
+    EXPECT_EQ(0, v.WaitExit());
+}
+
+TEST_F(DisplayJourney, SurfaceOutlinesAreSwitchedOnFromTheSurfaceConditions)
+{
+    const COLORREF kRed = RGB(255, 0, 0);
+    Write(v.folder + "\\ground.las", GridLas(1000, 2000, kSky));
+    Import(v.folder + "\\ground.las");
+    Write(v.folder + "\\design.xml", Design(1010, 2010, 80));
+    HWND role = ClickRowForDialog(v, Menu(), kSurfaceRegisterRow, "処理対象モデル選択");
+    ASSERT_TRUE(role != NULL) << "the role choice shows";
+    HWND plan = ChildWithText(role, " 計画 ");
+    ASSERT_TRUE(plan != NULL);
+    PressButton(role, GetDlgCtrlID(plan));
+    ASSERT_TRUE(ChooseFile(v, "計画モデルの入力", v.folder + "\\design.xml")) << "the design file chooser";
+    ASSERT_TRUE(Toggle3DView(true)) << "registering a design opens the 3D view";
+    ASSERT_TRUE(CommandEnded());
+    ASSERT_TRUE(Toggle3DView(false)) << "closed again: it would cover the plan view";
+    ASSERT_TRUE(CommandEnded());
+    const int redBefore = Pixels(kRed);
+
+    // ｷｬﾝｾﾙ after switching the design's outline on: still no outline.
+    for (const char* button : {"ｷｬﾝｾﾙ", "更　新"}) {
+        HWND dialog = ClickRowForDialog(v, Menu(), kSurfaceConditionsRow, "登録面の表示条件設定");
+        ASSERT_TRUE(dialog != NULL) << "the surface conditions show";
+        HWND table = TableOf(dialog);
+        ASSERT_TRUE(table != NULL);
+        EXPECT_EQ("plan", TextW(Cell(table, 0, 0))) << "the design's row";
+        EXPECT_EQ(BST_UNCHECKED, SendMessageA(Cell(table, 0, 5), BM_GETCHECK, 0, 0)) << "its outline is off";
+        Click(Cell(table, 0, 5));
+        HWND b = ChildWithText(dialog, button);
+        ASSERT_TRUE(b != NULL) << button;
+        PressButton(dialog, GetDlgCtrlID(b));
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }));
+        ASSERT_TRUE(CommandEnded());
+        if (std::string(button) == "ｷｬﾝｾﾙ")
+            EXPECT_LE(Pixels(kRed), redBefore + 10) << "ｷｬﾝｾﾙ draws no outline";
+    }
+    // The outline of the 80 m square, in red, around the design.
+    EXPECT_GE(Pixels(kRed), redBefore + 100) << "the outline is drawn after 更新";
 
     HWND exitBox = ClickRowForBox(v, Menu(), kExitRow, "終了確認");
     ASSERT_TRUE(exitBox != NULL);
