@@ -11,6 +11,8 @@
 #include <vector>
 #include "data/imp_command.h"
 #include "journey_fixture.h"
+#include "support/landxml_files.h"
+#include "support/scratch_files.h"
 #include "ui/dlg_base.h"
 
 namespace {
@@ -66,13 +68,7 @@ std::string GridLas(double x0, double y0, COLORREF c)
     return s;
 }
 
-void Write(const std::string& path, const std::string& bytes)
-{
-    FILE* f = fopen(path.c_str(), "wb");
-    ASSERT_TRUE(f != nullptr) << path;
-    fwrite(bytes.data(), 1, bytes.size(), f);
-    fclose(f);
-}
+void Write(const std::string& path, const std::string& bytes) { WriteText(path, bytes); }
 
 // A window's text read as UTF-16 (an ANSI read of another process's window gives only its first
 // byte under Wine), in the program's code page.
@@ -117,18 +113,8 @@ void PickIn(HWND dialog, HWND combo, int index)
 // A LandXML surface of two triangles over [x0, x0 + size] x [y0, y0 + size] at height 10.
 std::string Design(double x0, double y0, double size)
 {
-    char text[2048];
-    snprintf(text, sizeof text, R"(<?xml version="1.0" encoding="UTF-8"?>
-<LandXML xmlns="http://www.landxml.org/schema/LandXML-1.2" version="1.2">
-  <Units><Metric linearUnit="meter"/></Units>
-  <Surfaces><Surface name="plan"><Definition surfType="TIN">
-    <Pnts><P id="1">%.3f %.3f 10</P><P id="2">%.3f %.3f 10</P><P id="3">%.3f %.3f 10</P><P id="4">%.3f %.3f 10</P></Pnts>
-    <Faces><F>1 3 2</F><F>1 4 3</F></Faces>
-  </Definition></Surface></Surfaces>
-</LandXML>
-)",
-             x0, y0, x0, y0 + size, x0 + size, y0 + size, x0 + size, y0);
-    return text;
+    return LandXmlSurface("plan", {{x0, y0, 10}, {x0, y0 + size, 10}, {x0 + size, y0 + size, 10}, {x0 + size, y0, 10}},
+                          {{1, 3, 2}, {1, 4, 3}});
 }
 
 class DisplayJourney : public MenuJourney {

@@ -1,11 +1,12 @@
 // The layer dialogs of point clouds, surfaces and management sections as a person uses them:
 // edits reach the data object only through 更新, ｷｬﾝｾﾙ leaves every entry as it was, a table of
 // many layers keeps the height of 25 rows and scrolls, and without layers nothing opens.
-#include <cstdio>
 #include <vector>
 #include "construct/align_model.h"
 #include "construct/eval_command.h"
 #include "disp_fixture.h"
+#include "support/landxml_files.h"
+#include "support/scratch_files.h"
 
 namespace {
 
@@ -52,24 +53,11 @@ int ClientUnits(HWND w, DLG_BASE_CLASS* d)
     return (int)((r.bottom * 8 + unit.bottom / 2) / unit.bottom);
 }
 
-std::string WriteDesign(const char* name, double x0, double y0, double size)
+// A surface of one triangle over the corner (x0, y0) of a square of the size, written as LandXML.
+std::string WriteDesign(const ScratchFolder& dir, const char* name, double x0, double y0, double size)
 {
-    char text[2048];
-    snprintf(text, sizeof text, R"(<?xml version="1.0" encoding="UTF-8"?>
-<LandXML xmlns="http://www.landxml.org/schema/LandXML-1.2" version="1.2">
-  <Surfaces><Surface name="plan"><Definition surfType="TIN">
-    <Pnts><P id="1">%.3f %.3f 10</P><P id="2">%.3f %.3f 10</P><P id="3">%.3f %.3f 10</P></Pnts>
-    <Faces><F>1 2 3</F></Faces>
-  </Definition></Surface></Surfaces>
-</LandXML>
-)",
-             x0, y0, x0, y0 + size, x0 + size, y0 + size);
-    char dir[MAX_PATH];
-    GetTempPathA(sizeof dir, dir);
-    std::string path = std::string(dir) + name;
-    FILE* f = fopen(path.c_str(), "wb");
-    fputs(text, f);
-    fclose(f);
+    std::string path = dir.Path(name);
+    WriteText(path, LandXmlSurface("plan", {{x0, y0, 10}, {x0, y0 + size, 10}, {x0 + size, y0 + size, 10}}, {{1, 2, 3}}));
     return path;
 }
 
@@ -175,8 +163,9 @@ TEST_F(DispTest, WithoutLayersOfTheKindNothingOpens)
 
 TEST_F(DispTest, SurfaceTableListsTheRegisteredSurfacesAndUpdatesTheirStyles)
 {
-    ASSERT_EQ(0, EVAL_ReadSurfaceModel(&data, 0, WriteDesign("disp_current.xml", 0, 0, 10).c_str()));
-    ASSERT_EQ(0, EVAL_ReadSurfaceModel(&data, 1, WriteDesign("disp_plan.xml", 0, 0, 20).c_str()));
+    ScratchFolder dir("disp");
+    ASSERT_EQ(0, EVAL_ReadSurfaceModel(&data, 0, WriteDesign(dir, "current.xml", 0, 0, 10).c_str()));
+    ASSERT_EQ(0, EVAL_ReadSurfaceModel(&data, 1, WriteDesign(dir, "plan.xml", 0, 0, 20).c_str()));
     ASSERT_EQ(2, data.tinEntries.GetSize());
     const unsigned colour0 = data.tinEntries[0].style.surfaceColour;
     const BYTE outline1 = data.tinEntries[1].style.outlineShown;
