@@ -190,7 +190,12 @@ HWND ViewerProcess::AnyBox()
 std::string ViewerProcess::BoxText(HWND box)
 {
     HWND text = GetDlgItem(box, 0xFFFF);
-    return text ? WindowTitle(text) : "";
+    if (!text)
+        return "";
+    // Long reports do not fit a window title's buffer.
+    std::vector<char> t(8192, '\0');
+    GetWindowTextA(text, t.data(), (int)t.size());
+    return t.data();
 }
 
 void ViewerProcess::Answer(HWND box, int id) { PostMessageA(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
