@@ -96,12 +96,17 @@ int SEC_FindNearestCentreLine(REGISTERED_DATA_CLASS* data, SECTION_SELECTION* s)
 
 int SEC_PickCentreLine(REGISTERED_DATA_CLASS* data, const char* word, SECTION_SELECTION* s)
 {
+    // The plan views take both buttons for the pick; Esc cancels.
+    short previousLeft = GLIB_SetViewGroupFlag(1, MEAS_PLAN_GROUP);
     short previous = GLIB_SetViewGroupFlag(2, MEAS_PLAN_GROUP);
+    GLIB_RegisterKey(27);
     GLIB_ShowMessage("%sの点をﾋﾟｯｸして下さい。[右]:終了 [ESC]:中止 ", word ? word : "");
     short code = GLIB_WaitInput();
     GLIB_ShowMessage("");
     if (!previous)
         GLIB_ClearViewGroupFlag(2, MEAS_PLAN_GROUP);
+    if (!previousLeft)
+        GLIB_ClearViewGroupFlag(1, MEAS_PLAN_GROUP);
     if (code != GLIB_INPUT_MOUSE || GLIB_Input.endKind == 2 || GLIB_Input.endKind == 0)
         return 1;
     s->pickX = GLIB_Input.endX;
@@ -119,7 +124,7 @@ void SEC_StationOffsetLabel(const SECTION_SELECTION* s, char* out, size_t size)
     snprintf(out, size, "SP=%.3f, W=%s", s->station, w);
 }
 
-void SEC_ComputeStationOffset()
+void SEC_RunStationOffset()
 {
     REGISTERED_DATA_CLASS* data = DATA_Registered;
     if (!SEC_CheckSectionsShown(data))

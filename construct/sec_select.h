@@ -40,3 +40,7 @@ int SEC_ChooseCentreLineFromList(REGISTERED_DATA_CLASS* data, SECTION_SELECTION*
 int SEC_ChooseSectionFromTable(REGISTERED_DATA_CLASS* data, SECTION_SELECTION* s, CString* name);
 // The section line nearest to a picked point: the section index or -1.
 int SEC_PickSectionLine(REGISTERED_DATA_CLASS* data, SECTION_SELECTION* s, CString* name);
+
+// The SP/W command's loop: picks near a centre line, each marked with its foot, the line
+// between them and the SP/W label on the plan, until the right button or Esc.
+void SEC_RunStationOffset();

@@ -36,6 +36,7 @@ short EVAL_ShowLegend(REGISTERED_DATA_CLASS*)
 void EVAL_DeletePendingWindow() {}
 void ALIGN_RegisterWitnessPoints() { NotYet("立会点 登録"); }
 void ALIGN_DeleteWitnessPointGroups() { NotYet("立会点 削除"); }
+void SEC_ComputeStationOffset() { NotYet("SPW計算"); }
 void SEC_WitnessPointInfo() { NotYet("立会点 属性情報"); }
 void SEC_ReverseDirection() { NotYet("方向反転"); }
 void SEC_ShowWitnessSection() { NotYet("立会断面"); }
