@@ -1,6 +1,6 @@
 // The database layer on a SQLite file through the ODBC driver: 100,000 records appended
-// through the record set, read back by key, and deleted by id lists (IN batches of 50 and the
-// full scan with a hash set), with the rate of each.
+// through the record set, every one read back by key, and deleted by id lists (IN batches of 50
+// and the full scan with a hash set); then 10,000 appends committed one by one. Prints the rates.
 #include <windows.h>
 #include <cstdio>
 #include "db/db_target_table.h"
@@ -30,7 +30,7 @@ int main()
     if (table.Create() != 0)
         return 1;
 
-    // Appends, one statement each (the driver commits each one), then the same in one transaction.
+    // Appends in one transaction (one INSERT and one key read-back each).
     DB_RECORDSET_CLASS* set = table.SelectAll(0);
     double t0 = Now();
     DB_MainDatabase.BeginTrans();
@@ -55,11 +55,11 @@ int main()
     t1 = Now();
     printf("key list %6ld keys      %7.2f s   %9.0f keys/s\n", n, t1 - t0, n / (t1 - t0));
 
-    const int kLookups = 2000;
+    const int kLookups = (int)n;
     t0 = Now();
     int found = 0;
     for (int i = 0; i < kLookups; i++)
-        found += table.SelectById(keys[(i * 7919) % n]) == 0;
+        found += table.SelectById(keys[(long long)i * 7919 % n]) == 0;
     t1 = Now();
     printf("by key   %6d lookups   %7.2f s   %9.0f lookups/s (found %d)\n", kLookups, t1 - t0, kLookups / (t1 - t0), found);
 
@@ -83,6 +83,19 @@ int main()
     printf("delete   %6d ids (scan with a hash set) %7.2f s   %9.0f ids/s\n", (int)rest.GetSize(), t1 - t0,
            rest.GetSize() / (t1 - t0));
     printf("left     %6ld records\n", table.CountAll());
+
+    // Appends with the driver committing each statement (no transaction).
+    set = table.SelectAll(0);
+    const int kSingle = 10000;
+    t0 = Now();
+    for (int i = 0; i < kSingle; i++) {
+        set->ValueOf("jyuusyo")->s.Format("大阪府%d", i);
+        set->ValueOf("fe_no")->l = i;
+        if (set->DB_AppendRecord(nullptr, "") != 0)
+            return 1;
+    }
+    t1 = Now();
+    printf("append   %6d records, one commit each %7.2f s   %9.0f records/s\n", kSingle, t1 - t0, kSingle / (t1 - t0));
     table.CloseCurrentSet();
     DB_MainDatabase.Close();
     DeleteFileA(path);

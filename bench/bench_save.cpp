@@ -163,20 +163,20 @@ int main()
     const int kRounds = 7;
     ROUNDS save, write, restore;
     bool same = true;
+    // The one that goes second meets the first one's pages still being written back: the order
+    // changes from round to round.
     for (int i = 0; i < kRounds; ++i) {
-        double t0 = Now();
-        if (SAVE_WriteFile(a.get(), path.c_str()) != 0) {
-            printf("bench_save: save failed\n");
-            return 1;
+        for (int k = 0; k < 2; ++k) {
+            bool saving = (k == 0) == (i % 2 == 0);
+            double t0 = Now();
+            bool ok = saving ? SAVE_WriteFile(a.get(), path.c_str()) == 0 : PlainWrite(plain, bytes);
+            double t = Now() - t0;
+            if (!ok) {
+                printf("bench_save: %s failed\n", saving ? "save" : "plain write");
+                return 1;
+            }
+            (saving ? save : write).t.push_back(t);
         }
-        double t1 = Now();
-        if (!PlainWrite(plain, bytes)) {
-            printf("bench_save: plain write failed\n");
-            return 1;
-        }
-        double t2 = Now();
-        save.t.push_back(t1 - t0);
-        write.t.push_back(t2 - t1);
     }
     for (int i = 0; i < 3; ++i) {
         std::unique_ptr<REGISTERED_DATA_CLASS> b(new REGISTERED_DATA_CLASS);
@@ -192,6 +192,10 @@ int main()
     }
 
     printf("bench_save: %ld points, file %.1f MB, %d rounds\n", kPoints, mb, kRounds);
+    printf("  rounds (save / plain write):");
+    for (int i = 0; i < kRounds; ++i)
+        printf(" %.3f/%.3f", save.t[(size_t)i], write.t[(size_t)i]);
+    printf("\n");
     PrintRounds("save", save, mb);
     PrintRounds("plain write", write, mb);
     printf("  save at %.0f %% of the plain write (medians; target at least 90 %%)\n",

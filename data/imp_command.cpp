@@ -18,8 +18,6 @@
 #include "ui/dlg_hooks.h"
 #include "ui/dlg_items.h"
 
-void (*IMP_DialogShownHook)(DLG_BASE_CLASS* dialog) = nullptr;
-
 namespace {
 
 struct KIND_CONTROL {
@@ -402,11 +400,8 @@ void IMP_ImportPointFiles()
     IMP_IMPORT_DIALOG* dialog = new IMP_IMPORT_DIALOG(&record, d);
     dialog->owner = APP_BoxOwner();
     int result = 0;
-    if (DLG_CreateModeless(dialog)) {
-        if (IMP_DialogShownHook)
-            IMP_DialogShownHook(dialog);
+    if (DLG_CreateModeless(dialog))
         result = DLG_RunInGraphicsLoop(dialog);
-    }
     delete dialog;
     if (result != 1)
         return;
@@ -527,11 +522,8 @@ void IMP_DeletePointLayers()
     DELETE_DIALOG* dialog = new DELETE_DIALOG(d);
     DLG_SetLayoutDefaults(dialog);
     int result = -1;
-    if (DLG_CreateLayoutModeless(dialog, "＜ 削除する点群レイヤを選択 ＞", APP_BoxOwner(), 9)) {
-        if (IMP_DialogShownHook)
-            IMP_DialogShownHook(dialog);
+    if (DLG_CreateLayoutModeless(dialog, "＜ 削除する点群レイヤを選択 ＞", APP_BoxOwner(), 9))
         result = DLG_RunInGraphicsLoop(dialog);
-    }
     delete dialog;
     if (result == -100) {
         IMP_RemoveAllPointLayers(d);

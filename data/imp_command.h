@@ -63,7 +63,3 @@ void IMP_RemovePointLayer(REGISTERED_DATA_CLASS* data, INT_PTR index);
 void IMP_RemoveAllPointLayers(REGISTERED_DATA_CLASS* data);
 // Resets the extent of all data and widens it by every layer (axes without data become 0.0).
 void DATA_RecomputeExtent(REGISTERED_DATA_CLASS* data);
-
-// Called when a command's dialog has been created and is about to be waited for (tests answer
-// the dialog through it in place of a person); null in the program.
-extern void (*IMP_DialogShownHook)(DLG_BASE_CLASS* dialog);

@@ -2,6 +2,7 @@
 #include <string.h>
 #include <string>
 #include "map2d/image_table.h"
+#include "map2d/layer_table.h"
 #include "sys/app_globals.h"
 #include "sys/msg_box.h"
 #include "sys/s_file.h"
@@ -174,6 +175,25 @@ void DESIGN_BASIS_CLASS::Capture()
     rasters.clear();
     for (const RASTER_FOLDER& f : IMAGE_Library.folders)
         rasters.push_back(DESIGN_RASTER_ENTRY{f.display0, f.display1, f.display2, f.display3, f.display4});
+    groups.clear();
+    if (LAYER_Table) {
+        for (INT_PTR g = 0; g < LAYER_Table->groups.GetSize(); g++) {
+            const LAYER_GROUP* lg = LAYER_Table->groups[g];
+            DESIGN_GROUP_ENTRY ge;
+            ge.shown = lg->shown;
+            for (INT_PTR l = 0; l < lg->layers.GetSize(); l++) {
+                const LAYER_RECORD* lr = lg->layers[l];
+                DESIGN_LAYER_ENTRY le;
+                le.shown = lr->shown;
+                le.attr1 = lr->attribute1;
+                le.attr2 = lr->attribute2;
+                for (INT_PTR v = 0; v < lr->levels.GetSize(); v++)
+                    le.levels.push_back(DESIGN_LEVEL_ENTRY{lr->levels[v].value1, lr->levels[v].value2, lr->levels[v].value3});
+                ge.layers.push_back(std::move(le));
+            }
+            groups.push_back(std::move(ge));
+        }
+    }
     const DESIGN_VIEW_STATE& v = DESIGN_ViewState;
     memcpy(slots, v.slots, sizeof slots);
     value1 = v.value1;
@@ -195,6 +215,26 @@ void DESIGN_BASIS_CLASS::Apply(int)
         f.display2 = e.v2;
         f.display3 = e.v3;
         f.display4 = e.v4;
+    }
+    if (LAYER_Table) {
+        // Entry by entry, for as many as both sides have.
+        for (size_t g = 0; g < groups.size() && g < (size_t)LAYER_Table->groups.GetSize(); g++) {
+            LAYER_GROUP* lg = LAYER_Table->groups[g];
+            const DESIGN_GROUP_ENTRY& ge = groups[g];
+            lg->shown = ge.shown;
+            for (size_t l = 0; l < ge.layers.size() && l < (size_t)lg->layers.GetSize(); l++) {
+                LAYER_RECORD* lr = lg->layers[l];
+                const DESIGN_LAYER_ENTRY& le = ge.layers[l];
+                lr->shown = le.shown;
+                lr->attribute1 = le.attr1;
+                lr->attribute2 = le.attr2;
+                for (size_t v = 0; v < le.levels.size() && v < (size_t)lr->levels.GetSize(); v++) {
+                    lr->levels[v].value1 = le.levels[v].v0;
+                    lr->levels[v].value2 = le.levels[v].v1;
+                    lr->levels[v].value3 = le.levels[v].v2;
+                }
+            }
+        }
     }
     DESIGN_VIEW_STATE& v = DESIGN_ViewState;
     memcpy(v.slots, slots, sizeof slots);

@@ -165,21 +165,21 @@ int GL3D_DrawPointLists(GL_VIEW_CLASS* v, int mode, const DXYZ* points, const un
             glEnableClientState(GL_COLOR_ARRAY);
             glColorPointer(3, GL_UNSIGNED_BYTE, 3, colours);
         }
+        // The lists lie one after the other in the index array: they are drawn together in
+        // chunks, so that a frame of many small cells is not one call and one flush per cell.
         const uint32_t chunk = v->settings.pointsPerCall > 0 ? (uint32_t)v->settings.pointsPerCall : 100000;
-        for (int L = 0; L < lists && !interrupted; ++L) {
-            const uint32_t a = offsets[L], b = offsets[L + 1];
-            for (uint32_t s = a; s < b && !interrupted; s += chunk) {
-                const uint32_t n = b - s < chunk ? b - s : chunk;
-                DrawIndexChunk(GL_POINTS, (GLsizei)n, indices + s);
-                if (mode != 1) {
-                    if (GL3D_InputPending(v))
-                        interrupted = 1;
-                    else if (timer)
-                        timer->Tick();
-                }
+        const uint32_t a = lists > 0 ? offsets[0] : 0, b = lists > 0 ? offsets[lists] : 0;
+        for (uint32_t s = a; s < b && !interrupted; s += chunk) {
+            const uint32_t n = b - s < chunk ? b - s : chunk;
+            DrawIndexChunk(GL_POINTS, (GLsizei)n, indices + s);
+            if (mode != 1) {
+                if (GL3D_InputPending(v))
+                    interrupted = 1;
+                else if (timer)
+                    timer->Tick();
             }
-            glFlush();
         }
+        glFlush();
         glDisableClientState(GL_COLOR_ARRAY);
         glDisableClientState(GL_VERTEX_ARRAY);
     } else {
@@ -301,6 +301,86 @@ long CollectLists(KEP_LIB_SUB_CLASS* lib, int level, const KEP_CAMERA_RECORD* ca
     return KEP_CollectVisibleTriangleLists(lib->KEP_GetManager(), level, cam, lists);
 }
 
+typedef std::vector<std::pair<const uint32_t*, long>> TRIANGLE_PARTS;
+
+// Skips the input check of a short list drawn between checks.
+struct QuietInput {
+    GL_VIEW_CLASS* v;
+    int saved;
+    bool quiet;
+    QuietInput(GL_VIEW_CLASS* view, bool q) : v(view), saved(view->outputFrame), quiet(q)
+    {
+        if (quiet)
+            v->outputFrame = 1;
+    }
+    ~QuietInput() { v->outputFrame = saved; }
+};
+
+// The cell lists of a TIN: with glMultiDrawElements many lists go in one call of at most the
+// triangles-per-call budget; otherwise list by list. Input is looked at after each call's worth.
+int DrawTriangleBatches(GL3D_VIEW_CLASS* v, int floats, int mode, int vStride, const void* vertices, int nStride,
+                        const void* normals, const TRIANGLE_PARTS& parts, GL3D_KEEP_ALIVE* timer)
+{
+    if (!v->settings.arrayTransfer || !GL3D_Ext.multiDrawElements) {
+        long sinceCheck = 0;
+        const long every = (long)(v->settings.trianglesPerCall > 0 ? v->settings.trianglesPerCall : 100000) * 3;
+        for (size_t k = 0; k < parts.size(); ++k) {
+            // Input is looked at inside a list's chunks, and between lists every call's worth.
+            QuietInput quiet(v, sinceCheck + parts[k].second < every && k + 1 < parts.size());
+            if (GL3D_DrawTriangleLists(v, floats, mode, vStride, vertices, 0, nullptr, nStride, normals,
+                                       parts[k].second, parts[k].first, timer))
+                return 1;
+            sinceCheck = quiet.quiet ? sinceCheck + parts[k].second : 0;
+        }
+        return 0;
+    }
+    const int element = floats ? 12 : 24;
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, floats ? GL_FLOAT : GL_DOUBLE, vStride == element ? 0 : vStride, vertices);
+    if (normals) {
+        glEnableClientState(GL_NORMAL_ARRAY);
+        glNormalPointer(GL_BYTE, nStride == 3 ? 0 : nStride, normals);
+    }
+    const long limit = (long)(v->settings.trianglesPerCall > 0 ? v->settings.trianglesPerCall : 100000) * 3;
+    std::vector<GLsizei> counts;
+    std::vector<const void*> starts;
+    int interrupted = 0;
+    size_t k = 0;
+    while (k < parts.size() && !interrupted) {
+        counts.clear();
+        starts.clear();
+        long batch = 0;
+        // A long list is split into chunks of the limit; short ones are gathered up to it.
+        while (k < parts.size() && batch < limit) {
+            const uint32_t* p = parts[k].first;
+            long n = parts[k].second;
+            long room = limit - batch;
+            if (n > room && batch > 0)
+                break;
+            while (n > limit) {
+                counts.push_back((GLsizei)limit);
+                starts.push_back(p);
+                p += limit;
+                n -= limit;
+            }
+            counts.push_back((GLsizei)n);
+            starts.push_back(p);
+            batch += n;
+            ++k;
+        }
+        GL3D_Ext.multiDrawElements(GL_TRIANGLES, counts.data(), GL_UNSIGNED_INT, starts.data(), (GLsizei)counts.size());
+        if (mode != 1) {
+            if (GL3D_InputPending(v))
+                interrupted = 1;
+            else if (timer)
+                timer->Tick();
+        }
+    }
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    return interrupted;
+}
+
 void DrawFrameLoops(KEP_LIB_SUB_CLASS* lib, double tx, double ty, double tz)
 {
     KEP_LIB_MANAGER_CLASS* m = lib->KEP_GetManager();
@@ -412,10 +492,7 @@ int GL3D_DrawTins(GL3D_VIEW_CLASS* v, int mode, double ox, double oy, double oz,
         glPolygonOffset(0.5f, 0.5f);
         glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
         Colour(style.surface);
-        int interrupted = 0;
-        for (size_t k = 0; k < parts.size() && !interrupted; ++k)
-            interrupted = GL3D_DrawTriangleLists(v, floats, mode, vStride, vertices, 0, nullptr, nStride,
-                                                 normals, parts[k].second, parts[k].first, timer);
+        int interrupted = DrawTriangleBatches(v, floats, mode, vStride, vertices, nStride, normals, parts, timer);
         glDisable(GL_POLYGON_OFFSET_FILL);
         glDepthFunc(GL_LESS);
         if (!interrupted && level == 0 && style.edges) {
@@ -423,9 +500,7 @@ int GL3D_DrawTins(GL3D_VIEW_CLASS* v, int mode, double ox, double oy, double oz,
             glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
             glLineWidth(d->tinPlan.tinLineWidth > 0 ? d->tinPlan.tinLineWidth : 1.0f);
             Colour(style.edge);
-            for (size_t k = 0; k < parts.size() && !interrupted; ++k)
-                interrupted = GL3D_DrawTriangleLists(v, floats, mode, vStride, vertices, 0, nullptr, nStride,
-                                                     nullptr, parts[k].second, parts[k].first, timer);
+            interrupted = DrawTriangleBatches(v, floats, mode, vStride, vertices, nStride, nullptr, parts, timer);
             glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
             glLineWidth(lineWidth);
         }

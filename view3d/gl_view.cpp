@@ -411,6 +411,9 @@ int GL3D_InputPending(GL_VIEW_CLASS* v)
 {
     if (!v->window || v->outputFrame)
         return 0;
+    // Nothing of those kinds in the queue at all: no need to look for each.
+    if (!(HIWORD(GetQueueStatus(QS_PAINT | QS_POSTMESSAGE | QS_MOUSEBUTTON)) & (QS_PAINT | QS_POSTMESSAGE | QS_MOUSEBUTTON)))
+        return 0;
     MSG m;
     for (UINT message : kInterruptMessages)
         if (PeekMessageA(&m, v->window, message, message, PM_NOREMOVE | PM_NOYIELD))
@@ -587,8 +590,12 @@ int GL3D_DrawFrame(GL_VIEW_CLASS* v, int mode, double viewAngle, double nearClip
         glEnable(GL_DEPTH_TEST);
         r = GL3D_DrawWithCamera(v, mode);
         if (r == 0) {
-            if (v->pixelFormat.dwFlags & PFD_DOUBLEBUFFER)
+            if (v->pixelFormat.dwFlags & PFD_DOUBLEBUFFER) {
                 SwapBuffers(v->dc);
+                // The frame covers the button bar's place where the platform does not clip it.
+                if (v->buttonBar)
+                    RedrawWindow(v->buttonBar, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+            }
             else
                 glFinish();
         }

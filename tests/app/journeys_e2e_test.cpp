@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <algorithm>
 #include <vector>
 #include "data/imp_command.h"
 #include "viewer_process.h"
@@ -15,8 +16,12 @@
 namespace {
 const char kImportCaption[] = "ランダムデータ入力条件設定";
 const char kImportChooser[] = "入力点群ﾌｧｲﾙを選択して下さい";
+const char kDeleteCaption[] = "＜ 削除する点群レイヤを選択 ＞";
 // Rows of the main menu, counted from 0.
-const int kImportRow = 1, kExitRow = 38;
+const int kImportRow = 1, kDeleteRow = 2, kSaveRow = 34, kRestoreRow = 35, kClearRow = 36, kExitRow = 38;
+const COLORREF kMagenta = RGB(255, 0, 255), kGreen = RGB(0, 160, 0), kOrange = RGB(255, 128, 0),
+               kSky = RGB(0, 128, 255);
+const COLORREF kHidden = 0xFF000000;  // a pixel of the pane covered by another window
 
 void WriteFileBytes(const std::string& path, const std::string& bytes)
 {
@@ -34,11 +39,12 @@ void Put(std::string& s, size_t at, T value)
 
 struct LasPoint {
     double x, y, z;
-    unsigned short r, g, b;
+    int r, g, b;  // 0..255
 };
 
-// A LAS 1.2 file of point format 2 (with colour), scale 0.001.
-std::string LasFile(const std::vector<LasPoint>& points)
+// A LAS 1.2 file of point format 2, scale 0.001; the colour fields hold colour x scale (257 for
+// 16-bit values, 1 for the 8-bit values that many writers put there).
+std::string LasFile(const std::vector<LasPoint>& points, int colourScale = 257)
 {
     const int header = 227, record = 26;
     std::string s(header + record * points.size(), '\0');
@@ -72,22 +78,92 @@ std::string LasFile(const std::vector<LasPoint>& points)
         Put<int>(s, at + 4, (int)lround(p.y * 1000));
         Put<int>(s, at + 8, (int)lround(p.z * 1000));
         Put<unsigned short>(s, at + 12, 1000);
-        Put<unsigned short>(s, at + 20, p.r);
-        Put<unsigned short>(s, at + 22, p.g);
-        Put<unsigned short>(s, at + 24, p.b);
+        Put<unsigned short>(s, at + 20, (unsigned short)(p.r * colourScale));
+        Put<unsigned short>(s, at + 22, (unsigned short)(p.g * colourScale));
+        Put<unsigned short>(s, at + 24, (unsigned short)(p.b * colourScale));
     }
     return s;
 }
 
 // A square grid of n x n points over [x0, x0 + size] x [y0, y0 + size], all of one colour.
-std::vector<LasPoint> Grid(double x0, double y0, double size, int n, unsigned short r, unsigned short g,
-                           unsigned short b)
+std::vector<LasPoint> Grid(double x0, double y0, double size, int n, COLORREF c)
 {
     std::vector<LasPoint> out;
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j)
-            out.push_back({x0 + size * i / (n - 1), y0 + size * j / (n - 1), 10.0 + (i + j) % 5, r, g, b});
+            out.push_back({x0 + size * i / (n - 1), y0 + size * j / (n - 1), 10.0 + (i + j) % 5, GetRValue(c),
+                           GetGValue(c), GetBValue(c)});
     return out;
+}
+
+std::string Number(double v)
+{
+    char text[32];
+    snprintf(text, sizeof text, "%.3f", v);
+    return text;
+}
+
+// A comma-separated text file with a header line: X,Y,Z,R,G,B.
+std::string TextFile(const std::vector<LasPoint>& points)
+{
+    std::string s = "X,Y,Z,R,G,B\r\n";
+    for (const LasPoint& p : points)
+        s += Number(p.x) + "," + Number(p.y) + "," + Number(p.z) + "," + std::to_string(p.r) + "," +
+             std::to_string(p.g) + "," + std::to_string(p.b) + "\r\n";
+    return s;
+}
+
+// A PTS file: the point count, then X Y Z I R G B per line.
+std::string PtsFile(const std::vector<LasPoint>& points)
+{
+    std::string s = std::to_string(points.size()) + "\r\n";
+    for (const LasPoint& p : points)
+        s += Number(p.x) + " " + Number(p.y) + " " + Number(p.z) + " 100 " + std::to_string(p.r) + " " +
+             std::to_string(p.g) + " " + std::to_string(p.b) + "\r\n";
+    return s;
+}
+
+// A PTX file of one scan: the grid size, the scanner position and axes, the transformation
+// (identity turned into a shift by the last line), then X Y Z I R G B in scanner coordinates.
+std::string PtxFile(const std::vector<LasPoint>& points, double shiftX, double shiftY)
+{
+    std::string s = std::to_string(points.size()) + "\r\n1\r\n";
+    s += "0 0 0\r\n1 0 0\r\n0 1 0\r\n0 0 1\r\n";
+    s += "1 0 0 0\r\n0 1 0 0\r\n0 0 1 0\r\n" + Number(shiftX) + " " + Number(shiftY) + " 0 1\r\n";
+    for (const LasPoint& p : points)
+        s += Number(p.x - shiftX) + " " + Number(p.y - shiftY) + " " + Number(p.z) + " 0.5 " + std::to_string(p.r) +
+             " " + std::to_string(p.g) + " " + std::to_string(p.b) + "\r\n";
+    return s;
+}
+
+// Whether two pictures show the same points: the pixels of the points' colours stand at the
+// same places, where neither picture was covered. Up to 5 % of them may differ (a window that
+// came or went between the capture and the check); a change of zoom, a lost or an added layer
+// moves or changes nearly all of them.
+::testing::AssertionResult SamePoints(const std::vector<COLORREF>& a, const std::vector<COLORREF>& b,
+                                      std::initializer_list<COLORREF> colours)
+{
+    if (a.size() != b.size())
+        return ::testing::AssertionFailure() << "the pane changed its size";
+    auto isPoint = [&](COLORREF c) {
+        for (COLORREF k : colours)
+            if (CountColour({c}, k) == 1)
+                return true;
+        return false;
+    };
+    size_t both = 0, either = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i] == kHidden || b[i] == kHidden)
+            continue;
+        bool pa = isPoint(a[i]), pb = isPoint(b[i]);
+        both += pa && pb && a[i] == b[i];
+        either += pa || pb;
+    }
+    if (either == 0)
+        return ::testing::AssertionFailure() << "no points in either picture";
+    if (both * 100 < either * 95)
+        return ::testing::AssertionFailure() << both << " of " << either << " point pixels agree";
+    return ::testing::AssertionSuccess();
 }
 
 class Journey : public ::testing::Test {
@@ -165,10 +241,100 @@ protected:
         ASSERT_TRUE(CommandEnded()) << "the import ends and the menu is usable again";
     }
 
+    // The drawing pane as the user sees it, without the graphics cursor: its pale cross lines
+    // (where the mouse pointer last stood) count as background.
+    // Pixels under a window of another program (the test programs share the display) are marked
+    // kHidden.
     std::vector<COLORREF> Picture()
     {
-        Sleep(300);  // the last redraw reaches the screen
-        return WindowPixels(DrawingPane(main));
+        // The drawing has ended when two looks a moment apart agree (a loaded machine draws slowly).
+        std::vector<COLORREF> last = Look();
+        for (int k = 0; k < 20; ++k) {
+            Sleep(250);
+            std::vector<COLORREF> now = Look();
+            if (now == last)
+                break;
+            last.swap(now);
+        }
+        return last;
+    }
+    std::vector<COLORREF> Look()
+    {
+        HWND pane = DrawingPane(main);
+        std::vector<RECT> covered = OtherWindows();
+        std::vector<COLORREF> pixels = WindowPixels(pane);
+        for (const RECT& r : OtherWindows())  // also those that went between the two looks
+            covered.push_back(r);
+        for (COLORREF& c : pixels)
+            if (GetRValue(c) >= 224 && GetGValue(c) >= 224 && GetBValue(c) >= 224)
+                c = RGB(255, 255, 255);
+        RECT client;
+        GetClientRect(pane, &client);
+        POINT origin = {0, 0};
+        ClientToScreen(pane, &origin);
+        for (const RECT& r : covered)
+            for (int y = std::max(0L, r.top - origin.y); y < std::min(client.bottom, r.bottom - origin.y); ++y)
+                for (int x = std::max(0L, r.left - origin.x); x < std::min(client.right, r.right - origin.x); ++x)
+                    pixels[(size_t)y * client.right + x] = kHidden;
+        return pixels;
+    }
+    // The screen rectangles of the visible top-level windows of other programs.
+    std::vector<RECT> OtherWindows()
+    {
+        struct Seen {
+            DWORD self;
+            HWND desktop;
+            std::vector<RECT> rects;
+        } seen = {v.Pid(), GetDesktopWindow(), {}};
+        EnumWindows(
+            [](HWND w, LPARAM lp) -> BOOL {
+                Seen* s = (Seen*)lp;
+                DWORD pid = 0;
+                GetWindowThreadProcessId(w, &pid);
+                RECT r;
+                if (pid != s->self && w != s->desktop && IsWindowVisible(w) && GetWindowRect(w, &r))
+                    s->rects.push_back(r);
+                return TRUE;
+            },
+            (LPARAM)&seen);
+        return seen.rects;
+    }
+
+    // The layer names that the deletion dialog lists; the dialog is left with " 中 止 ".
+    std::vector<std::string> LayerNames()
+    {
+        HWND dialog = OpenDialog(kDeleteRow, kDeleteCaption);
+        if (!dialog)
+            return {"(no deletion dialog)"};
+        std::vector<std::string> names = ListEntries(ControlOfClass(dialog, "ListBox"));
+        PressButton(dialog, GetDlgCtrlID(ControlByText(dialog, " 中 止 ")));
+        EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); })) << " 中 止  ends the deletion dialog";
+        EXPECT_TRUE(CommandEnded());
+        return names;
+    }
+
+    // A message box of the caption: its text, answered with the button.
+    std::string AnswerBox(const char* caption, int button = IDOK)
+    {
+        HWND box = v.WaitBox(caption);
+        if (!box)
+            return "(no box " + std::string(caption) + ")";
+        std::string text = v.BoxText(box);
+        v.Answer(box, button);
+        WaitFor([&] { return !IsWindow(box); });
+        return text;
+    }
+
+    // A command row that answers with a message box: its text.
+    std::string BoxOfRow(int row, const char* caption, int button = IDOK)
+    {
+        HWND box = ClickRowForBox(v, Menu(), row, caption);
+        if (!box)
+            return "(no box " + std::string(caption) + ")";
+        std::string text = v.BoxText(box);
+        v.Answer(box, button);
+        WaitFor([&] { return !IsWindow(box); });
+        return text;
     }
 
     void Exit()
@@ -182,11 +348,13 @@ protected:
 
 }  // namespace
 
-TEST_F(Journey, ImportsAColouredLasFileIntoANewLayer)
+
+TEST_F(Journey, ImportsLasTextPtsAndPtxFilesIntoNewAddedAndReplacedLayers)
 {
-    const COLORREF magenta = RGB(255, 0, 255);
-    EXPECT_EQ(0, CountColour(Picture(), magenta)) << "nothing magenta before the import";
-    WriteFileBytes(File("colour.las"), LasFile(Grid(1000, 2000, 100, 21, 65535, 0, 65535)));
+    EXPECT_EQ(0, CountColour(Picture(), kMagenta)) << "nothing magenta before the import";
+
+    // A coloured LAS file into a new layer.
+    WriteFileBytes(File("colour.las"), LasFile(Grid(1000, 2000, 100, 21, kMagenta)));
     HWND dialog = FillImport(File("colour.las"));
     ASSERT_TRUE(dialog != NULL) << "the import dialog shows";
     EXPECT_TRUE(IsChecked(dialog, IMP_ID_LAS)) << "a .las file selects LAS";
@@ -195,7 +363,275 @@ TEST_F(Journey, ImportsAColouredLasFileIntoANewLayer)
     std::vector<COLORREF> shown = Picture();
     CreateDirectoryA("..\\artefacts", NULL);
     SaveScreen("..\\artefacts\\journey_las.bmp");
-    EXPECT_GE(CountColour(shown, magenta), 21 * 21 / 2) << "the points are drawn in their file colour";
+    EXPECT_GE(CountColour(shown, kMagenta), 21 * 21 * 9 / 10) << "the points are drawn in their file colour";
+
+    // A text file with a header line, added to that layer: the header line is skipped.
+    WriteFileBytes(File("header.txt"), TextFile(Grid(1120, 2000, 100, 21, kGreen)));
+    dialog = FillImport(File("header.txt"), 1, 0, "1");
+    ASSERT_TRUE(dialog != NULL);
+    EXPECT_TRUE(IsChecked(dialog, IMP_ID_TEXT));
+    EXPECT_EQ("X,Y,Z,R,G,B", ControlText(dialog, IMP_ID_FORMAT)) << "six columns in the preview";
+    EXPECT_NE(std::string::npos, ControlText(dialog, IMP_ID_PREVIEW).find("X,Y,Z,R,G,B\r\n")) << "the preview shows the file";
+    RunImport(dialog);
+    EXPECT_EQ(std::vector<std::string>{"colour"}, LayerNames()) << "added to the layer: no new layer";
+    shown = Picture();
+    EXPECT_GE(CountColour(shown, kGreen), 21 * 21 * 9 / 10) << "the text points are drawn";
+    EXPECT_GE(CountColour(shown, kMagenta), 21 * 21 * 9 / 10) << "the LAS points stay";
+
+    // A PTS file replacing that layer: the LAS and the text points go.
+    WriteFileBytes(File("replace.pts"), PtsFile(Grid(1000, 2000, 100, 21, kOrange)));
+    dialog = FillImport(File("replace.pts"), 2, 0);
+    ASSERT_TRUE(dialog != NULL);
+    EXPECT_TRUE(IsChecked(dialog, IMP_ID_PTS));
+    RunImport(dialog);
+    shown = Picture();
+    EXPECT_GE(CountColour(shown, kOrange), 21 * 21 * 9 / 10) << "the PTS points are drawn";
+    EXPECT_EQ(0, CountColour(shown, kMagenta)) << "the replaced points are gone";
+    EXPECT_EQ(0, CountColour(shown, kGreen)) << "the replaced points are gone";
+
+    // A PTX scan into a new layer, placed by its transformation.
+    WriteFileBytes(File("scan.ptx"), PtxFile(Grid(1120, 2000, 100, 21, kSky), 1100, 2000));
+    dialog = FillImport(File("scan.ptx"));
+    ASSERT_TRUE(dialog != NULL);
+    EXPECT_TRUE(IsChecked(dialog, IMP_ID_PTX));
+    RunImport(dialog);
+    shown = Picture();
+    SaveScreen("..\\artefacts\\journey_four_kinds.bmp");
+    EXPECT_GE(CountColour(shown, kSky), 21 * 21 * 9 / 10) << "the PTX points are drawn";
+    EXPECT_GE(CountColour(shown, kOrange), 21 * 21 * 9 / 10) << "the other layer stays";
+    EXPECT_EQ((std::vector<std::string>{"colour", "scan"}), LayerNames());
+    Exit();
+}
+
+TEST_F(Journey, ADamagedFileIsReportedAndLeavesTheLayersAsTheyWere)
+{
+    WriteFileBytes(File("good.las"), LasFile(Grid(1000, 2000, 100, 21, kMagenta)));
+    RunImport(FillImport(File("good.las")));
+    const std::vector<COLORREF> before = Picture();
+    ASSERT_GE(CountColour(before, kMagenta), 21 * 21 * 9 / 10);
+
+    struct Damaged {
+        const char* name;
+        std::string bytes;
+        int mode;  // new layer or replacing the good one
+        const char* caption;
+        const char* text;  // the start of the reader's message
+    } cases[] = {
+        {"broken.txt", "1000.0,2000.0,10.0\r\n1001.0,2001.0,x\r\n", 0, "入力データエラー",
+         "ファイルから入力したデータに誤りがあります。\n\n行番号: 2"},
+        {"broken.las", std::string("LASF") + std::string(60, '\0'), 0, "Error", "ヘッダー部を入力できません"},
+        {"broken2.txt", "1000.0,2000.0,10.0\r\ny,2001.0,11.0\r\n", 2, "入力データエラー",
+         "ファイルから入力したデータに誤りがあります。\n\n行番号: 2"},
+    };
+    for (const Damaged& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFileBytes(File(c.name), c.bytes);
+        HWND dialog = FillImport(File(c.name), c.mode, 0);
+        ASSERT_TRUE(dialog != NULL);
+        PressButton(dialog, IMP_ID_RUN);
+        HWND box = v.WaitBox(c.caption);
+        ASSERT_TRUE(box != NULL) << "the reader says what is wrong";
+        EXPECT_EQ(0u, v.BoxText(box).rfind(c.text, 0)) << v.BoxText(box);
+        v.Answer(box, IDOK);
+        // Whatever else the registration reports is answered as a user would.
+        for (int more = 0; more < 3 && WaitFor([&] { return v.AnyBox() != NULL; }, 1500); ++more)
+            if (HWND other = v.AnyBox())
+                v.Answer(other, IDOK);
+        ASSERT_TRUE(CommandEnded());
+        EXPECT_EQ(std::vector<std::string>{"good"}, LayerNames()) << "no layer added or lost";
+        ::testing::AssertionResult same = SamePoints(Picture(), before, {kMagenta});
+        if (!same)
+            SaveScreen("..\\artefacts\\journey_damaged.bmp");
+        EXPECT_TRUE(same) << "the picture is unchanged";
+    }
+    Exit();
+}
+
+TEST_F(Journey, DeletesTheSelectedLayerAfterAskingFirst)
+{
+    WriteFileBytes(File("first.las"), LasFile(Grid(1000, 2000, 100, 21, kMagenta)));
+    WriteFileBytes(File("second.las"), LasFile(Grid(1120, 2000, 100, 21, kSky)));
+    RunImport(FillImport(File("first.las")));
+    RunImport(FillImport(File("second.las")));
+    ASSERT_EQ((std::vector<std::string>{"first", "second"}), LayerNames());
+
+    // No to the question keeps the dialog and the layers.
+    HWND dialog = OpenDialog(kDeleteRow, kDeleteCaption);
+    ASSERT_TRUE(dialog != NULL);
+    HWND list = ControlOfClass(dialog, "ListBox");
+    SendMessageA(list, LB_SETCURSEL, 0, 0);
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(list), LBN_SELCHANGE), (LPARAM)list);
+    const int selectedOnly = GetDlgCtrlID(ControlByText(dialog, "選択レイヤのみ削除"));
+    PressButton(dialog, selectedOnly);
+    EXPECT_EQ("選択された点群レイヤを削除します", AnswerBox("確認", IDNO));
+    ASSERT_TRUE(IsWindow(dialog) && IsWindowVisible(dialog)) << "No keeps the dialog open";
+
+    PressButton(dialog, selectedOnly);
+    EXPECT_EQ("選択された点群レイヤを削除します", AnswerBox("確認", IDYES));
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }));
+    ASSERT_TRUE(CommandEnded());
+    std::vector<COLORREF> shown = Picture();
+    EXPECT_EQ(0, CountColour(shown, kMagenta)) << "the deleted layer is not drawn";
+    EXPECT_GE(CountColour(shown, kSky), 21 * 21 * 9 / 10) << "the other layer is";
+    EXPECT_EQ(std::vector<std::string>{"second"}, LayerNames());
+
+    // 全レイヤを削除 empties the picture; with no layer the command says so.
+    dialog = OpenDialog(kDeleteRow, kDeleteCaption);
+    ASSERT_TRUE(dialog != NULL);
+    PressButton(dialog, GetDlgCtrlID(ControlByText(dialog, "全レイヤを削除")));
+    EXPECT_EQ("全ての点群レイヤを削除します", AnswerBox("確認", IDYES));
+    ASSERT_TRUE(CommandEnded());
+    EXPECT_EQ(0, CountColour(Picture(), kSky));
+    EXPECT_EQ("点群レイヤは登録されていません", BoxOfRow(kDeleteRow, "処理不能"));
+    ASSERT_TRUE(CommandEnded());
+    Exit();
+}
+
+TEST_F(Journey, SavesClearsAllAndRestoresThePicture)
+{
+    WriteFileBytes(File("site.las"), LasFile(Grid(1000, 2000, 100, 21, kMagenta)));
+    RunImport(FillImport(File("site.las")));
+    WriteFileBytes(File("more.pts"), PtsFile(Grid(1120, 2000, 100, 21, kOrange)));
+    RunImport(FillImport(File("more.pts")));
+    const std::vector<COLORREF> saved = Picture();
+    ASSERT_GE(CountColour(saved, kMagenta), 21 * 21 * 9 / 10);
+    ASSERT_GE(CountColour(saved, kOrange), 21 * 21 * 9 / 10);
+
+    // ﾃﾞｰﾀの保存: the save chooser, then the file.
+    const std::string path = File("state.rvd");
+    bool chooser = false;
+    for (int attempt = 0; attempt < 6 && !chooser; ++attempt) {
+        ClickRow(Menu(), kSaveRow);
+        chooser = v.WaitDialog("出力ファイル選択", 2500) != NULL;
+    }
+    ASSERT_TRUE(chooser) << "the save command asks for the file";
+    ASSERT_TRUE(ChooseFile(v, "出力ファイル選択", path));
+    ASSERT_TRUE(CommandEnded());
+    WIN32_FILE_ATTRIBUTE_DATA info = {};
+    ASSERT_TRUE(GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &info)) << "the save file is written";
+    EXPECT_GT(info.nFileSizeLow, 2u * 21 * 21 * 24) << "it holds the points";
+    std::string bytes(info.nFileSizeLow, '\0');
+    FILE* f = fopen(path.c_str(), "rb");
+    ASSERT_TRUE(f != nullptr);
+    bytes.resize(fread(&bytes[0], 1, bytes.size(), f));
+    fclose(f);
+    EXPECT_NE(std::string::npos, bytes.find("site")) << "and the layer names";
+    EXPECT_NE(std::string::npos, bytes.find("more"));
+
+    // 完全初期化 asks, then empties the picture.
+    EXPECT_EQ("登録されている全てのデータを完全に消去します\n実行してよろしいですか？", BoxOfRow(kClearRow, "確認", IDYES));
+    ASSERT_TRUE(CommandEnded());
+    std::vector<COLORREF> cleared = Picture();
+    EXPECT_EQ(0, CountColour(cleared, kMagenta));
+    EXPECT_EQ(0, CountColour(cleared, kOrange));
+    EXPECT_EQ("点群レイヤは登録されていません", BoxOfRow(kDeleteRow, "処理不能")) << "no layer is left";
+    ASSERT_TRUE(CommandEnded());
+
+    // ﾃﾞｰﾀの復元 brings the same picture back.
+    chooser = false;
+    for (int attempt = 0; attempt < 6 && !chooser; ++attempt) {
+        ClickRow(Menu(), kRestoreRow);
+        chooser = v.WaitDialog("登録する保存ファイルの選択", 2500) != NULL;
+    }
+    ASSERT_TRUE(chooser) << "the restore command asks for the file";
+    ASSERT_TRUE(ChooseFile(v, "登録する保存ファイルの選択", path));
+    ASSERT_TRUE(CommandEnded());
+    std::vector<COLORREF> restored = Picture();
+    SaveScreen("..\\artefacts\\journey_restored.bmp");
+    EXPECT_TRUE(SamePoints(restored, saved, {kMagenta, kOrange})) << "the restored picture is the saved one";
+    EXPECT_EQ((std::vector<std::string>{"site", "more"}), LayerNames());
+    Exit();
+}
+
+TEST_F(Journey, EscAndTheCloseBoxEndADialogAndTheCloseBoxEndsTheProgram)
+{
+    HWND dialog = OpenDialog(kImportRow, kImportCaption);
+    ASSERT_TRUE(dialog != NULL);
+    PressKey(dialog, VK_ESCAPE);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); })) << "Esc cancels the dialog";
+    ASSERT_TRUE(CommandEnded()) << "and the command ends";
+
+    dialog = OpenDialog(kImportRow, kImportCaption);
+    ASSERT_TRUE(dialog != NULL);
+    PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); })) << "the close box cancels the dialog";
+    ASSERT_TRUE(CommandEnded());
+
+    // 中　止 too; and the close box of the main window asks before the program ends.
+    dialog = OpenDialog(kImportRow, kImportCaption);
+    ASSERT_TRUE(dialog != NULL);
+    PressButton(dialog, IMP_ID_STOP);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }));
+    ASSERT_TRUE(CommandEnded());
+    PostMessageA(main, WM_SYSCOMMAND, SC_CLOSE, 0);
+    HWND box = v.WaitBox("終了確認");
+    ASSERT_TRUE(box != NULL) << "the main window's close box works once the command has ended";
+    v.Answer(box, IDYES);
+    EXPECT_EQ(0, v.WaitExit());
+}
+
+// Every command row whose part is not built yet says so, and the program stays usable: after
+// each answer the menu is enabled again and the next row runs.
+TEST_F(Journey, RowsNotBuiltYetAnswerWithTheirMessageAndLeaveTheProgramUsable)
+{
+    struct Row {
+        int row;
+        int subRow;  // -1: the main menu row is the command
+        const char* caption;
+        const char* name;  // the command's name in its message
+    } rows[] = {
+        {3, -1, "確認", "点群 表示条件"},     {4, -1, "確認", "点の情報"},
+        {5, -1, "確認", "ﾚｲﾔ 情報"},          {8, -1, "確認", "面データ 登録"},
+        {9, -1, "確認", "面データ 削除"},     {10, -1, "確認", "面データ 表示条件"},
+        {15, -1, "確認", "SPW計算"},          {16, -1, "確認", "管理断面 表示条件"},
+        {19, -1, "確認", "立会点 登録"},      {20, -1, "確認", "立会点 削除"},
+        {21, -1, "確認", "立会点 属性情報"},  {22, -1, "確認", "立会点 表示条件"},
+        {25, -1, "確認", "方向反転"},         {26, 0, "確認", "管理断面"},
+        {26, 1, "確認", "管理断面"},          {27, 0, "確認", "任意断面"},
+        {27, 1, "確認", "任意断面"},          {27, 2, "確認", "任意断面"},
+        {28, -1, "確認", "立会断面"},         {32, 0, "確認", "距 離"},
+        {32, 1, "確認", "面 積"},             {37, 0, "確認", "規格値設定と評価実行"},
+        {37, 1, "確認", "判例表示"},
+    };
+    bool previousSub = false;
+    for (const Row& r : rows) {
+        SCOPED_TRACE("row " + std::to_string(r.row) + " / " + std::to_string(r.subRow));
+        HWND menu = Menu();
+        if (r.subRow >= 0) {
+            // Press the main row: its sub-menu opens beside the main menu, in place of one that
+            // stands open again after the last command.
+            if (previousSub)
+                WaitFor([&] { return MenuWindows(main).size() == 2; }, 2000);
+            HWND before = MenuWindows(main).size() == 2 ? MenuWindows(main)[1] : NULL;
+            auto opened = [&] { return MenuWindows(main).size() == 2 && MenuWindows(main)[1] != before; };
+            for (int attempt = 0; attempt < 6 && !opened(); ++attempt) {
+                ClickRow(Menu(), r.row);
+                WaitFor(opened, 2500);
+            }
+            ASSERT_TRUE(WaitFor(opened)) << "the sub-menu opens";
+        }
+        // The row is pressed again until its box shows; a sub-menu is looked up anew each time.
+        HWND box = NULL;
+        for (int attempt = 0; attempt < 6 && !box; ++attempt) {
+            if (r.subRow >= 0) {
+                WaitFor([&] { return MenuWindows(main).size() == 2; }, 2000);
+                std::vector<HWND> menus = MenuWindows(main);
+                menu = menus.size() == 2 ? menus[1] : menus[0];
+            }
+            ClickRow(menu, r.subRow >= 0 ? r.subRow : r.row);
+            box = v.WaitBox(r.caption, 2500);
+        }
+        ASSERT_TRUE(box != NULL) << "the row answers";
+        EXPECT_EQ("[ " + std::string(r.name) + " ]\n\nこの機能はまだ利用できません。", v.BoxText(box));
+        v.Answer(box, IDOK);
+        ASSERT_TRUE(CommandEnded()) << "the menu is usable again";
+        previousSub = r.subRow >= 0;
+    }
+    // Still usable: a real command runs.
+    HWND dialog = OpenDialog(kImportRow, kImportCaption);
+    ASSERT_TRUE(dialog != NULL);
+    PressButton(dialog, IMP_ID_STOP);
+    ASSERT_TRUE(CommandEnded());
     Exit();
 }
 
@@ -203,7 +639,7 @@ TEST_F(Journey, ImportsALasFileOfEightBitColoursInThoseColours)
 {
     // Many writers put 8-bit values into the 16-bit colour fields: 255 is then full magenta.
     const COLORREF magenta = RGB(255, 0, 255);
-    WriteFileBytes(File("eight.las"), LasFile(Grid(1000, 2000, 100, 21, 255, 0, 255)));
+    WriteFileBytes(File("eight.las"), LasFile(Grid(1000, 2000, 100, 21, RGB(255, 0, 255)), 1));
     HWND dialog = FillImport(File("eight.las"));
     ASSERT_TRUE(dialog != NULL) << "the import dialog shows";
     RunImport(dialog);
@@ -215,7 +651,7 @@ TEST_F(Journey, ImportsALasFileOfEightBitColoursInThoseColours)
 
 TEST_F(Journey, RefusesACompressedLasFileSayingSo)
 {
-    std::string laz = LasFile(Grid(1000, 2000, 100, 5, 65535, 0, 65535));
+    std::string laz = LasFile(Grid(1000, 2000, 100, 5, kMagenta));
     laz[104] = (char)(2 | 0x80);  // LASzip marks its point block so
     WriteFileBytes(File("scan.laz"), laz);
     HWND dialog = FillImport(File("scan.laz"));

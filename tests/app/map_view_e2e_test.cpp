@@ -722,3 +722,34 @@ TEST_F(MapView, HeldF1ShowsTheMagnifierAroundTheCursorAndF4HidesIt)
     EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(magnifier); })) << "F4 hides it";
     Exit();
 }
+
+TEST_F(MapView, ATypedPositionThatIsNoNumberIsRefusedAndTheViewStays)
+{
+    WORLD all = ViewAll();
+    StartCommand(kMove);
+    for (const char* typed : {"abc,12", "BL/x,y"}) {
+        for (const char* c = typed; *c; ++c)
+            PostMessageA(main, WM_CHAR, (WPARAM)(unsigned char)*c, 0);
+        PostMessageA(main, WM_KEYDOWN, VK_RETURN, 0);
+        PostMessageA(main, WM_CHAR, 13, 0);
+        HWND box = v.WaitBox("禁止", 8000);
+        ASSERT_TRUE(box != NULL) << typed << " is refused with a message";
+        EXPECT_NE(std::string::npos, v.BoxText(box).find("数値変換できません")) << v.BoxText(box);
+        v.Answer(box, IDOK);
+        EXPECT_TRUE(WaitFor([&] { return !IsWindow(box); }));
+        WaitIdle();
+    }
+    EXPECT_TRUE(NoNewWorld(5)) << "the view is unchanged";
+    // The command asks again and still moves by a pick.
+    RECT rc;
+    GetClientRect(Window(1), &rc);
+    Pick(1, rc.right / 2, rc.bottom / 2);
+    Pick(1, rc.right / 2, rc.bottom / 4);
+    WORLD moved = {};
+    ASSERT_TRUE(NextWorld(5, &moved));
+    EXPECT_NEAR(all.Width(), moved.Width(), 1e-6);
+    EXPECT_LT(moved.Cy(), all.Cy()) << "moved down: what lay at the centre lies higher up";
+    Esc();
+    EXPECT_TRUE(Idle());
+    Exit();
+}

@@ -148,7 +148,14 @@ HWND ViewerProcess::WaitBox(const std::string& caption, unsigned timeoutMs)
 
 bool ViewerProcess::HasFocus(HWND dialog)
 {
-    if (GetForegroundWindow() != dialog)
+    HWND front = GetForegroundWindow();
+    DWORD frontProcess = 0;
+    GetWindowThreadProcessId(front, &frontProcess);
+    // Other test programs share the display and may take the front meanwhile: only a window of
+    // this program in front of the dialog is a fault.
+    if (front && frontProcess != pi_.dwProcessId)
+        return true;
+    if (front != dialog)
         return false;
     GUITHREADINFO info = {};
     info.cbSize = sizeof info;
@@ -352,6 +359,48 @@ std::string ControlText(HWND dialog, int id)
     SendMessageA(c, WM_GETTEXT, (WPARAM)(n + 1), (LPARAM)&text[0]);
     text.resize(strlen(text.c_str()));
     return text;
+}
+
+HWND ControlByText(HWND dialog, const std::string& text)
+{
+    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+        if (WindowTitle(c) == text)
+            return c;
+    return NULL;
+}
+
+HWND ControlOfClass(HWND dialog, const char* className)
+{
+    std::vector<HWND> found = ChildrenOfClass(dialog, className);
+    return found.empty() ? NULL : found[0];
+}
+
+void PressKey(HWND dialog, UINT vk)
+{
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    GetGUIThreadInfo(GetWindowThreadProcessId(dialog, NULL), &info);
+    HWND target = info.hwndFocus ? info.hwndFocus : dialog;
+    const UINT scan = MapVirtualKeyA(vk, 0);
+    PostMessageA(target, WM_KEYDOWN, vk, 1 | scan << 16);
+    PostMessageA(target, WM_KEYUP, vk, 1 | scan << 16 | 3u << 30);
+}
+
+std::vector<std::string> ListEntries(HWND list)
+{
+    std::vector<std::string> out;
+    int n = (int)SendMessageA(list, LB_GETCOUNT, 0, 0);
+    for (int i = 0; i < n; ++i) {
+        // Asked in UTF-16: the text comes back across processes without a code page in between.
+        wchar_t wide[512] = L"";
+        int len = (int)SendMessageW(list, LB_GETTEXTLEN, i, 0);
+        if (len >= 0 && len < 512)
+            SendMessageW(list, LB_GETTEXT, i, (LPARAM)wide);
+        char text[1024] = "";
+        WideCharToMultiByte(CP_ACP, 0, wide, -1, text, sizeof text, NULL, NULL);
+        out.push_back(text);
+    }
+    return out;
 }
 
 bool IsChecked(HWND dialog, int id) { return SendMessageA(GetDlgItem(dialog, id), BM_GETCHECK, 0, 0) == BST_CHECKED; }

@@ -18,7 +18,8 @@ public:
     HWND WaitBox(const std::string& caption, unsigned timeoutMs = 20000);
     // The same for a dialog a command opens: null unless it becomes visible within the time-out.
     HWND WaitDialog(const std::string& caption, unsigned timeoutMs = 20000) { return WaitBox(caption, timeoutMs); }
-    // Whether the dialog is the foreground window and the keyboard focus lies inside it.
+    // Whether the dialog is the foreground window and the keyboard focus lies inside it (also
+    // true while another program's window is in front: the test programs share the display).
     bool HasFocus(HWND dialog);
     // Any visible dialog or message box of the process (null when none).
     HWND AnyBox();
@@ -60,6 +61,13 @@ void TypeText(HWND dialog, int id, const std::string& text);
 // Picks an entry of a drop-down list (CBN_SELCHANGE).
 void PickEntry(HWND dialog, int id, int index);
 std::string ControlText(HWND dialog, int id);
+// A control of the dialog by its text, or the first of a window class; null when none.
+HWND ControlByText(HWND dialog, const std::string& text);
+HWND ControlOfClass(HWND dialog, const char* className);
+// Posts the key to the window that has the keyboard focus in the dialog's thread.
+void PressKey(HWND dialog, UINT vk);
+// The entries of a list box.
+std::vector<std::string> ListEntries(HWND list);
 bool IsChecked(HWND dialog, int id);
 // Answers an open-file or save-file chooser of the caption with a path; false when it never shows
 // or does not close.

@@ -1,5 +1,6 @@
 // The import command run as a person runs it: the file chooser answers with a file, the dialog
-// is filled through its controls and 入力実行 is pressed through its message path.
+// is found once it is visible, filled through its controls and 入力実行 is pressed through its
+// message path.
 #pragma once
 #include <functional>
 #include <string>
@@ -23,11 +24,53 @@ BOOL WINAPI FakeOpen(LPOPENFILENAMEA ofn)
     return TRUE;
 }
 
+// The user's side of a command's dialog: a timer of the test thread that fires inside the
+// dialog's wait, finds the dialog the command opened once it is visible and answers it through
+// its controls. A dialog that stays invisible fails the test and is ended, so the wait returns.
 std::function<void(DLG_BASE_CLASS*)> g_answer;
-void Answer(DLG_BASE_CLASS* d)
+HWND g_answered = NULL;
+DWORD g_hiddenSince = 0;
+void CALLBACK AnswerVisibleDialog(HWND, UINT, UINT_PTR, DWORD)
 {
-    if (g_answer)
-        g_answer(d);
+    if (g_answered && !IsWindow(g_answered))
+        g_answered = NULL;
+    for (int i = DLG_GetOpenCount() - 1; i >= 0; --i) {
+        const DLG_OPEN_ENTRY* e = DLG_GetOpenEntry(i);
+        DLG_BASE_CLASS* d = e ? e->dialog : nullptr;
+        if (!d || !d->modeless || !d->window || d->window == g_answered || GetParent(d->window))
+            continue;
+        if (!IsWindowVisible(d->window)) {
+            if (!g_hiddenSince)
+                g_hiddenSince = GetTickCount();
+            else if (GetTickCount() - g_hiddenSince > 3000) {
+                ADD_FAILURE() << "the command's dialog never becomes visible";
+                g_hiddenSince = 0;
+                DLG_End(d, 0);
+            }
+            return;
+        }
+        g_hiddenSince = 0;
+        g_answered = d->window;
+        if (g_answer)
+            g_answer(d);
+        else
+            DLG_End(d, 0);
+        return;
+    }
+}
+
+// An entry picked in a drop-down list, reported by the list to its dialog.
+void Pick(DLG_BASE_CLASS* d, int id, int index)
+{
+    HWND combo = GetDlgItem(d->window, id);
+    SendMessageA(combo, CB_SETCURSEL, (WPARAM)index, 0);
+    SendMessageA(d->window, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), (LPARAM)combo);
+}
+
+// A button press as the button reports it to its dialog.
+void Click(DLG_BASE_CLASS* d, int id)
+{
+    SendMessageA(d->window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)GetDlgItem(d->window, id));
 }
 
 class CommandTest : public ::testing::Test {
@@ -36,14 +79,17 @@ protected:
     FakeMessageBoxes boxes;
     REGISTERED_DATA_CLASS data;
     SeamOverride<BOOL(WINAPI*)(LPOPENFILENAMEA)> open{SEAM_GetOpenFileNameA, FakeOpen};
+    UINT_PTR timer = 0;
     void SetUp() override
     {
         DATA_Registered = &data;
-        IMP_DialogShownHook = Answer;
+        g_answered = NULL;
+        g_hiddenSince = 0;
+        timer = SetTimer(NULL, 0, 20, AnswerVisibleDialog);
     }
     void TearDown() override
     {
-        IMP_DialogShownHook = nullptr;
+        KillTimer(NULL, timer);
         g_answer = nullptr;
         g_chosenFile.clear();
         DATA_Registered = nullptr;
@@ -56,7 +102,7 @@ protected:
         g_chosenFile = file;
         g_answer = [adjust](DLG_BASE_CLASS* d) {
             IMP_IMPORT_DIALOG* dlg = Import(d);
-            dlg->OnButtonClicked(IMP_ID_SELECT);
+            Click(dlg, IMP_ID_SELECT);
             if (adjust)
                 adjust(dlg);
             // Through the dialog's own message path, as a click would come.

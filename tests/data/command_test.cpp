@@ -87,9 +87,7 @@ TEST_F(CommandTest, ReplaceThatFailsKeepsTheLayersPoints)
     RunImport(good);
     ASSERT_EQ(data.pointLayers.GetSize(), 1);
     RunImport(bad, [](IMP_IMPORT_DIALOG* d) {
-        unsigned char replace = 2;
-        DLG_SetItemValue(d, DLG_TYPE_U8, IMP_ID_MODE, &replace);
-        d->OnComboSelChange(IMP_ID_MODE);
+        Pick(d, IMP_ID_MODE, 2);  // replace
         EXPECT_EQ(d->record->mode, 2);
         EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d->window, IMP_ID_LAYER_NAME)));
         EXPECT_TRUE(IsWindowEnabled(GetDlgItem(d->window, IMP_ID_LAYER_LIST)));
@@ -103,9 +101,7 @@ TEST_F(CommandTest, AddModeWithoutLayersFallsBackToNewLayerMode)
     std::string p = dir.Path("p.txt");
     WriteBytes(p, "1,1,1\n");
     RunImport(p, [&](IMP_IMPORT_DIALOG* d) {
-        unsigned char add = 1;
-        DLG_SetItemValue(d, DLG_TYPE_U8, IMP_ID_MODE, &add);
-        d->OnComboSelChange(IMP_ID_MODE);
+        Pick(d, IMP_ID_MODE, 1);  // add
         EXPECT_EQ(d->record->mode, 0);
         EXPECT_EQ(LastText(), "点群レイヤは登録されていません\n新規登録モードを指定して下さい");
     });
@@ -130,19 +126,19 @@ TEST_F(CommandTest, OkCheckKeepsTheDialogOpenUntilAFileAndFormatAreGiven)
     WriteBytes(p, "1,1,1\n");
     g_answer = [&](DLG_BASE_CLASS* dlg) {
         IMP_IMPORT_DIALOG* d = Import(dlg);
-        d->OnButtonClicked(IMP_ID_RUN);
+        Click(d, IMP_ID_RUN);
         EXPECT_EQ(LastText(), "ﾌｧｲﾙが選択されていません");
         EXPECT_FALSE(d->destroyed);
         g_chosenFile = p;
-        d->OnButtonClicked(IMP_ID_SELECT);
+        Click(d, IMP_ID_SELECT);
         SetDlgItemTextA(d->window, IMP_ID_FORMAT, "");
-        d->OnButtonClicked(IMP_ID_RUN);
+        Click(d, IMP_ID_RUN);
         EXPECT_EQ(LastText(), "書式が指定されていません");
-        d->OnButtonClicked(IMP_ID_LAS);
+        Click(d, IMP_ID_LAS);
         EXPECT_EQ(d->record->kind, IMP_KIND_LAS);
         EXPECT_EQ(IsDlgButtonChecked(d->window, IMP_ID_LAS), BST_CHECKED);
         EXPECT_EQ(IsDlgButtonChecked(d->window, IMP_ID_TEXT), BST_UNCHECKED);
-        d->OnButtonClicked(IMP_ID_STOP);
+        Click(d, IMP_ID_STOP);
     };
     IMP_ImportPointFiles();
     EXPECT_EQ(boxes.Count(), 2u);

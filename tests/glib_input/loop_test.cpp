@@ -361,7 +361,7 @@ TEST_F(DialogWait, DialogClosedByAQueuedMessageEndsItsWaitWithItsResult)
 
 TEST_F(DialogWait, KeysOfTheGraphicsWindowsWorkWhileTheDialogIsOpen)
 {
-    static int calls;
+    static volatile LONG calls;
     calls = 0;
     static PlainDialog* open;
     PlainDialog dlg;
@@ -369,19 +369,23 @@ TEST_F(DialogWait, KeysOfTheGraphicsWindowsWorkWhileTheDialogIsOpen)
     BuildPlain(&dlg);
     ASSERT_TRUE(DLG_CreateModeless(&dlg) != NULL);
     GLIB_SetKeyHandler('h', [](int) {
-        ++calls;
-        PostMessageA(open->window, DLG_END_MESSAGE, 3, DLG_END_MESSAGE);
+        if (InterlockedIncrement(&calls) == 1)
+            PostMessageA(open->window, DLG_END_MESSAGE, 3, DLG_END_MESSAGE);
     });
+    // The key is pressed again until it is handled: a wait throws away the input that came
+    // before it began listening, and a loaded machine may take a while to begin.
     HANDLE t = CreateThread(
         NULL, 0,
         [](void*) -> DWORD {
-            Sleep(50);
-            GLIB_PushInputCode('h');
+            for (int k = 0; k < 200 && calls == 0; ++k) {
+                Sleep(50);
+                GLIB_PushInputCode('h');
+            }
             return 0;
         },
         NULL, 0, NULL);
     EXPECT_EQ(3, DLG_RunInGraphicsLoop(&dlg));
-    EXPECT_EQ(1, calls);
+    EXPECT_GE(calls, 1);
     WaitForSingleObject(t, INFINITE);
     CloseHandle(t);
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 #include "map2d/design_list.h"
+#include "map2d/layer_table.h"
 #include "support/fake_msgbox.h"
 #include "sys/s_folder.h"
 
@@ -241,6 +242,47 @@ TEST_F(DesignFilesTest, ManagerFileAndNames)
 
     CString folder = DESIGN_FolderPath(3);
     EXPECT_STREQ((const char*)folder, (g_dataFolder + "\\Design\\3").c_str());
+}
+
+TEST_F(DesignFilesTest, ApplyChangesOnlyTheEntriesBothSidesHave)
+{
+    LAYER_TABLE table;
+    LAYER_Table = &table;
+    table.groups.Add(new LAYER_GROUP);
+    LAYER_RECORD layer;
+    BKF_LEVEL level;
+    level.value1 = 1;
+    layer.levels.Add(level);
+    table.groups[0]->layers.Add(&layer);
+
+    DESIGN_BASIS_CLASS captured;
+    layer.shown = 1;
+    layer.attribute2 = 55;
+    captured.Capture();
+    ASSERT_EQ(captured.groups.size(), 1u);
+    EXPECT_EQ(captured.groups[0].layers[0].attr2, 55);
+    EXPECT_EQ(captured.groups[0].layers[0].levels[0].v0, 1);
+
+    // A record with more groups, layers and levels than the table: only the existing ones change.
+    DESIGN_BASIS_CLASS d;
+    Fill(d);
+    d.groups[0].shown = 1;
+    d.groups[0].layers.push_back(d.groups[0].layers[0]);
+    d.Apply(1);
+    EXPECT_EQ(table.groups[0]->shown, 1);
+    EXPECT_EQ(layer.attribute1, 9);
+    EXPECT_EQ(layer.attribute2, 1000);
+    ASSERT_EQ(layer.levels.GetSize(), 1);
+    EXPECT_EQ(layer.levels[0].value1, 3);
+    EXPECT_EQ(layer.levels[0].value3, 5);
+    EXPECT_EQ(table.groups.GetSize(), 1);
+    EXPECT_EQ(table.groups[0]->layers.GetSize(), 1);
+    EXPECT_EQ(DESIGN_ViewState.value1, 42);
+
+    table.groups[0]->layers.RemoveAll();
+    delete table.groups[0];
+    table.groups.RemoveAll();
+    LAYER_Table = nullptr;
 }
 
 } // namespace

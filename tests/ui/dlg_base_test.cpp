@@ -445,6 +445,80 @@ TEST_F(DlgBase, WithoutTheGraphicsLoopAPlainLoopWaitsForTheDialog)
     EXPECT_EQ(DLG_RunInGraphicsLoop(&failed), -1) << "a failed creation returns the stored result";
 }
 
+namespace {
+// A wait that knows nothing about dialogs, as the graphics input loop: plain get and dispatch.
+void WaitWithoutDialogManager(DLG_BASE_CLASS* dlg)
+{
+    MSG msg;
+    while (!dlg->destroyed && GetMessageA(&msg, NULL, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+struct SEEN_AT_WAIT {
+    bool visible, active, focusInside;
+    bool otherProgramInFront;  // the display is shared with other test programs
+};
+TestDialog* g_waited;
+SEEN_AT_WAIT g_seen;
+UINT g_endWith;  // WM_KEYDOWN (Esc to the focused control) or WM_CLOSE (the close box)
+void CALLBACK LookAndEnd(HWND, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(NULL, id);
+    HWND w = g_waited->window;
+    HWND focus = GetFocus();
+    DWORD frontProcess = 0;
+    GetWindowThreadProcessId(GetForegroundWindow(), &frontProcess);
+    g_seen = {IsWindowVisible(w) != 0, GetActiveWindow() == w, focus == w || IsChild(w, focus),
+              frontProcess != 0 && frontProcess != GetCurrentProcessId()};
+    if (g_endWith == WM_KEYDOWN) {
+        PostMessageA(focus ? focus : w, WM_KEYDOWN, VK_ESCAPE, 1);
+    } else {
+        PostMessageA(w, WM_SYSCOMMAND, SC_CLOSE, 0);
+    }
+}
+// Ends a wait that the key or the close box did not end, with a result of its own.
+void CALLBACK EndAfterAWhile(HWND, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(NULL, id);
+    if (IsWindow(g_waited->window))
+        PostMessageA(g_waited->window, DLG_END_MESSAGE, 9, DLG_END_MESSAGE);
+}
+}  // namespace
+
+TEST_F(DlgBase, AHiddenDialogWaitedForIsShownActiveWithTheFocusAndEscOrTheCloseBoxCancelsIt)
+{
+    DLG_GRAPHICS_HOOKS saved = DLG_GraphicsHooks;
+    DLG_GraphicsHooks.waitForDialog = &WaitWithoutDialogManager;
+    for (UINT how : {(UINT)WM_KEYDOWN, (UINT)WM_CLOSE}) {
+        SCOPED_TRACE(how == WM_KEYDOWN ? "Esc" : "close box");
+        TestDialog dlg;
+        BuildTestTemplate(&dlg, "待ち", kTestStyle | WS_SYSMENU);  // no WS_VISIBLE
+        dlg.init = [](TestDialog* d) {
+            DLG_CreateControls(d, 100, DLG_TYPE_I32, DLG_CLASS_EDIT, 0, WS_CHILD | WS_VISIBLE | WS_TABSTOP, 10, 10,
+                               60, 12);
+            return 0;
+        };
+        ASSERT_NE(DLG_CreateModeless(&dlg), (HWND)NULL);
+        EXPECT_FALSE(IsWindowVisible(dlg.window));
+        g_waited = &dlg;
+        g_seen = {};
+        g_endWith = how;
+        SetTimer(NULL, 0, 10, LookAndEnd);
+        UINT_PTR guard = SetTimer(NULL, 0, 5000, EndAfterAWhile);
+        EXPECT_EQ(DLG_RunInGraphicsLoop(&dlg), 0) << "cancelled";
+        KillTimer(NULL, guard);
+        EXPECT_EQ(dlg.cancelCount, 1);
+        EXPECT_TRUE(g_seen.visible);
+        if (!g_seen.otherProgramInFront) {
+            EXPECT_TRUE(g_seen.active);
+            EXPECT_TRUE(g_seen.focusInside);
+        }
+    }
+    DLG_GraphicsHooks = saved;
+}
+
 TEST_F(DlgBase, DestroyingTheObjectEndsItsDialog)
 {
     TestDialog* dlg = new TestDialog;

@@ -1,0 +1,158 @@
+// The 3D view in the real program: a saved state with a point cloud and a LandXML surface is
+// restored through the menu, " 三次元描画" opens the window over it, its pixels show the lit
+// surface on the background, and the same row closes it again.
+#include <windows.h>
+#include <gtest/gtest.h>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "data/landxml_register.h"
+#include "data/registered_data.h"
+#include "data/save_file.h"
+#include "survey3d/kep_lib.h"
+#include "viewer_process.h"
+
+namespace {
+const int k3dRow = 30, kRestoreRow = 35, kExitRow = 38;
+const char kRestoreChooser[] = "登録する保存ファイルの選択";
+
+// A flat surface of 40 x 40 m at height 50, corner (northing 1000, easting 2000), 8 x 8 cells.
+std::string LandXml()
+{
+    std::string s =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<LandXML xmlns=\"http://www.landxml.org/schema/LandXML-1.2\" version=\"1.2\">\n"
+        "  <Units><Metric areaUnit=\"squareMeter\" linearUnit=\"meter\" volumeUnit=\"cubicMeter\"/></Units>\n"
+        "  <Surfaces>\n    <Surface name=\"ground\">\n      <Definition surfType=\"TIN\">\n        <Pnts>\n";
+    char b[160];
+    for (int r = 0; r <= 8; ++r)
+        for (int c = 0; c <= 8; ++c) {
+            snprintf(b, sizeof b, "          <P id=\"%d\">%.3f %.3f 50.000</P>\n", 1 + c + r * 9, 1000.0 + 5 * r,
+                     2000.0 + 5 * c);
+            s += b;
+        }
+    s += "        </Pnts>\n        <Faces>\n";
+    for (int r = 0; r < 8; ++r)
+        for (int c = 0; c < 8; ++c) {
+            const int a = 1 + c + r * 9;
+            snprintf(b, sizeof b, "          <F>%d %d %d</F>\n          <F>%d %d %d</F>\n", a, a + 1, a + 10, a, a + 10, a + 9);
+            s += b;
+        }
+    s += "        </Faces>\n      </Definition>\n    </Surface>\n  </Surfaces>\n</LandXML>\n";
+    return s;
+}
+
+// The state a user saved before: the surface read from its file and a magenta cloud 3 m above it.
+bool WriteSavedState(const std::string& xml, const std::string& rvd, unsigned* surfaceColour)
+{
+    FILE* f = fopen(xml.c_str(), "wb");
+    if (!f) return false;
+    const std::string text = LandXml();
+    fwrite(text.data(), 1, text.size(), f);
+    fclose(f);
+    REGISTERED_DATA_CLASS d;
+    if (LANDXML_ReadIntoData(&d, 0, xml.c_str()) <= 0) return false;
+    DATA_AddPointLayer(&d, "cloud");
+    POINT_LAYER_RECORD& L = d.pointLayers[0];
+    for (int i = 0; i < 400; ++i) {
+        const double x = 1002.0 + (i % 20) * 1.8, y = 2002.0 + (i / 20) * 1.8;
+        L.P_array.Add(DXYZ{x, y, 53.0});
+        L.fileColours.Add(S_PATCH_NORMAL{255, 0, 255});
+        L.elevationColours.Add(S_PATCH_NORMAL{255, 0, 255});
+        L.intensityColours.Add(S_PATCH_NORMAL{255, 0, 255});
+    }
+    L.min_x = 1002;
+    L.max_x = 1002 + 19 * 1.8;
+    L.min_y = 2002;
+    L.max_y = 2002 + 19 * 1.8;
+    L.min_z = L.max_z = 53;
+    d.extent[0] = L.min_x;
+    d.extent[1] = L.max_x;
+    d.extent[2] = L.min_y;
+    d.extent[3] = L.max_y;
+    d.extent[4] = d.extent[5] = 53;
+    if (SAVE_WriteFile(&d, rvd.c_str()) != 0) return false;
+    REGISTERED_DATA_CLASS back;
+    if (SAVE_ReadFile(&back, rvd.c_str()) != 0) return false;
+    *surfaceColour = back.tinEntries[0].style.surfaceColour;
+    return back.TotalPointCount() == 400 && back.surfaceObjects[0].object &&
+           back.surfaceObjects[0].object->KEP_GetTinCount() == 128;
+}
+
+HWND ViewWindowOf(ViewerProcess& v)
+{
+    HWND w = NULL;
+    while ((w = FindWindowExA(NULL, w, "TB_OPENGL", NULL)) != NULL) {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(w, &pid);
+        if (pid == v.Pid() && IsWindowVisible(w)) return w;
+    }
+    return NULL;
+}
+}  // namespace
+
+TEST(Viewer3d, RestoredSurfaceIsShownInTheThreeDimensionalViewAndTheRowClosesIt)
+{
+    ViewerProcess v;
+    ASSERT_TRUE(v.Start());
+    HWND main = v.WaitMainWindow();
+    ASSERT_TRUE(main != NULL);
+    auto menu = [&] {
+        std::vector<HWND> m = MenuWindows(main);
+        return m.empty() ? (HWND)NULL : m[0];
+    };
+    const std::string rvd = v.folder + "\\DATA\\site.rvd";
+    unsigned colour = 0;
+    ASSERT_TRUE(WriteSavedState(v.folder + "\\ground.xml", rvd, &colour));
+    // The surface's own colour (per-surface colours are on), lit from the light's elevation of
+    // 60 degrees: ambient 0.2 + 0.2 and diffuse 0.6 x sin 60.
+    const double k = 0.4 + 0.6 * 0.8660254037844386;
+    const COLORREF surface = RGB(lround((colour & 255) * k), lround((colour >> 8 & 255) * k), lround((colour >> 16 & 255) * k));
+
+    // ﾃﾞｰﾀの復元 with the saved file: the cloud and the surface are registered again.
+    HWND chooser = ClickRowForDialog(v, menu(), kRestoreRow, kRestoreChooser);
+    ASSERT_TRUE(chooser != NULL) << "the restore asks for the file";
+    ASSERT_TRUE(ChooseFile(v, kRestoreChooser, rvd));
+    // The chooser goes and no message is left.
+    const bool ended = WaitFor([&] { return !IsWindow(chooser) && v.AnyBox() == NULL; }, 30000);
+    Sleep(1000);
+    if (!ended) {
+        CreateDirectoryA("..\\artefacts", NULL);
+        SaveScreen("..\\artefacts\\view3d_e2e_restore.bmp");
+    }
+    ASSERT_TRUE(ended)
+        << "the restore ends: " << (v.AnyBox() ? WindowTitle(v.AnyBox()) + " " + v.BoxText(v.AnyBox()) : "");
+    EXPECT_TRUE(ViewWindowOf(v) == NULL) << "a closed view stays closed after a restore";
+
+    // " 三次元描画": the window opens over the data.
+    HWND view = NULL;
+    for (int attempt = 0; attempt < 6 && !view; ++attempt) {
+        ClickRow(menu(), k3dRow);
+        WaitFor([&] { return (view = ViewWindowOf(v)) != NULL || v.WaitBox("警告", 10) != NULL; }, 5000);
+        HWND warning = v.WaitBox("警告", 10);
+        ASSERT_TRUE(warning == NULL) << "nothing displayable after the restore: " << v.BoxText(warning);
+    }
+    ASSERT_TRUE(view != NULL) << "the 3D window opens";
+    EXPECT_EQ("３次元描画", WindowTitle(view));
+    SetWindowPos(view, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    std::vector<COLORREF> px;
+    const COLORREF white = RGB(255, 255, 255);
+    EXPECT_TRUE(WaitFor([&] {
+        px = WindowPixels(view);
+        return CountColour(px, surface, 6) > (int)px.size() / 10;
+    }, 15000)) << "the lit surface is drawn: " << CountColour(px, surface, 6);
+    EXPECT_GT(CountColour(px, white, 0), (int)px.size() / 5) << "the white background round the data";
+    CreateDirectoryA("..\\artefacts", NULL);
+    SaveScreen("..\\artefacts\\view3d_e2e.bmp");
+
+    // The same row closes it.
+    ClickRow(menu(), k3dRow);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(view); }, 10000)) << "the second press closes the view";
+    HWND box = ClickRowForBox(v, menu(), kExitRow, "終了確認");
+    ASSERT_TRUE(box != NULL);
+    v.Answer(box, IDYES);
+    EXPECT_EQ(0, v.WaitExit());
+}
+
