@@ -39,6 +39,16 @@ struct QuietFiles {
     ~QuietFiles() { FILE_Layer.quiet = saved; }
 };
 
+// Closes a file the store wrote: true when the close (with the header of a versioned file)
+// succeeded. The layer may report a failed close with the code 0 (the platform's own error), so
+// the failure is told by the operation the layer recorded.
+bool CloseWritten(FILE_RECORD* f)
+{
+    FILE_Layer.lastOperation = nullptr;
+    int failed = FILE_CloseVersioned(f);
+    return failed == 0 && FILE_Layer.lastOperation == nullptr;
+}
+
 // Replaces target by the finished new file.
 bool ReplaceFile(const CString& temp, const CString& target)
 {
@@ -815,8 +825,7 @@ int BKF_WriteBlockFile(const char* path, BKF_HOLDER* h)
             return 1;
         f->quiet = 1;
         ok = FILE_Write(im, image.size(), 1, f) == 1 && !f->writeFailed;
-        FILE_Close(f);
-        ok = ok && FILE_Layer.lastError == 0;
+        ok = CloseWritten(f) && ok;
     }
     if (!ok) {
         DeleteFileA(temp);
@@ -914,8 +923,7 @@ int BKF_WriteIndex(BKF_STORE* s)
                     put(&lv.value3, 4);
                 }
                 ok = ok && !f->writeFailed;
-                if (FILE_CloseVersioned(f) != 0)
-                    ok = false;
+                ok = CloseWritten(f) && ok;
             }
         }
         if (!ok || !ReplaceFile(temp, path)) {

@@ -219,60 +219,81 @@ TEST_F(BkfTest, MissingBlockFileAsksAndCancelGivesNoBlock)
     EXPECT_NE(boxes->Boxes()[0].text.find("00000000.bkf"), std::string::npos);
 }
 
-// Every write of a flush and of the index fails once in turn: the previous files stay readable,
-// the edit stays in memory, and a later flush writes it.
-TEST_F(BkfTest, FailureAtEachWriteKeepsThePreviousFiles)
+// Counts and, at a chosen call, fails the closes of files (the handle is closed all the same,
+// as when the platform reports a failure of the last write at close).
+struct CloseFailure {
+    static int calls, failAt;
+    static BOOL WINAPI Close(HANDLE handle)
+    {
+        ++calls;
+        BOOL ok = CloseHandle(handle);
+        if (failAt > 0 && calls == failAt) {
+            SetLastError(ERROR_ACCESS_DENIED);
+            return FALSE;
+        }
+        return ok;
+    }
+};
+int CloseFailure::calls = 0;
+int CloseFailure::failAt = 0;
+
+// Every write (or close) of a flush and of the index fails once in turn: the previous files
+// stay readable, the edit stays in memory, and a later flush writes it.
+template <class SEAM, class FAILURE>
+void FailEachCallInTurn(BkfTest* t, BKF_STORE* store, const std::string& dir, SEAM& seamSlot, SEAM fake,
+                        int* calls, int* failAt)
 {
-    InitStore(&store);
-    BuildThree(&store);
-    ASSERT_EQ(BKF_FlushBlocks(&store, -1), 1);
-    ASSERT_EQ(BKF_WriteIndex(&store), 0);
-    BKF_DiscardBlocks(&store, -1);
-    const std::vector<unsigned char> oldBlock = BkfReadAll(Path("00000000.bkf"));
-    const std::vector<unsigned char> oldIndex = BkfReadAll(Path("BKF_DATA.INF"));
+    auto path = [&](const char* name) { return dir + "\\" + name; };
+    BKF_InitStore(store, dir.c_str(), 10, 10, 4, 4);
+    BuildThree(store);
+    ASSERT_EQ(BKF_FlushBlocks(store, -1), 1);
+    ASSERT_EQ(BKF_WriteIndex(store), 0);
+    BKF_DiscardBlocks(store, -1);
+    const std::vector<unsigned char> oldBlock = BkfReadAll(path("00000000.bkf"));
+    const std::vector<unsigned char> oldIndex = BkfReadAll(path("BKF_DATA.INF"));
 
     auto edit = [&]() {
         ELEM_POINT_CLASS* p = MakePoint(kX0 + 6, kX0 + 6);
-        AddAt(&store, 0, p);
+        AddAt(store, 0, p);
         ELEM_POINT_CLASS* q = MakePoint(kX0 + 46, kX0 + 6);  // a new block
-        AddAt(&store, 0, q);
+        AddAt(store, 0, q);
         delete p;
         delete q;
     };
-    // How many writes a flush and an index write take.
-    WriteFailure::calls = 0;
-    WriteFailure::failAt = 0;
+    // How many calls a flush and an index write make.
+    edit();
+    *calls = 0;
+    *failAt = 0;
     {
-        SeamOverride<decltype(SEAM_WriteFile)> seam(SEAM_WriteFile, &WriteFailure::Write);
-        edit();
-        ASSERT_EQ(BKF_FlushBlocks(&store, -1), 2);
-        ASSERT_EQ(BKF_WriteIndex(&store), 0);
+        SeamOverride<SEAM> seam(seamSlot, fake);
+        ASSERT_EQ(BKF_FlushBlocks(store, -1), 2);
+        ASSERT_EQ(BKF_WriteIndex(store), 0);
     }
-    const int total = WriteFailure::calls;
-    ASSERT_GE(total, 5);
-    const std::vector<unsigned char> newBlock = BkfReadAll(Path("00000000.bkf"));
+    const int total = *calls;
+    ASSERT_GE(total, 3);
+    const std::vector<unsigned char> newBlock = BkfReadAll(path("00000000.bkf"));
 
     for (int k = 1; k <= total; ++k) {
         SCOPED_TRACE(k);
-        BKF_DestroyStore(&store);
-        DeleteFileA(Path("00010000.bkf").c_str());
-        BkfWriteAll(Path("00000000.bkf"), oldBlock);
-        BkfWriteAll(Path("BKF_DATA.INF"), oldIndex);
-        ASSERT_EQ(BKF_ReadIndex(&store, dir.c_str()), 0);
+        BKF_DestroyStore(store);
+        DeleteFileA(path("00010000.bkf").c_str());
+        BkfWriteAll(path("00000000.bkf"), oldBlock);
+        BkfWriteAll(path("BKF_DATA.INF"), oldIndex);
+        ASSERT_EQ(BKF_ReadIndex(store, dir.c_str()), 0);
         edit();
-        WriteFailure::calls = 0;
-        WriteFailure::failAt = k;
+        *calls = 0;
+        *failAt = k;
         int flushed, indexed = -9;
         {
-            SeamOverride<decltype(SEAM_WriteFile)> seam(SEAM_WriteFile, &WriteFailure::Write);
-            flushed = BKF_FlushBlocks(&store, -1);
+            SeamOverride<SEAM> seam(seamSlot, fake);
+            flushed = BKF_FlushBlocks(store, -1);
             if (flushed > 0)
-                indexed = BKF_WriteIndex(&store);
+                indexed = BKF_WriteIndex(store);
         }
         EXPECT_TRUE(flushed == -1 || indexed == 1) << "the failure is reported";
         EXPECT_TRUE(NoTempFiles(dir));
-        EXPECT_EQ(BkfReadAll(Path("BKF_DATA.INF")), oldIndex) << "the previous index stays";
-        std::vector<unsigned char> now = BkfReadAll(Path("00000000.bkf"));
+        EXPECT_EQ(BkfReadAll(path("BKF_DATA.INF")), oldIndex) << "the previous index stays";
+        std::vector<unsigned char> now = BkfReadAll(path("00000000.bkf"));
         EXPECT_TRUE(now == oldBlock || now == newBlock) << "the block file is whole";
         // The previous files read back, mapped and loaded.
         BKF_STORE reread;
@@ -283,16 +304,30 @@ TEST_F(BkfTest, FailureAtEachWriteKeepsThePreviousFiles)
         EXPECT_EQ(BKF_CountElements(&reread, 0, -1, -1), mapped);
         BKF_DestroyStore(&reread);
         // The edit was kept: a flush without failure writes it.
-        EXPECT_EQ(BKF_CountAllElements(&store, -1, -1), 5);
-        ASSERT_GT(BKF_FlushBlocks(&store, -1), 0);
-        ASSERT_EQ(BKF_WriteIndex(&store), 0);
+        EXPECT_EQ(BKF_CountAllElements(store, -1, -1), 5);
+        ASSERT_GT(BKF_FlushBlocks(store, -1), 0);
+        ASSERT_EQ(BKF_WriteIndex(store), 0);
         BKF_STORE after;
         ASSERT_EQ(BKF_ReadIndex(&after, dir.c_str()), 0);
         EXPECT_EQ(BKF_CountAllElements(&after, -1, -1), 5);
         BKF_DestroyStore(&after);
     }
+    (void)t;
+}
+
+TEST_F(BkfTest, FailureAtEachWriteKeepsThePreviousFiles)
+{
+    FailEachCallInTurn<decltype(SEAM_WriteFile), WriteFailure>(this, &store, dir, SEAM_WriteFile, &WriteFailure::Write,
+                                                               &WriteFailure::calls, &WriteFailure::failAt);
     for (const BoxRecord& b : boxes->Boxes())
         EXPECT_EQ(b.caption, "ブロックデータ書き込みエラー");
+}
+
+TEST_F(BkfTest, FailureAtEachCloseKeepsThePreviousFiles)
+{
+    FailEachCallInTurn<decltype(SEAM_CloseHandle), CloseFailure>(this, &store, dir, SEAM_CloseHandle,
+                                                                 &CloseFailure::Close, &CloseFailure::calls,
+                                                                 &CloseFailure::failAt);
 }
 
 // ---- element operations ----
