@@ -13,6 +13,7 @@
 #include "sys/sys_progress.h"
 #include "ui/progress.h"
 #include "construct/crs_choice.h"
+#include "construct/layer_delete.h"
 #include "construct/sec_draw3d.h"
 #include "data/ctrl_data.h"
 #include "data/ctrl_load.h"
@@ -323,58 +324,6 @@ int LoadFile(REGISTERED_DATA_CLASS* data, const char* file)
         CRS_ApplyDatumZone();
     return (int)index;
 }
-
-// ---- deletion dialog ------------------------------------------------------------------------
-
-class DELETE_GROUP_DIALOG : public DLG_LAYOUT_CLASS {
-public:
-    explicit DELETE_GROUP_DIALOG(REGISTERED_DATA_CLASS* d) : data(d) {}
-    int DescribeRows() override
-    {
-        DLG_STRINGS names;
-        for (INT_PTR i = 0; i < data->sectionGroups.GetSize(); ++i) {
-            CD_GROUP* cg = CD_GroupOf(data->sectionGroups[i]);
-            names.Add(cg ? (const char*)cg->dataName : "");
-        }
-        DLG_CONTROL_ROW* row = DLG_StartRow(this);
-        DLG_CONTROL_KIND combo = {DLG_TYPE_I32, DLG_CLASS_COMBOBOX, 0,
-                                  (int)(WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST)};
-        comboId = DLG_AddControl(row, &chosen, nullptr, combo, 180, 0, 0);
-        DLG_SetControlList(row, comboId, &names);
-        row = DLG_StartRow(this);
-        DLG_CONTROL_KIND button = {DLG_TYPE_U8, DLG_CLASS_BUTTON, 0, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON};
-        selectedId = DLG_AddControl(row, &dummy, "選択レイヤのみ削除", button, 70, 0, 4);
-        allId = DLG_AddControl(row, &dummy, "全レイヤを削除", button, 60, 0, 4);
-        stopId = DLG_AddControl(row, &dummy, " 中 止 ", button, 35, 0, 0);
-        return 0;
-    }
-    void OnButtonClicked(int id) override
-    {
-        if ((UINT)id == stopId) {
-            DLG_End(this, -1);
-            return;
-        }
-        const bool all = (UINT)id == allId;
-        if (!all && (UINT)id != selectedId)
-            return;
-        int index = -1;
-        if (!all) {
-            index = (int)SendMessageA(GetDlgItem(window, comboId), CB_GETCURSEL, 0, 0);
-            if (index < 0)
-                return;
-        }
-        CString text;
-        text.Format("%s計画レイヤを削除します", all ? "全ての" : "選択された");
-        if (Box(text, "確認", MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL) != IDYES)
-            return;
-        DLG_End(this, all ? -100 : index);
-    }
-
-    REGISTERED_DATA_CLASS* data;
-    int chosen = 0;
-    unsigned char dummy = 0;
-    UINT comboId = 0, selectedId = 0, allId = 0, stopId = 0;
-};
 
 }  // namespace
 
@@ -804,11 +753,13 @@ void ALIGN_DeleteControlData()
         CannotProcess("管理データは登録されていません");
         return;
     }
-    DELETE_GROUP_DIALOG* dialog = new DELETE_GROUP_DIALOG(d);
-    DLG_SetLayoutDefaults(dialog);
-    int result = DLG_RunLayoutInGraphicsLoop(dialog, "＜ 削除する計画Dataレイヤを選択 ＞", APP_BoxOwner(), 9);
-    delete dialog;
-    if (result == -100)
+    DLG_STRINGS names;
+    for (INT_PTR i = 0; i < d->sectionGroups.GetSize(); ++i) {
+        CD_GROUP* cg = CD_GroupOf(d->sectionGroups[i]);
+        names.Add(cg ? (const char*)cg->dataName : "");
+    }
+    int result = CONSTRUCT_ChooseLayerToDelete(names);
+    if (result == CONSTRUCT_DELETE_ALL)
         ALIGN_RemoveAllGroups(d);
     else if (result >= 0 && result < d->sectionGroups.GetSize())
         ALIGN_RemoveGroup(d, result);

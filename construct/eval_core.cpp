@@ -677,6 +677,16 @@ void EVAL_TIN_INDEX::Query(double x, double y, double z, KEP_NORMAL_RESULT* resu
     visit(e, 2);
 }
 
+double EVAL_TIN_INDEX::UpwardSign(int triangle) const
+{
+    if (triangle < 0 || (size_t)triangle * 3 + 2 >= plane_.size())
+        return 1.0;
+    // The library measures along the reversed normal of the stored corners: for a triangle
+    // whose normal points up that is negative above it.
+    const double mz = plane_[(size_t)triangle * 3 + 2];
+    return mz < 0 ? -1.0 : 1.0;
+}
+
 // ---- deviations, classes, report --------------------------------------------------------
 
 void EVAL_RemoveRepeatedPoints(REGISTERED_DATA_CLASS* data, CArray<long, long>* points, CArray<short, short>* layers,
@@ -740,7 +750,7 @@ void EVAL_ComputeDeviations(REGISTERED_DATA_CLASS* data, const CArray<long, long
             KEP_NORMAL_RESULT r;
             ix.Query(p.x, p.y, p.z, &r);
             if (r.kind != KEP_NORMAL_NONE) {
-                D[k] = EVAL_DeviationMm(r.normalDistance);
+                D[k] = EVAL_DeviationMm(r.normalDistance * ix.UpwardSign(r.triangle));
                 break;
             }
         }
@@ -873,7 +883,7 @@ CString EVAL_FormatReport(const EVAL_PARAMS& params, const EVAL_STATS& st)
 }
 
 long EVAL_Evaluate(REGISTERED_DATA_CLASS* data, const EVAL_PARAMS& params, EVAL_SURFACE_POINTS* joined,
-                   CArray<short, short>* deviations, EVAL_STATS* stats)
+                   CArray<short, short>* deviations, EVAL_STATS* stats, bool classify)
 {
     memset(stats, 0, sizeof *stats);
     joined->points.RemoveAll();
@@ -926,6 +936,7 @@ long EVAL_Evaluate(REGISTERED_DATA_CLASS* data, const EVAL_PARAMS& params, EVAL_
     if (joined->points.GetSize() == 0)
         return 0;
     EVAL_ComputeDeviations(data, joined->points, joined->layers, deviations, joined->coords.data());
-    EVAL_CountAndColour(data, joined->points, joined->layers, *deviations, params, stats);
+    if (classify)
+        EVAL_CountAndColour(data, joined->points, joined->layers, *deviations, params, stats);
     return (long)joined->points.GetSize();
 }

@@ -121,6 +121,9 @@ public:
     bool Build(const KEP_LIB_CLASS* library, double halfSize);
     // World coordinates; the result as KEP_GetTinNormalDistance gives it.
     void Query(double x, double y, double z, KEP_NORMAL_RESULT* result) const;
+    // The factor (+1 or -1) that turns the library's distance to the triangle into the distance
+    // along its upward normal: positive above the surface, whichever way its corners run.
+    double UpwardSign(int triangle) const;
 
 private:
     const KEP_LIB_MANAGER_CLASS* data_ = nullptr;
@@ -135,7 +138,8 @@ private:
 };
 
 // Deviations of the listed points against the shown surfaces, tried in entry order; 32767 when
-// none answers. Parallel over the points.
+// none answers. A deviation is the measured point less the surface: positive above it (along
+// the triangle's upward normal). Parallel over the points.
 void EVAL_ComputeDeviations(REGISTERED_DATA_CLASS* data, const CArray<long, long>& points,
                             const CArray<short, short>& layers, CArray<short, short>* deviations,
                             const DXYZ* coords = nullptr);
@@ -155,6 +159,7 @@ void EVAL_AppendClassLine(CString* text, int lower, int upper, long count, long 
 
 // Whole evaluation without dialogs, as the command runs it after its parameter dialog: the
 // points extracted (each once, in the order of the surfaces and the layers' blocks), the frame
-// messages, their deviations and the statistics. The number of points extracted.
+// messages, their deviations and (with classify) the classes, colours and statistics; the area
+// is filled either way. The number of points extracted.
 long EVAL_Evaluate(REGISTERED_DATA_CLASS* data, const EVAL_PARAMS& params, EVAL_SURFACE_POINTS* points,
-                   CArray<short, short>* deviations, EVAL_STATS* stats);
+                   CArray<short, short>* deviations, EVAL_STATS* stats, bool classify = true);

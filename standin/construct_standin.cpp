@@ -19,23 +19,11 @@ void NotYet(const char* name)
 void DISP_PointCloudConditions() { NotYet("点群 表示条件"); }
 void DISP_SurfaceConditions() { NotYet("面データ 表示条件"); }
 void DISP_SectionConditions() { NotYet("管理断面 表示条件"); }
-void DISP_WitnessPointConditions() { NotYet("立会点 表示条件"); }
 void DISP_PointCloudLayerInfo() { NotYet("ﾚｲﾔ 情報"); }
 void DISP_DisplayParameters() { NotYet("表示パラメータ"); }
 void MEAS_PointInfo() { NotYet("点の情報"); }
 void MEAS_Distance() { NotYet("距 離"); }
 void MEAS_Area() { NotYet("面 積"); }
-void EVAL_RegisterSurfaceModel() { NotYet("面データ 登録"); }
-void EVAL_DeleteSurfaceModel() { NotYet("面データ 削除"); }
-void EVAL_RunEvaluation() { NotYet("規格値設定と評価実行"); }
-short EVAL_ShowLegend(REGISTERED_DATA_CLASS*)
-{
-    NotYet("判例表示");
-    return 0;
-}
-void EVAL_DeletePendingWindow() {}
-void ALIGN_RegisterWitnessPoints() { NotYet("立会点 登録"); }
-void ALIGN_DeleteWitnessPointGroups() { NotYet("立会点 削除"); }
 void SEC_ComputeStationOffset() { NotYet("SPW計算"); }
 void SEC_WitnessPointInfo() { NotYet("立会点 属性情報"); }
 void SEC_ReverseDirection() { NotYet("方向反転"); }

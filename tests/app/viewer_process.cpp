@@ -190,7 +190,12 @@ HWND ViewerProcess::AnyBox()
 std::string ViewerProcess::BoxText(HWND box)
 {
     HWND text = GetDlgItem(box, 0xFFFF);
-    return text ? WindowTitle(text) : "";
+    if (!text)
+        return "";
+    // Long reports do not fit a window title's buffer.
+    std::vector<char> t(8192, '\0');
+    GetWindowTextA(text, t.data(), (int)t.size());
+    return t.data();
 }
 
 void ViewerProcess::Answer(HWND box, int id) { PostMessageA(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
@@ -482,4 +487,24 @@ int CountColour(const std::vector<COLORREF>& pixels, COLORREF colour, int tolera
             abs(GetBValue(c) - GetBValue(colour)) <= tolerance)
             ++n;
     return n;
+}
+
+HWND ChildWithText(HWND parent, const std::string& text)
+{
+    struct Search {
+        std::string text;
+        HWND found;
+    } s = {text, NULL};
+    EnumChildWindows(
+        parent,
+        [](HWND w, LPARAM lp) -> BOOL {
+            Search* s = (Search*)lp;
+            if (WindowTitle(w) == s->text) {
+                s->found = w;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        (LPARAM)&s);
+    return s.found;
 }

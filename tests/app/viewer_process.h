@@ -40,6 +40,8 @@ std::vector<HWND> ChildrenOfClass(HWND parent, const char* className);
 // The menu list windows (no title) under the main window, right-most first.
 std::vector<HWND> MenuWindows(HWND main);
 HWND FindChildByTitlePrefix(HWND parent, const std::string& prefix);
+// A child window (at any depth) whose text is the given one; null when none.
+HWND ChildWithText(HWND parent, const std::string& text);
 // Posts a move, press and release at the centre of menu row `row`.
 void ClickRow(HWND menu, int row);
 // Clicks the row until a box of the caption shows (input posted before the program waits is

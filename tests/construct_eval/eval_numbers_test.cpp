@@ -120,9 +120,9 @@ Surface Grid(double x0, double y0, int nx, int ny, double step, H h, S skip)
     return s;
 }
 
-// The reference of one point: the signed distance A = -n.(P - V1) with n the unit normal of
-// (V2 - V1) x (V3 - V1), over the triangles whose foot of the perpendicular lies on them
-// (barycentric test), the smallest |A| within 1 m; none when there is no such triangle.
+// The reference of one point: the signed distance A = n.(P - V1) along the upward unit normal n
+// of the triangle (positive above it), over the triangles whose foot of the perpendicular lies
+// on them (barycentric test), the smallest |A| within 1 m; none when there is no such triangle.
 bool Reference(const Surface& s, V3 p, double* A)
 {
     bool found = false;
@@ -131,11 +131,12 @@ bool Reference(const Surface& s, V3 p, double* A)
         V3 a = s.v[t[0]], b = s.v[t[1]], c = s.v[t[2]];
         V3 n = Cross(Sub(b, a), Sub(c, a));
         double len = std::sqrt(Dot(n, n));
-        V3 u = {n.x / len, n.y / len, n.z / len};
-        double d = -Dot(u, Sub(p, a));
+        double up = n.z < 0 ? -1.0 : 1.0;
+        V3 u = {up * n.x / len, up * n.y / len, up * n.z / len};
+        double d = Dot(u, Sub(p, a));
         if (std::fabs(d) > 1.0)
             continue;
-        V3 f = {p.x + d * u.x, p.y + d * u.y, p.z + d * u.z};
+        V3 f = {p.x - d * u.x, p.y - d * u.y, p.z - d * u.z};
         // Barycentric coordinates of the foot.
         V3 e0 = Sub(b, a), e1 = Sub(c, a), q = Sub(f, a);
         double d00 = Dot(e0, e0), d01 = Dot(e0, e1), d11 = Dot(e1, e1), d20 = Dot(q, e0), d21 = Dot(q, e1);
@@ -246,8 +247,7 @@ TEST_F(Fixture, TiltedSurfaceWithAHoleAndAnOverlappingSecondSurface)
     AddSurface(s1, "one");
     AddSurface(s2, "two");
 
-    // Offsets (m) along the upward normal and the deviation they must give (a point above a
-    // counter-clockwise triangle has a negative distance).
+    // Offsets (m) along the upward normal: the deviations they must give (positive above).
     const double offsets[] = {0.2, 0.15, 0.121, 0.12, 0.031, 0.03, 0.0, -0.031, -0.075, -0.12, -0.149, -0.15, -0.9};
     std::vector<V3> cloud;
     int k = 0;
@@ -301,12 +301,12 @@ TEST_F(Fixture, TiltedSurfaceWithAHoleAndAnOverlappingSecondSurface)
     }
     // The reference agrees with the offsets by construction (a check of the fixture).
     for (size_t i = 0; i < regular; ++i)
-        ASSERT_EQ(RoundMm(-offsets[i % 13]), expected[i]) << i;
+        ASSERT_EQ(RoundMm(offsets[i % 13]), expected[i]) << i;
     ASSERT_EQ(32767, expected[regular]);
     ASSERT_EQ(32767, expected[regular + 1]);
-    ASSERT_EQ(-50, expected[regular + 9]);
-    ASSERT_EQ(-40, expected[regular + 10]);
-    ASSERT_EQ(80, expected[regular + 11]);
+    ASSERT_EQ(50, expected[regular + 9]);
+    ASSERT_EQ(40, expected[regular + 10]);
+    ASSERT_EQ(-80, expected[regular + 11]);
 
     EVAL_PARAMS params = {0, 150, -150};
     EVAL_SURFACE_POINTS list;
@@ -436,10 +436,10 @@ TEST_F(Fixture, FoldedSurfaceTakesTheNearerFaceAndHiddenSurfacesGiveNothing)
         long i = points[q];
         // Above the ridge line the feet on both planes fall beyond the ridge: the nearest
         // plane within 1 m answers (0.1 m above the ridge is 0.1 / sqrt(1.25) from each).
-        int want = i < 8 && Reference(surfaces[1], cloud[i], &A) ? RoundMm(A) : RoundMm(-0.1 / std::sqrt(1.25));
+        int want = i < 8 && Reference(surfaces[1], cloud[i], &A) ? RoundMm(A) : RoundMm(0.1 / std::sqrt(1.25));
         EXPECT_EQ(want, deviations[q]) << i;
         if (i < 8)
-            EXPECT_EQ(RoundMm(-ts[i]), want) << i;  // the fixture itself
+            EXPECT_EQ(RoundMm(ts[i]), want) << i;  // the fixture itself
     }
     EXPECT_NEAR(120.0, stats.area, 1e-9);
     // Hidden: nothing is extracted.

@@ -22,7 +22,7 @@ class LasFormatTest : public ReaderTest, public ::testing::WithParamInterface<La
 
 TEST_P(LasFormatTest, ReadsScaledCoordinatesIntensitiesAndColours)
 {
-    LasSpec s;
+    LasShape s;
     s.minor = GetParam().minor;
     s.format = GetParam().format;
     std::string p = dir.Path("p.las");
@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(Readers, LasFormatTest,
 
 TEST_F(ReaderTest, LasLongerRecordsAreReadDroppingTheirTail)
 {
-    LasSpec s;
+    LasShape s;
     s.format = 3;
     s.recordLength = 40;
     std::string p = dir.Path("long.las");
@@ -70,7 +70,7 @@ TEST_F(ReaderTest, LasLongerRecordsAreReadDroppingTheirTail)
 
 TEST_F(ReaderTest, Las14TakesItsCountFromTheExtension)
 {
-    LasSpec s;
+    LasShape s;
     s.minor = 4;
     s.format = 6;
     s.legacyCount = 1;  // the legacy field disagrees and is not used
@@ -84,7 +84,7 @@ TEST_F(ReaderTest, LasManyPointsConvertInParallelAcrossChunks)
     std::vector<LasPoint> many(1200000);
     for (size_t i = 0; i < many.size(); ++i)
         many[i] = {(int32_t)i, (int32_t)(i % 1000), (int32_t)(i % 77), (uint16_t)(i % 65536), 0, 0, 0};
-    LasSpec s;
+    LasShape s;
     s.minor = 4;
     s.format = 7;
     std::string p = dir.Path("many.las");
@@ -97,7 +97,7 @@ TEST_F(ReaderTest, LasManyPointsConvertInParallelAcrossChunks)
 
 struct HostileLas {
     const char* name;
-    LasSpec spec;
+    LasShape shape;
     const char* message;  // prefix of the box text
     size_t keepBytes;     // when not 0, the file is cut to this many bytes
 };
@@ -110,7 +110,7 @@ TEST_P(HostileLasTest, GivesAMessageAndLeavesTheLayer)
     std::string a = dir.Path("a.txt"), p = dir.Path("h.las");
     WriteBytes(a, "1,1,1\n2,2,2\n");
     ASSERT_EQ(Register(IMP_KIND_TEXT, a), 2);
-    std::vector<uint8_t> bytes = MakeLas(c.spec, kLasPoints);
+    std::vector<uint8_t> bytes = MakeLas(c.shape, kLasPoints);
     if (c.keepBytes)
         bytes.resize(c.keepBytes);
     WriteBytes(p, bytes);
@@ -122,39 +122,39 @@ TEST_P(HostileLasTest, GivesAMessageAndLeavesTheLayer)
 }
 
 namespace {
-LasSpec Spec(int minor, int format)
+LasShape Shape(int minor, int format)
 {
-    LasSpec s;
+    LasShape s;
     s.minor = minor;
     s.format = format;
     return s;
 }
-LasSpec Cut(LasSpec s, size_t n) { s.cut = n; return s; }
-LasSpec Count(LasSpec s, uint32_t legacy) { s.legacyCount = legacy; return s; }
-LasSpec Extended(LasSpec s, uint64_t n) { s.extendedCount = n; return s; }
-LasSpec Length(LasSpec s, int n) { s.recordLength = n; return s; }
-LasSpec Offset(LasSpec s, uint32_t n) { s.pointOffset = n; return s; }
-LasSpec NanScale(LasSpec s) { s.scale[1] = NAN; return s; }
+LasShape Cut(LasShape s, size_t n) { s.cut = n; return s; }
+LasShape Count(LasShape s, uint32_t legacy) { s.legacyCount = legacy; return s; }
+LasShape Extended(LasShape s, uint64_t n) { s.extendedCount = n; return s; }
+LasShape Length(LasShape s, int n) { s.recordLength = n; return s; }
+LasShape Offset(LasShape s, uint32_t n) { s.pointOffset = n; return s; }
+LasShape NanScale(LasShape s) { s.scale[1] = NAN; return s; }
 }  // namespace
 
 INSTANTIATE_TEST_SUITE_P(
     Readers, HostileLasTest,
     ::testing::Values(
-        HostileLas{"format 5", Spec(2, 5), "動作確認出来ていないフォーマットIDの為入力できません", 0},
-        HostileLas{"format 4", Spec(3, 4), "動作確認出来ていないフォーマットIDの為入力できません", 0},
-        HostileLas{"format 10", Spec(4, 10), "動作確認出来ていないフォーマットIDの為入力できません", 0},
-        HostileLas{"compressed format", Spec(2, 131), "圧縮されたLASファイル（LAZ）は入力できません。", 0},
-        HostileLas{"private format", Spec(2, 100), "ファイルから点群を登録できませんでした。", 0},
-        HostileLas{"truncated header", Spec(2, 0), "ヘッダー部を入力できません", 100},
-        HostileLas{"truncated 1.4 extension", Spec(4, 6), "ヘッダー拡張部を入力できません", 300},
-        HostileLas{"records cut to nothing", Cut(Spec(2, 3), 3 * 34 - 1), "点レコード数とファイルの大きさが合わない為入力できません", 0},
-        HostileLas{"64-bit count beyond 32 bits", Extended(Spec(4, 6), 0x100000003ull), "点レコード数が多すぎて入力できません", 0},
-        HostileLas{"record shorter than the format", Length(Spec(2, 3), 20), "点レコード長がフォーマットIDの大きさより短い為入力できません", 0},
-        HostileLas{"offset beyond the file", Offset(Spec(2, 0), 0x7FFFFFF0), "点レコード数とファイルの大きさが合わない為入力できません", 0},
-        HostileLas{"offset inside the header", Offset(Spec(2, 0), 100), "点レコード数とファイルの大きさが合わない為入力できません", 0},
-        HostileLas{"scale not a number", NanScale(Spec(2, 0)), "ヘッダー部の尺度または原点が数値ではありません", 0},
-        HostileLas{"no points", Count(Spec(2, 0), 0), "ファイルから点群を登録できませんでした。", 0},
-        HostileLas{"not a LAS file", Spec(2, 0), "ヘッダー部を入力できません", 3}));
+        HostileLas{"format 5", Shape(2, 5), "動作確認出来ていないフォーマットIDの為入力できません", 0},
+        HostileLas{"format 4", Shape(3, 4), "動作確認出来ていないフォーマットIDの為入力できません", 0},
+        HostileLas{"format 10", Shape(4, 10), "動作確認出来ていないフォーマットIDの為入力できません", 0},
+        HostileLas{"compressed format", Shape(2, 131), "圧縮されたLASファイル（LAZ）は入力できません。", 0},
+        HostileLas{"private format", Shape(2, 100), "ファイルから点群を登録できませんでした。", 0},
+        HostileLas{"truncated header", Shape(2, 0), "ヘッダー部を入力できません", 100},
+        HostileLas{"truncated 1.4 extension", Shape(4, 6), "ヘッダー拡張部を入力できません", 300},
+        HostileLas{"records cut to nothing", Cut(Shape(2, 3), 3 * 34 - 1), "点レコード数とファイルの大きさが合わない為入力できません", 0},
+        HostileLas{"64-bit count beyond 32 bits", Extended(Shape(4, 6), 0x100000003ull), "点レコード数が多すぎて入力できません", 0},
+        HostileLas{"record shorter than the format", Length(Shape(2, 3), 20), "点レコード長がフォーマットIDの大きさより短い為入力できません", 0},
+        HostileLas{"offset beyond the file", Offset(Shape(2, 0), 0x7FFFFFF0), "点レコード数とファイルの大きさが合わない為入力できません", 0},
+        HostileLas{"offset inside the header", Offset(Shape(2, 0), 100), "点レコード数とファイルの大きさが合わない為入力できません", 0},
+        HostileLas{"scale not a number", NanScale(Shape(2, 0)), "ヘッダー部の尺度または原点が数値ではありません", 0},
+        HostileLas{"no points", Count(Shape(2, 0), 0), "ファイルから点群を登録できませんでした。", 0},
+        HostileLas{"not a LAS file", Shape(2, 0), "ヘッダー部を入力できません", 3}));
 
 TEST_F(ReaderTest, LasMissingFileIsReported)
 {

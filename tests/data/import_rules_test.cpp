@@ -49,7 +49,7 @@ class LasColourDepth : public ImportRulesTest, public ::testing::WithParamInterf
 TEST_P(LasColourDepth, IsDecidedForTheWholeFile)
 {
     const ColourDepthCase& c = GetParam();
-    LasSpec s;
+    LasShape s;
     s.minor = c.format >= 6 ? 4 : 2;
     s.format = c.format;
     std::string p = dir.Path("c.las");
@@ -86,7 +86,7 @@ TEST_F(ImportRulesTest, LasColourDepthCountsValuesBeyondTheFirstReadChunk)
     for (size_t i = 0; i < many.size(); ++i)
         many[i] = {(int32_t)i, (int32_t)(i % 1000), 0, 0, (uint16_t)(i % 256), 255, 0};
     many.back().b = 300;
-    LasSpec s;
+    LasShape s;
     s.format = 2;
     std::string p = dir.Path("many.las");
     WriteBytes(p, MakeLas(s, many));
@@ -117,7 +117,7 @@ TEST_P(CompressedLas, IsRefusedAsCompressed)
     WriteBytes(before, "1,1,1\n");
     Import(before);
     ASSERT_EQ(data.pointLayers.GetSize(), 1);
-    LasSpec s;
+    LasShape s;
     s.format = c.format;
     std::string p = dir.Path(c.file);
     WriteBytes(p, MakeLas(s, {{1, 2, 3, 0, 0, 0, 0}, {4, 5, 6, 0, 0, 0, 0}}));
@@ -155,7 +155,7 @@ TEST_P(CutLas, LoadsTheCompleteRecordsAndSaysHowManyAreMissing)
     std::vector<LasPoint> points;
     for (size_t i = 0; i < c.records; ++i)
         points.push_back({(int32_t)(100 * (i + 1)), (int32_t)(10 * i), (int32_t)i, 0, 0, 0, 0});
-    LasSpec s;
+    LasShape s;
     s.format = c.format;
     s.recordLength = c.recordLength;
     s.legacyCount = c.count;

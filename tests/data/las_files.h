@@ -19,7 +19,7 @@ inline int FormatSize(int f)
 }
 inline int ColourAt(int f) { return f == 2 ? 20 : f == 3 ? 28 : (f == 7 || f == 8) ? 30 : -1; }
 
-struct LasSpec {
+struct LasShape {
     int minor = 2;
     int format = 0;
     int recordLength = 0;  // 0: the format's size
@@ -31,7 +31,7 @@ struct LasSpec {
     size_t cut = 0;  // bytes cut from the end
 };
 
-inline std::vector<uint8_t> MakeLas(const LasSpec& s, const std::vector<LasPoint>& points)
+inline std::vector<uint8_t> MakeLas(const LasShape& s, const std::vector<LasPoint>& points)
 {
     int size = FormatSize(s.format);
     int length = s.recordLength ? s.recordLength : size;

@@ -1,0 +1,461 @@
+// The as-built evaluation as a user runs it in the real program: a point cloud imported, a
+// LandXML design registered through 面データ > 登録, the evaluation run from 較差確認 with a
+// standard value, its report read, the colours kept or discarded, the legend toggled, and the
+// class colours looked for on the plan view's pixels.
+#include <windows.h>
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+#include "data/imp_command.h"
+#include "viewer_process.h"
+
+namespace {
+const char kImportCaption[] = "ランダムデータ入力条件設定";
+const char kImportChooser[] = "入力点群ﾌｧｲﾙを選択して下さい";
+const char kParameters[] = "処理パラメータを設定して下さい";
+// Rows of the main menu, counted from 0.
+const int kImportRow = 1, kSurfaceRegisterRow = 8, kSurfaceDeleteRow = 9, kView3DRow = 30, kCompareRow = 37,
+          kExitRow = 38;
+
+void WriteFileBytes(const std::string& path, const std::string& bytes)
+{
+    FILE* f = fopen(path.c_str(), "wb");
+    ASSERT_TRUE(f != nullptr) << path;
+    fwrite(bytes.data(), 1, bytes.size(), f);
+    fclose(f);
+}
+
+template <class T>
+void Put(std::string& s, size_t at, T value)
+{
+    memcpy(&s[at], &value, sizeof value);
+}
+
+// A LAS 1.2 file of point format 2 (white points), scale 0.001.
+std::string LasFile(const std::vector<std::array<double, 3>>& points)
+{
+    const int header = 227, record = 26;
+    std::string s(header + record * points.size(), '\0');
+    memcpy(&s[0], "LASF", 4);
+    s[24] = 1;
+    s[25] = 2;
+    Put<unsigned short>(s, 94, header);
+    Put<unsigned int>(s, 96, header);
+    s[104] = 2;
+    Put<unsigned short>(s, 105, record);
+    Put<unsigned int>(s, 107, (unsigned int)points.size());
+    double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
+    for (const auto& p : points)
+        for (int k = 0; k < 3; ++k) {
+            lo[k] = std::min(lo[k], p[k]);
+            hi[k] = std::max(hi[k], p[k]);
+        }
+    for (int k = 0; k < 3; ++k) {
+        Put<double>(s, 131 + 8 * k, 0.001);
+        Put<double>(s, 179 + 16 * k, hi[k]);
+        Put<double>(s, 187 + 16 * k, lo[k]);
+    }
+    for (size_t i = 0; i < points.size(); ++i) {
+        size_t at = header + record * i;
+        for (int k = 0; k < 3; ++k)
+            Put<int>(s, at + 4 * k, (int)lround(points[i][k] * 1000));
+        Put<unsigned short>(s, at + 20, 65535);
+        Put<unsigned short>(s, at + 22, 65535);
+        Put<unsigned short>(s, at + 24, 65535);
+    }
+    return s;
+}
+
+// A flat design at height 10 over northing [1000, 1011], easting [2000, 2011] (LandXML gives
+// northing first): two faces running clockwise in plan, so that a point above it has a positive
+// deviation.
+const char kDesign[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<LandXML xmlns="http://www.landxml.org/schema/LandXML-1.2" version="1.2">
+  <Units><Metric linearUnit="meter"/></Units>
+  <Surfaces>
+    <Surface name="plan">
+      <Definition surfType="TIN">
+        <Pnts>
+          <P id="1">1000.0 2000.0 10.0</P>
+          <P id="2">1000.0 2011.0 10.0</P>
+          <P id="3">1011.0 2011.0 10.0</P>
+          <P id="4">1011.0 2000.0 10.0</P>
+        </Pnts>
+        <Faces>
+          <F>1 3 2</F>
+          <F>1 4 3</F>
+        </Faces>
+      </Definition>
+    </Surface>
+  </Surfaces>
+</LandXML>
+)";
+
+// Offsets (mm) of the cloud's columns, cycling: with a standard value of 150 they fall in the
+// classes 0, 0, 1, 2, 4, 5, 6, 7, 8.
+const int kOffsets[9] = {200, 150, 130, 100, 0, -40, -100, -140, -200};
+
+std::vector<std::array<double, 3>> Cloud()
+{
+    std::vector<std::array<double, 3>> out;
+    for (int i = 0; i < 21; ++i)
+        for (int j = 0; j < 21; ++j)
+            out.push_back({2000.5 + 0.5 * i, 1000.5 + 0.5 * j, 10.0 + kOffsets[i % 9] / 1000.0});
+    return out;
+}
+
+std::vector<HWND> Children(HWND parent, const char* cls)
+{
+    std::vector<HWND> out;
+    for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        char name[64] = "";
+        GetClassNameA(c, name, sizeof name);
+        if (_stricmp(name, cls) == 0)
+            out.push_back(c);
+    }
+    return out;
+}
+class Evaluation : public ::testing::Test {
+protected:
+    ViewerProcess v;
+    HWND main = NULL;
+    std::string unlocked;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(v.Start());
+        main = v.WaitMainWindow();
+        ASSERT_TRUE(main != NULL) << "no main window";
+        unlocked = RowPixels(Menu(), kImportRow);
+        CreateDirectoryA("..\\artefacts", NULL);
+    }
+    HWND Menu()
+    {
+        std::vector<HWND> menus = MenuWindows(main);
+        return menus.empty() ? NULL : menus[0];
+    }
+    std::string File(const char* name) { return v.folder + "\\" + name; }
+    // The menu is usable again (the legend may stay open beside it).
+    bool MenuUsable(unsigned timeoutMs = 20000)
+    {
+        // The rows are grey while a command runs; a list scrolled to a low row shows other rows
+        // at the top, so that a settled state without a dialog counts as well.
+        DWORD quiet = 0;
+        return WaitFor([&] {
+            if (!Menu() || OpenBox()) {
+                quiet = 0;
+                return false;
+            }
+            if (RowPixels(Menu(), kImportRow) == unlocked)
+                return true;
+            if (!quiet)
+                quiet = GetTickCount();
+            return GetTickCount() - quiet > 1500;
+        }, timeoutMs);
+    }
+    // A visible dialog other than the legend.
+    HWND OpenBox()
+    {
+        HWND b = v.AnyBox();
+        if (b && WindowTitle(b) == "法線較差") {
+            // Look further: enumerate all of them.
+            struct A {
+                DWORD pid;
+                HWND found;
+            } a = {v.Pid(), NULL};
+            EnumWindows(
+                [](HWND w, LPARAM lp) -> BOOL {
+                    A* a = (A*)lp;
+                    DWORD pid = 0;
+                    GetWindowThreadProcessId(w, &pid);
+                    char cls[64] = "";
+                    GetClassNameA(w, cls, sizeof cls);
+                    std::string t = WindowTitle(w);
+                    if (pid == a->pid && IsWindowVisible(w) && strcmp(cls, "#32770") == 0 && t != "出力" && t != "法線較差") {
+                        a->found = w;
+                        return FALSE;
+                    }
+                    return TRUE;
+                },
+                (LPARAM)&a);
+            return a.found;
+        }
+        return b;
+    }
+    void Import()
+    {
+        background = Picture();
+        WriteFileBytes(File("asbuilt.las"), LasFile(Cloud()));
+        HWND dialog = ClickRowForDialog(v, Menu(), kImportRow, kImportCaption);
+        ASSERT_TRUE(dialog != NULL) << "the import dialog shows";
+        PressButton(dialog, IMP_ID_SELECT);
+        ASSERT_TRUE(ChooseFile(v, kImportChooser, File("asbuilt.las")));
+        ASSERT_TRUE(WaitFor([&] { return ControlText(dialog, IMP_ID_FILE) == File("asbuilt.las"); }));
+        PressButton(dialog, IMP_ID_RUN);
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 30000));
+        ASSERT_TRUE(MenuUsable());
+    }
+    // 面データ > 登録 as 計画 (or 現況) with the file; the 3D view that the registration opens is
+    // closed again so that it does not cover the plan view.
+    void RegisterDesign(const std::string& path, bool design = true)
+    {
+        HWND role = ClickRowForDialog(v, Menu(), kSurfaceRegisterRow, "処理対象モデル選択");
+        ASSERT_TRUE(role != NULL) << "the role choice shows";
+        HWND button = ChildWithText(role, design ? " 計画 " : " 現況 ");
+        ASSERT_TRUE(button != NULL);
+        PressButton(role, GetDlgCtrlID(button));
+        ASSERT_TRUE(ChooseFile(v, "計画モデルの入力", path)) << "the design file chooser";
+    }
+    HWND GLWindow()
+    {
+        HWND gl = FindWindowA("TB_OPENGL", NULL);
+        return gl && IsWindowVisible(gl) ? gl : NULL;
+    }
+    // Presses 三次元描画 until the 3D view is open or closed as wanted.
+    bool Toggle3DView(bool wantOpen)
+    {
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            if (WaitFor([&] { return (GLWindow() != NULL) == wantOpen; }, attempt ? 5000 : 10000))
+                return true;
+            if (!MenuUsable())
+                return false;
+            ClickRow(Menu(), kView3DRow);
+        }
+        return WaitFor([&] { return (GLWindow() != NULL) == wantOpen; }, 10000);
+    }
+    // The 較差確認 submenu, opened when it is not open yet.
+    HWND CompareMenu()
+    {
+        std::vector<HWND> m = MenuWindows(main);
+        if (m.size() >= 2)
+            return m[1];
+        ClickRow(Menu(), kCompareRow);
+        HWND sub = NULL;
+        WaitFor([&] {
+            std::vector<HWND> m2 = MenuWindows(main);
+            return m2.size() >= 2 && (sub = m2[1]) != NULL;
+        });
+        Sleep(300);
+        return sub;
+    }
+    // 較差確認 > 規格値設定と評価実行 with a maximum and a minimum; the report box or null.
+    HWND RunEvaluation(const char* maximum, const char* minimum)
+    {
+        HWND sub = CompareMenu();
+        if (!sub)
+            return NULL;
+        HWND dialog = ClickRowForDialog(v, sub, 0, kParameters);
+        if (!dialog)
+            return NULL;
+        std::vector<HWND> edits = Children(dialog, "Edit");
+        EXPECT_EQ(2u, edits.size());
+        if (edits.size() != 2)
+            return NULL;
+        EXPECT_EQ("150", ControlText(dialog, GetDlgCtrlID(edits[0]))) << "the maximum starts at 150";
+        EXPECT_EQ("-150", ControlText(dialog, GetDlgCtrlID(edits[1]))) << "the minimum starts at -150";
+        TypeText(dialog, GetDlgCtrlID(edits[0]), maximum);
+        TypeText(dialog, GetDlgCtrlID(edits[1]), minimum);
+        PressButton(dialog, GetDlgCtrlID(ChildWithText(dialog, "評価実行")));
+        return dialog;
+    }
+    std::vector<COLORREF> background;
+    std::vector<COLORREF> Background() { return background; }
+    std::vector<COLORREF> Picture()
+    {
+        Sleep(500);
+        return WindowPixels(DrawingPane(main));
+    }
+    // 較差確認 > 判例表示 until the legend is shown or gone as wanted.
+    bool ToggleLegend(bool wantShown)
+    {
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            if (!MenuUsable())
+                return false;
+            HWND sub = CompareMenu();
+            if (!sub)
+                continue;
+            ClickRow(sub, 1);
+            if (WaitFor([&] { return (v.WaitBox("法線較差", 100) != NULL) == wantShown; }, 4000))
+                return true;
+        }
+        return false;
+    }
+    void Exit()
+    {
+        HWND box = ClickRowForBox(v, Menu(), kExitRow, "終了確認");
+        ASSERT_TRUE(box != NULL) << "the exit row asks first";
+        v.Answer(box, IDYES);
+        EXPECT_EQ(0, v.WaitExit());
+    }
+};
+
+// Class colours of the table.
+const COLORREF kClass[9] = {RGB(255, 0, 0), RGB(255, 150, 0), RGB(255, 200, 50), RGB(200, 255, 0), RGB(0, 255, 0),
+                            RGB(50, 200, 255), RGB(100, 100, 255), RGB(50, 10, 255), RGB(200, 0, 255)};
+
+}  // namespace
+
+TEST_F(Evaluation, ReportLegendAndHeatMapOfACloudAgainstADesign)
+{
+    Import();
+    WriteFileBytes(File("design.xml"), kDesign);
+    RegisterDesign(File("design.xml"));
+    ASSERT_TRUE(Toggle3DView(true)) << "registering a design opens the 3D view";
+    ASSERT_TRUE(MenuUsable());
+    ASSERT_TRUE(Toggle3DView(false)) << "the 3D view closes again (it would cover the plan view)";
+    ASSERT_TRUE(MenuUsable());
+
+    // A first evaluation whose colours are declined: the points keep their file colours and no
+    // legend stays.
+    HWND first = RunEvaluation("100", "-50");
+    ASSERT_TRUE(first != NULL) << "the parameter dialog shows";
+    HWND firstReport = v.WaitBox("法線較差の算出結果", 60000);
+    ASSERT_TRUE(firstReport != NULL);
+    v.Answer(firstReport, IDOK);
+    HWND decline = v.WaitBox("確認");
+    ASSERT_TRUE(decline != NULL);
+    v.Answer(decline, IDNO);
+    ASSERT_TRUE(MenuUsable(30000));
+    std::vector<COLORREF> restored = Picture();
+    SaveScreen("..\\artefacts\\eval_declined.bmp");
+    for (int c : {0, 4, 8})
+        EXPECT_EQ(0, CountColour(restored, kClass[c], 4)) << "class " << c << " colours are gone";
+    EXPECT_TRUE(v.WaitBox("法線較差", 1000) == NULL) << "no legend after No";
+
+    // A maximum not above the minimum is refused and the dialog stays.
+    HWND dialog = RunEvaluation("100", "120");
+    ASSERT_TRUE(dialog != NULL) << "the parameter dialog shows";
+    HWND refusal = v.WaitBox("指定の誤り");
+    ASSERT_TRUE(refusal != NULL) << "max <= min is refused";
+    EXPECT_EQ("規格値が不適当です", v.BoxText(refusal));
+    v.Answer(refusal, IDOK);
+    ASSERT_TRUE(IsWindow(dialog) && IsWindowVisible(dialog)) << "the dialog stays open";
+    std::vector<HWND> edits = Children(dialog, "Edit");
+    ASSERT_EQ(2u, edits.size());
+    TypeText(dialog, GetDlgCtrlID(edits[0]), "150");
+    TypeText(dialog, GetDlgCtrlID(edits[1]), "-150");
+    PressButton(dialog, GetDlgCtrlID(ChildWithText(dialog, "評価実行")));
+
+    HWND report = v.WaitBox("法線較差の算出結果", 60000);
+    if (!report) {
+        SaveScreen("..\\artefacts\\eval_no_report.bmp");
+        HWND any = OpenBox();
+        ADD_FAILURE() << "open: " << (any ? WindowTitle(any) + ": " + v.BoxText(any) : std::string("none"));
+    }
+    ASSERT_TRUE(report != NULL) << "the report shows";
+    std::string text = v.BoxText(report);
+    // 21 x 21 points; columns by offset: 3 each of the first three offsets, 2 each of the rest.
+    const long N = 441, c0 = 6 * 21, c1 = 3 * 21, c2 = 2 * 21, c4 = 42, c5 = 42, c6 = 42, c7 = 42, c8 = 42;
+    const long outside = c0 + c8, within = N - outside;
+    const long sum = c1 * 130 + c2 * 100 + c5 * -40 + c6 * -100 + c7 * -140;
+    auto pct = [&](long c) { return (float)c / (float)N * 100.0f; };
+    char line[200];
+    snprintf(line, sizeof line, "全データ数 = %ld  点", N);
+    EXPECT_NE(std::string::npos, text.find(line)) << text;
+    snprintf(line, sizeof line, "150 mm < 較差  : %ld 点( %.2f ％ )", c0, pct(c0));
+    EXPECT_NE(std::string::npos, text.find(line)) << text;
+    snprintf(line, sizeof line, "120 mm < 較差 < 150 mm : %ld 点( %.2f %% )", c1, pct(c1));
+    EXPECT_NE(std::string::npos, text.find(line)) << text;
+    snprintf(line, sizeof line, "30 mm < 較差 < 75 mm : 0 点( 0.00 %% )");
+    EXPECT_NE(std::string::npos, text.find(line)) << text;
+    snprintf(line, sizeof line, "-30 mm < 較差 < 30 mm : %ld 点( %.2f %% )", c4, pct(c4));
+    EXPECT_NE(std::string::npos, text.find(line)) << text;
+    snprintf(line, sizeof line, "較差 < -150 mm : %ld 点( %.2f ％ )", c8, pct(c8));
+    EXPECT_NE(std::string::npos, text.find(line)) << text;
+    snprintf(line, sizeof line, "平均較差 = %ld mm", sum / within);
+    EXPECT_NE(std::string::npos, text.find(line)) << text;
+    snprintf(line, sizeof line, "規格外の点数 = %ld  点( %.2f ％ )", outside, pct(outside));
+    EXPECT_NE(std::string::npos, text.find(line)) << text;
+    EXPECT_NE(std::string::npos, text.find("評価した面積 = 121.000  ㎡")) << text;
+    snprintf(line, sizeof line, "合格点の密度 = %.1f  点/㎡", within / 121.0);
+    EXPECT_NE(std::string::npos, text.find(line)) << text;
+    v.Answer(report, IDOK);
+
+    HWND keep = v.WaitBox("確認");
+    ASSERT_TRUE(keep != NULL);
+    EXPECT_EQ("点群の色を評価色で置き換えますか？", v.BoxText(keep));
+    v.Answer(keep, IDYES);
+    if (!MenuUsable(30000)) {
+        SaveScreen("..\\artefacts\\eval_after_yes.bmp");
+        HWND b = OpenBox();
+        FAIL() << "the command does not end; open: " << (b ? WindowTitle(b) + ": " + v.BoxText(b) : std::string("none"));
+    }
+
+    // The legend stays, with the standard values.
+    HWND legend = v.WaitBox("法線較差");
+    ASSERT_TRUE(legend != NULL) << "the legend window shows";
+    EXPECT_TRUE(ChildWithText(legend, "最小値： -150 mm") != NULL);
+    EXPECT_TRUE(ChildWithText(legend, "最大値：150 mm ") != NULL);
+    EXPECT_TRUE(ChildWithText(legend, "差は規格値に対する割合") != NULL);
+    RECT lr, mr;
+    GetWindowRect(legend, &lr);
+    GetWindowRect(main, &mr);
+    EXPECT_LE(lr.right, mr.right) << "in the main window's lower right corner";
+    EXPECT_GT(lr.left, (mr.left + mr.right) / 2);
+
+    // The heat map on the plan view: the class colours are there, no white point is left.
+    std::vector<COLORREF> shown = Picture();
+    SaveScreen("..\\artefacts\\eval_heat_map.bmp");
+    for (int c : {0, 1, 2, 4, 5, 6, 7, 8})
+        EXPECT_GT(CountColour(shown, kClass[c], 4), 0) << "class " << c << " is drawn in its colour";
+
+    // The heat map in the 3D view: the class colours are there too.
+    ASSERT_TRUE(Toggle3DView(true)) << "the 3D view opens";
+    Sleep(1500);
+    std::vector<COLORREF> view3d = WindowPixels(GLWindow());
+    SaveScreen("..\\artefacts\\eval_heat_map_3d.bmp");
+    int classes3d = 0;
+    for (int c : {0, 1, 2, 4, 5, 6, 7, 8})
+        classes3d += CountColour(view3d, kClass[c], 6) > 0;
+    EXPECT_GE(classes3d, 6) << "the 3D view shows the class colours";
+    ASSERT_TRUE(MenuUsable());
+    ASSERT_TRUE(Toggle3DView(false));
+    ASSERT_TRUE(MenuUsable());
+
+    // 判例表示 removes the legend, and shows it again.
+    EXPECT_TRUE(ToggleLegend(false)) << "the legend goes";
+    EXPECT_FALSE(IsWindow(legend) && IsWindowVisible(legend));
+    EXPECT_TRUE(ToggleLegend(true)) << "and comes back";
+    HWND again = v.WaitBox("法線較差");
+    EXPECT_TRUE(again != NULL) << "and comes back";
+    if (again)
+        EXPECT_TRUE(ChildWithText(again, "最大値：150 mm ") != NULL);
+
+    Exit();
+}
+
+TEST_F(Evaluation, ADesignFileThatIsNotLandXmlRegistersNothing)
+{
+    Import();
+    WriteFileBytes(File("model.stl"), "solid x\nendsolid x\n");
+    RegisterDesign(File("model.stl"));
+    // The reader's own message (if any), then the command's.
+    HWND box = NULL;
+    ASSERT_TRUE(WaitFor([&] {
+        box = OpenBox();
+        return box != NULL;
+    }, 20000));
+    for (int k = 0; k < 3 && box && WindowTitle(box) != "処理中止"; ++k) {
+        v.Answer(box, IDOK);
+        WaitFor([&] { return (box = OpenBox()) != NULL && WindowTitle(box) == "処理中止"; }, 5000);
+    }
+    ASSERT_TRUE(box != NULL);
+    EXPECT_EQ("処理中止", WindowTitle(box));
+    EXPECT_EQ("TIN情報がありませんでした", v.BoxText(box));
+    v.Answer(box, IDOK);
+    ASSERT_TRUE(MenuUsable());
+    // Still no design: the evaluation says so.
+    HWND sub = CompareMenu();
+    ASSERT_TRUE(sub != NULL);
+    HWND refusal = ClickRowForBox(v, sub, 0, "処理中止");
+    ASSERT_TRUE(refusal != NULL);
+    EXPECT_EQ("計画モデルが登録されていません。", v.BoxText(refusal));
+    v.Answer(refusal, IDOK);
+    ASSERT_TRUE(MenuUsable());
+    Exit();
+}

@@ -1,0 +1,50 @@
+// The common part of the journeys through the real program: it is started in a scratch folder,
+// its menu column is found, and a command counts as ended when no dialog is left and the menu
+// rows look usable again.
+#pragma once
+#include <windows.h>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+#include "viewer_process.h"
+
+class MenuJourney : public ::testing::Test {
+protected:
+    // probeRow: a menu row whose pixels show whether the menu is locked; artefact: the name of
+    // the screenshot kept when a dialog is left open.
+    MenuJourney(int probeRow, const char* artefact) : probeRow_(probeRow), artefact_(artefact) {}
+
+    ViewerProcess v;
+    HWND main = NULL;
+    std::string unlocked;  // the pixels of the probe row while the menu is usable
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(v.Start());
+        main = v.WaitMainWindow();
+        ASSERT_TRUE(main != NULL) << "no main window";
+        unlocked = RowPixels(Menu(), probeRow_);
+    }
+    void TearDown() override
+    {
+        if (HWND box = v.AnyBox()) {
+            ADD_FAILURE() << "a dialog is left open: " << WindowTitle(box);
+            CreateDirectoryA("..\\artefacts", NULL);
+            SaveScreen(std::string("..\\artefacts\\") + artefact_ + ".bmp");
+        }
+    }
+    HWND Menu()
+    {
+        std::vector<HWND> menus = MenuWindows(main);
+        return menus.empty() ? NULL : menus[0];
+    }
+    bool CommandEnded(unsigned timeoutMs = 30000)
+    {
+        return WaitFor([&] { return v.AnyBox() == NULL && Menu() && RowPixels(Menu(), probeRow_) == unlocked; },
+                       timeoutMs);
+    }
+
+private:
+    int probeRow_;
+    const char* artefact_;
+};
