@@ -1,0 +1,316 @@
+// The section monitor's cross section: the points of the shown point clouds in a band around
+// the section line with their distances along it and their elevations, the TIN profiles along
+// the line, the drawing of window 11 and its extent, and the point size.
+#include <float.h>
+#include <math.h>
+#include <algorithm>
+
+#include "construct/pick_helpers.h"
+#include "construct/sec_monitor.h"
+#include "data/data_services.h"
+#include "data/pc_helpers.h"
+#include "data/point_layer.h"
+#include "data/registered_data.h"
+#include "glib/glib.h"
+#include "glib/glib_device.h"
+#include "glib/glib_group.h"
+#include "survey3d/geo_2d.h"
+#include "survey3d/kep_lib.h"
+#include "survey3d/kep_tinquery.h"
+
+SEC_MONITOR_STATE SEC_Monitor = {nullptr, 0.0f, 1, 0, {0, 0}, {}, {}, nullptr, {}, 0, 0};
+SEC_SHELL_CALLS SEC_Shell = {};
+void (*SEC_WitnessInfoHook)(REGISTERED_DATA_CLASS* data, int group, int point) = nullptr;
+
+namespace {
+
+bool HasTriangles(REGISTERED_DATA_CLASS* d, INT_PTR i)
+{
+    if (i < 0 || i >= d->surfaceObjects.GetSize())
+        return false;
+    KEP_LIB_SUB_CLASS* lib = d->surfaceObjects[i].object;
+    return lib && lib->KEP_GetTinCount() > 0;
+}
+
+// A surface layer is shown unless its entry says otherwise.
+bool SurfaceShown(REGISTERED_DATA_CLASS* d, INT_PTR i)
+{
+    return i >= d->tinEntries.GetSize() || d->tinEntries[i].style.surfaceFlag != 0;
+}
+
+// Colour of a surface's profile: its own in the per-layer mode, else the common one; -1 when
+// the surface is hidden.
+int SurfaceColour(REGISTERED_DATA_CLASS* d, INT_PTR i)
+{
+    if (!SurfaceShown(d, i))
+        return -1;
+    const bool perLayer = d->tinDisplay.style.surfaceFlag != 0;
+    if (perLayer && i < d->tinEntries.GetSize())
+        return (int)d->tinEntries[i].style.surfaceColour;
+    return (int)d->tinDisplay.style.surfaceColour;
+}
+
+void DrawProfile(const std::vector<SEC_POLYLINE>& lines, int colour)
+{
+    std::vector<double> xs, ys;
+    for (const SEC_POLYLINE& line : lines) {
+        if (line.size() < 2)
+            continue;
+        xs.resize(line.size());
+        ys.resize(line.size());
+        for (size_t k = 0; k < line.size(); ++k) {
+            xs[k] = line[k].L;
+            ys[k] = line[k].Z;
+        }
+        GLIB_DrawPolyline((int)line.size(), xs.data(), ys.data(), 0, colour);
+    }
+}
+
+void WidenByProfiles(const std::vector<SEC_POLYLINE>& lines, double* lo, double* hi)
+{
+    for (const SEC_POLYLINE& line : lines)
+        for (const SEC_LZ& p : line) {
+            *lo = std::min(*lo, p.Z);
+            *hi = std::max(*hi, p.Z);
+        }
+}
+
+}  // namespace
+
+SECTION_VIEW* SEC_CreateSectionView(REGISTERED_DATA_CLASS* data)
+{
+    if (SEC_Monitor.view)
+        return SEC_Monitor.view;
+    SECTION_VIEW* v = new SECTION_VIEW();
+    v->startX = v->endX = v->startY = v->endY = 0;
+    v->count = 0;
+    v->zmin = v->zmax = 0;
+    v->length = data && data->extent[1] >= data->extent[0] ? data->extent[1] - data->extent[0] : 0;
+    SEC_Monitor.view = v;
+    return v;
+}
+
+void SEC_SetSectionLine(SECTION_VIEW* v, double x1, double y1, double x2, double y2)
+{
+    v->startX = x1;
+    v->startY = y1;
+    v->endX = x2;
+    v->endY = y2;
+    v->length = hypot(x2 - x1, y2 - y1);
+}
+
+void SEC_SelectBand(REGISTERED_DATA_CLASS* data, SECTION_VIEW* v)
+{
+    v->layers.RemoveAll();
+    v->points.RemoveAll();
+    v->along.RemoveAll();
+    v->offset.RemoveAll();
+    v->count = 0;
+    v->length = hypot(v->endX - v->startX, v->endY - v->startY);
+    const double half = data->monitor.step * 0.5 + 0.01;
+    const double X[2] = {v->startX, v->endX}, Y[2] = {v->startY, v->endY};
+    double bx[4], by[4];
+    MEAS_BandAroundSegment(X, Y, half, half, bx, by);
+    v->count = MEAS_PointsInPolygon(data, bx, by, 4, &v->points, &v->layers);
+    if (v->count <= 0) {
+        v->count = 0;
+        return;
+    }
+    const long n = v->count;
+    v->along.SetSize(n);
+    v->offset.SetSize(n);
+    const short* layers = v->layers.GetData();
+    const long* points = v->points.GetData();
+    double* along = v->along.GetData();
+    double* offset = v->offset.GetData();
+    const double x1 = v->startX, y1 = v->startY, x2 = v->endX, y2 = v->endY;
+#pragma omp parallel for schedule(static)
+    for (long k = 0; k < n; ++k) {
+        const DXYZ& p = data->pointLayers[layers[k]].P_array.GetData()[points[k]];
+        double a = 0, o = 0;
+        GEO_PointLineOffset(x1, y1, x2, y2, p.x, p.y, nullptr, nullptr, nullptr, &a, &o);
+        along[k] = a;
+        offset[k] = o;
+    }
+    double lo = DBL_MAX, hi = -DBL_MAX;
+#pragma omp parallel for reduction(min : lo) reduction(max : hi)
+    for (long k = 0; k < n; ++k) {
+        const double z = data->pointLayers[layers[k]].P_array.GetData()[points[k]].z;
+        lo = std::min(lo, z);
+        hi = std::max(hi, z);
+    }
+    v->zmin = lo;
+    v->zmax = hi;
+}
+
+void SEC_SurfaceProfile(REGISTERED_DATA_CLASS* data, int surface, const SECTION_VIEW* v,
+                        std::vector<SEC_POLYLINE>* out)
+{
+    out->clear();
+    if (!HasTriangles(data, surface))
+        return;
+    // The library holds survey X (north) before Y (east): the plan line is transposed; the
+    // distances along it are the same.
+    KEP_SECTION_LINES lines;
+    KEP_GetTinSection(data->surfaceObjects[surface].object, v->startY, v->startX, v->endY, v->endX, &lines);
+    for (INT_PTR i = 0; i < lines.GetSize(); ++i) {
+        const KEP_SECTION_LINE& line = lines[i];
+        if (line.GetSize() == 0)
+            continue;
+        SEC_POLYLINE p((size_t)line.GetSize());
+        for (INT_PTR k = 0; k < line.GetSize(); ++k)
+            p[(size_t)k] = SEC_LZ{line[k].L, line[k].Z};
+        out->push_back(std::move(p));
+    }
+}
+
+void SEC_BuildSectionView(REGISTERED_DATA_CLASS* data, SECTION_VIEW* v, int surfaces)
+{
+    if (data->sectionView.direction) {
+        std::swap(v->startX, v->endX);
+        std::swap(v->startY, v->endY);
+    }
+    SEC_SelectBand(data, v);
+    SEC_SurfaceProfile(data, 0, v, &SEC_Monitor.surface0);
+    SEC_Monitor.otherSurfaces.clear();
+    if (surfaces) {
+        for (INT_PTR i = 1; i < data->surfaceObjects.GetSize(); ++i) {
+            SEC_SURFACE_PROFILE p;
+            p.surface = (int)i;
+            SEC_SurfaceProfile(data, (int)i, v, &p.lines);
+            if (!p.lines.empty())
+                SEC_Monitor.otherSurfaces.push_back(std::move(p));
+        }
+    } else {
+        SEC_Monitor.surface0.clear();
+    }
+    // Without any point the elevation range comes from the profiles, so that the previous
+    // section's range does not stay.
+    if (v->count == 0) {
+        double lo = DBL_MAX, hi = -DBL_MAX;
+        WidenByProfiles(SEC_Monitor.surface0, &lo, &hi);
+        for (const SEC_SURFACE_PROFILE& p : SEC_Monitor.otherSurfaces)
+            WidenByProfiles(p.lines, &lo, &hi);
+        if (lo > hi)
+            lo = hi = 0;
+        v->zmin = lo;
+        v->zmax = hi;
+    }
+}
+
+void SEC_GetMonitorExtent(double* xmin, double* ymin, double* xmax, double* ymax)
+{
+    const SECTION_VIEW* v = SEC_Monitor.view;
+    if (!v) {
+        *xmin = *ymin = 0;
+        *xmax = *ymax = 1;
+        return;
+    }
+    double lo = v->zmin, hi = v->zmax;
+    // The planned profile and the witness mark are part of the picture as well.
+    for (const SEC_LZ& p : SEC_Monitor.planned) {
+        lo = std::min(lo, p.Z);
+        hi = std::max(hi, p.Z);
+    }
+    if (SEC_Monitor.witness) {
+        lo = std::min(lo, SEC_Monitor.witness->z);
+        hi = std::max(hi, SEC_Monitor.witness->z);
+    }
+    const double L = v->length;
+    *xmin = -0.05 * L;
+    *xmax = 1.05 * L;
+    *ymin = lo - 0.1 * (hi - lo);
+    *ymax = hi + 0.1 * (hi - lo);
+}
+
+void SEC_DrawMonitor()
+{
+    REGISTERED_DATA_CLASS* d = DATA_Registered;
+    if (!d)
+        return;
+    SECTION_VIEW* v = SEC_CreateSectionView(d);
+    GLIB_Attr.background = d->displayDefaults.darkBackground ? 0x40000000 : 0x40ffffff;
+    if (v->count > 0) {
+        const double wpp = GLIB_GetWorldPerPixel(-1);
+        double s = SEC_Monitor.factor * SEC_Monitor.unit * 0.5;
+        // A point is never drawn smaller than a pixel.
+        if (!(s >= wpp))
+            s = wpp;
+        const unsigned char symbol = d->displayDefaults.pointSymbol;
+        const short* layers = v->layers.GetData();
+        const long* points = v->points.GetData();
+        for (long k = 0; k < v->count; ++k) {
+            const short L = layers[k];
+            if (L < 0 || L >= d->pointLayers.GetSize())
+                continue;
+            const POINT_LAYER_RECORD& layer = d->pointLayers[L];
+            if (points[k] < 0 || points[k] >= layer.P_array.GetSize())
+                continue;
+            const double z = layer.P_array.GetData()[points[k]].z;
+            const int colour = (int)KEP_GetPointColour(&layer, points[k]);
+            const double x = v->along[k];
+            if (symbol == 0)
+                GLIB_DrawFilledCircle(x, z, s, 0, colour, 1, colour, 255);
+            else if (symbol == 1)
+                GLIB_DrawMark(x, z, 48, colour, colour, s, -1.0);
+            else
+                GLIB_DrawPoint(x, z, colour);
+        }
+        GLIB_QueuePolyPoints();
+        if (SEC_Monitor.markState >= 1)
+            GLIB_DrawLine(SEC_Monitor.marks[0], v->zmax, SEC_Monitor.marks[0], v->zmin, 7, 0x400000ff);
+        if (SEC_Monitor.markState >= 2)
+            GLIB_DrawLine(SEC_Monitor.marks[1], v->zmax, SEC_Monitor.marks[1], v->zmin, 7, 0x40ff0000);
+    }
+    if (d->tinDisplay.shown) {
+        GLIB_SetLineWidth(0);
+        const int c0 = SurfaceColour(d, 0);
+        if (c0 != -1)
+            DrawProfile(SEC_Monitor.surface0, c0);
+        for (const SEC_SURFACE_PROFILE& p : SEC_Monitor.otherSurfaces) {
+            const int c = SurfaceColour(d, p.surface);
+            if (c != -1)
+                DrawProfile(p.lines, c);
+        }
+    }
+    const WITNESS_MARK* w = SEC_Monitor.witness;
+    if (w && d->witnessDisplay.shown) {
+        int colour = (int)d->witnessDisplay.colour;
+        bool shown = true;
+        if (d->witnessDisplay.perGroupColour) {
+            if (w->group >= 0 && w->group < d->witnessEntries.GetSize()) {
+                shown = d->witnessEntries[w->group].shown != 0;
+                colour = (int)d->witnessEntries[w->group].colour;
+            }
+        }
+        if (shown) {
+            GLIB_DrawMark(w->along, w->z, 48, colour, -1, 2.0, 0.5);
+            GLIB_DrawFilledCircle(w->along, w->z, d->witnessDisplay.markSize * 0.1, 0, colour, 1, 0x400000ff, 128);
+        }
+    }
+}
+
+void SEC_UpdatePointSizeUnit()
+{
+    short previous = GLIB_SelectView(SEC_MONITOR_VIEW);
+    SEC_Monitor.unit = (float)(GLIB_GetWorldPerPixel(SEC_MONITOR_VIEW) * 0.2);
+    short keep = GLIB_CurrentWindow;
+    GLIB_CurrentWindow = SEC_MONITOR_VIEW;
+    GLIB_RedrawWindow();
+    GLIB_CurrentWindow = keep;
+    (void)previous;
+    GLIB_SelectView(MEAS_PLAN_VIEW);
+}
+
+int SEC_ChangePointSize(int up)
+{
+    if (up ? SEC_Monitor.factor > 10 : SEC_Monitor.factor <= 1)
+        return 0;
+    SEC_Monitor.factor = (short)(SEC_Monitor.factor + (up ? 1 : -1));
+    short keep = GLIB_CurrentWindow;
+    GLIB_CurrentWindow = SEC_MONITOR_VIEW;
+    GLIB_RedrawWindow();
+    GLIB_CurrentWindow = keep;
+    GLIB_SelectView(MEAS_PLAN_VIEW);
+    return 1;
+}
