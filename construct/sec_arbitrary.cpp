@@ -13,6 +13,12 @@
 #include "construct/sec_select.h"
 #include "data/registered_data.h"
 #include "glib/glib.h"
+#include "glib/glib_input.h"
+#include "glib/glib_msgline.h"
+#include "glib/glib_panes.h"
+#include "glib/glib_textinput.h"
+#include "sys/glib_input_fields.h"
+#include <cstring>
 #include "survey3d/geo_2d.h"
 #include "sys/app_globals.h"
 #include "sys/msg_box.h"
@@ -41,6 +47,47 @@ void MirrorMarksWhenReversed(REGISTERED_DATA_CLASS* d, double length)
         m = length - m;
 }
 
+// A station typed on the message line: 0 with the value, 1 cancelled (Esc, a pick, the right
+// button) or not a number (after the message). Through the message line's prompt when the
+// list-window layer provides it, else through the typed-input line after the prompt text.
+int PromptStation(double* value)
+{
+    const char* text = "断面の累加距離を入力して下さい";
+    if (GLIB_PromptHook || !GLIB_Views[3].active)
+        return SEC_PromptNumber("", text, value) == 0 ? 0 : 1;
+    if (!GLIB_IsEscRegistered())
+        GLIB_RegisterKey(27);
+    char prompt[128];
+    snprintf(prompt, sizeof prompt, "%s（[ESC]:中止）", text);
+    GLIB_ShowMessage("%s", prompt);
+    short previous = GLIB_SelectView(3);
+    RECT rc = {};
+    if (GLIB_BottomPane)
+        GetClientRect(GLIB_BottomPane, &rc);
+    int x = (int)(strlen(prompt) + 1) * GLIB_CharWidth;
+    int y = rc.bottom - 4 - 2 * GLIB_CharHeight;
+    GLIB_BeginTextInput(0, 0, x, y < 2 ? 2 : y, 30, 20);
+    GLIB_StartTextInput();
+    if (previous >= 0)
+        GLIB_SelectView(previous);
+    const short code = GLIB_WaitInput();
+    int result = 1;
+    if (code == GLIB_INPUT_ENTER) {
+        GLIB_SetTypedText(GLIB_GetInputText());
+        double v = 0;
+        if (GLIB_GetTypedNumber(1, &v)) {
+            *value = v;
+            result = 0;
+        } else {
+            GLIB_ShowMessageBeep(1, "数値入力に誤りがあります。");
+        }
+    }
+    GLIB_EndTextInput();
+    if (result == 0)
+        GLIB_ShowMessage("");
+    return result;
+}
+
 }  // namespace
 
 int SEC_ArbitraryStationSection(REGISTERED_DATA_CLASS* data, SECTION_VIEW* view, CString* name, int mode)
@@ -62,7 +109,7 @@ int SEC_ArbitraryStationSection(REGISTERED_DATA_CLASS* data, SECTION_VIEW* view,
     double station = s.station;
     if (mode == 1) {
         double typed = 0.0;
-        if (SEC_PromptNumber("", "断面の累加距離を入力して下さい", &typed) != 0)
+        if (PromptStation(&typed) != 0)
             return 1;
         station = typed;
     }

@@ -149,10 +149,9 @@ void SEC_SurfaceProfile(REGISTERED_DATA_CLASS* data, int surface, const SECTION_
     out->clear();
     if (!HasTriangles(data, surface))
         return;
-    // The library holds survey X (north) before Y (east): the plan line is transposed; the
-    // distances along it are the same.
+    // The surfaces are registered in plan coordinates, as the section line is.
     KEP_SECTION_LINES lines;
-    KEP_GetTinSection(data->surfaceObjects[surface].object, v->startY, v->startX, v->endY, v->endX, &lines);
+    KEP_GetTinSection(data->surfaceObjects[surface].object, v->startX, v->startY, v->endX, v->endY, &lines);
     for (INT_PTR i = 0; i < lines.GetSize(); ++i) {
         const KEP_SECTION_LINE& line = lines[i];
         if (line.GetSize() == 0)
@@ -216,6 +215,11 @@ void SEC_GetMonitorExtent(double* xmin, double* ymin, double* xmax, double* ymax
         lo = std::min(lo, SEC_Monitor.witness->z);
         hi = std::max(hi, SEC_Monitor.witness->z);
     }
+    // A flat picture (one point, a level band) still gets a height of a metre.
+    if (!(hi - lo > 1e-6)) {
+        lo -= 0.5;
+        hi += 0.5;
+    }
     const double L = v->length;
     *xmin = -0.05 * L;
     *xmax = 1.05 * L;
@@ -257,10 +261,17 @@ void SEC_DrawMonitor()
                 GLIB_DrawPoint(x, z, colour);
         }
         GLIB_QueuePolyPoints();
+        // From the highest to the lowest point; a flat band gets the monitor's own heights so
+        // that the line does not shrink to nothing.
+        double top = v->zmax, bottom = v->zmin;
+        if (!(top - bottom > 1e-6)) {
+            double x1, x2;
+            SEC_GetMonitorExtent(&x1, &bottom, &x2, &top);
+        }
         if (SEC_Monitor.markState >= 1)
-            GLIB_DrawLine(SEC_Monitor.marks[0], v->zmax, SEC_Monitor.marks[0], v->zmin, 7, 0x400000ff);
+            GLIB_DrawLine(SEC_Monitor.marks[0], top, SEC_Monitor.marks[0], bottom, 7, 0x400000ff);
         if (SEC_Monitor.markState >= 2)
-            GLIB_DrawLine(SEC_Monitor.marks[1], v->zmax, SEC_Monitor.marks[1], v->zmin, 7, 0x40ff0000);
+            GLIB_DrawLine(SEC_Monitor.marks[1], top, SEC_Monitor.marks[1], bottom, 7, 0x40ff0000);
     }
     if (d->tinDisplay.shown) {
         GLIB_SetLineWidth(0);

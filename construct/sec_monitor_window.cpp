@@ -70,12 +70,14 @@ public:
         }
         if (mode != 2)
             EnableWindow(GetDlgItem(window, ids[4]), FALSE);
-        // Into the lower left corner of the monitor's client area, 2 pixels from its edges.
-        if (g_pane && IsWindow(g_pane)) {
+        // Into the lower left corner of the graphics window that holds the monitor, 2 pixels
+        // from its edges (below the monitor's pane, which takes the upper left part).
+        HWND host = g_pane && IsWindow(g_pane) ? GetParent(g_pane) : NULL;
+        if (host) {
             RECT client, r;
-            GetClientRect(g_pane, &client);
+            GetClientRect(host, &client);
             POINT corner = {client.left, client.bottom};
-            ClientToScreen(g_pane, &corner);
+            ClientToScreen(host, &corner);
             GetWindowRect(window, &r);
             SetWindowPos(window, HWND_TOP, corner.x + 2, corner.y - 2 - (r.bottom - r.top), 0, 0,
                          SWP_NOSIZE | SWP_NOACTIVATE);

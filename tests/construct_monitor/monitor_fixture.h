@@ -207,9 +207,9 @@ protected:
         data.pointEntries[i].shown = 1;
         return i;
     }
-    // A TIN surface in survey coordinates (X north, Y east), as the LandXML reader registers
-    // it, as item n (0 is the current-state surface, which the data object always has).
-    void AddSurface(INT_PTR n, const std::vector<V3>& northEastZ, const std::vector<std::array<long, 3>>& faces,
+    // A TIN surface in plan coordinates (east, north), as the LandXML reader registers it, as
+    // item n (0 is the current-state surface, which the data object always has).
+    void AddSurface(INT_PTR n, const std::vector<V3>& eastNorthZ, const std::vector<std::array<long, 3>>& faces,
                     const char* name)
     {
         if (n < data.surfaceObjects.GetSize()) {
@@ -225,7 +225,7 @@ protected:
         lib->KEP_Open(NULL);
         lib->KEP_DeleteData(1);
         lib->KEP_AddPointStart();
-        for (const V3& p : northEastZ)
+        for (const V3& p : eastNorthZ)
             lib->KEP_AddPoint(p.x, p.y, p.z, nullptr);
         ASSERT_EQ(0, lib->KEP_AddPointEnd());
         lib->KEP_AddTinStart();

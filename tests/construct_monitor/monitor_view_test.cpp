@@ -112,10 +112,10 @@ double Plane(double east, double north) { return 5 + 0.1 * (north - 190) + 0.2 *
 
 TEST_F(View, SurfaceProfileFollowsThePlaneAlongTheLine)
 {
-    const std::vector<V3> corners = {{190, 90, Plane(90, 190)},
-                                     {190, 120, Plane(120, 190)},
-                                     {220, 120, Plane(120, 220)},
-                                     {220, 90, Plane(90, 220)}};
+    const std::vector<V3> corners = {{90, 190, Plane(90, 190)},
+                                     {120, 190, Plane(120, 190)},
+                                     {120, 220, Plane(120, 220)},
+                                     {90, 220, Plane(90, 220)}};
     AddSurface(0, corners, {{{0, 1, 2}}, {{0, 2, 3}}}, "現況");
     SECTION_VIEW* v = Line();
     SEC_BuildSectionView(&data, v, 1);
@@ -152,8 +152,16 @@ TEST_F(View, ExtentHasFivePercentAcrossAndTenPercentOfTheHeights)
     SEC_BuildSectionView(&data, other, 0);
     EXPECT_EQ(0, other->count);
     SEC_GetMonitorExtent(&x1, &y1, &x2, &y2);
-    EXPECT_EQ(0.0, y1);
-    EXPECT_EQ(0.0, y2);
+    EXPECT_NEAR(-0.6, y1, 1e-12) << "a metre around nothing, and its tenth";
+    EXPECT_NEAR(0.6, y2, 1e-12);
+
+    // A level band is a metre high, not flat.
+    SECTION_VIEW* level = Line();
+    data.pointLayers[0].P_array[1].z = 4.0;
+    SEC_BuildSectionView(&data, level, 0);
+    SEC_GetMonitorExtent(&x1, &y1, &x2, &y2);
+    EXPECT_NEAR(3.4, y1, 1e-12);
+    EXPECT_NEAR(4.6, y2, 1e-12);
 }
 
 TEST_F(View, PointsProfilesAndMarkersAreDrawnWhereTheyBelong)
@@ -169,7 +177,7 @@ TEST_F(View, PointsProfilesAndMarkersAreDrawnWhereTheyBelong)
     static unsigned char fileKind = 0;
     layer.colourKind = &fileKind;
     data.displayDefaults.pointSymbol = 0;
-    const std::vector<V3> corners = {{190, 90, 6}, {190, 120, 6}, {220, 120, 6}, {220, 90, 6}};
+    const std::vector<V3> corners = {{90, 190, 6}, {120, 190, 6}, {120, 220, 6}, {90, 220, 6}};
     AddSurface(0, corners, {{{0, 1, 2}}, {{0, 2, 3}}}, "現況");
     data.tinDisplay.style.surfaceFlag = 0;
     data.tinDisplay.style.surfaceColour = 0x40ff0000;  // blue
