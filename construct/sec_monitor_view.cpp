@@ -4,6 +4,8 @@
 #include <float.h>
 #include <math.h>
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 #include "construct/pick_helpers.h"
 #include "construct/sec_monitor.h"
@@ -111,27 +113,107 @@ void SEC_SelectBand(REGISTERED_DATA_CLASS* data, SECTION_VIEW* v)
     const double X[2] = {v->startX, v->endX}, Y[2] = {v->startY, v->endY};
     double bx[4], by[4];
     MEAS_BandAroundSegment(X, Y, half, half, bx, by);
-    v->count = MEAS_PointsInPolygon(data, bx, by, 4, &v->points, &v->layers);
+    const double len = v->length;
+    // Unit vector of the line (the band's angle is 0 for a line without length).
+    const bool degenerate = fabs(X[1] - X[0]) < GEO_TOLERANCE && fabs(Y[1] - Y[0]) < GEO_TOLERANCE;
+    const double ux = degenerate ? 1.0 : (X[1] - X[0]) / len, uy = degenerate ? 0.0 : (Y[1] - Y[0]) / len;
+    // The band is a rectangle: a point lies in it (boundary included, within the geometry
+    // tolerance) when its distance along the line is within the line and its distance from it
+    // within the half-width. Both come out of the test, so the points are taken with them.
+    const double tol = GEO_TOLERANCE;
+    const double bandLength = degenerate ? 0.0 : len;
+    double xr[2], yr[2];
+    KEP_PolylineBounds(xr, yr, bx, by, 4);
+    struct FOUND {
+        std::vector<long> index;
+        std::vector<double> along, offset;
+    };
+    for (INT_PTR Li = 0; Li < data->pointLayers.GetSize(); ++Li) {
+        if (Li >= data->pointEntries.GetSize() || !data->pointEntries[Li].shown)
+            continue;
+        const POINT_LAYER_RECORD& layer = data->pointLayers[Li];
+        const BLOCK_DIVISION& d = layer.division;
+        if (layer.P_array.GetSize() == 0 || d.Xd <= 0 || d.Yd <= 0 || d.blocks.GetSize() != d.Zd)
+            continue;
+        if (xr[0] > layer.max_x || yr[0] > layer.max_y || xr[1] < layer.min_x || yr[1] < layer.min_y)
+            continue;
+        const long c0 = IMP_BlockIndex(xr[0], layer.min_x, d.Div_x, d.Xd), c1 = IMP_BlockIndex(xr[1], layer.min_x, d.Div_x, d.Xd);
+        const long r0 = IMP_BlockIndex(yr[0], layer.min_y, d.Div_y, d.Yd), r1 = IMP_BlockIndex(yr[1], layer.min_y, d.Div_y, d.Yd);
+        const long nc = c1 - c0 + 1, nr = r1 - r0 + 1, blocks = d.Zd * nc * nr;
+        const DXYZ* p = layer.P_array.GetData();
+        // Blocks in the order of the layer's blocks (level, column, row); a large block is cut
+        // into pieces so that all cores share it.
+        const long kPiece = 16384;
+        struct PIECE {
+            long block;
+            INT_PTR first, last;
+        };
+        std::vector<PIECE> pieces;
+        for (long b = 0; b < blocks; ++b) {
+            const long z = b / (nc * nr), rest = b % (nc * nr);
+            const long col = c0 + rest / nr, row = r0 + rest % nr;
+            const BLOCK_INDEX_LIST& list = d.blocks[z].GetData()[col].GetData()[row];
+            if (list.GetSize() == 0)
+                continue;
+            GEO_BOX box = {col * d.Div_x + layer.min_x, row * d.Div_y + layer.min_y, (col + 1) * d.Div_x + layer.min_x,
+                           (row + 1) * d.Div_y + layer.min_y};
+            if (col == d.Xd - 1) box.maxX = layer.max_x;
+            if (row == d.Yd - 1) box.maxY = layer.max_y;
+            if (col == 0) box.minX = layer.min_x;
+            if (row == 0) box.minY = layer.min_y;
+            if (GEO_PolygonVersusBox(&box, 4, bx, by) == 0)
+                continue;
+            for (INT_PTR f = 0; f < list.GetSize(); f += kPiece)
+                pieces.push_back(PIECE{b, f, std::min<INT_PTR>(list.GetSize(), f + kPiece)});
+        }
+        std::vector<FOUND> found(pieces.size());
+#pragma omp parallel for schedule(dynamic, 1)
+        for (long k = 0; k < (long)pieces.size(); ++k) {
+            const PIECE& piece = pieces[k];
+            const long z = piece.block / (nc * nr), rest = piece.block % (nc * nr);
+            const BLOCK_INDEX_LIST& list = d.blocks[z].GetData()[c0 + rest / nr].GetData()[r0 + rest % nr];
+            const long* idx = list.GetData();
+            FOUND& out = found[k];
+            for (INT_PTR j = piece.first; j < piece.last; ++j) {
+                const DXYZ& q = p[idx[j]];
+                const double dx = q.x - X[0], dy = q.y - Y[0];
+                const double a = dx * ux + dy * uy, o = dy * ux - dx * uy;
+                if (a >= -tol && a <= bandLength + tol && o >= -half - tol && o <= half + tol) {
+                    out.index.push_back(idx[j]);
+                    out.along.push_back(a);
+                    out.offset.push_back(o);
+                }
+            }
+        }
+        INT_PTR total = 0;
+        for (const FOUND& f : found)
+            total += (INT_PTR)f.index.size();
+        const INT_PTR start = v->points.GetSize();
+        v->points.SetSize(start + total);
+        v->layers.SetSize(start + total);
+        v->along.SetSize(start + total);
+        v->offset.SetSize(start + total);
+        INT_PTR at = start;
+        for (const FOUND& f : found) {
+            const size_t m = f.index.size();
+            if (!m)
+                continue;
+            memcpy(v->points.GetData() + at, f.index.data(), m * sizeof(long));
+            memcpy(v->along.GetData() + at, f.along.data(), m * sizeof(double));
+            memcpy(v->offset.GetData() + at, f.offset.data(), m * sizeof(double));
+            for (size_t i = 0; i < m; ++i)
+                v->layers.GetData()[at + (INT_PTR)i] = (short)Li;
+            at += (INT_PTR)m;
+        }
+    }
+    v->count = (long)v->points.GetSize();
     if (v->count <= 0) {
         v->count = 0;
         return;
     }
     const long n = v->count;
-    v->along.SetSize(n);
-    v->offset.SetSize(n);
     const short* layers = v->layers.GetData();
     const long* points = v->points.GetData();
-    double* along = v->along.GetData();
-    double* offset = v->offset.GetData();
-    const double x1 = v->startX, y1 = v->startY, x2 = v->endX, y2 = v->endY;
-#pragma omp parallel for schedule(static)
-    for (long k = 0; k < n; ++k) {
-        const DXYZ& p = data->pointLayers[layers[k]].P_array.GetData()[points[k]];
-        double a = 0, o = 0;
-        GEO_PointLineOffset(x1, y1, x2, y2, p.x, p.y, nullptr, nullptr, nullptr, &a, &o);
-        along[k] = a;
-        offset[k] = o;
-    }
     double lo = DBL_MAX, hi = -DBL_MAX;
 #pragma omp parallel for reduction(min : lo) reduction(max : hi)
     for (long k = 0; k < n; ++k) {
