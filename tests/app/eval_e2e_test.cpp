@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 #include "data/imp_command.h"
+#include "support/landxml_files.h"
 #include "viewer_process.h"
 
 namespace {
@@ -74,27 +75,8 @@ std::string LasFile(const std::vector<std::array<double, 3>>& points)
 // A flat design at height 10 over northing [1000, 1011], easting [2000, 2011] (LandXML gives
 // northing first): two faces running clockwise in plan, so that a point above it has a positive
 // deviation.
-const char kDesign[] = R"(<?xml version="1.0" encoding="UTF-8"?>
-<LandXML xmlns="http://www.landxml.org/schema/LandXML-1.2" version="1.2">
-  <Units><Metric linearUnit="meter"/></Units>
-  <Surfaces>
-    <Surface name="plan">
-      <Definition surfType="TIN">
-        <Pnts>
-          <P id="1">1000.0 2000.0 10.0</P>
-          <P id="2">1000.0 2011.0 10.0</P>
-          <P id="3">1011.0 2011.0 10.0</P>
-          <P id="4">1011.0 2000.0 10.0</P>
-        </Pnts>
-        <Faces>
-          <F>1 3 2</F>
-          <F>1 4 3</F>
-        </Faces>
-      </Definition>
-    </Surface>
-  </Surfaces>
-</LandXML>
-)";
+const std::string kDesign = LandXmlSurface("plan", {{1000, 2000, 10}, {1000, 2011, 10}, {1011, 2011, 10}, {1011, 2000, 10}},
+                                           {{1, 3, 2}, {1, 4, 3}});
 
 // Offsets (mm) of the cloud's columns, cycling: with a standard value of 150 they fall in the
 // classes 0, 0, 1, 2, 4, 5, 6, 7, 8.
@@ -176,7 +158,8 @@ protected:
                     char cls[64] = "";
                     GetClassNameA(w, cls, sizeof cls);
                     std::string t = WindowTitle(w);
-                    if (pid == a->pid && IsWindowVisible(w) && strcmp(cls, "#32770") == 0 && t != "出力" && t != "法線較差") {
+                    if (pid == a->pid && IsWindowVisible(w) && strcmp(cls, "#32770") == 0 && t != "出力" && t != "法線較差" &&
+                        !IsViewButtonBar(w)) {
                         a->found = w;
                         return FALSE;
                     }
@@ -409,10 +392,10 @@ TEST_F(Evaluation, ReportLegendAndHeatMapOfACloudAgainstADesign)
     Sleep(1500);
     std::vector<COLORREF> view3d = WindowPixels(GLWindow());
     SaveScreen("..\\artefacts\\eval_heat_map_3d.bmp");
-    int classes3d = 0;
-    for (int c : {0, 1, 2, 4, 5, 6, 7, 8})
-        classes3d += CountColour(view3d, kClass[c], 6) > 0;
-    EXPECT_GE(classes3d, 6) << "the 3D view shows the class colours";
+    // The surface is opaque: the points above it (positive deviations, classes 0 to 2) are
+    // seen in their class colours, those below it are hidden by it.
+    for (int c : {0, 1, 2})
+        EXPECT_GT(CountColour(view3d, kClass[c], 6), 0) << "the 3D view shows class " << c << " above the surface";
     ASSERT_TRUE(MenuUsable());
     ASSERT_TRUE(Toggle3DView(false));
     ASSERT_TRUE(MenuUsable());
