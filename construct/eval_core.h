@@ -152,7 +152,7 @@ public:
 
 private:
     // Corners relative to the library's origin, and the unit normal as the rating takes it
-    // (NaN: the triangle has no plane).
+    // (triangles without a plane, which never answer, are left out).
     struct TRIANGLE {
         double x[3], y[3], z[3];
         double m[3];
