@@ -315,12 +315,14 @@ void SpatialOrder(double x0, double y0, double x1, double y1, BLOCK_SCRATCH* s, 
     list->resize(n);
     xyz->resize(n);
     const double cell = 4.0;
-    long nx = (long)((x1 - x0) / cell) + 1, ny = (long)((y1 - y0) / cell) + 1;
-    if (n < 64 || (double)nx * ny > 4.0 * n + 1024) {
+    // Counted in reals: a block with a far outlier must not overflow the cell numbers.
+    const double fx = floor((x1 - x0) / cell) + 1, fy = floor((y1 - y0) / cell) + 1;
+    if (n < 64 || !(fx * fy <= 4.0 * n + 1024)) {
         std::copy(s->keep.begin(), s->keep.end(), list->begin());
         std::copy(s->keepXYZ.begin(), s->keepXYZ.end(), xyz->begin());
         return;
     }
+    const long nx = (long)fx, ny = (long)fy;
     s->count.assign((size_t)nx * ny + 1, 0);
     s->key.resize(n);
     long* count = s->count.data();
