@@ -124,11 +124,10 @@ protected:
     }
     void TearDown() override
     {
-        if (HWND box = v.AnyBox())
-            if (box != trace) {
-                ADD_FAILURE() << "a dialog is left open: " << WindowTitle(box);
-                SaveScreen("..\\artefacts\\measure_left_open.bmp");
-            }
+        if (HWND box = OpenBox()) {
+            ADD_FAILURE() << "a dialog is left open: " << WindowTitle(box);
+            SaveScreen("..\\artefacts\\measure_left_open.bmp");
+        }
     }
 
     HWND Menu()
@@ -142,11 +141,40 @@ protected:
         return pane ? FindChildByTitlePrefix(pane, "描画 1") : NULL;
     }
     std::string File(const char* name) { return v.folder + "\\" + name; }
-    // A box of the program other than the trace window.
+    // A visible box or dialog of the program other than the trace window.
     HWND OpenBox()
     {
-        HWND b = v.AnyBox();
-        return b == trace ? NULL : b;
+        struct A {
+            DWORD pid;
+            HWND trace, found;
+        } a = {v.Pid(), trace, NULL};
+        EnumWindows(
+            [](HWND w, LPARAM lp) -> BOOL {
+                A* a = (A*)lp;
+                DWORD pid = 0;
+                GetWindowThreadProcessId(w, &pid);
+                char cls[64] = "";
+                GetClassNameA(w, cls, sizeof cls);
+                if (pid == a->pid && w != a->trace && IsWindowVisible(w) && strcmp(cls, "#32770") == 0) {
+                    a->found = w;
+                    return FALSE;
+                }
+                return TRUE;
+            },
+            (LPARAM)&a);
+        return a.found;
+    }
+    // The box of the caption; when it does not come, what is open instead is reported.
+    HWND Box(const std::string& caption)
+    {
+        HWND b = v.WaitBox(caption);
+        if (!b) {
+            HWND other = OpenBox();
+            ADD_FAILURE() << "no box " << caption << "; open: "
+                          << (other ? WindowTitle(other) + ": " + v.BoxText(other) : std::string("none"));
+            SaveScreen("..\\artefacts\\measure_no_box.bmp");
+        }
+        return b;
     }
     bool Locked() { return Menu() && RowPixels(Menu(), kImportRow) != unlocked; }
     bool MenuUsable(unsigned timeoutMs = 20000)
@@ -234,23 +262,24 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(button) != 0; }));
         Sleep(500);
     }
-    // Client pixel of the plan view under a world point.
+    // Client pixel of the plan view under a world point: the world window spans the client
+    // area from the centre of its first pixel to the centre of its last.
     POINT PixelOf(double x, double y)
     {
         RECT rc;
         GetClientRect(Plan(), &rc);
         POINT p;
-        p.x = (LONG)lround((x - world.x1) * rc.right / (world.x2 - world.x1) - 0.5);
-        p.y = (LONG)lround((world.y2 - y) * rc.bottom / (world.y2 - world.y1) - 0.5);
+        p.x = (LONG)lround((x - world.x1) * (rc.right - 1) / (world.x2 - world.x1));
+        p.y = (LONG)lround((world.y2 - y) * (rc.bottom - 1) / (world.y2 - world.y1));
         return p;
     }
-    // The world point the program sees for a client pixel (the centre of the pixel).
+    // The world point the program sees for a client pixel.
     void WorldOf(POINT p, double* x, double* y)
     {
         RECT rc;
         GetClientRect(Plan(), &rc);
-        *x = world.x1 + (p.x + 0.5) * (world.x2 - world.x1) / rc.right;
-        *y = world.y2 - (p.y + 0.5) * (world.y2 - world.y1) / rc.bottom;
+        *x = world.x1 + p.x * (world.x2 - world.x1) / (rc.right - 1);
+        *y = world.y2 - p.y * (world.y2 - world.y1) / (rc.bottom - 1);
     }
     double WorldPerPixel()
     {
@@ -325,16 +354,6 @@ protected:
         Sleep(400);
         return WindowPixels(Plan());
     }
-    // The diagonal cross of a mark at p: at least three of its four arms changed (the graphics
-    // cursor at the pick beside it draws no diagonals).
-    bool MarkAt(const std::vector<COLORREF>& a, const std::vector<COLORREF>& b, POINT p)
-    {
-        int arms = 0;
-        for (int dx : {-3, 3})
-            for (int dy : {-3, 3})
-                arms += Changed(a, b, POINT{p.x + dx, p.y + dy}, 0) > 0;
-        return arms >= 3;
-    }
     // Pixels within r of p that differ between two pictures of the plan view.
     int Changed(const std::vector<COLORREF>& a, const std::vector<COLORREF>& b, POINT p, int r)
     {
@@ -349,6 +368,21 @@ protected:
                     a[(size_t)y * rc.right + x] != b[(size_t)y * rc.right + x])
                     ++n;
         return n;
+    }
+    // The diagonal cross of a mark at p (within a pixel or two): its four arms changed, which
+    // the graphics cursor at the pick beside it, drawing no diagonals, does not do.
+    bool MarkAt(const std::vector<COLORREF>& a, const std::vector<COLORREF>& b, POINT p)
+    {
+        for (int ox = -2; ox <= 2; ++ox)
+            for (int oy = -2; oy <= 2; ++oy) {
+                int arms = 0;
+                for (int dx : {-3, 3})
+                    for (int dy : {-3, 3})
+                        arms += Changed(a, b, POINT{p.x + ox + dx, p.y + oy + dy}, 0) > 0;
+                if (arms == 4)
+                    return true;
+            }
+        return false;
     }
     // Whether the client pixel of the plan view lies under a window (the result box).
     bool Covered(HWND box, POINT p)
@@ -380,7 +414,7 @@ TEST_F(MeasureJourney, PointInformationDistanceAndAreaOnThePlanView)
     ASSERT_TRUE(StartTool(Menu(), kPointInfoRow)) << "点の情報 locks the menu while it waits for a pick";
     POINT a = PixelOf(100.0, 200.0);
     PickNear(100.0, 200.0);
-    HWND info = v.WaitBox("単点情報");
+    HWND info = Box("単点情報");
     ASSERT_TRUE(info != NULL) << "the point's data";
     std::string text = v.BoxText(info);
     EXPECT_NE(std::string::npos, text.find("点番号 = 0\n")) << text;
@@ -396,7 +430,7 @@ TEST_F(MeasureJourney, PointInformationDistanceAndAreaOnThePlanView)
     EXPECT_TRUE(Locked()) << "the tool waits for the next pick";
     // The middle point, then Esc ends the tool.
     PickNear(115.0, 220.0, -2, 2);
-    info = v.WaitBox("単点情報");
+    info = Box("単点情報");
     ASSERT_TRUE(info != NULL);
     EXPECT_NE(std::string::npos, v.BoxText(info).find("X座標値 = 115.000000\nY座標値 = 220.000000\n標高値   = 11.000000\n"))
         << v.BoxText(info);
@@ -412,7 +446,7 @@ TEST_F(MeasureJourney, PointInformationDistanceAndAreaOnThePlanView)
     POINT s = PixelOf(100.0, 200.0), e = PixelOf(130.0, 240.0);
     PickNear(100.0, 200.0);
     PickNear(130.0, 240.0, -2, 2);
-    HWND result = v.WaitBox("距離・斜度の確認");
+    HWND result = Box("距離・斜度の確認");
     ASSERT_TRUE(result != NULL) << "the distance result";
     text = v.BoxText(result);
     // Corners (100, 200, 10) and (130, 240, 9): 30, 40 and 1 apart; 50 m level, falling.
@@ -452,7 +486,7 @@ TEST_F(MeasureJourney, PointInformationDistanceAndAreaOnThePlanView)
     POINT stray = PickNear(115.0, 230.0, 3, 3);
     Esc();
     PickPixel(picked[0].x + 40, picked[0].y - 40, true);
-    HWND area = v.WaitBox("求積結果");
+    HWND area = Box("求積結果");
     ASSERT_TRUE(area != NULL) << "the area result";
     // The shoelace area of the world points under the picked pixels, against the 30 x 40 m.
     double X[4], Y[4], twice = 0;
@@ -496,7 +530,7 @@ TEST_F(MeasureJourney, TooFewPerimeterPointsAreRefusedAndTheToolsEndAtTheFirstPi
     POINT p = PickNear(100.0, 200.0, 0, 0);
     PickNear(130.0, 240.0, 0, 0);
     PickPixel(p.x + 20, p.y - 20, true);
-    HWND warn = v.WaitBox("警告");
+    HWND warn = Box("警告");
     ASSERT_TRUE(warn != NULL) << "two points are too few";
     EXPECT_EQ("周囲点数が不足です", v.BoxText(warn));
     v.Answer(warn, IDOK);

@@ -309,8 +309,11 @@ TEST_F(Measure, PointInfoGroupsThousandsOfLargeCoordinatesAndIndices)
         pts.push_back(DXYZ{-5000.0 - k, 200.0 + k * 0.001, 0});
     pts.push_back(DXYZ{100, 75, -1234.5});  // index 1300
     AddLayer("big", pts);
+    // A menu command starts with the plan view's left button not ending a wait.
+    GLIB_ClearViewGroupFlag(1, MEAS_PLAN_GROUP);
     Run({Left(101, 75), Esc()});
     MEAS_PointInfo();
+    EXPECT_EQ(0, GLIB_EndFlags[MEAS_PLAN_VIEW][1]) << "the left button is as it was";
     ASSERT_EQ(1u, boxes.Count());
     EXPECT_NE(std::string::npos, boxes.Boxes()[0].text.find("点番号 = 1,300\n")) << boxes.Boxes()[0].text;
     EXPECT_NE(std::string::npos, boxes.Boxes()[0].text.find("標高値   = -1,234.500000\n"));
