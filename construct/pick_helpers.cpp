@@ -33,7 +33,7 @@ int MEAS_MarkColour() { return GLIB_Attr.colour ^ 0xFF; }
 
 int MEAS_PickPoint(double* X, double* Y, const char* word)
 {
-    // A menu command starts with the plan view deaf to the left button: the pick takes both.
+    // The plan views take the left button for the pick and the right one to cancel.
     short previousLeft = GLIB_SetViewGroupFlag(1, MEAS_PLAN_GROUP);
     short previous = GLIB_SetViewGroupFlag(2, MEAS_PLAN_GROUP);
     GLIB_ShowMessageBeep(0, "%sピックして下さい(中止：右ボタン）", word ? word : "");
