@@ -212,6 +212,8 @@ long LasReadPoints(LAS_READER* r)
     colours.sixteenBit.store(0);
     std::unique_ptr<S_PATCH_NORMAL[]> raw;
     if (colourAt >= 0) {
+        // The layer carries the file's colours (the point information reports them).
+        L->request.colourFlag = 1;
         L->fileColours.SetSizeUninitialized(old + n);
         colours.scaled = L->fileColours.GetData() + old;
         raw.reset(new S_PATCH_NORMAL[(size_t)n]);
@@ -301,11 +303,6 @@ long IMP_ReadLasPoints(POINT_LAYER_RECORD* layer)
     if (result <= 0)
         return result;
     layer->request.intensityKind = 1;
-    // A point format with colours gives the layer its RGB values (the layer table says so).
-    int recordSize = 0, colourAt = -1;
-    FormatLayout(r.header.format, &recordSize, &colourAt);
-    if (colourAt >= 0)
-        layer->request.colourFlag = 1;
     long N = layer->Count();
     IMP_SetSizeZeroed(layer->elevationColours, N);
     IMP_SetSizeZeroed(layer->fileColours, N);

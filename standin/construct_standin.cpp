@@ -16,9 +16,6 @@ void NotYet(const char* name)
 }
 }  // namespace
 
-void MEAS_PointInfo() { NotYet("点の情報"); }
-void MEAS_Distance() { NotYet("距 離"); }
-void MEAS_Area() { NotYet("面 積"); }
 void SEC_ComputeStationOffset() { NotYet("SPW計算"); }
 void SEC_WitnessPointInfo() { NotYet("立会点 属性情報"); }
 void SEC_ShowWitnessSection() { NotYet("立会断面"); }

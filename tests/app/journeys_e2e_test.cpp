@@ -580,11 +580,9 @@ TEST_F(Journey, RowsNotBuiltYetAnswerWithTheirMessageAndLeaveTheProgramUsable)
         const char* caption;
         const char* name;  // the command's name in its message
     } rows[] = {
-        {4, -1, "確認", "点の情報"},
         {15, -1, "確認", "SPW計算"},
         {21, -1, "確認", "立会点 属性情報"},
-        {28, -1, "確認", "立会断面"},         {32, 0, "確認", "距 離"},
-        {32, 1, "確認", "面 積"},
+        {28, -1, "確認", "立会断面"},
     };
     bool previousSub = false;
     for (const Row& r : rows) {
