@@ -281,6 +281,21 @@ std::vector<Blob> Blobs(const std::vector<COLORREF>& pixels, int w, int h, COLOR
     return out;
 }
 
+// The patch nearest to the pixel within the distance; null when none.
+const Blob* NearestBlob(const std::vector<Blob>& blobs, double x, double y, double within)
+{
+    const Blob* best = nullptr;
+    double bestD = within * within;
+    for (const Blob& b : blobs) {
+        double d = (b.x - x) * (b.x - x) + (b.y - y) * (b.y - y);
+        if (d <= bestD) {
+            bestD = d;
+            best = &b;
+        }
+    }
+    return best;
+}
+
 // The texts of a tree view of the program: every item, depth first, read through a buffer in the
 // program's memory.
 std::vector<std::string> TreeTexts(ViewerProcess& v, HWND tree)
@@ -434,16 +449,33 @@ TEST_F(WitnessInfoJourney, APickBesideAPointShowsItsInformationAndTheGroupsDocum
     ASSERT_NO_FATAL_FAILURE(ImportLas(v.folder + "\\ground.las"));
     ASSERT_NO_FATAL_FAILURE(RegisterGroup(folder));
 
-    // Where the marks are on the screen: by their east order W4, W1, W2, W3; the scale from W4
-    // and W3 (plan x = east, the screen's y runs south).
-    std::vector<Blob> marks = Marks(4);
-    ASSERT_EQ(4u, marks.size()) << "the four marks are drawn";
-    std::sort(marks.begin(), marks.end(), [](const Blob& a, const Blob& b) { return a.x < b.x; });
-    const double perMetre = (marks[3].x - marks[0].x) / (84.0 - 17.0);
-    ASSERT_GT(perMetre, 1.0);
-    EXPECT_NEAR(perMetre, (marks[3].y - marks[0].y) / (83.0 - 16.0), 0.05 * perMetre) << "equal scales";
+    // Where the marks are on the screen: a scale and an origin under which a mark lies at each
+    // of the four points (plan x = east, the screen's y runs south). Patches of the colour that
+    // other programs' windows put on the screen fit no such layout.
+    double perMetre = 0, east0 = 0, north0 = 0;  // pixel x = east0 + east * s, y = north0 - north * s
+    auto fits = [&](const std::vector<Blob>& marks) {
+        for (const Blob& a : marks)
+            for (const Blob& b : marks) {
+                const double s = (b.x - a.x) / (pts[2].east - pts[3].east);
+                if (s <= 1.0)
+                    continue;
+                const double x0 = a.x - pts[3].east * s, y0 = a.y + pts[3].north * s;
+                bool all = true;
+                for (const P& p : pts)
+                    all = all && NearestBlob(marks, x0 + p.east * s, y0 - p.north * s, 2.5) != nullptr;
+                if (all) {
+                    perMetre = s;
+                    east0 = x0;
+                    north0 = y0;
+                    return true;
+                }
+            }
+        return false;
+    };
+    ASSERT_TRUE(WaitFor([&] { return fits(Marks(4)); }, 20000)) << "the four marks are drawn at their places";
     // 1.5 m west of W1: 7.5 m from W2, further from the others.
-    const int pickX = (int)lround(marks[1].x - 1.5 * perMetre), pickY = (int)lround(marks[1].y);
+    const int pickX = (int)lround(east0 + (pts[0].east - 1.5) * perMetre),
+              pickY = (int)lround(north0 - pts[0].north * perMetre);
 
     // 属性情報: the pick prompt, then the pick beside W1.
     const size_t traced = TraceText().size();
@@ -495,13 +527,15 @@ TEST_F(WitnessInfoJourney, APickBesideAPointShowsItsInformationAndTheGroupsDocum
     // the new scale.
     GetClientRect(PlanWindow(), &client);
     const double zoomed = client.right / (w.x2 - w.x1);
-    std::vector<Blob> after = Marks(2);
-    ASSERT_EQ(2u, after.size()) << "W1 and W2 lie inside the zoomed window";
-    std::sort(after.begin(), after.end(), [](const Blob& a, const Blob& b) { return a.x < b.x; });
-    EXPECT_NEAR((46.0 - w.x1) * zoomed, after[0].x, 3.0) << "W1";
-    EXPECT_NEAR((w.y2 - 44.0) * zoomed, after[0].y, 3.0) << "W1";
-    EXPECT_NEAR(after[0].x + 6.0 * zoomed, after[1].x, 3.0) << "W2";
-    EXPECT_NEAR(client.right / 2.0, after[0].x, client.right / 20.0) << "W1 in the middle";
+    const double w1x = (46.0 - w.x1) * zoomed, w1y = (w.y2 - 44.0) * zoomed;
+    EXPECT_NEAR(client.right / 2.0, w1x, client.right / 20.0) << "W1 in the middle";
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            std::vector<Blob> after = Marks(2);
+            return NearestBlob(after, w1x, w1y, 3.0) && NearestBlob(after, w1x + 6.0 * zoomed, w1y, 3.0);
+        },
+        15000))
+        << "W1's mark where the window puts it, W2's 6 m east of it at the new scale";
 
     HWND exitBox = ClickRowForBox(v, Menu(), kExitRow, "終了確認");
     ASSERT_TRUE(exitBox != NULL);
