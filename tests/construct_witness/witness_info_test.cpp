@@ -229,7 +229,7 @@ TEST_F(WitnessInfo, TheDialogShowsThePointInTheCornerWhileItsDocumentsAreListed)
         const std::string folder = s.Path(c.relative ? "工区表B" : "工区表A");
         CreateDirectoryA(folder.c_str(), NULL);
         CreateDirectoryA((folder + "\\資料").c_str(), NULL);
-        Write(folder + "\\資料\\report.txt", "r");
+        WriteText(folder + "\\資料\\report.txt", "r");
         CreateDirectoryA((folder + "\\資料\\写真").c_str(), NULL);
         Fill({{true, {{"P1", 1000.25, 2000.5}}}});
         WITNESS_GROUP_RECORD& g = data.witnessGroups[0];
