@@ -17,5 +17,4 @@ void NotYet(const char* name)
 }  // namespace
 
 void SEC_ComputeStationOffset() { NotYet("SPW計算"); }
-void SEC_WitnessPointInfo() { NotYet("立会点 属性情報"); }
 void SEC_ShowWitnessSection() { NotYet("立会断面"); }

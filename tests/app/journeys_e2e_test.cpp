@@ -581,7 +581,6 @@ TEST_F(Journey, RowsNotBuiltYetAnswerWithTheirMessageAndLeaveTheProgramUsable)
         const char* name;  // the command's name in its message
     } rows[] = {
         {15, -1, "確認", "SPW計算"},
-        {21, -1, "確認", "立会点 属性情報"},
         {28, -1, "確認", "立会断面"},
     };
     bool previousSub = false;
