@@ -407,6 +407,21 @@ PLAIN_KIND_COMMON(ELEM_SECTOR_CLASS, ELEM_SECTOR_REC, ELEM_TYPE_SECTOR)
 
 namespace {
 int Direction(BYTE d) { return d ? 1 : 2; }
+
+// The circle, the arc and the sector share their centre and radius.
+template <class REC>
+void TransformCircle(BYTE* p, const ELEM_TRANSFORM* t)
+{
+    auto r = MREC_OF(REC, p);
+    MovePoint(t, &r->cx, &r->cy);
+    r->r = ScaleLength(t, r->r);
+}
+template <class REC>
+int HitTestCircle(const BYTE* p, double x, double y, int mode, ELEM_PICK* pick)
+{
+    auto r = REC_OF(REC, p);
+    return ELEM_HitTestCircle(r->cx, r->cy, r->r, x, y, mode, pick);
+}
 }  // namespace
 
 void ELEM_CIRCLE_CLASS::GetExtent(const BYTE* p, double* cx, double* cy, double* x0, double* y0, double* x1,
@@ -431,15 +446,9 @@ void ELEM_CIRCLE_CLASS::Draw(const BYTE* p, int colour, int style)
 }
 int ELEM_CIRCLE_CLASS::HitTest(const BYTE* p, double x, double y, int mode, ELEM_PICK* pick)
 {
-    auto r = REC_OF(ELEM_CIRCLE_REC, p);
-    return ELEM_HitTestCircle(r->cx, r->cy, r->r, x, y, mode, pick);
+    return HitTestCircle<ELEM_CIRCLE_REC>(p, x, y, mode, pick);
 }
-void ELEM_CIRCLE_CLASS::Transform(BYTE* p, const ELEM_TRANSFORM* t, int)
-{
-    auto r = MREC_OF(ELEM_CIRCLE_REC, p);
-    MovePoint(t, &r->cx, &r->cy);
-    r->r = ScaleLength(t, r->r);
-}
+void ELEM_CIRCLE_CLASS::Transform(BYTE* p, const ELEM_TRANSFORM* t, int) { TransformCircle<ELEM_CIRCLE_REC>(p, t); }
 int ELEM_CIRCLE_CLASS::TestCell(const BYTE* p, const ELEM_GRID* g, int cell, int16_t* mask)
 {
     auto r = REC_OF(ELEM_CIRCLE_REC, p);
@@ -475,9 +484,8 @@ int ELEM_ARC_CLASS::HitTest(const BYTE* p, double x, double y, int mode, ELEM_PI
 }
 void ELEM_ARC_CLASS::Transform(BYTE* p, const ELEM_TRANSFORM* t, int)
 {
+    TransformCircle<ELEM_ARC_REC>(p, t);
     auto r = MREC_OF(ELEM_ARC_REC, p);
-    MovePoint(t, &r->cx, &r->cy);
-    r->r = ScaleLength(t, r->r);
     r->start = TurnAngle(t, r->start);
     r->end = TurnAngle(t, r->end);
 }
@@ -620,15 +628,9 @@ void ELEM_SECTOR_CLASS::Draw(const BYTE* p, int colour, int style)
 }
 int ELEM_SECTOR_CLASS::HitTest(const BYTE* p, double x, double y, int mode, ELEM_PICK* pick)
 {
-    auto r = REC_OF(ELEM_SECTOR_REC, p);
-    return ELEM_HitTestCircle(r->cx, r->cy, r->r, x, y, mode, pick);
+    return HitTestCircle<ELEM_SECTOR_REC>(p, x, y, mode, pick);
 }
-void ELEM_SECTOR_CLASS::Transform(BYTE* p, const ELEM_TRANSFORM* t, int)
-{
-    auto r = MREC_OF(ELEM_SECTOR_REC, p);
-    MovePoint(t, &r->cx, &r->cy);
-    r->r = ScaleLength(t, r->r);
-}
+void ELEM_SECTOR_CLASS::Transform(BYTE* p, const ELEM_TRANSFORM* t, int) { TransformCircle<ELEM_SECTOR_REC>(p, t); }
 int ELEM_SECTOR_CLASS::TestCell(const BYTE* p, const ELEM_GRID* g, int cell, int16_t* mask)
 {
     auto r = REC_OF(ELEM_SECTOR_REC, p);
