@@ -248,9 +248,11 @@ TEST_F(StationOffsetJourney, PicksBesideTheCentreLineShowTheirStationAndOffsetUn
         EXPECT_GT(red, 0) << "the mark at the pick";
         Changed(before, shown[side], width, fx, fy, 4, &changed, &red);
         EXPECT_GT(changed, 0) << "the mark at the foot";
+        // The label lies along the line and is drawn exclusive-or over it as well, so the line's
+        // pixels are changed, red where no letter crosses them.
         for (double f : {0.25, 0.75}) {
             Changed(before, shown[side], width, cx + f * (fx - cx), cy + f * (fy - cy), 2, &changed, &red);
-            EXPECT_GT(red, 0) << "the line at " << f;
+            EXPECT_GT(changed, 0) << "the line at " << f;
         }
         Changed(before, shown[side], width, mx, my, 12, &changed, &red);
         EXPECT_GT(changed, 10) << "the label at the middle";
