@@ -248,12 +248,16 @@ TEST_F(StationOffsetJourney, PicksBesideTheCentreLineShowTheirStationAndOffsetUn
         EXPECT_GT(red, 0) << "the mark at the pick";
         Changed(before, shown[side], width, fx, fy, 4, &changed, &red);
         EXPECT_GT(changed, 0) << "the mark at the foot";
-        // The label lies along the line and is drawn exclusive-or over it as well, so the line's
-        // pixels are changed, red where no letter crosses them.
-        for (double f : {0.25, 0.75}) {
+        // The label lies along the line and is drawn exclusive-or over it as well, so where a
+        // letter's stroke runs on the line the two cancel: the line is seen along the segment
+        // as a whole.
+        int along = 0;
+        for (int k = 1; k < 20; ++k) {
+            const double f = k / 20.0;
             Changed(before, shown[side], width, cx + f * (fx - cx), cy + f * (fy - cy), 2, &changed, &red);
-            EXPECT_GT(changed, 0) << "the line at " << f;
+            along += changed > 0 ? 1 : 0;
         }
+        EXPECT_GE(along, 3) << "the line between the marks";
         Changed(before, shown[side], width, mx, my, 12, &changed, &red);
         EXPECT_GT(changed, 10) << "the label at the middle";
         if (side == 1) {
