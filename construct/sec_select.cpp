@@ -13,6 +13,7 @@
 #include "glib/glib_msgline.h"
 #include "glib/glib_segment.h"
 #include "sys/app_globals.h"
+#include "sys/diag.h"
 #include "sys/msg_box.h"
 #include "ui/row_edit.h"
 
@@ -124,7 +125,7 @@ void SEC_StationOffsetLabel(const SECTION_SELECTION* s, char* out, size_t size)
     snprintf(out, size, "SP=%.3f, W=%s", s->station, w);
 }
 
-void SEC_RunStationOffset()
+void SEC_ComputeStationOffset()
 {
     REGISTERED_DATA_CLASS* data = DATA_Registered;
     if (!SEC_CheckSectionsShown(data))
@@ -132,22 +133,26 @@ void SEC_RunStationOffset()
     MEAS_StartPickMarks(MEAS_SEGMENT_PLAN);
     bool marked = false;
     for (;;) {
+        SECTION_SELECTION s;
+        SEC_InitSelection(&s);
+        const int r = SEC_PickCentreLine(data, "SP・W計算する点", &s);
         if (marked) {
-            // The marks of the previous point go before the next pick.
+            // The marks of the previous point stay on the plan until the next pick is answered,
+            // so that they can be read (and the view zoomed or moved) meanwhile.
             MEAS_ClearPickMarks(MEAS_SEGMENT_PLAN);
             MEAS_StartPickMarks(MEAS_SEGMENT_PLAN);
             marked = false;
         }
-        SECTION_SELECTION s;
-        SEC_InitSelection(&s);
-        const int r = SEC_PickCentreLine(data, "SP・W計算する点", &s);
         if (r == 1)
             break;
         if (r != 0)
             continue;  // no foot: said on the message line; the user picks again
         GLIB_ATTR saved;
         GLIB_SaveAttributes(&saved);
-        const int colour = GLIB_Attr.background ^ 0x0000ff;
+        // Drawn exclusive-or over the plan, the background colour with its red byte inverted
+        // shows red on any background (the attribute itself may still hold a palette index).
+        const int background = data->displayDefaults.darkBackground ? 0x000000 : 0xffffff;
+        const int colour = 0x40000000 | (background ^ 0x0000ff);
         GLIB_DrawMark(s.pickX, s.pickY, 1, colour, -1, 1.0, -1.0);
         GLIB_DrawMark(s.footX, s.footY, 1, colour, -1, 1.0, -1.0);
         GLIB_SetLineWidth(0.05);
@@ -160,6 +165,7 @@ void SEC_RunStationOffset()
         GRID_FormatDistanceAndBearing(w, sizeof w, s.pickX, s.pickY, s.footX, s.footY, &h, &width, &bearing,
                                       &alignment);
         snprintf(label, sizeof label, "SP=%.3f, W=%s", s.station, w);
+        DIAG_Trace("StationOffset %.6f %.6f %s\n", s.pickX, s.pickY, label);
         GLIB_SetTextHeight(h);
         while (GLIB_GetTextWidth(label) >= s.distance && h * 0.9 >= 1e-5) {
             h *= 0.9;

@@ -41,6 +41,6 @@ int SEC_ChooseSectionFromTable(REGISTERED_DATA_CLASS* data, SECTION_SELECTION* s
 // The section line nearest to a picked point: the section index or -1.
 int SEC_PickSectionLine(REGISTERED_DATA_CLASS* data, SECTION_SELECTION* s, CString* name);
 
-// The SP/W command's loop: picks near a centre line, each marked with its foot, the line
-// between them and the SP/W label on the plan, until the right button or Esc.
-void SEC_RunStationOffset();
+// The SP/W command (SPW計算, 48600): picks near a centre line, each marked with its foot, the
+// line between them and the SP/W label on the plan, until the right button or Esc.
+void SEC_ComputeStationOffset();

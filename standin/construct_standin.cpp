@@ -16,5 +16,4 @@ void NotYet(const char* name)
 }
 }  // namespace
 
-void SEC_ComputeStationOffset() { NotYet("SPW計算"); }
 void SEC_ShowWitnessSection() { NotYet("立会断面"); }

@@ -538,7 +538,6 @@ TEST_F(Journey, RowsNotBuiltYetAnswerWithTheirMessageAndLeaveTheProgramUsable)
         const char* caption;
         const char* name;  // the command's name in its message
     } rows[] = {
-        {15, -1, "確認", "SPW計算"},
         {28, -1, "確認", "立会断面"},
     };
     bool previousSub = false;

@@ -179,7 +179,9 @@ TEST_F(WitnessJourney, RegisterHideAndDeleteAGroupFromTheMenu)
     ASSERT_EQ(0, MarkPixels()) << "nothing red before the registration";
 
     ASSERT_NO_FATAL_FAILURE(RegisterGroup(folder));
-    const int marks = MarkPixels();
+    // A redraw under load may start late: wait until the marks are there.
+    int marks = 0;
+    WaitFor([&] { return (marks = MarkPixels()) > 9 * 4; }, 15000);
     EXPECT_GT(marks, 9 * 4) << "the nine marks are drawn in the layer's red";
 
     // 表示条件: the common 表示 switched off hides every mark.
@@ -203,7 +205,7 @@ TEST_F(WitnessJourney, RegisterHideAndDeleteAGroupFromTheMenu)
     SendMessageA(ChildWithText(conditions, " 表示"), BM_CLICK, 0, 0);
     PressButton(conditions, GetDlgCtrlID(ChildWithText(conditions, " 更 新 ")));
     ASSERT_TRUE(CommandEnded());
-    EXPECT_GT(MarkPixels(), 9 * 4) << "the marks are drawn again";
+    EXPECT_TRUE(WaitFor([&] { return MarkPixels() > 9 * 4; }, 15000)) << "the marks are drawn again";
 
     // 削除: all layers, confirmed.
     HWND deletion = ClickRowForDialog(v, Menu(), kDeleteRow, "＜ 削除する計画Dataレイヤを選択 ＞");

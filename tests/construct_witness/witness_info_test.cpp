@@ -181,6 +181,32 @@ TEST(WitnessInfoTexts, NameAndCoordinatesToThreeDecimals)
 
 namespace {
 
+// A visible-or-not top-level dialog of this test program with the title: the journeys of the
+// real program run beside this test and show dialogs of the same titles.
+HWND OwnDialog(const char* title)
+{
+    struct Search {
+        const char* title;
+        HWND found;
+    } search = {title, NULL};
+    EnumWindows(
+        [](HWND w, LPARAM lp) -> BOOL {
+            Search* s = (Search*)lp;
+            DWORD pid = 0;
+            GetWindowThreadProcessId(w, &pid);
+            char cls[32] = "", text[128] = "";
+            GetClassNameA(w, cls, sizeof cls);
+            GetWindowTextA(w, text, sizeof text);
+            if (pid == GetCurrentProcessId() && strcmp(cls, "#32770") == 0 && strcmp(text, s->title) == 0) {
+                s->found = w;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        (LPARAM)&search);
+    return search.found;
+}
+
 std::string TextOf(HWND w)
 {
     char text[256] = "";
@@ -251,11 +277,15 @@ TEST_F(WitnessInfo, TheDialogShowsThePointInTheCornerWhileItsDocumentsAreListed)
             HWND dialog = NULL, list = NULL;
             for (int i = 0; i < 400 && !(dialog && list && IsWindowVisible(dialog) && IsWindowVisible(list));
                  ++i, Sleep(25)) {
-                dialog = FindWindowA("#32770", "立会点情報");
-                list = FindWindowA("#32770", "立会点資料");
+                dialog = OwnDialog("立会点情報");
+                list = OwnDialog("立会点資料");
             }
-            if (!dialog || !list)
+            if (!dialog || !list) {
+                // Never leave the test waiting on the list.
+                if (list)
+                    PostMessageA(list, WM_CLOSE, 0, 0);
                 return;
+            }
             infoVisible = IsWindowVisible(dialog) != 0;
             listVisible = IsWindowVisible(list) != 0;
             texts = StaticTexts(dialog);
@@ -279,7 +309,7 @@ TEST_F(WitnessInfo, TheDialogShowsThePointInTheCornerWhileItsDocumentsAreListed)
         EXPECT_EQ(owner.top + 2, info.top) << "2 pixels below the view's top edge";
         EXPECT_EQ((std::vector<std::string>{"report.txt", "写真"}), items) << "the group's documents";
         EXPECT_EQ(0u, boxes.Count());
-        EXPECT_EQ(NULL, FindWindowA("#32770", "立会点情報")) << "closing the list ends the information";
+        EXPECT_EQ(NULL, OwnDialog("立会点情報")) << "closing the list ends the information";
 
         // View 5 around the point: plan x = Y 1990.5 .. 2010.5, y = X 990.25 .. 1010.25; the
         // window is wider than high (200 by 150 pixels), so the height is the 20 and the width
