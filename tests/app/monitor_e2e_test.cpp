@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <utility>
 #include <string>
 #include <vector>
 #include "construct_align/control_file.h"
@@ -86,15 +87,15 @@ struct Section1 {
     }
 };
 
-// Points on section No.1 from 5.5 left to 1.5 right of the centre, 0.3 above the design height
+// Points on section No.1 from 5.4 left to 1.4 right of the centre, 0.3 above the design height
 // 11, a patch of 8 m around them at 11.0 (dense enough for any line across it) and a sparse one
 // of 40 m that shows beside the section's mark on the plan.
 std::vector<std::array<double, 3>> Cloud()
 {
     Section1 s;
     std::vector<std::array<double, 3>> out;
-    for (int k = 0; k <= 28; ++k) {
-        const double w = 5.5 - 0.25 * k;  // distance to the left
+    for (int k = 0; k <= 34; ++k) {
+        const double w = 5.4 - 0.2 * k;  // distance to the left, 0.1 inside either end
         out.push_back({s.Y + w * s.ly, s.X + w * s.lx, 11.3});
     }
     for (int i = -40; i <= 40; ++i)
@@ -202,6 +203,18 @@ protected:
         Sleep(100);
         PostMessageA(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
         PostMessageA(w, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+        Sleep(300);
+    }
+    // A click (or right click) at a client pixel of the monitor's pane.
+    void ClickPane(POINT at, bool right = false)
+    {
+        HWND w = MonitorPane();
+        ASSERT_TRUE(w != NULL);
+        WaitIdle();
+        PostMessageA(w, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+        Sleep(100);
+        PostMessageA(w, right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, right ? MK_RBUTTON : MK_LBUTTON, MAKELPARAM(at.x, at.y));
+        PostMessageA(w, right ? WM_RBUTTONUP : WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
         Sleep(300);
     }
     void Import()
@@ -377,6 +390,53 @@ TEST_F(MonitorJourney, ManagementAndArbitrarySectionsAreShownSteppedReversedAndC
         return (double)(at - lo) / std::max<LONG>(1, hi - lo);
     };
     EXPECT_NEAR(5.5 / 7, leftShare(planned), 0.08) << "the section point 5.5 m from the left end";
+
+    // 計測 between the points 0.1 inside the two ends of the section line (0.3 above the rest):
+    // the left-most point and the right-most one of the top row of points, 6.8 apart.
+    {
+        std::vector<POINT> points = Greenish(shown, mw);
+        POINT left = points[0], top = points[0];
+        for (const POINT& p : points) {
+            if (p.x < left.x)
+                left = p;
+            if (p.y < top.y)
+                top = p;
+        }
+        POINT right = left;
+        for (const POINT& p : points)
+            if (abs(p.y - top.y) <= 2 && p.x > right.x)
+                right = p;
+        Press(menu, "  計  測  ");
+        ClickPane(left);
+        HWND info = v.WaitDialog("ピック点情報");
+        ASSERT_TRUE(info != NULL) << "the first point's coordinates";
+        EXPECT_TRUE(ChildWithText(info, "☆ [ 点群 ] の座標値") != NULL);
+        ClickPane(right);
+        HWND result = v.WaitDialog("計測結果");
+        ASSERT_TRUE(result != NULL) << "the result of the two points";
+        auto value = [&](const char* label) {
+            std::string found;
+            std::pair<const char*, std::string*> search(label, &found);
+            EnumChildWindows(
+                result,
+                [](HWND w, LPARAM lp) -> BOOL {
+                    auto* f = (std::pair<const char*, std::string*>*)lp;
+                    std::string t = WindowTitle(w);
+                    if (t.find(f->first) == 0)
+                        *f->second = t.substr(strlen(f->first));
+                    return TRUE;
+                },
+                (LPARAM)&search);
+            return found.empty() ? -1e9 : atof(found.c_str());
+        };
+        EXPECT_NEAR(6.8, value("水平距離: "), 0.003) << "from one end to the other";
+        EXPECT_NEAR(0.0, value(" 標高差 : "), 0.002);
+        EXPECT_NEAR(6.8, value(" 斜距離 : "), 0.003);
+        Press(result, " 閉じる ");
+        EXPECT_TRUE(WaitFor([&] { return !IsWindow(result); }));
+        ClickPane(left, true);  // the right button ends the measuring
+        EXPECT_TRUE(WaitFor([&] { return !v.WaitDialog("ピック点情報", 10); })) << "the coordinates go with it";
+    }
 
     Press(menu, "次の断面");
     EXPECT_TRUE(WaitFor([&] { return Name(menu) == "No.2( 300.000 )"; })) << "the next section";
