@@ -248,13 +248,12 @@ protected:
         ASSERT_TRUE(button != NULL);
         PressButton(role, GetDlgCtrlID(button));
         ASSERT_TRUE(ChooseFile(v, "計画モデルの入力", File("ground.xml")));
-        // A question may follow about the current surface: keep going with Yes.
+        // The reading shows its progress; a refusal of the file would be a failure.
         WaitFor([&] {
-            if (HWND b = v.AnyBox())
-                if (WindowTitle(b) != "処理対象モデル選択") {
-                    ADD_FAILURE() << "unexpected box: " << WindowTitle(b) << ": " << v.BoxText(b);
-                    v.Answer(b, IDOK);
-                }
+            if (HWND b = v.WaitBox("処理中止", 10)) {
+                ADD_FAILURE() << "the surface is refused: " << v.BoxText(b);
+                v.Answer(b, IDOK);
+            }
             return MenuUsableNoBox();
         }, 30000);
         HWND gl = FindWindowA("TB_OPENGL", NULL);
