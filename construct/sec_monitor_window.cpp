@@ -88,12 +88,14 @@ public:
     {
         for (int k = 0; k < 7; ++k)
             if (ids[k] && (UINT)id == ids[k]) {
-                GLIB_PushInputCode(SEC_CODE_CLOSE + k);
+                // Kept for the monitor's next wait also when the click arrives while that wait
+                // begins (it throws away the input queued before it).
+                GLIB_PushKeptInputCode(SEC_CODE_CLOSE + k);
                 return;
             }
     }
     // The close box and Esc in the dialog close the monitor as "閉じる" does.
-    void OnCancel() override { GLIB_PushInputCode(SEC_CODE_CLOSE); }
+    void OnCancel() override { GLIB_PushKeptInputCode(SEC_CODE_CLOSE); }
     void OnOK() override {}
     void ShowName(const char* text)
     {

@@ -295,16 +295,22 @@ TEST_F(Loop, MeasuresTheNormalDifferenceOfACloudPointToAPlannedLine)
     std::vector<std::string> result;
     RunManagement(&s, [&](HWND menu) {
         Press(menu, "  計  測  ");
-        Sleep(300);
-        ClickPane(along + 0.05, z - 0.02);  // near the cloud point, no key held
-        HWND info = WaitVisible("ピック点情報");
+        // A click that arrives before the pick's wait begins is thrown away: click again
+        // until the answer shows.
+        HWND info = NULL;
+        for (int k = 0; k < 8 && !info; ++k) {
+            ClickPane(along + 0.05, z - 0.02);  // near the cloud point, no key held
+            info = WaitVisible("ピック点情報", 1500);
+        }
         ASSERT_TRUE(info != NULL) << "the picked point's coordinates show";
         auto texts = StaticTexts(info);
         kind1 = texts.empty() ? "" : texts[0];
         SendMessageA(helper, kHoldKeys, 4, 0);  // N held
-        Sleep(100);
-        ClickPane(1.0, 10.91);  // on the first planned line
-        HWND box = WaitVisible("較差");
+        HWND box = NULL;
+        for (int k = 0; k < 8 && !box; ++k) {
+            ClickPane(1.0, 10.91);  // on the first planned line
+            box = WaitVisible("較差", 1500);
+        }
         ASSERT_TRUE(box != NULL) << "the normal difference shows";
         SendMessageA(helper, kHoldKeys, 0, 0);
         result = StaticTexts(box);
