@@ -11,6 +11,8 @@
 #include "construct/pick_helpers.h"
 #include "construct/sec_monitor.h"
 #include "construct/sec_select.h"
+#include "construct/sec_witness_info.h"
+#include "data/data_services.h"
 #include "data/data_draw.h"
 #include "data/registered_data.h"
 #include "glib/app_messages.h"
@@ -400,8 +402,10 @@ void SEC_RunArbitrarySectionMonitor(REGISTERED_DATA_CLASS* data, SECTION_VIEW* v
         if (key == SEC_CODE_MEASURE) {
             MEAS_MonitorMeasure(data, view, profiles);
         } else if (key == SEC_CODE_WITNESS) {
-            if (SEC_Monitor.witness && SEC_WitnessInfoHook)
-                SEC_WitnessInfoHook(data, SEC_Monitor.witness->group, SEC_Monitor.witness->point);
+            const WITNESS_MARK* w = SEC_Monitor.witness;
+            if (w && w->group >= 0 && w->group < data->witnessGroups.GetSize() && w->point >= 0 &&
+                w->point < data->witnessGroups[w->group].points.GetSize())
+                SEC_ShowWitnessPointInfo(data, w->group, &data->witnessGroups[w->group].points[w->point]);
         } else if (key == SEC_CODE_BIGGER || key == SEC_CODE_SMALLER) {
             SEC_ChangePointSize(key == SEC_CODE_BIGGER);
         }

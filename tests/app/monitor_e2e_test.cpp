@@ -1,10 +1,13 @@
 // The section monitor as a user runs it in the real program: control data, a point cloud along
 // the first management section and a current-state TIN registered through the menu; the
 // monitor opened on a management section from the table of stations and by a pick on its
-// section line, its points and planned profile read off the pane's pixels, stepped to the next
-// section, the direction reversed (the planned profile then lies mirrored), sections at a
-// picked point, at a typed station and between two picked points, and each monitor closed.
+// section line, its points and planned profile read off the pane's pixels, measured in, stepped
+// to the next section, the direction reversed (the planned profile then lies mirrored),
+// sections at a picked point, at a typed station, between two picked points and through a
+// witness point with its information, and each monitor closed.
 #include <windows.h>
+#include <commctrl.h>
+#include <shlobj.h>
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <array>
@@ -21,8 +24,8 @@
 #include "viewer_process.h"
 
 namespace {
-const int kImportRow = 1, kSurfaceRegisterRow = 8, kControlRegisterRow = 13, kReverseRow = 25, kManagementRow = 26,
-          kArbitraryRow = 27;
+const int kImportRow = 1, kSurfaceRegisterRow = 8, kControlRegisterRow = 13, kWitnessRegisterRow = 19, kReverseRow = 25,
+          kManagementRow = 26, kArbitraryRow = 27, kWitnessSectionRow = 28;
 const char kMenuCaption[] = "断面線（横断線）モニターメニュー";
 const char kPaneTitle[] = "管理断面図表示";
 const COLORREF kGreen = RGB(0, 200, 0), kRed = RGB(255, 0, 0);
@@ -314,6 +317,27 @@ protected:
     }
 };
 
+// Answers the shell's folder chooser: the path is written into the program's memory and the
+// chooser is told to select it, as a click in its tree would, then OK is pressed.
+bool ChooseFolderPath(ViewerProcess& v, HWND chooser, const std::string& path)
+{
+    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, v.Pid());
+    if (!process)
+        return false;
+    void* remote = VirtualAllocEx(process, NULL, path.size() + 1, MEM_COMMIT, PAGE_READWRITE);
+    bool ok = remote && WriteProcessMemory(process, remote, path.c_str(), path.size() + 1, NULL);
+    if (ok) {
+        HWND tree = FindWindowExA(chooser, NULL, "SysTreeView32", NULL);
+        WaitFor([&] { return tree && SendMessageA(tree, TVM_GETCOUNT, 0, 0) > 0; }, 10000);
+        SendMessageA(chooser, BFFM_SETSELECTIONA, TRUE, (LPARAM)remote);
+        PostMessageA(chooser, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)GetDlgItem(chooser, IDOK));
+        ok = WaitFor([&] { return !IsWindow(chooser) || !IsWindowVisible(chooser); });
+    }
+    CloseHandle(process);
+    return ok;
+}
+
+
 }  // namespace
 
 TEST_F(MonitorJourney, ManagementAndArbitrarySectionsAreShownSteppedReversedAndClosed)
@@ -516,5 +540,80 @@ TEST_F(MonitorJourney, ManagementAndArbitrarySectionsAreShownSteppedReversedAndC
         SaveScreen("..\\artefacts\\monitor_typed_station.bmp");
     ASSERT_TRUE(menu != NULL) << "the monitor at the typed station";
     EXPECT_EQ("SP 300.000", Name(menu));
+    CloseMonitor(menu);
+}
+
+TEST_F(MonitorJourney, WitnessSectionShowsTheMarkAndThePointsInformation)
+{
+    RegisterControlData();
+    Import();
+    // One witness point 1 m to the left of section No.1's point, 0.2 above the cloud there.
+    Section1 s;
+    const std::string folder = v.folder + "\\立会点情報表";
+    CreateDirectoryA(folder.c_str(), NULL);
+    CreateDirectoryA((folder + "\\点群").c_str(), NULL);
+    CreateDirectoryA((folder + "\\資料").c_str(), NULL);
+    char line[128];
+    snprintf(line, sizeof line, "W1,%.3f,%.3f,11.5\n", s.X + s.lx, s.Y + s.ly);
+    std::ofstream(folder + "\\点群\\witness.txt", std::ios::binary) << line;
+    std::ofstream(folder + "\\資料\\memo.txt", std::ios::binary) << "memo";
+    bool registered = false;
+    for (int attempt = 0; attempt < 4 && !registered; ++attempt) {
+        HWND chooser = NULL;
+        for (int k = 0; k < 6 && !chooser; ++k) {
+            ClickRow(Menu(), kWitnessRegisterRow);
+            if (WaitFor([&] { return v.AnyBox() != NULL; }, 3000))
+                chooser = v.AnyBox();
+        }
+        ASSERT_TRUE(chooser != NULL) << "the folder chooser shows";
+        ASSERT_TRUE(ChooseFolderPath(v, chooser, folder));
+        if (HWND missing = v.WaitBox("エラー", 2000)) {
+            v.Answer(missing, IDOK);
+            ASSERT_TRUE(Settled());
+            continue;
+        }
+        ASSERT_TRUE(ChooseFile(v, "入力点群ﾌｧｲﾙを選択して下さい", folder + "\\点群\\witness.txt"));
+        registered = true;
+    }
+    ASSERT_TRUE(registered);
+    ASSERT_TRUE(Settled()) << "the witness group is registered";
+    // The only witness point lies beside the cloud (its mark under the section's mark): a pick
+    // at the cloud finds it.
+    Sleep(800);
+    std::vector<POINT> marks = Greenish(WindowPixels(Plan()), Width(Plan()));
+    ASSERT_FALSE(marks.empty()) << "the cloud on the plan";
+    POINT at = {0, 0};
+    for (const POINT& p : marks) {
+        at.x += p.x;
+        at.y += p.y;
+    }
+    at.x /= (LONG)marks.size();
+    at.y /= (LONG)marks.size();
+
+    // 立会断面: the pick near the mark, then the monitor of the section through the point.
+    ClickRow(Menu(), kWitnessSectionRow);
+    Sleep(800);
+    Pick(at);
+    HWND menu = WaitMonitor();
+    ASSERT_TRUE(menu != NULL) << "the monitor of the witness section";
+    SaveScreen("..\\artefacts\\monitor_witness.bmp");
+    EXPECT_EQ("   ------------------------", Name(menu));
+    HWND info = ChildWithText(menu, "立会点情報を参照");
+    ASSERT_TRUE(info != NULL);
+    EXPECT_TRUE(IsWindowEnabled(info)) << "the witness button is usable in a witness section";
+    int disc = 0;
+    for (COLORREF c : WindowPixels(MonitorPane()))
+        if (GetRValue(c) > 200 && GetGValue(c) > 60 && GetGValue(c) < 200 && GetBValue(c) < 200)
+            ++disc;
+    EXPECT_GE(disc, 20) << "the witness mark's half-transparent disc";
+
+    Press(menu, "立会点情報を参照");
+    HWND point = v.WaitDialog("立会点情報");
+    ASSERT_TRUE(point != NULL) << "the point's information";
+    EXPECT_TRUE(ChildWithText(point, "点　名： W1") != NULL);
+    HWND documents = v.WaitDialog("立会点資料");
+    ASSERT_TRUE(documents != NULL) << "the documents of the group";
+    Press(documents, "閉じる");
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(documents) && !IsWindowVisible(point); })) << "both close";
     CloseMonitor(menu);
 }

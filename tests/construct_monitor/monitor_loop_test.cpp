@@ -440,4 +440,67 @@ TEST_F(Arbitrary, PickedPointsStationGivesASectionOfTheCentreLinesWidths)
     data.sectionView.direction = 0;
 }
 
+TEST_F(Arbitrary, WitnessSectionStandsOnTheNearestCentreLineAndNeedsAShownPoint)
+{
+    // A witness point 1 m to the left of the first straight at 50 m from its start.
+    const auto chain = ctrl::Chain();
+    const double dx = chain[1].x - chain[0].x, dy = chain[1].y - chain[0].y, l = hypot(dx, dy);
+    const double ux = dx / l, uy = dy / l;
+    const double N = chain[0].x + 50 * ux + 1.0 * uy, E = chain[0].y + 50 * uy - 1.0 * ux;
+    data.witnessGroups.SetSize(1);
+    WITNESS_POINT w;
+    w.name = "W1";
+    w.x = N;
+    w.y = E;
+    w.z = 11.5;
+    data.witnessGroups[0].points.Add(w);
+    data.witnessEntries.SetSize(1);
+    data.witnessEntries[0].shown = 1;
+    data.witnessDisplay.shown = 0;
+    ShowPlanFrom(floor(E) - 150, floor(N) - 100);
+    FakeMessageBoxes boxes;
+
+    SEC_ShowWitnessSection();
+    ASSERT_EQ(1u, boxes.Count()) << "the hidden witness points are said";
+    EXPECT_EQ("立会点が非表示になっています\n表示して下さい", boxes.Boxes()[0].text);
+
+    // Shown: the monitor of the witness section with the mark 1 m left of the centre.
+    data.witnessDisplay.shown = 1;
+    double along = -1, z = 0;
+    bool witnessEnabled = false;
+    std::thread t([&] {
+        Sleep(400);
+        double we, wn;
+        ClickPlan(E + 3, N - 2, &we, &wn);
+        HWND menu = WaitVisible(kMenu);
+        ASSERT_TRUE(menu != NULL);
+        witnessEnabled = IsWindowEnabled(ChildByText(menu, "立会点情報を参照")) != 0;
+        if (const WITNESS_MARK* m = SEC_Monitor.witness) {
+            along = m->along;
+            z = m->z;
+        }
+        Press(menu, "閉じる");
+    });
+    const int opens = PaneOpens();
+    SEC_ShowWitnessSection();
+    t.join();
+    EXPECT_EQ(opens + 1, PaneOpens());
+    EXPECT_TRUE(witnessEnabled);
+    EXPECT_NEAR(5.5 - 1.0, along, 1e-6) << "from the left end of the 5.5 + 1.5 m section";
+    EXPECT_EQ(11.5, z);
+    EXPECT_TRUE(SEC_Monitor.witness == nullptr) << "the mark goes with the monitor";
+
+    // Every group hidden: the pick finds nothing and nothing is shown.
+    data.witnessEntries[0].shown = 0;
+    std::thread t2([&] {
+        Sleep(400);
+        double we, wn;
+        ClickPlan(E, N, &we, &wn);
+    });
+    SEC_ShowWitnessSection();
+    t2.join();
+    EXPECT_EQ(opens + 1, PaneOpens()) << "no monitor without a shown point";
+    EXPECT_EQ(1u, boxes.Count());
+}
+
 }  // namespace
