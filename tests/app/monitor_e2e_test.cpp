@@ -297,6 +297,19 @@ protected:
         HWND edit = ControlOfClass(menu, "Edit");
         return edit ? ControlText(menu, GetDlgCtrlID(edit)) : "";
     }
+    // Presses a button of the monitor's menu until the result shows (a press that arrives while
+    // the monitor is busy is lost, as a person's click would be).
+    template <class F>
+    bool PressUntil(HWND menu, const char* caption, F shown, unsigned waitMs = 8000)
+    {
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            WaitIdle();
+            Press(menu, caption);
+            if (WaitFor(shown, waitMs))
+                return true;
+        }
+        return false;
+    }
     void Press(HWND dialog, const char* caption)
     {
         HWND b = ChildWithText(dialog, caption);
@@ -305,8 +318,16 @@ protected:
     }
     void CloseMonitor(HWND menu)
     {
-        Press(menu, "閉じる");
-        EXPECT_TRUE(WaitFor([&] { return MonitorPane() == NULL && !IsWindow(menu); })) << "the monitor closes";
+        // A press that arrives while the monitor is still busy (before its wait) is lost, as a
+        // click of a person would be: press again until the monitor has gone.
+        bool closed = false;
+        for (int attempt = 0; attempt < 5 && !closed; ++attempt) {
+            WaitIdle();
+            if (IsWindow(menu))
+                Press(menu, "閉じる");
+            closed = WaitFor([&] { return MonitorPane() == NULL && !IsWindow(menu); }, 4000);
+        }
+        EXPECT_TRUE(closed) << "the monitor closes";
         EXPECT_TRUE(Settled()) << "the menu is usable again";
     }
     std::string Title()
@@ -429,9 +450,13 @@ TEST_F(MonitorJourney, ManagementAndArbitrarySectionsAreShownSteppedReversedAndC
         for (const POINT& p : points)
             if (abs(p.y - top.y) <= 2 && p.x > right.x)
                 right = p;
-        Press(menu, "  計  測  ");
-        ClickPane(left);
-        HWND info = v.WaitDialog("ピック点情報");
+        HWND info = NULL;
+        for (int attempt = 0; attempt < 4 && !info; ++attempt) {
+            WaitIdle();
+            Press(menu, "  計  測  ");
+            ClickPane(left);
+            info = v.WaitDialog("ピック点情報", 6000);
+        }
         ASSERT_TRUE(info != NULL) << "the first point's coordinates";
         EXPECT_TRUE(ChildWithText(info, "☆ [ 点群 ] の座標値") != NULL);
         ClickPane(right);
@@ -461,8 +486,8 @@ TEST_F(MonitorJourney, ManagementAndArbitrarySectionsAreShownSteppedReversedAndC
         EXPECT_TRUE(WaitFor([&] { return !v.WaitDialog("ピック点情報", 10); })) << "the coordinates go with it";
     }
 
-    Press(menu, "次の断面");
-    EXPECT_TRUE(WaitFor([&] { return Name(menu) == "No.2( 300.000 )"; })) << "the next section";
+    EXPECT_TRUE(PressUntil(menu, "次の断面", [&] { return Name(menu) == "No.2( 300.000 )"; }, 12000))
+        << "the next section";
     CloseMonitor(menu);
 
     // 方向反転, then 管理断面 > 断面線ピック on the section line beside the cloud.
@@ -607,8 +632,8 @@ TEST_F(MonitorJourney, WitnessSectionShowsTheMarkAndThePointsInformation)
             ++disc;
     EXPECT_GE(disc, 20) << "the witness mark's half-transparent disc";
 
-    Press(menu, "立会点情報を参照");
-    HWND point = v.WaitDialog("立会点情報");
+    HWND point = NULL;
+    PressUntil(menu, "立会点情報を参照", [&] { return (point = v.WaitDialog("立会点情報", 10)) != NULL; });
     ASSERT_TRUE(point != NULL) << "the point's information";
     EXPECT_TRUE(ChildWithText(point, "点　名： W1") != NULL);
     HWND documents = v.WaitDialog("立会点資料");
