@@ -12,6 +12,7 @@
 #include "construct/sec_monitor.h"
 #include "data/point_layer.h"
 #include "data/registered_data.h"
+#include "glib/device_slots.h"
 #include "glib/glib.h"
 #include "glib/glib_flush.h"
 #include "glib/glib_input.h"
@@ -69,10 +70,12 @@ void CloseCoordinateWindow()
     g_coordinates = nullptr;
 }
 
+// Owner of the tool's windows: the monitor's pane.
 HWND MonitorWindow()
 {
     const int slot = GLIB_GetViewWindowNo(SEC_MONITOR_VIEW);
-    (void)slot;
+    if (slot >= 0 && slot < APP_DEVICE_SLOT_COUNT && (UINT_PTR)APP_DeviceSlot[slot].window > 1)
+        return APP_DeviceSlot[slot].window;
     return APP_BoxOwner();
 }
 

@@ -129,9 +129,6 @@ int MEAS_PickMonitorPoint(const char* word, double* X, double* Y, int number, in
 // each row's text after its label ("法線較差 = ", "水平較差 = ", "鉛直較差 = ").
 void MEAS_NormalDifferenceTexts(double o0, double z0, double o1, double z1, double d, CString rows[3]);
 
-// The information of a witness point with its documents (the witness-point tools install it).
-extern void (*SEC_WitnessInfoHook)(REGISTERED_DATA_CLASS* data, int group, int point);
-
 // Command 80100 and the section commands.
 void SEC_ReverseDirection();
 void SEC_ShowManagementSection(int mode);

@@ -22,7 +22,6 @@
 
 SEC_MONITOR_STATE SEC_Monitor = {nullptr, 0.0f, 1, 0, {0, 0}, {}, {}, nullptr, {}, 0, 0};
 SEC_SHELL_CALLS SEC_Shell = {};
-void (*SEC_WitnessInfoHook)(REGISTERED_DATA_CLASS* data, int group, int point) = nullptr;
 
 namespace {
 

@@ -11,6 +11,8 @@
 #include "construct/pick_helpers.h"
 #include "construct/sec_monitor.h"
 #include "construct/sec_select.h"
+#include "construct/sec_witness_info.h"
+#include "data/data_services.h"
 #include "data/data_draw.h"
 #include "data/registered_data.h"
 #include "glib/app_messages.h"
@@ -88,12 +90,14 @@ public:
     {
         for (int k = 0; k < 7; ++k)
             if (ids[k] && (UINT)id == ids[k]) {
-                GLIB_PushInputCode(SEC_CODE_CLOSE + k);
+                // Kept for the monitor's next wait also when the click arrives while that wait
+                // begins (it throws away the input queued before it).
+                GLIB_PushKeptInputCode(SEC_CODE_CLOSE + k);
                 return;
             }
     }
     // The close box and Esc in the dialog close the monitor as "閉じる" does.
-    void OnCancel() override { GLIB_PushInputCode(SEC_CODE_CLOSE); }
+    void OnCancel() override { GLIB_PushKeptInputCode(SEC_CODE_CLOSE); }
     void OnOK() override {}
     void ShowName(const char* text)
     {
@@ -398,8 +402,10 @@ void SEC_RunArbitrarySectionMonitor(REGISTERED_DATA_CLASS* data, SECTION_VIEW* v
         if (key == SEC_CODE_MEASURE) {
             MEAS_MonitorMeasure(data, view, profiles);
         } else if (key == SEC_CODE_WITNESS) {
-            if (SEC_Monitor.witness && SEC_WitnessInfoHook)
-                SEC_WitnessInfoHook(data, SEC_Monitor.witness->group, SEC_Monitor.witness->point);
+            const WITNESS_MARK* w = SEC_Monitor.witness;
+            if (w && w->group >= 0 && w->group < data->witnessGroups.GetSize() && w->point >= 0 &&
+                w->point < data->witnessGroups[w->group].points.GetSize())
+                SEC_ShowWitnessPointInfo(data, w->group, &data->witnessGroups[w->group].points[w->point]);
         } else if (key == SEC_CODE_BIGGER || key == SEC_CODE_SMALLER) {
             SEC_ChangePointSize(key == SEC_CODE_BIGGER);
         }

@@ -528,60 +528,6 @@ TEST_F(Journey, EscAndTheCloseBoxEndADialogAndTheCloseBoxEndsTheProgram)
     EXPECT_EQ(0, v.WaitExit());
 }
 
-// Every command row whose part is not built yet says so, and the program stays usable: after
-// each answer the menu is enabled again and the next row runs.
-TEST_F(Journey, RowsNotBuiltYetAnswerWithTheirMessageAndLeaveTheProgramUsable)
-{
-    struct Row {
-        int row;
-        int subRow;  // -1: the main menu row is the command
-        const char* caption;
-        const char* name;  // the command's name in its message
-    } rows[] = {
-        {28, -1, "確認", "立会断面"},
-    };
-    bool previousSub = false;
-    for (const Row& r : rows) {
-        SCOPED_TRACE("row " + std::to_string(r.row) + " / " + std::to_string(r.subRow));
-        HWND menu = Menu();
-        if (r.subRow >= 0) {
-            // Press the main row: its sub-menu opens beside the main menu, in place of one that
-            // stands open again after the last command.
-            if (previousSub)
-                WaitFor([&] { return MenuWindows(main).size() == 2; }, 2000);
-            HWND before = MenuWindows(main).size() == 2 ? MenuWindows(main)[1] : NULL;
-            auto opened = [&] { return MenuWindows(main).size() == 2 && MenuWindows(main)[1] != before; };
-            for (int attempt = 0; attempt < 6 && !opened(); ++attempt) {
-                ClickRow(Menu(), r.row);
-                WaitFor(opened, 2500);
-            }
-            ASSERT_TRUE(WaitFor(opened)) << "the sub-menu opens";
-        }
-        // The row is pressed again until its box shows; a sub-menu is looked up anew each time.
-        HWND box = NULL;
-        for (int attempt = 0; attempt < 6 && !box; ++attempt) {
-            if (r.subRow >= 0) {
-                WaitFor([&] { return MenuWindows(main).size() == 2; }, 2000);
-                std::vector<HWND> menus = MenuWindows(main);
-                menu = menus.size() == 2 ? menus[1] : menus[0];
-            }
-            ClickRow(menu, r.subRow >= 0 ? r.subRow : r.row);
-            box = v.WaitBox(r.caption, 2500);
-        }
-        ASSERT_TRUE(box != NULL) << "the row answers";
-        EXPECT_EQ("[ " + std::string(r.name) + " ]\n\nこの機能はまだ利用できません。", v.BoxText(box));
-        v.Answer(box, IDOK);
-        ASSERT_TRUE(CommandEnded()) << "the menu is usable again";
-        previousSub = r.subRow >= 0;
-    }
-    // Still usable: a real command runs.
-    HWND dialog = OpenDialog(kImportRow, kImportCaption);
-    ASSERT_TRUE(dialog != NULL);
-    PressButton(dialog, IMP_ID_STOP);
-    ASSERT_TRUE(CommandEnded());
-    Exit();
-}
-
 TEST_F(Journey, ImportsALasFileOfEightBitColoursInThoseColours)
 {
     // Many writers put 8-bit values into the 16-bit colour fields: 255 is then full magenta.

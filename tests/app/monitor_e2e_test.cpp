@@ -1,10 +1,13 @@
 // The section monitor as a user runs it in the real program: control data, a point cloud along
 // the first management section and a current-state TIN registered through the menu; the
 // monitor opened on a management section from the table of stations and by a pick on its
-// section line, its points and planned profile read off the pane's pixels, stepped to the next
-// section, the direction reversed (the planned profile then lies mirrored), sections at a
-// picked point, at a typed station and between two picked points, and each monitor closed.
+// section line, its points and planned profile read off the pane's pixels, measured in, stepped
+// to the next section, the direction reversed (the planned profile then lies mirrored),
+// sections at a picked point, at a typed station, between two picked points and through a
+// witness point with its information, and each monitor closed.
 #include <windows.h>
+#include <commctrl.h>
+#include <shlobj.h>
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <array>
@@ -12,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <utility>
 #include <string>
 #include <vector>
 #include "construct_align/control_file.h"
@@ -20,8 +24,8 @@
 #include "viewer_process.h"
 
 namespace {
-const int kImportRow = 1, kSurfaceRegisterRow = 8, kControlRegisterRow = 13, kReverseRow = 25, kManagementRow = 26,
-          kArbitraryRow = 27;
+const int kImportRow = 1, kSurfaceRegisterRow = 8, kControlRegisterRow = 13, kWitnessRegisterRow = 19, kReverseRow = 25,
+          kManagementRow = 26, kArbitraryRow = 27, kWitnessSectionRow = 28;
 const char kMenuCaption[] = "断面線（横断線）モニターメニュー";
 const char kPaneTitle[] = "管理断面図表示";
 const COLORREF kGreen = RGB(0, 200, 0), kRed = RGB(255, 0, 0);
@@ -86,15 +90,15 @@ struct Section1 {
     }
 };
 
-// Points on section No.1 from 5.5 left to 1.5 right of the centre, 0.3 above the design height
+// Points on section No.1 from 5.4 left to 1.4 right of the centre, 0.3 above the design height
 // 11, a patch of 8 m around them at 11.0 (dense enough for any line across it) and a sparse one
 // of 40 m that shows beside the section's mark on the plan.
 std::vector<std::array<double, 3>> Cloud()
 {
     Section1 s;
     std::vector<std::array<double, 3>> out;
-    for (int k = 0; k <= 28; ++k) {
-        const double w = 5.5 - 0.25 * k;  // distance to the left
+    for (int k = 0; k <= 34; ++k) {
+        const double w = 5.4 - 0.2 * k;  // distance to the left, 0.1 inside either end
         out.push_back({s.Y + w * s.ly, s.X + w * s.lx, 11.3});
     }
     for (int i = -40; i <= 40; ++i)
@@ -204,6 +208,18 @@ protected:
         PostMessageA(w, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
         Sleep(300);
     }
+    // A click (or right click) at a client pixel of the monitor's pane.
+    void ClickPane(POINT at, bool right = false)
+    {
+        HWND w = MonitorPane();
+        ASSERT_TRUE(w != NULL);
+        WaitIdle();
+        PostMessageA(w, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+        Sleep(100);
+        PostMessageA(w, right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, right ? MK_RBUTTON : MK_LBUTTON, MAKELPARAM(at.x, at.y));
+        PostMessageA(w, right ? WM_RBUTTONUP : WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+        Sleep(300);
+    }
     void Import()
     {
         std::ofstream(File("cloud.las"), std::ios::binary) << LasFile(Cloud(), 0, 200 * 256, 0);
@@ -235,13 +251,12 @@ protected:
         ASSERT_TRUE(button != NULL);
         PressButton(role, GetDlgCtrlID(button));
         ASSERT_TRUE(ChooseFile(v, "計画モデルの入力", File("ground.xml")));
-        // A question may follow about the current surface: keep going with Yes.
+        // The reading shows its progress; a refusal of the file would be a failure.
         WaitFor([&] {
-            if (HWND b = v.AnyBox())
-                if (WindowTitle(b) != "処理対象モデル選択") {
-                    ADD_FAILURE() << "unexpected box: " << WindowTitle(b) << ": " << v.BoxText(b);
-                    v.Answer(b, IDOK);
-                }
+            if (HWND b = v.WaitBox("処理中止", 10)) {
+                ADD_FAILURE() << "the surface is refused: " << v.BoxText(b);
+                v.Answer(b, IDOK);
+            }
             return MenuUsableNoBox();
         }, 30000);
         HWND gl = FindWindowA("TB_OPENGL", NULL);
@@ -282,6 +297,19 @@ protected:
         HWND edit = ControlOfClass(menu, "Edit");
         return edit ? ControlText(menu, GetDlgCtrlID(edit)) : "";
     }
+    // Presses a button of the monitor's menu until the result shows (a press that arrives while
+    // the monitor is busy is lost, as a person's click would be).
+    template <class F>
+    bool PressUntil(HWND menu, const char* caption, F shown, unsigned waitMs = 8000)
+    {
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            WaitIdle();
+            Press(menu, caption);
+            if (WaitFor(shown, waitMs))
+                return true;
+        }
+        return false;
+    }
     void Press(HWND dialog, const char* caption)
     {
         HWND b = ChildWithText(dialog, caption);
@@ -290,8 +318,16 @@ protected:
     }
     void CloseMonitor(HWND menu)
     {
-        Press(menu, "閉じる");
-        EXPECT_TRUE(WaitFor([&] { return MonitorPane() == NULL && !IsWindow(menu); })) << "the monitor closes";
+        // A press that arrives while the monitor is still busy (before its wait) is lost, as a
+        // click of a person would be: press again until the monitor has gone.
+        bool closed = false;
+        for (int attempt = 0; attempt < 5 && !closed; ++attempt) {
+            WaitIdle();
+            if (IsWindow(menu))
+                Press(menu, "閉じる");
+            closed = WaitFor([&] { return MonitorPane() == NULL && !IsWindow(menu); }, 4000);
+        }
+        EXPECT_TRUE(closed) << "the monitor closes";
         EXPECT_TRUE(Settled()) << "the menu is usable again";
     }
     std::string Title()
@@ -301,6 +337,27 @@ protected:
         return t;
     }
 };
+
+// Answers the shell's folder chooser: the path is written into the program's memory and the
+// chooser is told to select it, as a click in its tree would, then OK is pressed.
+bool ChooseFolderPath(ViewerProcess& v, HWND chooser, const std::string& path)
+{
+    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, v.Pid());
+    if (!process)
+        return false;
+    void* remote = VirtualAllocEx(process, NULL, path.size() + 1, MEM_COMMIT, PAGE_READWRITE);
+    bool ok = remote && WriteProcessMemory(process, remote, path.c_str(), path.size() + 1, NULL);
+    if (ok) {
+        HWND tree = FindWindowExA(chooser, NULL, "SysTreeView32", NULL);
+        WaitFor([&] { return tree && SendMessageA(tree, TVM_GETCOUNT, 0, 0) > 0; }, 10000);
+        SendMessageA(chooser, BFFM_SETSELECTIONA, TRUE, (LPARAM)remote);
+        PostMessageA(chooser, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)GetDlgItem(chooser, IDOK));
+        ok = WaitFor([&] { return !IsWindow(chooser) || !IsWindowVisible(chooser); });
+    }
+    CloseHandle(process);
+    return ok;
+}
+
 
 }  // namespace
 
@@ -378,8 +435,59 @@ TEST_F(MonitorJourney, ManagementAndArbitrarySectionsAreShownSteppedReversedAndC
     };
     EXPECT_NEAR(5.5 / 7, leftShare(planned), 0.08) << "the section point 5.5 m from the left end";
 
-    Press(menu, "次の断面");
-    EXPECT_TRUE(WaitFor([&] { return Name(menu) == "No.2( 300.000 )"; })) << "the next section";
+    // 計測 between the points 0.1 inside the two ends of the section line (0.3 above the rest):
+    // the left-most point and the right-most one of the top row of points, 6.8 apart.
+    {
+        std::vector<POINT> points = Greenish(shown, mw);
+        POINT left = points[0], top = points[0];
+        for (const POINT& p : points) {
+            if (p.x < left.x)
+                left = p;
+            if (p.y < top.y)
+                top = p;
+        }
+        POINT right = left;
+        for (const POINT& p : points)
+            if (abs(p.y - top.y) <= 2 && p.x > right.x)
+                right = p;
+        HWND info = NULL;
+        for (int attempt = 0; attempt < 4 && !info; ++attempt) {
+            WaitIdle();
+            Press(menu, "  計  測  ");
+            ClickPane(left);
+            info = v.WaitDialog("ピック点情報", 6000);
+        }
+        ASSERT_TRUE(info != NULL) << "the first point's coordinates";
+        EXPECT_TRUE(ChildWithText(info, "☆ [ 点群 ] の座標値") != NULL);
+        ClickPane(right);
+        HWND result = v.WaitDialog("計測結果");
+        ASSERT_TRUE(result != NULL) << "the result of the two points";
+        auto value = [&](const char* label) {
+            std::string found;
+            std::pair<const char*, std::string*> search(label, &found);
+            EnumChildWindows(
+                result,
+                [](HWND w, LPARAM lp) -> BOOL {
+                    auto* f = (std::pair<const char*, std::string*>*)lp;
+                    std::string t = WindowTitle(w);
+                    if (t.find(f->first) == 0)
+                        *f->second = t.substr(strlen(f->first));
+                    return TRUE;
+                },
+                (LPARAM)&search);
+            return found.empty() ? -1e9 : atof(found.c_str());
+        };
+        EXPECT_NEAR(6.8, value("水平距離: "), 0.003) << "from one end to the other";
+        EXPECT_NEAR(0.0, value(" 標高差 : "), 0.002);
+        EXPECT_NEAR(6.8, value(" 斜距離 : "), 0.003);
+        Press(result, " 閉じる ");
+        EXPECT_TRUE(WaitFor([&] { return !IsWindow(result); }));
+        ClickPane(left, true);  // the right button ends the measuring
+        EXPECT_TRUE(WaitFor([&] { return !v.WaitDialog("ピック点情報", 10); })) << "the coordinates go with it";
+    }
+
+    EXPECT_TRUE(PressUntil(menu, "次の断面", [&] { return Name(menu) == "No.2( 300.000 )"; }, 12000))
+        << "the next section";
     CloseMonitor(menu);
 
     // 方向反転, then 管理断面 > 断面線ピック on the section line beside the cloud.
@@ -457,5 +565,80 @@ TEST_F(MonitorJourney, ManagementAndArbitrarySectionsAreShownSteppedReversedAndC
         SaveScreen("..\\artefacts\\monitor_typed_station.bmp");
     ASSERT_TRUE(menu != NULL) << "the monitor at the typed station";
     EXPECT_EQ("SP 300.000", Name(menu));
+    CloseMonitor(menu);
+}
+
+TEST_F(MonitorJourney, WitnessSectionShowsTheMarkAndThePointsInformation)
+{
+    RegisterControlData();
+    Import();
+    // One witness point 1 m to the left of section No.1's point, 0.2 above the cloud there.
+    Section1 s;
+    const std::string folder = v.folder + "\\立会点情報表";
+    CreateDirectoryA(folder.c_str(), NULL);
+    CreateDirectoryA((folder + "\\点群").c_str(), NULL);
+    CreateDirectoryA((folder + "\\資料").c_str(), NULL);
+    char line[128];
+    snprintf(line, sizeof line, "W1,%.3f,%.3f,11.5\n", s.X + s.lx, s.Y + s.ly);
+    std::ofstream(folder + "\\点群\\witness.txt", std::ios::binary) << line;
+    std::ofstream(folder + "\\資料\\memo.txt", std::ios::binary) << "memo";
+    bool registered = false;
+    for (int attempt = 0; attempt < 4 && !registered; ++attempt) {
+        HWND chooser = NULL;
+        for (int k = 0; k < 6 && !chooser; ++k) {
+            ClickRow(Menu(), kWitnessRegisterRow);
+            if (WaitFor([&] { return v.AnyBox() != NULL; }, 3000))
+                chooser = v.AnyBox();
+        }
+        ASSERT_TRUE(chooser != NULL) << "the folder chooser shows";
+        ASSERT_TRUE(ChooseFolderPath(v, chooser, folder));
+        if (HWND missing = v.WaitBox("エラー", 2000)) {
+            v.Answer(missing, IDOK);
+            ASSERT_TRUE(Settled());
+            continue;
+        }
+        ASSERT_TRUE(ChooseFile(v, "入力点群ﾌｧｲﾙを選択して下さい", folder + "\\点群\\witness.txt"));
+        registered = true;
+    }
+    ASSERT_TRUE(registered);
+    ASSERT_TRUE(Settled()) << "the witness group is registered";
+    // The only witness point lies beside the cloud (its mark under the section's mark): a pick
+    // at the cloud finds it.
+    Sleep(800);
+    std::vector<POINT> marks = Greenish(WindowPixels(Plan()), Width(Plan()));
+    ASSERT_FALSE(marks.empty()) << "the cloud on the plan";
+    POINT at = {0, 0};
+    for (const POINT& p : marks) {
+        at.x += p.x;
+        at.y += p.y;
+    }
+    at.x /= (LONG)marks.size();
+    at.y /= (LONG)marks.size();
+
+    // 立会断面: the pick near the mark, then the monitor of the section through the point.
+    ClickRow(Menu(), kWitnessSectionRow);
+    Sleep(800);
+    Pick(at);
+    HWND menu = WaitMonitor();
+    ASSERT_TRUE(menu != NULL) << "the monitor of the witness section";
+    SaveScreen("..\\artefacts\\monitor_witness.bmp");
+    EXPECT_EQ("   ------------------------", Name(menu));
+    HWND info = ChildWithText(menu, "立会点情報を参照");
+    ASSERT_TRUE(info != NULL);
+    EXPECT_TRUE(IsWindowEnabled(info)) << "the witness button is usable in a witness section";
+    int disc = 0;
+    for (COLORREF c : WindowPixels(MonitorPane()))
+        if (GetRValue(c) > 200 && GetGValue(c) > 60 && GetGValue(c) < 200 && GetBValue(c) < 200)
+            ++disc;
+    EXPECT_GE(disc, 20) << "the witness mark's half-transparent disc";
+
+    HWND point = NULL;
+    PressUntil(menu, "立会点情報を参照", [&] { return (point = v.WaitDialog("立会点情報", 10)) != NULL; });
+    ASSERT_TRUE(point != NULL) << "the point's information";
+    EXPECT_TRUE(ChildWithText(point, "点　名： W1") != NULL);
+    HWND documents = v.WaitDialog("立会点資料");
+    ASSERT_TRUE(documents != NULL) << "the documents of the group";
+    Press(documents, "閉じる");
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(documents) && !IsWindowVisible(point); })) << "both close";
     CloseMonitor(menu);
 }

@@ -295,16 +295,22 @@ TEST_F(Loop, MeasuresTheNormalDifferenceOfACloudPointToAPlannedLine)
     std::vector<std::string> result;
     RunManagement(&s, [&](HWND menu) {
         Press(menu, "  計  測  ");
-        Sleep(300);
-        ClickPane(along + 0.05, z - 0.02);  // near the cloud point, no key held
-        HWND info = WaitVisible("ピック点情報");
+        // A click that arrives before the pick's wait begins is thrown away: click again
+        // until the answer shows.
+        HWND info = NULL;
+        for (int k = 0; k < 8 && !info; ++k) {
+            ClickPane(along + 0.05, z - 0.02);  // near the cloud point, no key held
+            info = WaitVisible("ピック点情報", 1500);
+        }
         ASSERT_TRUE(info != NULL) << "the picked point's coordinates show";
         auto texts = StaticTexts(info);
         kind1 = texts.empty() ? "" : texts[0];
         SendMessageA(helper, kHoldKeys, 4, 0);  // N held
-        Sleep(100);
-        ClickPane(1.0, 10.91);  // on the first planned line
-        HWND box = WaitVisible("較差");
+        HWND box = NULL;
+        for (int k = 0; k < 8 && !box; ++k) {
+            ClickPane(1.0, 10.91);  // on the first planned line
+            box = WaitVisible("較差", 1500);
+        }
         ASSERT_TRUE(box != NULL) << "the normal difference shows";
         SendMessageA(helper, kHoldKeys, 0, 0);
         result = StaticTexts(box);
@@ -326,6 +332,175 @@ TEST_F(Loop, MeasuresTheNormalDifferenceOfACloudPointToAPlannedLine)
     EXPECT_EQ(0u, result[2].find("鉛直較差 = "));
     EXPECT_TRUE(Pane() == NULL);
     EXPECT_TRUE(GLIB_Segments[MEAS_SEGMENT_MONITOR_MEASURE].buffer == nullptr) << "the measuring marks are gone";
+}
+
+// The plan view shows 300 x 200 world units from (e0, n0), one unit a pixel.
+class Arbitrary : public Loop {
+protected:
+    double e0 = 0, n0 = 0;
+    void ShowPlanFrom(double east, double north)
+    {
+        e0 = east;
+        n0 = north;
+        GLIB_SetWindow(5, e0, n0, e0 + kWidth - 1, n0 + kHeight - 1);
+        GLIB_ApplyViewClip(5);
+    }
+    // A click on the plan at the pixel nearest to the world point; the world point of that
+    // pixel.
+    void ClickPlan(double east, double north, double* we, double* wn)
+    {
+        const int px = (int)lround(east - e0), row = (int)lround((n0 + kHeight - 1) - north);
+        *we = e0 + px;
+        *wn = n0 + (kHeight - 1 - row);
+        PostMessageA(plan, WM_MOUSEMOVE, 0, MAKELPARAM(px, row));
+        PostMessageA(plan, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(px, row));
+        PostMessageA(plan, WM_LBUTTONUP, 0, MAKELPARAM(px, row));
+    }
+};
+
+TEST_F(Arbitrary, TwoPickedPointsStandAtATenthAndElevenTenthsOfTheLine)
+{
+    AddCloud({V3{50, 50, 2.0}, V3{150, 100, 2.5}});  // points at the line's ends and beyond
+    ShowPlanFrom(0, 0);
+    for (int reversed = 0; reversed < 2; ++reversed) {
+        data.sectionView.direction = (short)reversed;
+        double p[4] = {0, 0, 0, 0};
+        std::thread t([&] {
+            Sleep(400);
+            ClickPlan(50, 50, &p[0], &p[1]);
+            Sleep(400);
+            ClickPlan(150, 100, &p[2], &p[3]);
+            HWND menu = WaitVisible(kMenu);
+            ASSERT_TRUE(menu != NULL);
+            Sleep(500);
+            Press(menu, "閉じる");
+        });
+        struct Seen {
+            double marks[2];
+            short state;
+            double length;
+        } seen = {};
+        SEC_ShowArbitrarySection(2);
+        t.join();
+        seen.marks[0] = SEC_Monitor.marks[0];
+        seen.marks[1] = SEC_Monitor.marks[1];
+        seen.state = SEC_Monitor.markState;
+        seen.length = SEC_Monitor.view->length;
+        const double L = hypot(p[2] - p[0], p[3] - p[1]);
+        EXPECT_EQ(2, seen.state);
+        EXPECT_NEAR(1.2 * L, seen.length, 1e-9) << "10 % added at either end";
+        const double first = reversed ? 1.1 * L : 0.1 * L, second = reversed ? 0.1 * L : 1.1 * L;
+        EXPECT_NEAR(first, seen.marks[0], 1e-9) << "the first point, reversed " << reversed;
+        EXPECT_NEAR(second, seen.marks[1], 1e-9) << "the second point, reversed " << reversed;
+        const SECTION_VIEW* v = SEC_Monitor.view;
+        const double sx = reversed ? v->endX : v->startX, sy = reversed ? v->endY : v->startY;
+        EXPECT_NEAR(p[0] - 0.1 * (p[2] - p[0]), sx, 1e-9) << "the line starts before the first point";
+        EXPECT_NEAR(p[1] - 0.1 * (p[3] - p[1]), sy, 1e-9);
+        EXPECT_TRUE(Pane() == NULL);
+    }
+    data.sectionView.direction = 0;
+}
+
+TEST_F(Arbitrary, PickedPointsStationGivesASectionOfTheCentreLinesWidths)
+{
+    // A point 2 m to the left of the first straight, 50.25 m from its start (station 150.25).
+    const auto chain = ctrl::Chain();
+    const double dx = chain[1].x - chain[0].x, dy = chain[1].y - chain[0].y, l = hypot(dx, dy);
+    const double ux = dx / l, uy = dy / l;  // north, east
+    const double N = chain[0].x + 50.25 * ux + 2.0 * uy, E = chain[0].y + 50.25 * uy - 2.0 * ux;
+    AddCloud({V3{E, N, 11.0}});
+    ShowPlanFrom(floor(E) - 150, floor(N) - 100);
+    for (int reversed = 0; reversed < 2; ++reversed) {
+        data.sectionView.direction = (short)reversed;
+        double we = 0, wn = 0;
+        std::string name;
+        std::thread t([&] {
+            Sleep(400);
+            ClickPlan(E, N, &we, &wn);
+            HWND menu = WaitVisible(kMenu);
+            ASSERT_TRUE(menu != NULL);
+            name = Text(ChildByClass(menu, "Edit"));
+            Sleep(300);
+            Press(menu, "閉じる");
+        });
+        SEC_ShowArbitrarySection(0);
+        t.join();
+        // The picked pixel's point: its station and its offset to the left of the straight.
+        const double along = (wn - chain[0].x) * ux + (we - chain[0].y) * uy;
+        const double left = (wn - chain[0].x) * uy - (we - chain[0].y) * ux;
+        char expected[64];
+        snprintf(expected, sizeof expected, "SP %.3f", ctrl::kStart + along);
+        EXPECT_EQ(expected, name);
+        EXPECT_EQ(1, SEC_Monitor.markState);
+        EXPECT_NEAR(7.0, SEC_Monitor.view->length, 1e-6) << "5.5 left and 1.5 right, as the sections of the line";
+        EXPECT_NEAR(reversed ? 1.5 + left : 5.5 - left, SEC_Monitor.marks[0], 1e-6) << "reversed " << reversed;
+        EXPECT_NEAR(5.5, data.sectionView.length1, 1e-9);
+        EXPECT_NEAR(1.5, data.sectionView.length2, 1e-9);
+    }
+    data.sectionView.direction = 0;
+}
+
+TEST_F(Arbitrary, WitnessSectionStandsOnTheNearestCentreLineAndNeedsAShownPoint)
+{
+    // A witness point 1 m to the left of the first straight at 50 m from its start.
+    const auto chain = ctrl::Chain();
+    const double dx = chain[1].x - chain[0].x, dy = chain[1].y - chain[0].y, l = hypot(dx, dy);
+    const double ux = dx / l, uy = dy / l;
+    const double N = chain[0].x + 50 * ux + 1.0 * uy, E = chain[0].y + 50 * uy - 1.0 * ux;
+    data.witnessGroups.SetSize(1);
+    WITNESS_POINT w;
+    w.name = "W1";
+    w.x = N;
+    w.y = E;
+    w.z = 11.5;
+    data.witnessGroups[0].points.Add(w);
+    data.witnessEntries.SetSize(1);
+    data.witnessEntries[0].shown = 1;
+    data.witnessDisplay.shown = 0;
+    ShowPlanFrom(floor(E) - 150, floor(N) - 100);
+    FakeMessageBoxes boxes;
+
+    SEC_ShowWitnessSection();
+    ASSERT_EQ(1u, boxes.Count()) << "the hidden witness points are said";
+    EXPECT_EQ("立会点が非表示になっています\n表示して下さい", boxes.Boxes()[0].text);
+
+    // Shown: the monitor of the witness section with the mark 1 m left of the centre.
+    data.witnessDisplay.shown = 1;
+    double along = -1, z = 0;
+    bool witnessEnabled = false;
+    std::thread t([&] {
+        Sleep(400);
+        double we, wn;
+        ClickPlan(E + 3, N - 2, &we, &wn);
+        HWND menu = WaitVisible(kMenu);
+        ASSERT_TRUE(menu != NULL);
+        witnessEnabled = IsWindowEnabled(ChildByText(menu, "立会点情報を参照")) != 0;
+        if (const WITNESS_MARK* m = SEC_Monitor.witness) {
+            along = m->along;
+            z = m->z;
+        }
+        Press(menu, "閉じる");
+    });
+    const int opens = PaneOpens();
+    SEC_ShowWitnessSection();
+    t.join();
+    EXPECT_EQ(opens + 1, PaneOpens());
+    EXPECT_TRUE(witnessEnabled);
+    EXPECT_NEAR(5.5 - 1.0, along, 1e-6) << "from the left end of the 5.5 + 1.5 m section";
+    EXPECT_EQ(11.5, z);
+    EXPECT_TRUE(SEC_Monitor.witness == nullptr) << "the mark goes with the monitor";
+
+    // Every group hidden: the pick finds nothing and nothing is shown.
+    data.witnessEntries[0].shown = 0;
+    std::thread t2([&] {
+        Sleep(400);
+        double we, wn;
+        ClickPlan(E, N, &we, &wn);
+    });
+    SEC_ShowWitnessSection();
+    t2.join();
+    EXPECT_EQ(opens + 1, PaneOpens()) << "no monitor without a shown point";
+    EXPECT_EQ(1u, boxes.Count());
 }
 
 }  // namespace

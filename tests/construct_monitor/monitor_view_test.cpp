@@ -212,6 +212,45 @@ TEST_F(View, PointsProfilesAndMarkersAreDrawnWhereTheyBelong)
     EXPECT_TRUE(Pane() == NULL) << "the pane is closed";
 }
 
+TEST_F(View, WitnessMarkIsADiscAtItsPlaceUnlessItsGroupIsHidden)
+{
+    AddCloud({At(1, 0, 5.0), At(9, 0, 8.0)});
+    data.witnessDisplay.shown = 1;
+    data.witnessDisplay.perGroupColour = 0;
+    data.witnessDisplay.colour = 0x40000000;
+    data.witnessDisplay.markSize = 10;  // a disc of radius 1
+    data.witnessEntries.SetSize(1);
+    data.witnessEntries[0].shown = 1;
+    data.witnessEntries[0].colour = 0x40ff0000;
+    WITNESS_MARK mark;
+    mark.group = 0;
+    mark.point = 0;
+    mark.along = mark.along2 = 4.0;
+    mark.z = 6.0;
+    SEC_Monitor.witness = &mark;
+    ASSERT_TRUE(SEC_OpenMonitorWindow(&data) != NULL);
+    SECTION_VIEW* v = Line();
+    SEC_BuildSectionView(&data, v, 0);
+    SEC_ZoomMonitor();
+    // Half-transparent red over white inside the disc, white well outside it.
+    auto pinkish = [](COLORREF c) { return GetRValue(c) > 200 && GetGValue(c) > 60 && GetGValue(c) < 200 && GetBValue(c) < 200; };
+    EXPECT_TRUE(Near(4.5, 6.0, 1, pinkish)) << "inside the disc, half a metre from its centre";
+    EXPECT_FALSE(Near(6.5, 6.0, 2, pinkish)) << "outside the disc";
+
+    // Per-group colours with the group hidden: no mark.
+    data.witnessDisplay.perGroupColour = 1;
+    data.witnessEntries[0].shown = 0;
+    SEC_ZoomMonitor();
+    EXPECT_FALSE(Near(4.5, 6.0, 2, pinkish)) << "the hidden group's mark is not drawn";
+    // The display flag off: no mark either.
+    data.witnessEntries[0].shown = 1;
+    data.witnessDisplay.shown = 0;
+    SEC_ZoomMonitor();
+    EXPECT_FALSE(Near(4.5, 6.0, 2, pinkish));
+    SEC_Monitor.witness = nullptr;
+    SEC_CloseMonitor();
+}
+
 TEST_F(View, PointSizeStaysWithinOneAndEleven)
 {
     ASSERT_TRUE(SEC_OpenMonitorWindow(&data) != NULL);
