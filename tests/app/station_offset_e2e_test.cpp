@@ -251,12 +251,21 @@ TEST_F(StationOffsetJourney, PicksBesideTheCentreLineShowTheirStationAndOffsetUn
         // The label lies along the line and is drawn exclusive-or over it as well, so where a
         // letter's stroke runs on the line the two cancel: the line is seen along the segment
         // as a whole.
+        // The marks are drawn one after the other: the screen is read again until the line is
+        // complete (or the wait ends).
         int along = 0;
-        for (int k = 1; k < 20; ++k) {
-            const double f = k / 20.0;
-            Changed(before, shown[side], width, cx + f * (fx - cx), cy + f * (fy - cy), 2, &changed, &red);
-            along += changed > 0 ? 1 : 0;
-        }
+        WaitFor([&] {
+            along = 0;
+            for (int k = 1; k < 20; ++k) {
+                const double f = k / 20.0;
+                Changed(before, shown[side], width, cx + f * (fx - cx), cy + f * (fy - cy), 2, &changed, &red);
+                along += changed > 0 ? 1 : 0;
+            }
+            if (along >= 3)
+                return true;
+            shown[side] = Pixels();
+            return false;
+        }, 3000);
         EXPECT_GE(along, 3) << "the line between the marks";
         Changed(before, shown[side], width, mx, my, 12, &changed, &red);
         EXPECT_GT(changed, 10) << "the label at the middle";
