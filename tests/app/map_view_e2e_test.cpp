@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "data/imp_command.h"
 #include "viewer_process.h"
 
 namespace {
@@ -207,6 +208,21 @@ protected:
         Esc();
         EXPECT_TRUE(Idle());
         return w;
+    }
+    // Registers a point file through the menu row 登録 and the import dialog (a header line skipped).
+    void ImportPoints(const std::string& path)
+    {
+        std::vector<HWND> menus = MenuWindows(main);
+        ASSERT_FALSE(menus.empty()) << "the menu";
+        HWND dialog = ClickRowForDialog(v, menus[0], 1, "ランダムデータ入力条件設定");
+        ASSERT_TRUE(dialog != NULL) << "the import dialog";
+        PressButton(dialog, IMP_ID_SELECT);
+        ASSERT_TRUE(ChooseFile(v, "入力点群ﾌｧｲﾙを選択して下さい", path));
+        ASSERT_TRUE(WaitFor([&] { return ControlText(dialog, IMP_ID_FILE) == path; }));
+        TypeText(dialog, IMP_ID_SKIP, "1");
+        PressButton(dialog, IMP_ID_RUN);
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 30000)) << "入力実行 ends the dialog";
+        EXPECT_TRUE(Idle());
     }
     void Exit()
     {
@@ -751,5 +767,106 @@ TEST_F(MapView, ATypedPositionThatIsNoNumberIsRefusedAndTheViewStays)
     EXPECT_LT(moved.Cy(), all.Cy()) << "moved down: what lay at the centre lies higher up";
     Esc();
     EXPECT_TRUE(Idle());
+    Exit();
+}
+
+namespace {
+const COLORREF kPointColour = RGB(255, 0, 255);
+
+// A text file of n x n points of one colour, spaced `pitch` apart from (x0, y0), with a header.
+void WritePointGrid(const std::string& path, double x0, double y0, double pitch, int n)
+{
+    FILE* f = fopen(path.c_str(), "wb");
+    ASSERT_TRUE(f != nullptr) << path;
+    fputs("X,Y,Z,R,G,B\r\n", f);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            fprintf(f, "%.3f,%.3f,%.3f,255,0,255\r\n", x0 + pitch * i, y0 + pitch * j, 10.0 + i);
+    fclose(f);
+}
+
+// Width in pixels of the blob of the point colour that covers or lies nearest to (cx, cy): its
+// bounding box along the row and the column through its pixel nearest the centre.
+int BlobWidth(const std::vector<COLORREF>& pixels, int width, int height, int cx, int cy)
+{
+    if (width <= 0 || (int)pixels.size() < width * height)
+        return -1;
+    auto on = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < width && y < height && CountColour({pixels[(size_t)y * width + x]}, kPointColour) == 1;
+    };
+    int bx = -1, by = -1;
+    long best = -1;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (on(x, y)) {
+                long d = (long)(x - cx) * (x - cx) + (long)(y - cy) * (y - cy);
+                if (best < 0 || d < best) {
+                    best = d;
+                    bx = x;
+                    by = y;
+                }
+            }
+    if (bx < 0)
+        return 0;
+    // The blob's extent: grow a box while its border still holds point pixels.
+    int x1 = bx, x2 = bx, y1 = by, y2 = by;
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (int y = y1; y <= y2; ++y) {
+            if (on(x1 - 1, y)) { --x1; grew = true; break; }
+        }
+        for (int y = y1; y <= y2; ++y) {
+            if (on(x2 + 1, y)) { ++x2; grew = true; break; }
+        }
+        for (int x = x1; x <= x2; ++x) {
+            if (on(x, y1 - 1)) { --y1; grew = true; break; }
+        }
+        for (int x = x1; x <= x2; ++x) {
+            if (on(x, y2 + 1)) { ++y2; grew = true; break; }
+        }
+    }
+    return x2 - x1 + 1;
+}
+
+// The width in pixels of a drawn point mark of the given point size: at size 1 the plan view
+// draws a cross three pixels wide; a larger size draws a disc whose half size is that many pixels.
+int ExpectedMarkWidth(int pointSize) { return pointSize <= 1 ? 3 : 2 * pointSize + 1; }
+}  // namespace
+
+TEST_F(MapView, PointSizeButtonsDoubleAndHalveTheDrawnPointMarks)
+{
+    const std::string file = v.folder + "\\marks.txt";
+    WritePointGrid(file, 1000, 2000, 25, 5);
+    ImportPoints(file);
+    HWND w = Window(1);
+    RECT rc;
+    GetClientRect(w, &rc);
+    auto width = [&] { return BlobWidth(WindowPixels(w), rc.right, rc.bottom, rc.right / 2, rc.bottom / 2); };
+    ASSERT_TRUE(WaitFor([&] { return width() == ExpectedMarkWidth(1); })) << "size 1: " << width();
+    const int pixels1 = CountColour(WindowPixels(w), kPointColour);
+    EXPECT_GE(pixels1, 25 * 3) << "the 25 points are drawn";
+    // "●" doubles the size up to 10, "・" halves it down to 1. The press that caps the size at 10
+    // draws nothing, so the marks of size 8 stay until the next redraw.
+    const struct {
+        int id, size;
+    } steps[] = {{kBigger, 2}, {kBigger, 4}, {kBigger, 8}, {kBigger, 8}, {kBigger, 8},
+                 {kSmaller, 5}, {kSmaller, 2}, {kSmaller, 1}, {kSmaller, 1}};
+    int previousWidth = ExpectedMarkWidth(1);
+    for (const auto& step : steps) {
+        ClickButton(step.id);
+        EXPECT_TRUE(Idle()) << step.id;
+        const int want = ExpectedMarkWidth(step.size);
+        if (want == previousWidth) {
+            // Nothing changes: the width holds for a while after the press.
+            Sleep(1500);
+            EXPECT_EQ(want, width()) << "size " << step.size;
+        } else {
+            EXPECT_TRUE(WaitFor([&] { return width() == want; }))
+                << "size " << step.size << ": width " << width() << ", want " << want;
+        }
+        previousWidth = want;
+    }
+    EXPECT_TRUE(WaitFor([&] { return CountColour(WindowPixels(w), kPointColour) == pixels1; }))
+        << "back at size 1 the picture has the pixels of the start";
     Exit();
 }
