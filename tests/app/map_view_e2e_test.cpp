@@ -9,10 +9,13 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 #include "data/imp_command.h"
+#include "map2d/design_list.h"
+#include "sys/s_folder.h"
 #include "viewer_process.h"
 
 namespace {
@@ -99,6 +102,64 @@ protected:
             timeoutMs);
         return found;
     }
+    // The fields of the newest trace line that starts with `tag` written since the last read of
+    // that tag (waiting for it); empty after the time-out.
+    std::vector<double> NextTrace(const std::string& tag, unsigned timeoutMs = 8000)
+    {
+        std::vector<double> out;
+        size_t& from = tagSeen[tag];
+        WaitFor(
+            [&] {
+                std::string t = TraceText();
+                size_t at = from < t.size() ? from : t.size();
+                std::istringstream lines(t.substr(at));
+                std::string line;
+                bool found = false;
+                while (std::getline(lines, line)) {
+                    if (!line.empty() && line.back() == '\r')
+                        line.pop_back();
+                    if (line.compare(0, tag.size() + 1, tag + " ") != 0 && line != tag)
+                        continue;
+                    std::istringstream fields(line.substr(tag.size()));
+                    std::vector<double> f;
+                    double d;
+                    while (fields >> d)
+                        f.push_back(d);
+                    out = f;
+                    found = true;
+                }
+                if (found)
+                    from = t.size();
+                return found;
+            },
+            timeoutMs);
+        return out;
+    }
+    // The fields of every trace line of the tag written so far.
+    std::vector<std::vector<double>> AllTrace(const std::string& tag)
+    {
+        std::vector<std::vector<double>> out;
+        std::istringstream lines(TraceText());
+        std::string line;
+        while (std::getline(lines, line)) {
+            if (line.compare(0, tag.size() + 1, tag + " ") != 0)
+                continue;
+            std::istringstream fields(line.substr(tag.size()));
+            std::vector<double> f;
+            double d;
+            while (fields >> d)
+                f.push_back(d);
+            out.push_back(f);
+        }
+        return out;
+    }
+    bool TraceHas(const std::string& tag, unsigned timeoutMs = 8000)
+    {
+        size_t before = tagSeen[tag];
+        NextTrace(tag, timeoutMs);
+        return tagSeen[tag] != before;
+    }
+    std::map<std::string, size_t> tagSeen;
     bool NoNewWorld(int n, unsigned ms = 1500)
     {
         WORLD w;
@@ -868,5 +929,346 @@ TEST_F(MapView, PointSizeButtonsDoubleAndHalveTheDrawnPointMarks)
     }
     EXPECT_TRUE(WaitFor([&] { return CountColour(WindowPixels(w), kPointColour) == pixels1; }))
         << "back at size 1 the picture has the pixels of the start";
+    Exit();
+}
+
+namespace {
+// Data folder of a viewer's scratch folder (for writing the design files before it starts).
+std::string g_designData;
+void DesignDataPath(const char* name, CString* out)
+{
+    *out = g_designData.c_str();
+    *out += "\\";
+    if (name)
+        *out += name;
+}
+
+// Points scattered without a pattern over a square of `side` around (cx, cy), with a header.
+void WriteScatter(const std::string& path, double cx, double cy, double side, int n)
+{
+    FILE* f = fopen(path.c_str(), "wb");
+    ASSERT_TRUE(f != nullptr) << path;
+    fputs("X,Y,Z,R,G,B\r\n", f);
+    unsigned seed = 12345;
+    auto next = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return ((seed >> 8) & 0xFFFF) / 65535.0;
+    };
+    for (int i = 0; i < n; ++i)
+        fprintf(f, "%.4f,%.4f,10.000,255,0,255\r\n", cx + (next() - 0.5) * side, cy + (next() - 0.5) * side);
+    // Four corner points give the plan view its extent.
+    for (int k = 0; k < 4; ++k)
+        fprintf(f, "%.4f,%.4f,10.000,255,0,255\r\n", cx + (k & 1 ? 50.0 : -50.0), cy + (k & 2 ? 50.0 : -50.0));
+    fclose(f);
+}
+
+// The point-colour mask of a picture.
+std::vector<char> Mask(const std::vector<COLORREF>& pixels)
+{
+    std::vector<char> m(pixels.size());
+    for (size_t i = 0; i < pixels.size(); ++i)
+        m[i] = CountColour({pixels[i]}, kPointColour, 40) == 1;
+    return m;
+}
+
+// Share of the point pixels of picture a within columns [ax1, ax2) and rows [y1, y2) that find a
+// point pixel in picture b at the column shifted by `shift` (within one pixel either way), and
+// the count of those pixels.
+double Agreement(const std::vector<char>& a, const std::vector<char>& b, int width, int ax1, int ax2, int y1, int y2,
+                 int shift, int* count)
+{
+    int n = 0, agree = 0;
+    for (int y = y1; y < y2; ++y)
+        for (int x = ax1; x < ax2; ++x) {
+            if (!a[(size_t)y * width + x])
+                continue;
+            ++n;
+            bool found = false;
+            for (int d = -1; d <= 1 && !found; ++d) {
+                int bx = x + shift + d;
+                if (bx >= 0 && bx < width)
+                    for (int e = -1; e <= 1 && !found; ++e) {
+                        int by = y + e;
+                        found = by >= 0 && by < (int)(b.size() / width) && b[(size_t)by * width + bx];
+                    }
+            }
+            agree += found;
+        }
+    *count = n;
+    return n ? (double)agree / n : 0;
+}
+
+// Number of dark pixels (the dashes of a split line) in the column x of rows [y1, y2).
+int DarkInColumn(const std::vector<COLORREF>& pixels, int width, int x, int y1, int y2)
+{
+    int n = 0;
+    for (int y = y1; y < y2; ++y) {
+        COLORREF c = pixels[(size_t)y * width + x];
+        n += GetRValue(c) < 80 && GetGValue(c) < 80 && GetBValue(c) < 80;
+    }
+    return n;
+}
+int DarkestColumn(const std::vector<COLORREF>& pixels, int width, int x1, int x2, int y1, int y2, int* count)
+{
+    int best = -1;
+    *count = -1;
+    for (int x = x1; x < x2; ++x) {
+        int n = DarkInColumn(pixels, width, x, y1, y2);
+        if (n > *count) {
+            *count = n;
+            best = x;
+        }
+    }
+    return best;
+}
+
+// An entry of a drop-down list of the program (the text comes back as UTF-16 across processes).
+std::string ComboEntry(HWND combo, int index)
+{
+    wchar_t w[128] = L"";
+    if (SendMessageW(combo, CB_GETLBTEXT, index, (LPARAM)w) == CB_ERR)
+        return "";
+    char out[256] = "";
+    WideCharToMultiByte(932, 0, w, -1, out, sizeof out, NULL, NULL);
+    return out;
+}
+
+BOOL CALLBACK FirstChild(HWND w, LPARAM lp)
+{
+    *(HWND*)lp = w;
+    return FALSE;
+}
+}  // namespace
+
+class MagnifierView : public MapView {
+protected:
+    HWND magnifier = NULL, magnifierBar = NULL;
+    WORLD plan = {}, magnified = {};
+    std::map<int, RECT> cells;  // bar cells in the bar's client pixels
+
+    // Opens the magnifier with F1 held over the centre of plan window 1 and finds its bar.
+    void OpenMagnifier()
+    {
+        plan = ViewAll();
+        RECT rc;
+        GetClientRect(Window(1), &rc);
+        POINT p = {rc.right / 2, rc.bottom / 2};
+        ClientToScreen(Window(1), &p);
+        SetForegroundWindow(main);
+        SetCursorPos(p.x, p.y);
+        Sleep(300);
+        keybd_event(VK_F1, 0, 0, 0);
+        WaitFor([&] { return (magnifier = FindChildByTitlePrefix(DrawingPane(main), "拡大ウインドウ")) != NULL; }, 8000);
+        bool shown = NextWorld(9, &magnified);
+        keybd_event(VK_F1, 0, KEYEVENTF_KEYUP, 0);
+        ASSERT_TRUE(magnifier != NULL) << "F1 opens the magnifier";
+        ASSERT_TRUE(shown);
+        // The cells of the bar as the program placed them.
+        WaitFor([&] {
+            for (const std::vector<double>& f : AllTrace("MagnifierCell"))
+                if (f.size() == 5)
+                    cells[(int)f[0]] = RECT{(int)f[1], (int)f[2], (int)f[3], (int)f[4]};
+            return cells.size() == 8;
+        }, 5000);
+        ASSERT_EQ(8u, cells.size()) << "the factor and the seven pictures";
+        EnumChildWindows(magnifier, FirstChild, (LPARAM)&magnifierBar);
+        ASSERT_TRUE(magnifierBar != NULL) << "the magnifier's bar";
+        EXPECT_TRUE(IsWindowVisible(magnifierBar));
+        Sleep(300);
+        WaitIdle();
+    }
+    // A click on picture n (1..7) of the magnifier's bar.
+    void ClickPicture(int n)
+    {
+        const RECT& r = cells[1 + n];
+        POINT p = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        POINT s = p;
+        ClientToScreen(magnifierBar, &s);
+        ASSERT_EQ(magnifierBar, WindowFromPoint(s)) << "picture " << n << " lies on the bar on the screen";
+        WaitIdle();
+        PostMessageA(magnifierBar, WM_MOUSEMOVE, 0, MAKELPARAM(p.x, p.y));
+        Sleep(150);
+        PostMessageA(magnifierBar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+        PostMessageA(magnifierBar, WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+    }
+    // Rows of the magnifier below its bar.
+    int BarBottom()
+    {
+        RECT b = ScreenRect(magnifierBar);
+        POINT p = {0, b.bottom};
+        ScreenToClient(magnifier, &p);
+        return p.y + 2;
+    }
+};
+
+class MagnifierWithDesigns : public MagnifierView {
+protected:
+    void SetUp() override
+    {
+        // Two designs, the first current and the second the comparison design.
+        g_designData = v.folder + "\\DATA";
+        void (*saved)(const char*, CString*) = FILE_DataPathFunction;
+        FILE_DataPathFunction = DesignDataPath;
+        CStringArray names;
+        names.Add("現況");
+        names.Add("計画");
+        ASSERT_EQ(0, DESIGN_WriteManager(0, 1, names));
+        CreateDirectoryA((g_designData + "\\Design\\0").c_str(), NULL);
+        CreateDirectoryA((g_designData + "\\Design\\1").c_str(), NULL);
+        FILE_DataPathFunction = saved;
+        MagnifierView::SetUp();
+    }
+    // The current design stored in Design.man.
+    int StoredCurrent()
+    {
+        void (*saved)(const char*, CString*) = FILE_DataPathFunction;
+        FILE_DataPathFunction = DesignDataPath;
+        DESIGN_LIST_CLASS list;
+        int r = DESIGN_ReadManager(list);
+        FILE_DataPathFunction = saved;
+        return r == 0 ? list.current : -2;
+    }
+};
+
+TEST_F(MagnifierView, WithoutAComparisonDesignThePicturesChangeNothing)
+{
+    EXPECT_TRUE(GetDlgItem(bar, 2000) == NULL) << "no design list: no design chooser on the bar";
+    OpenMagnifier();
+    for (int picture : {2, 4, 6}) {
+        ClickPicture(picture);
+        EXPECT_TRUE(TraceHas("MagnifierNoComparison")) << "picture " << picture << " asks for a comparison design";
+    }
+    EXPECT_FALSE(TraceHas("MagnifierMode", 1500)) << "the magnifier stays a single view";
+    EXPECT_TRUE(NoNewWorld(9)) << "and keeps its window";
+    Exit();
+}
+
+TEST_F(MagnifierWithDesigns, TheBarChoosesTheDesignAndTheMagnifierShowsTheComparison)
+{
+    // The design chooser: the designs in order, the current one selected, the view buttons after it.
+    HWND combo = GetDlgItem(bar, 2000);
+    ASSERT_TRUE(combo != NULL) << "the design chooser";
+    ASSERT_EQ(2, (int)SendMessageA(combo, CB_GETCOUNT, 0, 0));
+    EXPECT_EQ(0, (int)SendMessageA(combo, CB_GETCURSEL, 0, 0));
+    EXPECT_EQ("1. 現況", ComboEntry(combo, 0));
+    EXPECT_EQ("2. 計画", ComboEntry(combo, 1));
+    EXPECT_GT(ScreenRect(Button(kViewAll)).left, ScreenRect(GetDlgItem(bar, 2002)).right) << "全体 lies after ▲";
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(bar, 2013))) << "保存 with designs";
+
+    // ▲ on the first design selects the last, ▼ on the last the first; the choice is kept in Design.man.
+    ClickButton(2002);
+    std::vector<double> chosen = NextTrace("DesignSelected");
+    ASSERT_EQ(2u, chosen.size());
+    EXPECT_EQ(1, (int)chosen[0]);
+    EXPECT_TRUE(Idle());
+    EXPECT_EQ(1, (int)SendMessageA(combo, CB_GETCURSEL, 0, 0));
+    EXPECT_EQ(1, StoredCurrent());
+    ClickButton(2001);
+    chosen = NextTrace("DesignSelected");
+    ASSERT_EQ(2u, chosen.size());
+    EXPECT_EQ(0, (int)chosen[0]);
+    EXPECT_TRUE(Idle());
+    EXPECT_EQ(0, (int)SendMessageA(combo, CB_GETCURSEL, 0, 0));
+    EXPECT_EQ(0, StoredCurrent());
+
+    // Points without a pattern around the centre, and the magnifier over them.
+    const std::string file = v.folder + "\\scatter.txt";
+    WriteScatter(file, 1000, 2000, 2.0, 400);
+    ImportPoints(file);
+    OpenMagnifier();
+    RECT mc;
+    GetClientRect(magnifier, &mc);
+    const int W = mc.right, H = mc.bottom, top = BarBottom(), bottom = H - 2;
+    ASSERT_GT(W, 100);
+    std::vector<COLORREF> single = WindowPixels(magnifier);
+    std::vector<char> singleMask = Mask(single);
+
+    // Picture 2: side by side, each half the same surroundings at the same scale.
+    ClickPicture(2);
+    std::vector<double> mode = NextTrace("MagnifierMode");
+    ASSERT_EQ(6u, mode.size()) << "side by side";
+    EXPECT_EQ(1, (int)mode[0]);
+    EXPECT_EQ(1, (int)mode[1]);
+    EXPECT_NEAR(magnified.Width() / 2, mode[4] - mode[2], magnified.Width() * 1e-6) << "half as wide";
+    EXPECT_NEAR(magnified.Height(), mode[5] - mode[3], magnified.Height() * 5e-3) << "as high";
+    EXPECT_NEAR(magnified.Cx(), (mode[2] + mode[4]) / 2, magnified.Width() * 1e-6);
+    Sleep(1000);
+    std::vector<COLORREF> sideBySide = WindowPixels(magnifier);
+    CreateDirectoryA("..\\artefacts", NULL);
+    SaveScreen("..\\artefacts\\magnifier_side_by_side.bmp");
+    std::vector<char> sideMask = Mask(sideBySide);
+    int n = 0;
+    // The left half shows the middle of the single view; the right half the same again.
+    double same = Agreement(sideMask, singleMask, W, 4, W / 2 - 4, top, bottom, W / 4, &n);
+    EXPECT_GT(n, 20) << "points in the left half";
+    EXPECT_GT(same, 0.9) << "the left half is the middle of the single view";
+    same = Agreement(sideMask, sideMask, W, 4, W / 2 - 4, top, bottom, W / 2, &n);
+    EXPECT_GT(same, 0.9) << "the right half repeats the left half";
+    int dark = 0;
+    int split = DarkestColumn(sideBySide, W, W / 2 - 3, W / 2 + 4, top, bottom, &dark);
+    EXPECT_NEAR(W / 2, split, 2) << "the split line between the halves";
+    EXPECT_GT(dark, (bottom - top) / 4) << "the dashes of the split line";
+    EXPECT_LT(DarkInColumn(sideBySide, W, W / 4, top, bottom), (bottom - top) / 8) << "no line elsewhere";
+
+    // Picture 4: the vertical split line over the whole window at the first scale.
+    ClickPicture(4);
+    mode = NextTrace("MagnifierMode");
+    ASSERT_EQ(6u, mode.size());
+    EXPECT_EQ(3, (int)mode[0]);
+    EXPECT_NEAR(magnified.Width(), mode[4] - mode[2], magnified.Width() * 1e-6) << "the whole width again";
+    Sleep(1000);
+    std::vector<COLORREF> swipe = WindowPixels(magnifier);
+    SaveScreen("..\\artefacts\\magnifier_split.bmp");
+    split = DarkestColumn(swipe, W, W / 2 - 3, W / 2 + 4, top, bottom, &dark);
+    EXPECT_NEAR(W / 2, split, 2) << "the split line in the middle";
+    EXPECT_GT(dark, (bottom - top) / 4);
+    same = Agreement(Mask(swipe), singleMask, W, 4, W - 4, top, bottom, 0, &n);
+    EXPECT_GT(same, 0.9) << "both parts show the surroundings of the single view";
+
+    // Picture 7: the split line follows the cursor to the far left, where it stops at 1 %.
+    ClickPicture(7);
+    ASSERT_TRUE(TraceHas("MagnifierMoving")) << "moving the split line";
+    Sleep(300);
+    for (int x : {W / 3, W / 5, 0}) {
+        PostMessageA(magnifier, WM_MOUSEMOVE, 0, MAKELPARAM(x, H / 2));
+        Sleep(300);
+    }
+    std::vector<double> moved;
+    WaitFor([&] {
+        std::vector<double> f = NextTrace("MagnifierSplit", 500);
+        if (!f.empty())
+            moved = f;
+        return !moved.empty() && std::fabs(moved[1] - 0.01) < 1e-9;
+    }, 8000);
+    ASSERT_EQ(5u, moved.size());
+    EXPECT_DOUBLE_EQ(0.01, moved[1]) << "clamped at 1 % of the width";
+    PostMessageA(magnifier, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(0, H / 2));
+    PostMessageA(magnifier, WM_LBUTTONUP, 0, MAKELPARAM(0, H / 2));
+    std::vector<double> ended = NextTrace("MagnifierMoving");
+    ASSERT_EQ(1u, ended.size());
+    EXPECT_EQ(0, (int)ended[0]) << "the click ends the moving";
+    Sleep(800);
+    std::vector<COLORREF> left = WindowPixels(magnifier);
+    split = DarkestColumn(left, W, 0, W / 8, top, bottom, &dark);
+    EXPECT_NEAR(W * 0.01, split, 2) << "the split line at 1 %";
+    EXPECT_GT(dark, (bottom - top) / 4);
+    EXPECT_LT(DarkInColumn(left, W, W / 2, top, bottom), (bottom - top) / 8) << "gone from the middle";
+
+    // Picture 1: the single view again; each further press switches it between the designs.
+    ClickPicture(1);
+    mode = NextTrace("MagnifierMode");
+    ASSERT_EQ(6u, mode.size());
+    EXPECT_EQ(0, (int)mode[0]);
+    EXPECT_EQ(0, (int)mode[1]) << "after a comparison mode the single view shows the current design";
+    EXPECT_NEAR(magnified.Width(), mode[4] - mode[2], magnified.Width() * 1e-6) << "at the same scale";
+    ClickPicture(1);
+    mode = NextTrace("MagnifierMode");
+    ASSERT_EQ(6u, mode.size());
+    EXPECT_EQ(0, (int)mode[0]);
+    EXPECT_EQ(1, (int)mode[1]) << "and then the comparison design";
+    Sleep(800);
+    int ignored = 0;
+    DarkestColumn(WindowPixels(magnifier), W, 0, W, top, bottom, &ignored);
+    EXPECT_LT(ignored, (bottom - top) / 4) << "no split line";
     Exit();
 }
