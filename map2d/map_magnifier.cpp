@@ -256,16 +256,30 @@ short PictureClick(TEDIT_WINDOW*, int, int, int cell, char*)
 }
 
 // A typed factor: stored when it lies in range (the cell keeps the value shown then).
-short FactorTyped(TEDIT_WINDOW*, int, int, int, char* text)
+short FactorTyped(TEDIT_WINDOW* w, int, int, int, char* text)
 {
-    if (!text)
+    if (!text) {
+        // A click on the factor: the bar takes the typing until the value is entered (Esc
+        // leaves it as it was).
+        const unsigned short saved = w->flags & TEDIT_END_ON_COMMIT;
+        w->flags |= TEDIT_END_ON_COMMIT;
+        w->current = &w->body;
+        w->body.cursorRow = 0;
+        w->body.cursorCell = (int16_t)kFactorCell;
+        DIAG_Trace("MagnifierFactorInput 1\n");
+        TEDIT_RunInput(w);
+        if (g_magnifier.bar == w)
+            w->flags = (unsigned short)((w->flags & ~TEDIT_END_ON_COMMIT) | saved);
+        DIAG_Trace("MagnifierFactorInput 0\n");
         return 0;
+    }
     char* end = nullptr;
     double value = strtod(text, &end);
     while (end && *end == ' ')
         ++end;
     if (!end || *end || !(value >= 0.00001 && value <= 999999)) {
         GLIB_ShowMessageBeep(1, "倍率は 0.00001 から 999999 までです。");
+        DIAG_Trace("MagnifierFactorRefused\n");
         return 1;
     }
     MAP_SetMagnification(value);
@@ -309,8 +323,9 @@ void MAGNIFIER_VIEW_CLASS::CreateBar(HWND window, short)
     c[1].bkColour = 15;
     c[1].alignment = 1;
     c[1].flags = TEDIT_CELL_INPUT;
-    c[1].minimum = 0.00001;
-    c[1].maximum = 999999;
+    // Any number reaches the callback, which refuses one out of range with a message.
+    c[1].minimum = -1e300;
+    c[1].maximum = 1e300;
     c[1].callback = FactorTyped;
     c[2].number = 2;
     c[2].type = 1;

@@ -1143,6 +1143,67 @@ TEST_F(MagnifierView, WithoutAComparisonDesignThePicturesChangeNothing)
     Exit();
 }
 
+TEST_F(MagnifierView, TheTypedFactorSetsTheMagnificationAndOneOutOfRangeIsRefused)
+{
+    OpenMagnifier();
+    auto typeFactor = [&](const char* typed) {
+        const RECT& r = cells[1];
+        POINT p = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        WaitIdle();
+        PostMessageA(magnifierBar, WM_MOUSEMOVE, 0, MAKELPARAM(p.x, p.y));
+        Sleep(150);
+        PostMessageA(magnifierBar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+        PostMessageA(magnifierBar, WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+        std::vector<double> on = NextTrace("MagnifierFactorInput");
+        ASSERT_EQ(1u, on.size()) << "the factor takes the typing";
+        EXPECT_EQ(1, (int)on[0]);
+        WaitIdle();
+        for (int k = 0; k < 12; ++k) {
+            PostMessageA(main, WM_KEYDOWN, VK_BACK, 0);
+            PostMessageA(main, WM_CHAR, 8, 0);
+            PostMessageA(main, WM_KEYUP, VK_BACK, 0);
+        }
+        for (const char* c = typed; *c; ++c)
+            PostMessageA(main, WM_CHAR, (WPARAM)(unsigned char)*c, 0);
+        PostMessageA(main, WM_KEYDOWN, VK_RETURN, 0);
+        PostMessageA(main, WM_CHAR, 13, 0);
+        PostMessageA(main, WM_KEYUP, VK_RETURN, 0);
+    };
+    // Out of range: refused with the message, and the typing goes on until Esc.
+    typeFactor("0");
+    EXPECT_TRUE(TraceHas("MagnifierFactorRefused")) << "0 is refused";
+    EXPECT_FALSE(TraceHas("MagnifierFactor", 1000)) << "the factor stays";
+    Esc();
+    std::vector<double> off = NextTrace("MagnifierFactorInput");
+    ASSERT_EQ(1u, off.size()) << "Esc ends the typing";
+    EXPECT_EQ(0, (int)off[0]);
+    // 10: the magnifier shows ten times the scale of the plan view from the next F1 on.
+    typeFactor("10");
+    std::vector<double> factor = NextTrace("MagnifierFactor");
+    ASSERT_EQ(1u, factor.size());
+    EXPECT_DOUBLE_EQ(10.0, factor[0]);
+    off = NextTrace("MagnifierFactorInput");
+    ASSERT_EQ(1u, off.size()) << "Enter ends the typing";
+    RECT rc;
+    GetClientRect(Window(1), &rc);
+    POINT p = {rc.right / 2, rc.bottom / 2};
+    ClientToScreen(Window(1), &p);
+    SetForegroundWindow(main);
+    SetCursorPos(p.x, p.y);
+    Sleep(300);
+    WaitIdle();
+    keybd_event(VK_F1, 0, 0, 0);
+    WORLD m = {};
+    bool shown = NextWorld(9, &m);
+    keybd_event(VK_F1, 0, KEYEVENTF_KEYUP, 0);
+    ASSERT_TRUE(shown);
+    RECT mr;
+    GetClientRect(magnifier, &mr);
+    const double perPixel = plan.Width() / rc.right;
+    EXPECT_NEAR(perPixel / 10 * mr.right, m.Width(), perPixel / 10 * 3) << "ten times the plan view's scale";
+    Exit();
+}
+
 TEST_F(MagnifierWithDesigns, TheBarChoosesTheDesignAndTheMagnifierShowsTheComparison)
 {
     // The design chooser: the designs in order, the current one selected, the view buttons after it.
