@@ -1231,6 +1231,38 @@ TEST_F(MagnifierWithDesigns, TheBarChoosesTheDesignAndTheMagnifierShowsTheCompar
     EXPECT_TRUE(Idle());
     EXPECT_EQ(0, (int)SendMessageA(combo, CB_GETCURSEL, 0, 0));
     EXPECT_EQ(0, StoredCurrent());
+    // Choosing in the list itself.
+    WaitIdle();
+    PickEntry(bar, 2000, 1);
+    chosen = NextTrace("DesignSelected");
+    ASSERT_EQ(2u, chosen.size());
+    EXPECT_EQ(1, (int)chosen[0]);
+    EXPECT_EQ(1, (int)chosen[1]) << "the comparison design stays";
+    EXPECT_EQ(1, StoredCurrent());
+    WaitIdle();
+    PickEntry(bar, 2000, 0);
+    chosen = NextTrace("DesignSelected");
+    ASSERT_EQ(2u, chosen.size());
+    EXPECT_EQ(0, (int)chosen[0]);
+
+    // 保存 asks first; No writes nothing, Yes writes the current design's settings.
+    const std::string basis = v.folder + "\\DATA\\Design\\0\\Basis.des";
+    ClickButton(2013);
+    HWND box = v.WaitBox("確認");
+    ASSERT_TRUE(box != NULL) << "保存 asks";
+    EXPECT_NE(std::string::npos, v.BoxText(box).find("現在の表示設定をデザインに保存しますか？"));
+    v.Answer(box, IDNO);
+    EXPECT_TRUE(Idle());
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(basis.c_str())) << "No writes nothing";
+    ClickButton(2013);
+    box = v.WaitBox("確認");
+    ASSERT_TRUE(box != NULL);
+    v.Answer(box, IDYES);
+    std::vector<double> saved = NextTrace("DesignSaved");
+    ASSERT_EQ(1u, saved.size());
+    EXPECT_EQ(0, (int)saved[0]);
+    EXPECT_TRUE(Idle());
+    EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(basis.c_str())) << "Yes writes the design's settings";
 
     // Points without a pattern around the centre, and the magnifier over them.
     const std::string file = v.folder + "\\scatter.txt";
@@ -1332,4 +1364,55 @@ TEST_F(MagnifierWithDesigns, TheBarChoosesTheDesignAndTheMagnifierShowsTheCompar
     DarkestColumn(WindowPixels(magnifier), W, 0, W, top, bottom, &ignored);
     EXPECT_LT(ignored, (bottom - top) / 4) << "no split line";
     Exit();
+}
+
+TEST(MapDesigns, ADamagedDesignListIsReportedAndTheProgramStartsWithoutDesigns)
+{
+    ViewerProcess v;
+    g_designData = v.folder + "\\DATA";
+    void (*saved)(const char*, CString*) = FILE_DataPathFunction;
+    FILE_DataPathFunction = DesignDataPath;
+    CStringArray names;
+    names.Add("現況");
+    names.Add("計画");
+    ASSERT_EQ(0, DESIGN_WriteManager(0, 1, names));
+    FILE_DataPathFunction = saved;
+    // The list cut off in the middle of the second name.
+    const std::string path = g_designData + "\\Design\\Design.man";
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, OPEN_EXISTING, 0, NULL);
+    ASSERT_NE(INVALID_HANDLE_VALUE, h);
+    LARGE_INTEGER size;
+    GetFileSizeEx(h, &size);
+    LARGE_INTEGER cut;
+    cut.QuadPart = size.QuadPart - 3;
+    SetFilePointerEx(h, cut, NULL, FILE_BEGIN);
+    SetEndOfFile(h);
+    CloseHandle(h);
+    ASSERT_TRUE(v.Start());
+    HWND box = v.WaitBox("ﾃﾞｻﾞｲﾝ情報ﾌｧｲﾙ障害");
+    ASSERT_TRUE(box != NULL) << "the damaged list is reported";
+    EXPECT_NE(std::string::npos, v.BoxText(box).find("Design.man")) << v.BoxText(box);
+    v.Answer(box, IDOK);
+    HWND main = v.WaitMainWindow();
+    ASSERT_TRUE(main != NULL);
+    HWND bar = NULL;
+    ASSERT_TRUE(WaitFor([&] {
+        EnumChildWindows(main, FindBar, (LPARAM)&bar);
+        return bar != NULL;
+    }));
+    EXPECT_TRUE(GetDlgItem(bar, 2000) == NULL) << "no designs: no design chooser";
+    EXPECT_TRUE(WaitFor([&] { return DrawingPane(main) && FindChildByTitlePrefix(DrawingPane(main), "描画 1"); }))
+        << "the plan view is there";
+    PostMessageA(main, WM_SYSCOMMAND, SC_CLOSE, 0);
+    HWND exitBox = v.WaitBox("終了確認");
+    ASSERT_TRUE(exitBox != NULL);
+    v.Answer(exitBox, IDYES);
+    EXPECT_EQ(0, v.WaitExit());
+    // The damaged file is left as it was.
+    HANDLE r = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+    ASSERT_NE(INVALID_HANDLE_VALUE, r);
+    LARGE_INTEGER after;
+    GetFileSizeEx(r, &after);
+    CloseHandle(r);
+    EXPECT_EQ(cut.QuadPart, after.QuadPart);
 }
