@@ -17,6 +17,7 @@
 #include "construct/sec_draw3d.h"
 #include "data/ctrl_data.h"
 #include "data/ctrl_load.h"
+#include "data/file_chooser.h"
 #include "data/imp_command.h"
 #include "data/neighbour_calls.h"
 #include "data/registered_data.h"
@@ -709,27 +710,8 @@ namespace {
 int ChooseControlDataFile(CString* out)
 {
     GLIB_EraseCursor();
-    int kind = GLIB_SetWaitCursor(0);
-    GLIB_SetWaitCursor(kind);
-    char path[260] = "";
-    OPENFILENAMEA ofn;
-    memset(&ofn, 0, sizeof ofn);
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = APP_BoxOwner();
-    ofn.lpstrFilter = "xml\0*.xml\0すべてのﾌｧｲﾙ(*.*)\0*.*\0";
-    ofn.nFilterIndex = 1;
-    ofn.lpstrFile = path;
-    ofn.nMaxFile = sizeof path;
-    ofn.lpstrInitialDir = "";
-    ofn.lpstrTitle = "計画モデルの入力";
-    ofn.lpstrDefExt = "xml";
-    ofn.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
-    BOOL ok = SEAM_GetOpenFileNameA(&ofn);
-    GLIB_SetWaitCursor(kind);
-    if (!ok)
-        return 1;
-    out->Format("%s", path);
-    return 0;
+    DATA_OPEN_FILE what = {"計画モデルの入力", "xml\0*.xml\0すべてのﾌｧｲﾙ(*.*)\0*.*\0", "", "xml", APP_BoxOwner()};
+    return DATA_ChooseOpenFile(what, out) ? 0 : 1;
 }
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <stdio.h>
 #include <vector>
 
+#include "data/file_chooser.h"
 #include "data/landxml_register.h"
 #include "data/point_layer.h"
 #include "data/registered_data.h"
@@ -327,26 +328,9 @@ namespace {
 int ChooseModelFile(CString* out)
 {
     GLIB_EraseCursor();
-    int kind = GLIB_SetWaitCursor(-1);
-    char path[260] = "";
-    OPENFILENAMEA ofn;
-    memset(&ofn, 0, sizeof ofn);
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = APP_BoxOwner();
     // STL files are not read: only LandXML is offered.
-    ofn.lpstrFilter = "xml\0*.xml\0すべてのﾌｧｲﾙ(*.*)\0*.*\0";
-    ofn.nFilterIndex = 1;
-    ofn.lpstrFile = path;
-    ofn.nMaxFile = sizeof path;
-    ofn.lpstrTitle = "計画モデルの入力";
-    ofn.lpstrDefExt = "xml";
-    ofn.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
-    BOOL ok = SEAM_GetOpenFileNameA(&ofn);
-    GLIB_SetWaitCursor(kind);
-    if (!ok)
-        return 1;
-    out->Format("%s", path);
-    return 0;
+    DATA_OPEN_FILE what = {"計画モデルの入力", "xml\0*.xml\0すべてのﾌｧｲﾙ(*.*)\0*.*\0", nullptr, "xml", APP_BoxOwner()};
+    return DATA_ChooseOpenFile(what, out) ? 0 : 1;
 }
 
 bool HasTin(REGISTERED_DATA_CLASS* d, INT_PTR i)

@@ -3,6 +3,7 @@
 #include "construct/witness.h"
 #include "construct/layer_delete.h"
 #include "data/data_view3d.h"
+#include "data/file_chooser.h"
 #include "data/registered_data.h"
 #include "data/save_file.h"
 #include "data/text_file.h"
@@ -130,26 +131,9 @@ int WIT_ChooseInfoFolder(WITNESS_GROUP_RECORD* group)
 
 int WIT_ChoosePointFile(const char* folder, CString* path)
 {
-    int kind = GLIB_SetWaitCursor(-1);
-    char file[260] = "";
-    OPENFILENAMEA ofn;
-    memset(&ofn, 0, sizeof ofn);
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = APP_BoxOwner();
-    ofn.lpstrFilter = "立会点ﾌｧｲﾙ\0*.txt;*.csv;*.xml\0すべてのﾌｧｲﾙ(*.*)\0*.*\0";
-    ofn.nFilterIndex = 1;
-    ofn.lpstrFile = file;
-    ofn.nMaxFile = sizeof file;
-    ofn.lpstrInitialDir = folder;
-    ofn.lpstrTitle = "入力点群ﾌｧｲﾙを選択して下さい";
-    ofn.lpstrDefExt = "txt";
-    ofn.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
-    BOOL ok = SEAM_GetOpenFileNameA(&ofn);
-    GLIB_SetWaitCursor(kind);
-    if (!ok)
-        return 1;
-    *path = file;
-    return 0;
+    DATA_OPEN_FILE what = {"入力点群ﾌｧｲﾙを選択して下さい", "立会点ﾌｧｲﾙ\0*.txt;*.csv;*.xml\0すべてのﾌｧｲﾙ(*.*)\0*.*\0",
+                           folder, "txt", APP_BoxOwner()};
+    return DATA_ChooseOpenFile(what, path) ? 0 : 1;
 }
 
 // ---- groups -----------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "data/point_layer.h"
 #include "data/registered_data.h"
 #include "data/data_services.h"
+#include "data/file_chooser.h"
 #include "data/text_file.h"
 #include "data/view_calls.h"
 #include "seams/seams_data.h"
@@ -239,25 +240,13 @@ void IMP_SelectPointFile(IMP_IMPORT_DIALOG* d)
     IMP_DIALOG_RECORD& r = *d->record;
     r.fileName.Empty();
     GLIB_EraseCursor();
-    char path[260] = "";
-    OPENFILENAMEA ofn;
-    memset(&ofn, 0, sizeof ofn);
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = APP_BoxOwner();
-    ofn.lpstrFilter = "点群ﾌｧｲﾙ\0*.ird;*.itb;*.txt;*.csv;*.ptx;*.pts;*.las;*.cl3;*.rds;*.xml\0すべてのﾌｧｲﾙ(*.*)\0*.*\0";
-    ofn.nFilterIndex = 1;
-    ofn.lpstrFile = path;
-    ofn.nMaxFile = sizeof path;
-    ofn.lpstrInitialDir = "";
-    ofn.lpstrTitle = "入力点群ﾌｧｲﾙを選択して下さい";
-    ofn.lpstrDefExt = "txt";
-    ofn.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
-    BOOL ok = SEAM_GetOpenFileNameA(&ofn);
-    if (!ok) {
+    DATA_OPEN_FILE what = {"入力点群ﾌｧｲﾙを選択して下さい",
+                           "点群ﾌｧｲﾙ\0*.ird;*.itb;*.txt;*.csv;*.ptx;*.pts;*.las;*.cl3;*.rds;*.xml\0すべてのﾌｧｲﾙ(*.*)\0*.*\0",
+                           "", "txt", APP_BoxOwner()};
+    if (!DATA_ChooseOpenFile(what, &r.fileName)) {
         DLG_SetItemText(d, IMP_ID_FILE, "");
         return;
     }
-    r.fileName = path;
     int n = r.fileName.GetLength();
     d->extension = n >= 3 ? r.fileName.Right(3) : r.fileName;
     int control = IMP_KindControlFromExtension(r.fileName);

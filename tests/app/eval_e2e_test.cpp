@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 #include "data/imp_command.h"
+#include "support/landxml_files.h"
 #include "viewer_process.h"
 
 namespace {
@@ -74,27 +75,8 @@ std::string LasFile(const std::vector<std::array<double, 3>>& points)
 // A flat design at height 10 over northing [1000, 1011], easting [2000, 2011] (LandXML gives
 // northing first): two faces running clockwise in plan, so that a point above it has a positive
 // deviation.
-const char kDesign[] = R"(<?xml version="1.0" encoding="UTF-8"?>
-<LandXML xmlns="http://www.landxml.org/schema/LandXML-1.2" version="1.2">
-  <Units><Metric linearUnit="meter"/></Units>
-  <Surfaces>
-    <Surface name="plan">
-      <Definition surfType="TIN">
-        <Pnts>
-          <P id="1">1000.0 2000.0 10.0</P>
-          <P id="2">1000.0 2011.0 10.0</P>
-          <P id="3">1011.0 2011.0 10.0</P>
-          <P id="4">1011.0 2000.0 10.0</P>
-        </Pnts>
-        <Faces>
-          <F>1 3 2</F>
-          <F>1 4 3</F>
-        </Faces>
-      </Definition>
-    </Surface>
-  </Surfaces>
-</LandXML>
-)";
+const std::string kDesign = LandXmlSurface("plan", {{1000, 2000, 10}, {1000, 2011, 10}, {1011, 2011, 10}, {1011, 2000, 10}},
+                                           {{1, 3, 2}, {1, 4, 3}});
 
 // Offsets (mm) of the cloud's columns, cycling: with a standard value of 150 they fall in the
 // classes 0, 0, 1, 2, 4, 5, 6, 7, 8.

@@ -12,36 +12,15 @@
 #include "data/point_layer.h"
 #include "data/registered_data.h"
 #include "support/fake_msgbox.h"
+#include "support/landxml_files.h"
 #include "survey3d/kep_lib.h"
 
 namespace {
 
 std::string Design(double x0, double y0, double size, double z)
 {
-    char buf[2048];
-    snprintf(buf, sizeof buf, R"(<?xml version="1.0" encoding="UTF-8"?>
-<LandXML xmlns="http://www.landxml.org/schema/LandXML-1.2" version="1.2">
-  <Units><Metric linearUnit="meter"/></Units>
-  <Surfaces>
-    <Surface name="plan">
-      <Definition surfType="TIN">
-        <Pnts>
-          <P id="1">%.3f %.3f %.3f</P>
-          <P id="2">%.3f %.3f %.3f</P>
-          <P id="3">%.3f %.3f %.3f</P>
-          <P id="4">%.3f %.3f %.3f</P>
-        </Pnts>
-        <Faces>
-          <F>1 3 2</F>
-          <F>1 4 3</F>
-        </Faces>
-      </Definition>
-    </Surface>
-  </Surfaces>
-</LandXML>
-)",
-             x0, y0, z, x0, y0 + size, z, x0 + size, y0 + size, z, x0 + size, y0, z);
-    return buf;
+    return LandXmlSurface("plan", {{x0, y0, z}, {x0, y0 + size, z}, {x0 + size, y0 + size, z}, {x0 + size, y0, z}},
+                          {{1, 3, 2}, {1, 4, 3}});
 }
 
 std::string WriteTemp(const char* name, const std::string& text)

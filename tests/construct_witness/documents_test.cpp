@@ -21,11 +21,11 @@ TEST(WitnessDocuments, TheTreeLeavesOutHiddenEntriesAndKeepsFolders)
     Scratch s;
     const std::string docs = s.Path("資料");
     CreateDirectoryA(docs.c_str(), NULL);
-    Write(docs + "\\report.txt", "r");
-    Write(docs + "\\hidden.txt", "h");
+    WriteText(docs + "\\report.txt", "r");
+    WriteText(docs + "\\hidden.txt", "h");
     SetFileAttributesA((docs + "\\hidden.txt").c_str(), FILE_ATTRIBUTE_HIDDEN);
     CreateDirectoryA((docs + "\\写真表").c_str(), NULL);
-    Write(docs + "\\写真表\\p1.jpg", "j");
+    WriteText(docs + "\\写真表\\p1.jpg", "j");
     CreateDirectoryA((docs + "\\.git").c_str(), NULL);
 
     FakeMessageBoxes boxes;
@@ -113,10 +113,10 @@ TEST(WitnessDocuments, TheDialogAsksForASelectionCopiesFilesAndFoldersAndCloses)
     Scratch s;
     const std::string docs = s.Path("資料");
     CreateDirectoryA(docs.c_str(), NULL);
-    Write(docs + "\\report.txt", "report");
+    WriteText(docs + "\\report.txt", "report");
     CreateDirectoryA((docs + "\\写真").c_str(), NULL);
-    Write(docs + "\\写真\\p1.jpg", "jpeg");
-    Write(docs + "\\写真\\p2.jpg", "jpeg");
+    WriteText(docs + "\\写真\\p1.jpg", "jpeg");
+    WriteText(docs + "\\写真\\p2.jpg", "jpeg");
     const std::string target = s.Path("copy");
     CreateDirectoryA(target.c_str(), NULL);
     g_copyTarget = target;

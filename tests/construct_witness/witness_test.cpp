@@ -28,7 +28,7 @@ std::string MakeInfoFolder(const Scratch& s, const char* name, const std::string
     CreateDirectoryA((folder + "\\点群").c_str(), NULL);
     if (documents)
         CreateDirectoryA((folder + "\\資料").c_str(), NULL);
-    Write(folder + "\\点群\\points.txt", points);
+    WriteText(folder + "\\点群\\points.txt", points);
     return folder;
 }
 
@@ -67,7 +67,7 @@ TEST(WitnessPointFile, ReadsTheShapesSuchFilesTake)
         SCOPED_TRACE(c.label);
         FakeMessageBoxes boxes;
         const std::string path = s.Path("points.txt");
-        Write(path, c.bytes);
+        WriteText(path, c.bytes);
         WITNESS_GROUP_RECORD g;
         EXPECT_EQ((int)c.points.size(), IMP_ReadWitnessPointFile(path.c_str(), &g));
         ASSERT_EQ((INT_PTR)c.points.size(), g.points.GetSize());
@@ -85,7 +85,7 @@ TEST(WitnessPointFile, AnOverLongLineIsReadWhole)
 {
     Scratch s;
     std::string name(5000, 'N');
-    Write(s.Path("long.txt"), name + ",1,2,3\nB,4,5,6\n");
+    WriteText(s.Path("long.txt"), name + ",1,2,3\nB,4,5,6\n");
     WITNESS_GROUP_RECORD g;
     EXPECT_EQ(2, IMP_ReadWitnessPointFile(s.Path("long.txt").c_str(), &g));
     EXPECT_EQ(5000, g.points[0].name.GetLength());

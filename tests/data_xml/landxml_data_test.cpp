@@ -9,32 +9,15 @@
 #include "data/point_layer.h"
 #include "data/save_file.h"
 #include "support/fake_msgbox.h"
+#include "support/landxml_files.h"
 #include "survey3d/kep_lib.h"
 #include "xml_fixture.h"
 
 namespace {
 
-const char kSurface[] = R"(<?xml version="1.0" encoding="UTF-8"?>
-<LandXML xmlns="http://www.landxml.org/schema/LandXML-1.2" version="1.2">
-  <Units><Metric linearUnit="meter"/></Units>
-  <Surfaces>
-    <Surface name="design">
-      <Definition surfType="TIN">
-        <Pnts>
-          <P id="1">1000.0 2000.0 10.0</P>
-          <P id="2">1000.0 2010.0 11.0</P>
-          <P id="3">1010.0 2010.0 12.0</P>
-          <P id="4">1010.0 2000.0 13.0</P>
-        </Pnts>
-        <Faces>
-          <F>1 2 3</F>
-          <F>1 3 4</F>
-        </Faces>
-      </Definition>
-    </Surface>
-  </Surfaces>
-</LandXML>
-)";
+// Heights 10 to 13 at the corners of a 10 m square (northing first, as LandXML lists them).
+const std::string kSurface = LandXmlSurface("design", {{1000, 2000, 10}, {1000, 2010, 11}, {1010, 2010, 12}, {1010, 2000, 13}},
+                                            {{1, 2, 3}, {1, 3, 4}});
 
 TEST(LandXmlData, RegistersSurfacesWithTheirLibraryObjects)
 {

@@ -104,11 +104,11 @@ TEST_P(BkfDamaged, RefusedMappedAndLoadedWithAMessage)
     ASSERT_EQ(BKF_FlushBlocks(&store, -1), 1);
     ASSERT_EQ(BKF_WriteIndex(&store), 0);
     BKF_DiscardBlocks(&store, -1);
-    std::vector<unsigned char> good = BkfReadAll(Path("00000000.bkf"));
+    std::vector<unsigned char> good = ReadAll(Path("00000000.bkf"));
     ASSERT_EQ(good.size(), kSize);
     std::vector<unsigned char> bad = good;
     GetParam().apply(bad);
-    BkfWriteAll(Path("00000000.bkf"), bad);
+    WriteAll(Path("00000000.bkf"), bad);
 
     EXPECT_EQ(BKF_MapBlock(&store, 0, 0), nullptr) << GetParam().what;
     EXPECT_EQ(store.blocks[0]->mapping, nullptr);
@@ -128,10 +128,10 @@ TEST_P(BkfDamaged, RefusedMappedAndLoadedWithAMessage)
     delete p;
     EXPECT_EQ(BKF_FlushBlocks(&store, -1), 0);
     EXPECT_EQ(store.blocks.GetSize(), 1);
-    EXPECT_EQ(BkfReadAll(Path("00000000.bkf")), bad) << "a refused file is left as it is";
+    EXPECT_EQ(ReadAll(Path("00000000.bkf")), bad) << "a refused file is left as it is";
 
     // The good file works again in the same store.
-    BkfWriteAll(Path("00000000.bkf"), good);
+    WriteAll(Path("00000000.bkf"), good);
     EXPECT_EQ(BKF_CountAllElements(&store, -1, -1), 3);
 }
 
@@ -181,9 +181,9 @@ TEST_P(BkfDamagedIndex, RefusedAndTheStoreIsKept)
     store.levelCount = 1;
     BKF_FlushBlocks(&store, -1);
     ASSERT_EQ(BKF_WriteIndex(&store), 0);
-    std::vector<unsigned char> x = BkfReadAll(Path("BKF_DATA.INF"));
+    std::vector<unsigned char> x = ReadAll(Path("BKF_DATA.INF"));
     GetParam().apply(x);
-    BkfWriteAll(Path("BKF_DATA.INF"), x);
+    WriteAll(Path("BKF_DATA.INF"), x);
 
     BKF_STORE other;
     BKF_InitStore(&other, "keep", 2, 3, 5, 6);
@@ -249,8 +249,8 @@ void FailEachCallInTurn(BkfTest* t, BKF_STORE* store, const std::string& dir, SE
     ASSERT_EQ(BKF_FlushBlocks(store, -1), 1);
     ASSERT_EQ(BKF_WriteIndex(store), 0);
     BKF_DiscardBlocks(store, -1);
-    const std::vector<unsigned char> oldBlock = BkfReadAll(path("00000000.bkf"));
-    const std::vector<unsigned char> oldIndex = BkfReadAll(path("BKF_DATA.INF"));
+    const std::vector<unsigned char> oldBlock = ReadAll(path("00000000.bkf"));
+    const std::vector<unsigned char> oldIndex = ReadAll(path("BKF_DATA.INF"));
 
     auto edit = [&]() {
         ELEM_POINT_CLASS* p = MakePoint(kX0 + 6, kX0 + 6);
@@ -271,14 +271,14 @@ void FailEachCallInTurn(BkfTest* t, BKF_STORE* store, const std::string& dir, SE
     }
     const int total = *calls;
     ASSERT_GE(total, 3);
-    const std::vector<unsigned char> newBlock = BkfReadAll(path("00000000.bkf"));
+    const std::vector<unsigned char> newBlock = ReadAll(path("00000000.bkf"));
 
     for (int k = 1; k <= total; ++k) {
         SCOPED_TRACE(k);
         BKF_DestroyStore(store);
         DeleteFileA(path("00010000.bkf").c_str());
-        BkfWriteAll(path("00000000.bkf"), oldBlock);
-        BkfWriteAll(path("BKF_DATA.INF"), oldIndex);
+        WriteAll(path("00000000.bkf"), oldBlock);
+        WriteAll(path("BKF_DATA.INF"), oldIndex);
         ASSERT_EQ(BKF_ReadIndex(store, dir.c_str()), 0);
         edit();
         *calls = 0;
@@ -292,8 +292,8 @@ void FailEachCallInTurn(BkfTest* t, BKF_STORE* store, const std::string& dir, SE
         }
         EXPECT_TRUE(flushed == -1 || indexed == 1) << "the failure is reported";
         EXPECT_TRUE(NoTempFiles(dir));
-        EXPECT_EQ(BkfReadAll(path("BKF_DATA.INF")), oldIndex) << "the previous index stays";
-        std::vector<unsigned char> now = BkfReadAll(path("00000000.bkf"));
+        EXPECT_EQ(ReadAll(path("BKF_DATA.INF")), oldIndex) << "the previous index stays";
+        std::vector<unsigned char> now = ReadAll(path("00000000.bkf"));
         EXPECT_TRUE(now == oldBlock || now == newBlock) << "the block file is whole";
         // The previous files read back, mapped and loaded.
         BKF_STORE reread;
@@ -437,7 +437,7 @@ TEST_F(BkfTest, ReplaceInPlaceSizeChangesAndMoves)
     BKF_FlushBlocks(&store, -1);
     BKF_WriteIndex(&store);
     BKF_DiscardBlocks(&store, -1);
-    std::vector<unsigned char> before = BkfReadAll(Path("00000000.bkf"));
+    std::vector<unsigned char> before = ReadAll(Path("00000000.bkf"));
 
     // Same cell, same sizes, block not held: written through the read-write mapping.
     ELEM_TEXT_CLASS* t = MakeText(kX0 + 25.1, kX0 + 25, "xy");
@@ -449,7 +449,7 @@ TEST_F(BkfTest, ReplaceInPlaceSizeChangesAndMoves)
     EXPECT_EQ(r.typeId, 8);
     EXPECT_NE(store.blocks[0]->useCount, BKF_HELD);
     EXPECT_EQ(store.blocks[0]->mapping, nullptr) << "the read-write mapping is released after its use";
-    std::vector<unsigned char> after = BkfReadAll(Path("00000000.bkf"));
+    std::vector<unsigned char> after = ReadAll(Path("00000000.bkf"));
     ASSERT_EQ(after.size(), before.size());
     EXPECT_EQ(memcmp(after.data() + kTextData + 4, "xy", 3), 0) << "changed without a flush";
     EXPECT_EQ(after[961], 9) << "the record's colour byte";
@@ -470,7 +470,7 @@ TEST_F(BkfTest, ReplaceInPlaceSizeChangesAndMoves)
     BKF_ReplaceElement(&store, &r, 0, 0, longer);
     EXPECT_EQ(r.element, 0);
     EXPECT_EQ(store.blocks[0]->useCount, BKF_HELD);
-    EXPECT_EQ(BkfReadAll(Path("00000000.bkf")), after);
+    EXPECT_EQ(ReadAll(Path("00000000.bkf")), after);
     ELEM_TEXT_CLASS back;
     ASSERT_EQ(BKF_GetElement(&store.blocks[0]->mapping->holder, 0, &back), 0);
     EXPECT_STREQ(back.rec.text, "xyz");

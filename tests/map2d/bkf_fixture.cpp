@@ -3,50 +3,10 @@
 #include <cstring>
 #include "sys/s_file.h"
 
-std::vector<unsigned char> BkfReadAll(const std::string& path)
-{
-    std::vector<unsigned char> bytes;
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f)
-        return bytes;
-    unsigned char buf[65536];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-        bytes.insert(bytes.end(), buf, buf + n);
-    fclose(f);
-    return bytes;
-}
-
-void BkfWriteAll(const std::string& path, const std::vector<unsigned char>& bytes)
-{
-    FILE* f = fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr) << path;
-    if (!bytes.empty())
-        fwrite(bytes.data(), 1, bytes.size(), f);
-    fclose(f);
-}
-
-bool BkfExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
 namespace {
 double* Array(int n)
 {
     return static_cast<double*>(GlobalAlloc(GMEM_FIXED, 8 * (size_t)(n > 0 ? n : 1)));
-}
-
-void RemoveTree(const std::string& folder)
-{
-    WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA((folder + "\\*").c_str(), &fd);
-    if (h != INVALID_HANDLE_VALUE) {
-        do {
-            std::string name = fd.cFileName;
-            if (name != "." && name != "..")
-                DeleteFileA((folder + "\\" + name).c_str());
-        } while (FindNextFileA(h, &fd));
-        FindClose(h);
-    }
-    RemoveDirectoryA(folder.c_str());
 }
 }  // namespace
 
@@ -119,13 +79,7 @@ BKF_ELEMENT_REF AddAt(BKF_STORE* s, int level, ELEM_RECORD_CLASS* o)
 
 void BkfTest::SetUp()
 {
-    char base[MAX_PATH];
-    GetTempPathA(sizeof base, base);
-    static int serial = 0;
-    char path[MAX_PATH];
-    snprintf(path, sizeof path, "%skova_bkf_%lu_%d", base, GetCurrentProcessId(), ++serial);
-    CreateDirectoryA(path, NULL);
-    dir = path;
+    dir = MakeScratchFolder("kova_bkf");
     boxes = new FakeMessageBoxes(IDCANCEL);
 }
 

@@ -7,10 +7,7 @@
 #include "map2d/bkf_store.h"
 #include "map2d/elem_kinds.h"
 #include "support/fake_msgbox.h"
-
-std::vector<unsigned char> BkfReadAll(const std::string& path);
-void BkfWriteAll(const std::string& path, const std::vector<unsigned char>& bytes);
-bool BkfExists(const std::string& path);
+#include "support/scratch_files.h"
 
 // Element makers (owned records).
 ELEM_POINT_CLASS* MakePoint(double x, double y, BYTE colour = 3);

@@ -70,7 +70,7 @@ TEST_F(BkfTest, BlockFileGoldenBytes)
     InitStore(&store);
     BuildGolden(&store);
     ASSERT_EQ(BKF_FlushBlocks(&store, -1), 1);
-    std::vector<unsigned char> b = BkfReadAll(Path("00000000.bkf"));
+    std::vector<unsigned char> b = ReadAll(Path("00000000.bkf"));
     // Parts in the order of the format: header 94, level array 8, cell table 17 * 24, three
     // entries of 8, 9 type slots of 32, then point (34 + 13), polyline (23 + 13 + 4 + 24 + 4 + 24)
     // and text (68 + 13 + 4 + 3).
@@ -136,7 +136,7 @@ TEST_F(BkfTest, IndexGoldenBytesAndReadBackMappedAndLoaded)
     BuildGolden(&store);
     ASSERT_EQ(BKF_FlushBlocks(&store, -1), 1);
     ASSERT_EQ(BKF_WriteIndex(&store), 0);
-    std::vector<unsigned char> x = BkfReadAll(Path("BKF_DATA.INF"));
+    std::vector<unsigned char> x = ReadAll(Path("BKF_DATA.INF"));
     ASSERT_EQ(x.size(), 128u + 26 + (2 + 13 + 8 + 32) + 2 + (2 + 3 + 9));
     EXPECT_EQ(memcmp(x.data(), "KOVA    ", 8), 0);
     EXPECT_EQ(At<int16_t>(x, 8), 110);
@@ -185,11 +185,11 @@ TEST_F(BkfTest, IndexGoldenBytesAndReadBackMappedAndLoaded)
     EXPECT_EQ(BKF_CountAllElements(&again, -1, -1), 3);
     EXPECT_EQ(BKF_CountAllElements(&again, 0, 2), 1);
     // A second flush of an unchanged loaded copy writes the same bytes.
-    std::vector<unsigned char> before = BkfReadAll(Path("00000000.bkf"));
+    std::vector<unsigned char> before = ReadAll(Path("00000000.bkf"));
     BKF_LoadBlocks(&again, 0);
     again.blocks[0]->useCount = BKF_HELD;
     EXPECT_EQ(BKF_FlushBlocks(&again, -1), 1);
-    EXPECT_EQ(BkfReadAll(Path("00000000.bkf")), before);
+    EXPECT_EQ(ReadAll(Path("00000000.bkf")), before);
     BKF_DestroyStore(&again);
     EXPECT_EQ(boxes->Count(), 0u);
 }
@@ -256,17 +256,17 @@ TEST_F(BkfTest, EmptiedBlocksAndTheIndex)
     EXPECT_EQ(rq.block, 1);
     ASSERT_EQ(BKF_FlushBlocks(&store, -1), 3);
     ASSERT_EQ(BKF_WriteIndex(&store), 0);
-    ASSERT_TRUE(BkfExists(Path("00010000.bkf")));
+    ASSERT_TRUE(PathExists(Path("00010000.bkf")));
 
     // The middle block loses its only element: its record is emptied, the index keeps an empty
     // name of size 1, and its file goes after the index no longer names it.
     BKF_DeleteElement(&store, rq.block, rq.typeId, rq.element);
     ASSERT_EQ(BKF_FlushBlocks(&store, -1), 3);
     EXPECT_TRUE(store.blocks[1]->fileName.IsEmpty());
-    EXPECT_TRUE(BkfExists(Path("00010000.bkf"))) << "kept until the index is rewritten";
+    EXPECT_TRUE(PathExists(Path("00010000.bkf"))) << "kept until the index is rewritten";
     ASSERT_EQ(BKF_WriteIndex(&store), 0);
-    EXPECT_FALSE(BkfExists(Path("00010000.bkf")));
-    std::vector<unsigned char> x = BkfReadAll(Path("BKF_DATA.INF"));
+    EXPECT_FALSE(PathExists(Path("00010000.bkf")));
+    std::vector<unsigned char> x = ReadAll(Path("BKF_DATA.INF"));
     size_t o = 128 + 24;
     EXPECT_EQ(At<int16_t>(x, o), 3);
     size_t second = o + 2 + (2 + 13 + 40);
@@ -278,14 +278,14 @@ TEST_F(BkfTest, EmptiedBlocksAndTheIndex)
     BKF_FlushBlocks(&store, -1);
     BKF_WriteIndex(&store);
     EXPECT_EQ(store.blocks.GetSize(), 1);
-    EXPECT_EQ(At<int16_t>(BkfReadAll(Path("BKF_DATA.INF")), o), 1);
-    EXPECT_FALSE(BkfExists(Path("00020000.bkf")));
+    EXPECT_EQ(At<int16_t>(ReadAll(Path("BKF_DATA.INF")), o), 1);
+    EXPECT_FALSE(PathExists(Path("00020000.bkf")));
     // No block record left: the index file is deleted.
     BKF_DeleteElement(&store, rp.block, rp.typeId, rp.element);
     BKF_FlushBlocks(&store, -1);
     BKF_WriteIndex(&store);
-    EXPECT_FALSE(BkfExists(Path("BKF_DATA.INF")));
-    EXPECT_FALSE(BkfExists(Path("00000000.bkf")));
+    EXPECT_FALSE(PathExists(Path("BKF_DATA.INF")));
+    EXPECT_FALSE(PathExists(Path("00000000.bkf")));
     delete p;
     delete q;
     delete r;

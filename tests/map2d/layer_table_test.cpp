@@ -121,8 +121,8 @@ TEST_F(LayerTest, FlushSkipsUnnamedLayersAndUnloadDropsCopies)
     AddPoints(0, 0, 2, kX0 + 1);
     AddPoints(0, 1, 2, kX0 + 1);
     EXPECT_EQ(LAYER_FlushAll(LAYER_MakeId(0, 0xFFFF)), 0) << "a group id flushes everything";
-    EXPECT_TRUE(BkfExists(dir + "\\L0_0\\BKF_DATA.INF"));
-    EXPECT_FALSE(BkfExists(dir + "\\L0_1\\BKF_DATA.INF")) << "an unnamed layer is not written";
+    EXPECT_TRUE(PathExists(dir + "\\L0_0\\BKF_DATA.INF"));
+    EXPECT_FALSE(PathExists(dir + "\\L0_1\\BKF_DATA.INF")) << "an unnamed layer is not written";
     LAYER_UnloadAll(LAYER_ALL);
     EXPECT_EQ(StoreAt(0, 0)->blocks[0]->mapping, nullptr);
     EXPECT_EQ(StoreAt(0, 0)->blocks[0]->useCount, 0u);
@@ -167,7 +167,7 @@ TEST_F(LayerTest, RenamePassRewritesOnlyMatchingFrames)
     const std::string index = std::string((const char*)s->folder) + "\\BKF_DATA.INF";
     DeleteFileA(index.c_str());
     EXPECT_EQ(DESIGN_RenameInSheetFrames(renamed, renamed), 0);
-    EXPECT_FALSE(BkfExists(index));
+    EXPECT_FALSE(PathExists(index));
     delete a;
     delete b;
     delete c;

@@ -7,6 +7,7 @@
 #include "map2d/design_list.h"
 #include "map2d/layer_table.h"
 #include "support/fake_msgbox.h"
+#include "support/scratch_files.h"
 #include "sys/s_folder.h"
 
 namespace {
@@ -23,65 +24,20 @@ void DataPath(const char* name, CString* out)
         *out += name;
 }
 
-Bytes ReadAll(const std::string& path)
-{
-    Bytes out;
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return out;
-    LARGE_INTEGER size;
-    GetFileSizeEx(h, &size);
-    out.resize((size_t)size.QuadPart);
-    DWORD got = 0;
-    if (!out.empty())
-        ReadFile(h, out.data(), (DWORD)out.size(), &got, nullptr);
-    CloseHandle(h);
-    return out;
-}
-
-void WriteAll(const std::string& path, const Bytes& bytes)
-{
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    DWORD done = 0;
-    if (!bytes.empty())
-        WriteFile(h, bytes.data(), (DWORD)bytes.size(), &done, nullptr);
-    CloseHandle(h);
-}
-
-struct Builder {
-    Bytes b;
-    template <class T>
-    Builder& put(T v)
-    {
-        const unsigned char* p = (const unsigned char*)&v;
-        b.insert(b.end(), p, p + sizeof v);
-        return *this;
-    }
-};
+typedef ByteBuilder Builder;
 
 class DesignFilesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char temp[MAX_PATH];
-        GetTempPathA(MAX_PATH, temp);
-        static int counter = 0;
-        g_dataFolder = std::string(temp) + "kova_design_" + std::to_string(GetCurrentProcessId()) + "_" +
-                       std::to_string(++counter);
-        CreateDirectoryA(g_dataFolder.c_str(), nullptr);
+        g_dataFolder = MakeScratchFolder("kova_design");
         saved = FILE_DataPathFunction;
         FILE_DataPathFunction = DataPath;
     }
     void TearDown() override
     {
         FILE_DataPathFunction = saved;
-        std::string cmd = g_dataFolder;
-        for (const char* f : {"\\Design\\0\\Basis.des", "\\Design\\Design.man", "\\Design\\3\\Basis.des"})
-            DeleteFileA((cmd + f).c_str());
-        RemoveDirectoryA((cmd + "\\Design\\0").c_str());
-        RemoveDirectoryA((cmd + "\\Design\\3").c_str());
-        RemoveDirectoryA((cmd + "\\Design").c_str());
-        RemoveDirectoryA(cmd.c_str());
+        RemoveTree(g_dataFolder);
     }
     void (*saved)(const char*, CString*);
 };

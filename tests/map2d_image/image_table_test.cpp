@@ -7,57 +7,14 @@
 #include <vector>
 #include "map2d/image_table.h"
 #include "support/fake_msgbox.h"
+#include "support/scratch_files.h"
 #include "sys/s_file.h"
 
 namespace {
 
 typedef std::vector<unsigned char> Bytes;
 
-struct Builder {
-    Bytes b;
-    template <class T>
-    Builder& put(T v)
-    {
-        const unsigned char* p = (const unsigned char*)&v;
-        b.insert(b.end(), p, p + sizeof v);
-        return *this;
-    }
-    Builder& raw(const void* p, size_t n)
-    {
-        b.insert(b.end(), (const unsigned char*)p, (const unsigned char*)p + n);
-        return *this;
-    }
-    Builder& zeros(size_t n)
-    {
-        b.insert(b.end(), n, 0);
-        return *this;
-    }
-};
-
-Bytes ReadAll(const std::string& path)
-{
-    Bytes out;
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return out;
-    LARGE_INTEGER size;
-    GetFileSizeEx(h, &size);
-    out.resize((size_t)size.QuadPart);
-    DWORD got = 0;
-    if (!out.empty())
-        ReadFile(h, out.data(), (DWORD)out.size(), &got, nullptr);
-    CloseHandle(h);
-    return out;
-}
-
-void WriteAll(const std::string& path, const Bytes& bytes)
-{
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    DWORD done = 0;
-    if (!bytes.empty())
-        WriteFile(h, bytes.data(), (DWORD)bytes.size(), &done, nullptr);
-    CloseHandle(h);
-}
+typedef ByteBuilder Builder;
 
 // A BMP file image of w x h pixels at the given bit count, with a palette for up to 8 bits.
 Bytes Bmp(int w, int h, int bits, int xppm, unsigned char fill, bool whiteFirst = false)
@@ -97,32 +54,13 @@ class ImageTableTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char temp[MAX_PATH];
-        GetTempPathA(MAX_PATH, temp);
-        static int counter = 0;
-        dir = std::string(temp) + "kova_img_" + std::to_string(GetCurrentProcessId()) + "_" + std::to_string(++counter);
-        CreateDirectoryA(dir.c_str(), nullptr);
+        dir = MakeScratchFolder("kova_img");
         KOVA_GIS_Lib_Reset();
     }
     void TearDown() override
     {
         KOVA_GIS_Lib_Reset();
-        WIN32_FIND_DATAA fd;
-        HANDLE f = FindFirstFileA((dir + "\\*").c_str(), &fd);
-        if (f != INVALID_HANDLE_VALUE) {
-            do {
-                std::string p = dir + "\\" + fd.cFileName;
-                if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                    if (strcmp(fd.cFileName, ".") && strcmp(fd.cFileName, ".."))
-                        RemoveDirectoryA(p.c_str());
-                } else {
-                    SetFileAttributesA(p.c_str(), FILE_ATTRIBUTE_NORMAL);
-                    DeleteFileA(p.c_str());
-                }
-            } while (FindNextFileA(f, &fd));
-            FindClose(f);
-        }
-        RemoveDirectoryA(dir.c_str());
+        RemoveTree(dir);
     }
     std::string Table() const { return dir + "\\image_table.dat"; }
     std::string dir;

@@ -1,23 +1,21 @@
-// Temporary folder per test and small file helpers shared by the file-layer tests.
+// Temporary folder per test and the record clean-up shared by the file-layer tests.
 #pragma once
 #include <windows.h>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
+#include "support/scratch_files.h"
 #include "sys/s_file.h"
 
-std::string MakeTempFolder(const char* tag);
-void RemoveTree(const std::string& folder);
-std::vector<unsigned char> ReadAll(const std::string& path);
-void WriteAll(const std::string& path, const std::vector<unsigned char>& bytes);
-void WriteText(const std::string& path, const std::string& text);
-bool PathExists(const std::string& path);
 // Releases every record still in the open-file list (those left behind by a fatal report).
 void DropAllRecords();
 
 class TempFolderTest : public ::testing::Test {
 protected:
-    void SetUp() override { dir = MakeTempFolder(::testing::UnitTest::GetInstance()->current_test_info()->name()); }
+    void SetUp() override
+    {
+        dir = MakeScratchFolder("kova_file", ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    }
     void TearDown() override
     {
         DropAllRecords();

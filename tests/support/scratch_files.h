@@ -1,0 +1,51 @@
+// Scratch folders under the temporary folder, whole-file helpers and a byte builder shared by
+// the tests that write files.
+#pragma once
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// Makes a new folder "<temp><prefix>_<process>_<serial>", followed by "_<tag>" when a tag is
+// given (a '/' in the tag becomes '_'); its path.
+std::string MakeScratchFolder(const std::string& prefix, const std::string& tag = "");
+// Removes a folder with everything in it, read-only entries and sub-folders included.
+void RemoveTree(const std::string& folder);
+// The whole file; empty when it cannot be opened.
+std::vector<unsigned char> ReadAll(const std::string& path);
+// Creates (or replaces) the file with the bytes; fails the test when it cannot be created.
+void WriteAll(const std::string& path, const std::vector<unsigned char>& bytes);
+void WriteText(const std::string& path, const std::string& text);
+bool PathExists(const std::string& path);
+
+// A scratch folder for the lifetime of the object.
+class ScratchFolder {
+public:
+    explicit ScratchFolder(const std::string& prefix) : folder(MakeScratchFolder(prefix)) {}
+    ~ScratchFolder() { RemoveTree(folder); }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    std::string Path(const std::string& name) const { return folder + "\\" + name; }
+    std::string folder;
+};
+
+// Builds file images value by value, in memory order.
+struct ByteBuilder {
+    std::vector<unsigned char> b;
+    template <class T>
+    ByteBuilder& put(T v)
+    {
+        const unsigned char* p = (const unsigned char*)&v;
+        b.insert(b.end(), p, p + sizeof v);
+        return *this;
+    }
+    ByteBuilder& raw(const void* p, size_t n)
+    {
+        b.insert(b.end(), (const unsigned char*)p, (const unsigned char*)p + n);
+        return *this;
+    }
+    ByteBuilder& zeros(size_t n)
+    {
+        b.insert(b.end(), n, 0);
+        return *this;
+    }
+};
