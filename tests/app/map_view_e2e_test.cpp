@@ -15,6 +15,7 @@
 #include <vector>
 #include "data/imp_command.h"
 #include "map2d/design_list.h"
+#include "support/scratch_files.h"
 #include "sys/s_folder.h"
 #include "viewer_process.h"
 
@@ -837,13 +838,14 @@ const COLORREF kPointColour = RGB(255, 0, 255);
 // A text file of n x n points of one colour, spaced `pitch` apart from (x0, y0), with a header.
 void WritePointGrid(const std::string& path, double x0, double y0, double pitch, int n)
 {
-    FILE* f = fopen(path.c_str(), "wb");
-    ASSERT_TRUE(f != nullptr) << path;
-    fputs("X,Y,Z,R,G,B\r\n", f);
+    std::string text = "X,Y,Z,R,G,B\r\n";
+    char line[96];
     for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j)
-            fprintf(f, "%.3f,%.3f,%.3f,255,0,255\r\n", x0 + pitch * i, y0 + pitch * j, 10.0 + i);
-    fclose(f);
+        for (int j = 0; j < n; ++j) {
+            snprintf(line, sizeof line, "%.3f,%.3f,%.3f,255,0,255\r\n", x0 + pitch * i, y0 + pitch * j, 10.0 + i);
+            text += line;
+        }
+    WriteText(path, text);
 }
 
 // Width in pixels of the blob of the point colour that covers or lies nearest to (cx, cy): its
@@ -946,20 +948,25 @@ void DesignDataPath(const char* name, CString* out)
 // Points scattered without a pattern over a square of `side` around (cx, cy), with a header.
 void WriteScatter(const std::string& path, double cx, double cy, double side, int n)
 {
-    FILE* f = fopen(path.c_str(), "wb");
-    ASSERT_TRUE(f != nullptr) << path;
-    fputs("X,Y,Z,R,G,B\r\n", f);
+    std::string text = "X,Y,Z,R,G,B\r\n";
+    char line[96];
     unsigned seed = 12345;
     auto next = [&] {
         seed = seed * 1103515245u + 12345u;
         return ((seed >> 8) & 0xFFFF) / 65535.0;
     };
-    for (int i = 0; i < n; ++i)
-        fprintf(f, "%.4f,%.4f,10.000,255,0,255\r\n", cx + (next() - 0.5) * side, cy + (next() - 0.5) * side);
+    for (int i = 0; i < n; ++i) {
+        const double x = cx + (next() - 0.5) * side, y = cy + (next() - 0.5) * side;
+        snprintf(line, sizeof line, "%.4f,%.4f,10.000,255,0,255\r\n", x, y);
+        text += line;
+    }
     // Four corner points give the plan view its extent.
-    for (int k = 0; k < 4; ++k)
-        fprintf(f, "%.4f,%.4f,10.000,255,0,255\r\n", cx + (k & 1 ? 50.0 : -50.0), cy + (k & 2 ? 50.0 : -50.0));
-    fclose(f);
+    for (int k = 0; k < 4; ++k) {
+        snprintf(line, sizeof line, "%.4f,%.4f,10.000,255,0,255\r\n", cx + (k & 1 ? 50.0 : -50.0),
+                 cy + (k & 2 ? 50.0 : -50.0));
+        text += line;
+    }
+    WriteText(path, text);
 }
 
 // The point-colour mask of a picture.
@@ -1253,7 +1260,7 @@ TEST_F(MagnifierWithDesigns, TheBarChoosesTheDesignAndTheMagnifierShowsTheCompar
     EXPECT_NE(std::string::npos, v.BoxText(box).find("現在の表示設定をデザインに保存しますか？"));
     v.Answer(box, IDNO);
     EXPECT_TRUE(Idle());
-    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(basis.c_str())) << "No writes nothing";
+    EXPECT_FALSE(PathExists(basis)) << "No writes nothing";
     ClickButton(2013);
     box = v.WaitBox("確認");
     ASSERT_TRUE(box != NULL);
@@ -1262,7 +1269,7 @@ TEST_F(MagnifierWithDesigns, TheBarChoosesTheDesignAndTheMagnifierShowsTheCompar
     ASSERT_EQ(1u, saved.size());
     EXPECT_EQ(0, (int)saved[0]);
     EXPECT_TRUE(Idle());
-    EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(basis.c_str())) << "Yes writes the design's settings";
+    EXPECT_TRUE(PathExists(basis)) << "Yes writes the design's settings";
 
     // Points without a pattern around the centre, and the magnifier over them.
     const std::string file = v.folder + "\\scatter.txt";
@@ -1379,15 +1386,10 @@ TEST(MapDesigns, ADamagedDesignListIsReportedAndTheProgramStartsWithoutDesigns)
     FILE_DataPathFunction = saved;
     // The list cut off in the middle of the second name.
     const std::string path = g_designData + "\\Design\\Design.man";
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, OPEN_EXISTING, 0, NULL);
-    ASSERT_NE(INVALID_HANDLE_VALUE, h);
-    LARGE_INTEGER size;
-    GetFileSizeEx(h, &size);
-    LARGE_INTEGER cut;
-    cut.QuadPart = size.QuadPart - 3;
-    SetFilePointerEx(h, cut, NULL, FILE_BEGIN);
-    SetEndOfFile(h);
-    CloseHandle(h);
+    std::vector<unsigned char> whole = ReadAll(path);
+    ASSERT_GT(whole.size(), 3u);
+    whole.resize(whole.size() - 3);
+    WriteAll(path, whole);
     ASSERT_TRUE(v.Start());
     HWND box = v.WaitBox("ﾃﾞｻﾞｲﾝ情報ﾌｧｲﾙ障害");
     ASSERT_TRUE(box != NULL) << "the damaged list is reported";
@@ -1409,10 +1411,5 @@ TEST(MapDesigns, ADamagedDesignListIsReportedAndTheProgramStartsWithoutDesigns)
     v.Answer(exitBox, IDYES);
     EXPECT_EQ(0, v.WaitExit());
     // The damaged file is left as it was.
-    HANDLE r = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
-    ASSERT_NE(INVALID_HANDLE_VALUE, r);
-    LARGE_INTEGER after;
-    GetFileSizeEx(r, &after);
-    CloseHandle(r);
-    EXPECT_EQ(cut.QuadPart, after.QuadPart);
+    EXPECT_EQ(whole, ReadAll(path));
 }
