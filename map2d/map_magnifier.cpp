@@ -134,20 +134,29 @@ void RedrawMagnifier()
         TEDIT_RedrawSet(g_magnifier.bar, 1);
 }
 
-// Draws one view alone with the full-redraw function (the view's group set to itself for it).
-void DrawAlone(short view)
+// Runs the drawing with the view selected and drawing alone (its group set to itself for it).
+template <class F>
+void InViewAlone(short view, F draw)
 {
     short group = GLIB_Views[view].group;
     GLIB_Views[view].group = view;
     GLIB_RebuildDrawList();
     short previous = GLIB_SelectView(view);
-    if (g_magnifier.fullRedraw)
-        g_magnifier.fullRedraw();
+    draw();
     GLIB_FlushDrawing();
     if (previous >= 0 && previous != view)
         GLIB_SelectView(previous);
     GLIB_Views[view].group = group;
     GLIB_RebuildDrawList();
+}
+
+// Draws one view alone with the full-redraw function.
+void DrawAlone(short view)
+{
+    InViewAlone(view, [] {
+        if (g_magnifier.fullRedraw)
+            g_magnifier.fullRedraw();
+    });
 }
 
 // A line in the current view: solid in colour 7, then dashed (style 1) in colour 0.
@@ -664,6 +673,23 @@ void MAP_SetComparisonMode(int n)
     RedrawMagnifier();
 }
 
+namespace {
+// The split line on the inner edge of one half: the right edge of the left half (first) and the
+// left edge of the right half, or the bottom edge of the top half and the top edge of the bottom
+// half; half a pixel inside so that it is not clipped away.
+void EdgeLine(short view, short mode, bool first, const double w[4])
+{
+    const double p = GLIB_GetWorldPerPixel(view);
+    if (mode == 1) {
+        const double x = first ? w[2] - p / 2 : w[0] + p / 2, xs[2] = {x, x}, ys[2] = {w[1], w[3]};
+        SplitLine(2, xs, ys);
+    } else {
+        const double y = first ? w[1] + p / 2 : w[3] - p / 2, xs[2] = {w[0], w[2]}, ys[2] = {y, y};
+        SplitLine(2, xs, ys);
+    }
+}
+}  // namespace
+
 void MAP_DrawSideBySide(short view, short a, short b)
 {
     MAGNIFIER_VIEW_CLASS& m = g_magnifier;
@@ -682,25 +708,7 @@ void MAP_DrawSideBySide(short view, short a, short b)
         GLIB_SetViewport(a, u[0], my, u[2], u[3]);
     GLIB_SetWindow(a, w[0], w[1], w[2], w[3]);
     DrawAlone(a);
-    {
-        short group = GLIB_Views[a].group;
-        GLIB_Views[a].group = a;
-        GLIB_RebuildDrawList();
-        short previous = GLIB_SelectView(a);
-        const double pa = GLIB_GetWorldPerPixel(a);
-        if (m.mode == 1) {
-            const double xs[2] = {w[2] - pa / 2, w[2] - pa / 2}, ys[2] = {w[1], w[3]};
-            SplitLine(2, xs, ys);
-        } else {
-            const double xs[2] = {w[0], w[2]}, ys[2] = {w[1] + pa / 2, w[1] + pa / 2};
-            SplitLine(2, xs, ys);
-        }
-        GLIB_FlushDrawing();
-        if (previous >= 0)
-            GLIB_SelectView(previous);
-        GLIB_Views[a].group = group;
-        GLIB_RebuildDrawList();
-    }
+    InViewAlone(a, [&] { EdgeLine(a, m.mode, true, w); });
     MAP_UseComparisonDesign();
     if (m.mode == 1)
         GLIB_SetViewport(b, mx, u[1], u[2], u[3]);
@@ -708,25 +716,7 @@ void MAP_DrawSideBySide(short view, short a, short b)
         GLIB_SetViewport(b, u[0], u[1], u[2], my);
     GLIB_SetWindow(b, w[0], w[1], w[2], w[3]);
     DrawAlone(b);
-    {
-        short group = GLIB_Views[b].group;
-        GLIB_Views[b].group = b;
-        GLIB_RebuildDrawList();
-        short previous = GLIB_SelectView(b);
-        const double pb = GLIB_GetWorldPerPixel(b);
-        if (m.mode == 1) {
-            const double xs[2] = {w[0] + pb / 2, w[0] + pb / 2}, ys[2] = {w[1], w[3]};
-            SplitLine(2, xs, ys);
-        } else {
-            const double xs[2] = {w[0], w[2]}, ys[2] = {w[3] - pb / 2, w[3] - pb / 2};
-            SplitLine(2, xs, ys);
-        }
-        GLIB_FlushDrawing();
-        if (previous >= 0)
-            GLIB_SelectView(previous);
-        GLIB_Views[b].group = group;
-        GLIB_RebuildDrawList();
-    }
+    InViewAlone(b, [&] { EdgeLine(b, m.mode, false, w); });
     GLIB_SetLineWidth(widthBefore);
     MAP_UseCurrentDesign();
     if (a == 9)
@@ -773,43 +763,26 @@ void MAP_DrawSwipe(short view)
         lens[3] = wyOf(cy + hy);
         GLIB_SetWindow(view, lens[0], lens[1], lens[2], lens[3]);
     }
-    {
-        short group = GLIB_Views[view].group;
-        GLIB_Views[view].group = view;
-        GLIB_RebuildDrawList();
-        short previous = GLIB_SelectView(view);
-        GLIB_DrawViewFrames();
-        if (previous >= 0 && previous != view)
-            GLIB_SelectView(previous);
-        GLIB_Views[view].group = group;
-        GLIB_RebuildDrawList();
-    }
+    InViewAlone(view, [] { GLIB_DrawViewFrames(); });
     DrawAlone(view);
     // Back to the whole view, and the split line or the lens outline.
     GLIB_SetViewport(view, vp[0], vp[1], vp[2], vp[3]);
     GLIB_SetWindow(view, w[0], w[1], w[2], w[3]);
-    short group = GLIB_Views[view].group;
-    GLIB_Views[view].group = view;
-    GLIB_RebuildDrawList();
-    short previous = GLIB_SelectView(view);
-    double widthBefore = GLIB_SetLineWidth(0);
-    if (m.mode == 3) {
-        const double x = w[0] + ww * m.splitX, xs[2] = {x, x}, ys[2] = {w[1], w[3]};
-        SplitLine(2, xs, ys);
-    } else if (m.mode == 4) {
-        const double y = w[1] + wh * m.splitY, xs[2] = {w[0], w[2]}, ys[2] = {y, y};
-        SplitLine(2, xs, ys);
-    } else {
-        const double xs[5] = {lens[0], lens[2], lens[2], lens[0], lens[0]};
-        const double ys[5] = {lens[1], lens[1], lens[3], lens[3], lens[1]};
-        SplitLine(5, xs, ys);
-    }
-    GLIB_SetLineWidth(widthBefore);
-    GLIB_FlushDrawing();
-    if (previous >= 0 && previous != view)
-        GLIB_SelectView(previous);
-    GLIB_Views[view].group = group;
-    GLIB_RebuildDrawList();
+    InViewAlone(view, [&] {
+        double widthBefore = GLIB_SetLineWidth(0);
+        if (m.mode == 3) {
+            const double x = w[0] + ww * m.splitX, xs[2] = {x, x}, ys[2] = {w[1], w[3]};
+            SplitLine(2, xs, ys);
+        } else if (m.mode == 4) {
+            const double y = w[1] + wh * m.splitY, xs[2] = {w[0], w[2]}, ys[2] = {y, y};
+            SplitLine(2, xs, ys);
+        } else {
+            const double xs[5] = {lens[0], lens[2], lens[2], lens[0], lens[0]};
+            const double ys[5] = {lens[1], lens[1], lens[3], lens[3], lens[1]};
+            SplitLine(5, xs, ys);
+        }
+        GLIB_SetLineWidth(widthBefore);
+    });
     MAP_UseCurrentDesign();
 }
 

@@ -31,6 +31,27 @@ struct WORLD {
     double Cy() const { return (y1 + y2) / 2; }
 };
 
+// The numbers after the tag of every line of a trace text that starts with the tag.
+std::vector<std::vector<double>> TraceLines(const std::string& text, const std::string& tag)
+{
+    std::vector<std::vector<double>> out;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line != tag && line.compare(0, tag.size() + 1, tag + " ") != 0)
+            continue;
+        std::istringstream fields(line.substr(tag.size()));
+        std::vector<double> f;
+        double d;
+        while (fields >> d)
+            f.push_back(d);
+        out.push_back(f);
+    }
+    return out;
+}
+
 BOOL CALLBACK FindBar(HWND w, LPARAM lp)
 {
     char cls[32] = "";
@@ -103,8 +124,8 @@ protected:
             timeoutMs);
         return found;
     }
-    // The fields of the newest trace line that starts with `tag` written since the last read of
-    // that tag (waiting for it); empty after the time-out.
+    // The fields of the newest trace line of the tag written since the last read of that tag
+    // (waiting for it); empty after the time-out.
     std::vector<double> NextTrace(const std::string& tag, unsigned timeoutMs = 8000)
     {
         std::vector<double> out;
@@ -112,48 +133,18 @@ protected:
         WaitFor(
             [&] {
                 std::string t = TraceText();
-                size_t at = from < t.size() ? from : t.size();
-                std::istringstream lines(t.substr(at));
-                std::string line;
-                bool found = false;
-                while (std::getline(lines, line)) {
-                    if (!line.empty() && line.back() == '\r')
-                        line.pop_back();
-                    if (line.compare(0, tag.size() + 1, tag + " ") != 0 && line != tag)
-                        continue;
-                    std::istringstream fields(line.substr(tag.size()));
-                    std::vector<double> f;
-                    double d;
-                    while (fields >> d)
-                        f.push_back(d);
-                    out = f;
-                    found = true;
-                }
-                if (found)
-                    from = t.size();
-                return found;
+                std::vector<std::vector<double>> lines = TraceLines(t.substr(from < t.size() ? from : t.size()), tag);
+                if (lines.empty())
+                    return false;
+                out = lines.back();
+                from = t.size();
+                return true;
             },
             timeoutMs);
         return out;
     }
     // The fields of every trace line of the tag written so far.
-    std::vector<std::vector<double>> AllTrace(const std::string& tag)
-    {
-        std::vector<std::vector<double>> out;
-        std::istringstream lines(TraceText());
-        std::string line;
-        while (std::getline(lines, line)) {
-            if (line.compare(0, tag.size() + 1, tag + " ") != 0)
-                continue;
-            std::istringstream fields(line.substr(tag.size()));
-            std::vector<double> f;
-            double d;
-            while (fields >> d)
-                f.push_back(d);
-            out.push_back(f);
-        }
-        return out;
-    }
+    std::vector<std::vector<double>> AllTrace(const std::string& tag) { return TraceLines(TraceText(), tag); }
     bool TraceHas(const std::string& tag, unsigned timeoutMs = 8000)
     {
         size_t before = tagSeen[tag];
@@ -1165,6 +1156,7 @@ TEST_F(MagnifierView, TheTypedFactorSetsTheMagnificationAndOneOutOfRangeIsRefuse
         ASSERT_EQ(1u, on.size()) << "the factor takes the typing";
         EXPECT_EQ(1, (int)on[0]);
         WaitIdle();
+        Sleep(300);
         for (int k = 0; k < 12; ++k) {
             PostMessageA(main, WM_KEYDOWN, VK_BACK, 0);
             PostMessageA(main, WM_CHAR, 8, 0);
@@ -1347,12 +1339,31 @@ TEST_F(MagnifierWithDesigns, TheBarChoosesTheDesignAndTheMagnifierShowsTheCompar
     std::vector<double> ended = NextTrace("MagnifierMoving");
     ASSERT_EQ(1u, ended.size());
     EXPECT_EQ(0, (int)ended[0]) << "the click ends the moving";
+    mode = NextTrace("MagnifierMode");
+    ASSERT_EQ(6u, mode.size());
+    EXPECT_EQ(3, (int)mode[0]) << "still the vertical split";
     Sleep(800);
     std::vector<COLORREF> left = WindowPixels(magnifier);
     split = DarkestColumn(left, W, 0, W / 8, top, bottom, &dark);
     EXPECT_NEAR(W * 0.01, split, 2) << "the split line at 1 %";
     EXPECT_GT(dark, (bottom - top) / 4);
     EXPECT_LT(DarkInColumn(left, W, W / 2, top, bottom), (bottom - top) / 8) << "gone from the middle";
+
+    // Picture 6: the comparison inside a lens around the middle, 0.2 of the window each way.
+    ClickPicture(6);
+    mode = NextTrace("MagnifierMode");
+    ASSERT_EQ(6u, mode.size());
+    EXPECT_EQ(5, (int)mode[0]);
+    Sleep(800);
+    std::vector<COLORREF> lens = WindowPixels(magnifier);
+    const int lensTop = (int)(H * 0.35), lensBottom = (int)(H * 0.65);
+    for (double edge : {0.3, 0.7}) {
+        const int x = (int)(W * edge);
+        split = DarkestColumn(lens, W, x - 3, x + 4, lensTop, lensBottom, &dark);
+        EXPECT_NEAR(x, split, 2) << "the lens's side at " << edge;
+        EXPECT_GT(dark, (lensBottom - lensTop) / 4);
+    }
+    EXPECT_LT(DarkInColumn(lens, W, (int)(W * 0.01), top, bottom), (bottom - top) / 8) << "the split line is gone";
 
     // Picture 1: the single view again; each further press switches it between the designs.
     ClickPicture(1);
