@@ -18,9 +18,9 @@ void DATA_ClearSurfaces(REGISTERED_DATA_CLASS* data);
 // Section-monitor display parameters.
 struct SEC_MONITOR_PARAMS {
     CString name;
-    unsigned char colourKind1, colourKind2;
-    unsigned int colour1, colour2;
-    double step;
+    unsigned char colourKind1, colourKind2;  // points, section lines: 0 their own colour, 1 the colour below
+    unsigned int colour1, colour2;           // specified colours of the points and the section lines
+    double step;                             // width in metres of the band of points around the section
     double width, height;
     int selected;
 };

@@ -93,7 +93,7 @@ INT_PTR CALLBACK ButtonBarProc(HWND bar, UINT message, WPARAM wp, LPARAM)
     if (message == WM_INITDIALOG)
         return FALSE;
     if (message == WM_COMMAND && HIWORD(wp) == BN_CLICKED && LOWORD(wp) >= kFirstButtonId) {
-        PostMessageA(GetParent(bar), kButtonMessage, LOWORD(wp) - kFirstButtonId, 0);
+        PostMessageA(GetWindow(bar, GW_OWNER), kButtonMessage, LOWORD(wp) - kFirstButtonId, 0);
         return TRUE;
     }
     return FALSE;
@@ -116,8 +116,10 @@ HWND CreateButtonBar(HWND parent, const char* const* captions)
     int n = 0;
     while (captions && captions[n])
         ++n;
-    // DLGTEMPLATE
-    DWORD style = 0x50000040;
+    // DLGTEMPLATE. The bar is a borderless popup owned by the 3D window and kept over the top
+    // left of its client area: a child window would lie under the GL surface where the platform
+    // draws it on a surface of its own (Wine), and its buttons would not be seen.
+    DWORD style = WS_POPUP | WS_VISIBLE | DS_SETFONT;
     t.push_back(LOWORD(style));
     t.push_back(HIWORD(style));
     t.push_back(0);
@@ -167,7 +169,9 @@ HWND CreateButtonBar(HWND parent, const char* const* captions)
             UnionRect(&all, &all, &r);
         }
     }
-    SetWindowPos(bar, NULL, 0, 0, all.right, all.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
+    POINT at = {0, 0};
+    ClientToScreen(parent, &at);
+    SetWindowPos(bar, NULL, at.x, at.y, all.right, all.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
     ShowWindow(bar, SW_SHOWNA);
     return bar;
 }
@@ -259,7 +263,9 @@ void GL3D_CloseView(GL_VIEW_CLASS* v)
         ReleaseDC(v->dcWindow, v->dc);
     v->dc = NULL;
     v->rc = NULL;
-    v->buttonBar = NULL;  // a child of the window
+    if (v->buttonBar && IsWindow(v->buttonBar))
+        DestroyWindow(v->buttonBar);
+    v->buttonBar = NULL;
     GL3D_DestroyWindow(v);
     v->open = 0;
     v->inputGuard = 0;
@@ -590,12 +596,8 @@ int GL3D_DrawFrame(GL_VIEW_CLASS* v, int mode, double viewAngle, double nearClip
         glEnable(GL_DEPTH_TEST);
         r = GL3D_DrawWithCamera(v, mode);
         if (r == 0) {
-            if (v->pixelFormat.dwFlags & PFD_DOUBLEBUFFER) {
+            if (v->pixelFormat.dwFlags & PFD_DOUBLEBUFFER)
                 SwapBuffers(v->dc);
-                // The frame covers the button bar's place where the platform does not clip it.
-                if (v->buttonBar)
-                    RedrawWindow(v->buttonBar, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-            }
             else
                 glFinish();
         }
@@ -715,6 +717,15 @@ void GL3D_ZoomCamera(GL3D_CAMERA* c, short delta)
         c->eyeDistance = 1.0;
     }
     GL3D_UpdateEye(c);
+}
+
+void GL_VIEW_CLASS::OnAnyMessage(HWND w, UINT message, WPARAM, LPARAM)
+{
+    if (message != WM_WINDOWPOSCHANGED || !buttonBar || !IsWindow(buttonBar))
+        return;
+    POINT at = {0, 0};
+    ClientToScreen(w, &at);
+    SetWindowPos(buttonBar, NULL, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void GL_VIEW_CLASS::OnCreate(CREATESTRUCTA*)

@@ -51,6 +51,8 @@ public:
     void OnClose() override;
     void OnDestroy() override;
     void OnUserMessage(UINT message, WPARAM wp, LPARAM lp) override;
+    // Keeps the button bar over the top left of the client area.
+    void OnAnyMessage(HWND window, UINT message, WPARAM wp, LPARAM lp) override;
 
     // 1 when interrupted.
     virtual int DrawScene(int mode, int pointSize) { return 0; }

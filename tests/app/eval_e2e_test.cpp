@@ -158,7 +158,8 @@ protected:
                     char cls[64] = "";
                     GetClassNameA(w, cls, sizeof cls);
                     std::string t = WindowTitle(w);
-                    if (pid == a->pid && IsWindowVisible(w) && strcmp(cls, "#32770") == 0 && t != "出力" && t != "法線較差") {
+                    if (pid == a->pid && IsWindowVisible(w) && strcmp(cls, "#32770") == 0 && t != "出力" && t != "法線較差" &&
+                        !IsViewButtonBar(w)) {
                         a->found = w;
                         return FALSE;
                     }
@@ -391,10 +392,10 @@ TEST_F(Evaluation, ReportLegendAndHeatMapOfACloudAgainstADesign)
     Sleep(1500);
     std::vector<COLORREF> view3d = WindowPixels(GLWindow());
     SaveScreen("..\\artefacts\\eval_heat_map_3d.bmp");
-    int classes3d = 0;
-    for (int c : {0, 1, 2, 4, 5, 6, 7, 8})
-        classes3d += CountColour(view3d, kClass[c], 6) > 0;
-    EXPECT_GE(classes3d, 6) << "the 3D view shows the class colours";
+    // The surface is opaque: the points above it (positive deviations, classes 0 to 2) are
+    // seen in their class colours, those below it are hidden by it.
+    for (int c : {0, 1, 2})
+        EXPECT_GT(CountColour(view3d, kClass[c], 6), 0) << "the 3D view shows class " << c << " above the surface";
     ASSERT_TRUE(MenuUsable());
     ASSERT_TRUE(Toggle3DView(false));
     ASSERT_TRUE(MenuUsable());

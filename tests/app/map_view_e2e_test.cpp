@@ -188,7 +188,10 @@ protected:
         RECT r = ScreenRect(Button(id));
         POINT p = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
         HWND under = WindowFromPoint(p);
-        ASSERT_EQ(under, Button(id)) << "the button lies at its place on the screen";
+        char cls[64] = "", title[128] = "";
+        GetClassNameA(under, cls, sizeof cls);
+        GetWindowTextA(under, title, sizeof title);
+        ASSERT_EQ(under, Button(id)) << "the button lies at its place on the screen; found " << cls << " \"" << title << "\"";
         ScreenToClient(under, &p);
         PostMessageA(under, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
         PostMessageA(under, WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));

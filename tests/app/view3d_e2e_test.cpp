@@ -1,6 +1,6 @@
 // The 3D view in the real program: a saved state with a point cloud and a LandXML surface is
-// restored through the menu, " 三次元描画" opens the window over it, its pixels show the lit
-// surface on the background, and the same row closes it again.
+// restored through the menu, " 三次元描画" opens the window over both, its pixels show the lit
+// surface, the cloud's colour and the background, and the same row closes it again.
 #include <windows.h>
 #include <gtest/gtest.h>
 #include <cmath>
@@ -57,16 +57,17 @@ bool WriteSavedState(const std::string& xml, const std::string& rvd, unsigned* s
     DATA_AddPointLayer(&d, "cloud");
     POINT_LAYER_RECORD& L = d.pointLayers[0];
     for (int i = 0; i < 400; ++i) {
-        const double x = 1002.0 + (i % 20) * 1.8, y = 2002.0 + (i / 20) * 1.8;
+        // The surface's points are read as x = easting, y = northing.
+        const double x = 2002.0 + (i % 20) * 1.8, y = 1002.0 + (i / 20) * 1.8;
         L.P_array.Add(DXYZ{x, y, 53.0});
         L.fileColours.Add(S_PATCH_NORMAL{255, 0, 255});
         L.elevationColours.Add(S_PATCH_NORMAL{255, 0, 255});
         L.intensityColours.Add(S_PATCH_NORMAL{255, 0, 255});
     }
-    L.min_x = 1002;
-    L.max_x = 1002 + 19 * 1.8;
-    L.min_y = 2002;
-    L.max_y = 2002 + 19 * 1.8;
+    L.min_x = 2002;
+    L.max_x = 2002 + 19 * 1.8;
+    L.min_y = 1002;
+    L.max_y = 1002 + 19 * 1.8;
     L.min_z = L.max_z = 53;
     d.extent[0] = L.min_x;
     d.extent[1] = L.max_x;
@@ -93,7 +94,7 @@ HWND ViewWindowOf(ViewerProcess& v)
 }
 }  // namespace
 
-TEST(Viewer3d, RestoredSurfaceIsShownInTheThreeDimensionalViewAndTheRowClosesIt)
+TEST(Viewer3d, RestoredCloudAndSurfaceAreShownInTheThreeDimensionalViewAndTheRowClosesIt)
 {
     ViewerProcess v;
     ASSERT_TRUE(v.Start());
@@ -138,12 +139,37 @@ TEST(Viewer3d, RestoredSurfaceIsShownInTheThreeDimensionalViewAndTheRowClosesIt)
     EXPECT_EQ("３次元描画", WindowTitle(view));
     SetWindowPos(view, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     std::vector<COLORREF> px;
-    const COLORREF white = RGB(255, 255, 255);
+    const COLORREF white = RGB(255, 255, 255), magenta = RGB(255, 0, 255);
     EXPECT_TRUE(WaitFor([&] {
         px = WindowPixels(view);
-        return CountColour(px, surface, 6) > (int)px.size() / 10;
-    }, 15000)) << "the lit surface is drawn: " << CountColour(px, surface, 6);
+        return CountColour(px, surface, 6) > (int)px.size() / 10 && CountColour(px, magenta, 8) > 100;
+    }, 15000)) << "the lit surface and the magenta points above it are drawn: " << CountColour(px, surface, 6) << " "
+               << CountColour(px, magenta, 8);
     EXPECT_GT(CountColour(px, white, 0), (int)px.size() / 5) << "the white background round the data";
+    // The button bar's buttons are there to be pressed: the screen point of each is the button.
+    HWND bar = NULL;
+    for (HWND w = FindWindowExA(NULL, NULL, NULL, NULL); w && !bar; w = FindWindowExA(NULL, w, NULL, NULL))
+        if (GetWindow(w, GW_OWNER) == view && GetDlgItem(w, 2000)) bar = w;
+    ASSERT_TRUE(bar != NULL) << "the button bar";
+    // Kept in front of other test programs' windows, as the view itself is here.
+    SetWindowPos(bar, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    Sleep(200);
+    const char* captions[] = {"設定", "全体", "詳細", "印刷"};
+    for (int i = 0; i < 4; ++i) {
+        HWND b = GetDlgItem(bar, 2000 + i);
+        ASSERT_TRUE(b != NULL);
+        EXPECT_EQ(captions[i], WindowTitle(b));
+        RECT r;
+        GetWindowRect(b, &r);
+        POINT c = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        // A disabled button ("詳細" once everything is drawn in full) is found as its bar.
+        const HWND top = WindowFromPoint(c);
+        EXPECT_TRUE(top == b || (!IsWindowEnabled(b) && top == bar)) << captions[i] << " is covered";
+        RECT client;
+        GetClientRect(view, &client);
+        MapWindowPoints(view, NULL, (POINT*)&client, 2);
+        EXPECT_TRUE(PtInRect(&client, c)) << captions[i] << " lies over the view";
+    }
     CreateDirectoryA("..\\artefacts", NULL);
     SaveScreen("..\\artefacts\\view3d_e2e.bmp");
 

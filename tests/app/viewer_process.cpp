@@ -164,6 +164,14 @@ bool ViewerProcess::HasFocus(HWND dialog)
     return info.hwndFocus == dialog || IsChild(dialog, info.hwndFocus);
 }
 
+bool IsViewButtonBar(HWND w)
+{
+    // The 3D view keeps its buttons in a borderless dialog it owns; it is no message box.
+    HWND owner = GetWindow(w, GW_OWNER);
+    char cls[64] = "";
+    return owner && GetClassNameA(owner, cls, sizeof cls) && strcmp(cls, "TB_OPENGL") == 0;
+}
+
 HWND ViewerProcess::AnyBox()
 {
     struct Any {
@@ -177,7 +185,8 @@ HWND ViewerProcess::AnyBox()
             GetWindowThreadProcessId(w, &pid);
             char cls[64] = "";
             GetClassNameA(w, cls, sizeof cls);
-            if (pid == a->pid && IsWindowVisible(w) && strcmp(cls, "#32770") == 0 && WindowTitle(w) != "出力") {
+            if (pid == a->pid && IsWindowVisible(w) && strcmp(cls, "#32770") == 0 && WindowTitle(w) != "出力" &&
+                !IsViewButtonBar(w)) {
                 a->found = w;
                 return FALSE;
             }

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+// Whether the window is the 3D view's button bar (a borderless dialog the view owns).
+bool IsViewButtonBar(HWND w);
+
 class ViewerProcess {
 public:
     // A scratch folder with a copy of kova_viewer.exe; withData creates its data folder.
