@@ -1160,13 +1160,17 @@ TEST_F(MagnifierView, TheTypedFactorSetsTheMagnificationAndOneOutOfRangeIsRefuse
         EXPECT_EQ(1, (int)on[0]);
         WaitIdle();
         Sleep(300);
-        for (int k = 0; k < 12; ++k) {
+        // Typed at a person's pace.
+        for (int k = 0; k < 6; ++k) {
             PostMessageA(main, WM_KEYDOWN, VK_BACK, 0);
             PostMessageA(main, WM_CHAR, 8, 0);
             PostMessageA(main, WM_KEYUP, VK_BACK, 0);
+            Sleep(60);
         }
-        for (const char* c = typed; *c; ++c)
+        for (const char* c = typed; *c; ++c) {
             PostMessageA(main, WM_CHAR, (WPARAM)(unsigned char)*c, 0);
+            Sleep(120);
+        }
         PostMessageA(main, WM_KEYDOWN, VK_RETURN, 0);
         PostMessageA(main, WM_CHAR, 13, 0);
         PostMessageA(main, WM_KEYUP, VK_RETURN, 0);
