@@ -30,6 +30,7 @@
 #include "glib/glib_input.h"
 #include "glib/glib_msgline.h"
 #include "construct/cd_data.h"
+#include "construct/sec_monitor.h"
 #include "map2d/map_view.h"
 #include "view3d/view3d_services.h"
 #include "survey3d/crs.h"
@@ -115,6 +116,17 @@ void InstallMapShellCalls()
     MAP_Shell.openViewPane = APP_OpenViewPane;
     MAP_Shell.drawingPane = [] { return APP_DrawingPane; };
     MAP_Shell.unregisterTopWindow = APP_UnregisterTopWindow;
+    SEC_Shell.openPane = APP_OpenViewPane;
+    SEC_Shell.closePane = APP_CloseViewPane;
+    SEC_Shell.appendTitlePart = [](const char* text) {
+        APP_TitleParts.Add(text);
+        APP_UpdateMainTitle();
+    };
+    SEC_Shell.removeLastTitlePart = [] {
+        if (APP_TitleParts.GetSize() > 1)
+            APP_TitleParts.RemoveAt(APP_TitleParts.GetSize() - 1);
+        APP_UpdateMainTitle();
+    };
     APP_WheelCallback = MAP_WheelZoom;
     APP_MiddleButtonCallback = MAP_MiddleButtonPan;
 }

@@ -33,12 +33,16 @@ int MEAS_MarkColour() { return GLIB_Attr.colour ^ 0xFF; }
 
 int MEAS_PickPoint(double* X, double* Y, const char* word)
 {
+    // The plan views take the left button for the pick and the right one to cancel.
+    short previousLeft = GLIB_SetViewGroupFlag(1, MEAS_PLAN_GROUP);
     short previous = GLIB_SetViewGroupFlag(2, MEAS_PLAN_GROUP);
     GLIB_ShowMessageBeep(0, "%sピックして下さい(中止：右ボタン）", word ? word : "");
     short code = GLIB_WaitInput();
     GLIB_ShowMessageBeep(0, "");
     if (!previous)
         GLIB_ClearViewGroupFlag(2, MEAS_PLAN_GROUP);
+    if (!previousLeft)
+        GLIB_ClearViewGroupFlag(1, MEAS_PLAN_GROUP);
     if (code == GLIB_INPUT_KEY) {
         if (GLIB_Input.key == 27 || GLIB_Input.key == 0x201)
             return -1;

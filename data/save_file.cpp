@@ -966,7 +966,13 @@ int SAVE_WriteFile(REGISTERED_DATA_CLASS* d, const char* path)
     }
     bool writeFailed = f->writeFailed != 0;
     DWORD writeError = GetLastError();
-    FILE_CloseVersioned(f);
+    // Data still buffered by the system may fail at the close: the new file is then not known to
+    // be complete and must not replace the previous one.
+    SetLastError(0);
+    if (FILE_CloseVersioned(f) && !writeFailed) {
+        writeFailed = true;
+        writeError = GetLastError();
+    }
     if (writeFailed && !stopped) {
         CString t;
         t.Format("保存ファイル[ %s ]を書き込めませんでした。\n%s\n前回の保存ファイルはそのまま残っています。", path,

@@ -40,14 +40,8 @@ struct QuietFiles {
 };
 
 // Closes a file the store wrote: true when the close (with the header of a versioned file)
-// succeeded. The layer may report a failed close with the code 0 (the platform's own error), so
-// the failure is told by the operation the layer recorded.
-bool CloseWritten(FILE_RECORD* f)
-{
-    FILE_Layer.lastOperation = nullptr;
-    int failed = FILE_CloseVersioned(f);
-    return failed == 0 && FILE_Layer.lastOperation == nullptr;
-}
+// succeeded.
+bool CloseWritten(FILE_RECORD* f) { return FILE_CloseVersioned(f) == 0; }
 
 // Replaces target by the finished new file.
 bool ReplaceFile(const CString& temp, const CString& target)

@@ -26,7 +26,4 @@ void MEAS_Distance() { NotYet("距 離"); }
 void MEAS_Area() { NotYet("面 積"); }
 void SEC_ComputeStationOffset() { NotYet("SPW計算"); }
 void SEC_WitnessPointInfo() { NotYet("立会点 属性情報"); }
-void SEC_ReverseDirection() { NotYet("方向反転"); }
 void SEC_ShowWitnessSection() { NotYet("立会断面"); }
-void SEC_ShowManagementSection(int) { NotYet("管理断面"); }
-void SEC_ShowArbitrarySection(int) { NotYet("任意断面"); }

@@ -421,14 +421,18 @@ int FILE_CloseVersioned(FILE_RECORD* r)
             }
         }
     }
+    // A failed close is told by the operation it records: its code may be 0 when only the
+    // platform's own error says what went wrong.
+    FILE_Layer.lastOperation = nullptr;
     FILE_Close(r);
+    const bool closeFailed = FILE_Layer.lastOperation != nullptr;
     // A quiet caller learns that the file was not closed properly (the close itself clears the
     // layer's code, so the header's failure is put back).
     if (headerError && FILE_Layer.lastError == 0) {
         FILE_Layer.lastError = headerError;
         FILE_Layer.lastOperation = headerOperation;
     }
-    return FILE_Layer.lastError != 0 || headerError ? 1 : 0;
+    return closeFailed || FILE_Layer.lastError != 0 || headerError ? 1 : 0;
 }
 
 void FILE_Close(FILE_RECORD* r)

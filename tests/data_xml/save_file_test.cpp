@@ -444,6 +444,32 @@ TEST_F(SaveFileTest, FailedWriteKeepsThePreviousSaveAndTheProgram)
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((path + ".tmp").c_str()));
 }
 
+BOOL WINAPI FailingClose(HANDLE h)
+{
+    // The system reports the buffered data lost when the new save file is closed.
+    CloseHandle(h);
+    SetLastError(ERROR_WRITE_FAULT);
+    return FALSE;
+}
+
+TEST_F(SaveFileTest, FailedCloseKeepsThePreviousSave)
+{
+    FakeMessageBoxes boxes;
+    std::string site = Site("G");
+    std::string path = site + "\\data\\save_data.rvd";
+    XmlScratch::WriteFileBytes(path, "previous good save");
+    REGISTERED_DATA_CLASS a;
+    FillState(&a, site);
+    {
+        SeamOverride<BOOL(WINAPI*)(HANDLE)> fail(SEAM_CloseHandle, FailingClose);
+        EXPECT_EQ(1, SAVE_WriteFile(&a, path.c_str()));
+    }
+    ASSERT_EQ(1u, boxes.Count());
+    EXPECT_NE(std::string::npos, boxes.Boxes()[0].text.find("書き込めませんでした"));
+    EXPECT_EQ("previous good save", XmlScratch::ReadFileBytes(path));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((path + ".tmp").c_str()));
+}
+
 TEST_F(SaveFileTest, OverlongStringIsRefusedOnSave)
 {
     FakeMessageBoxes boxes;

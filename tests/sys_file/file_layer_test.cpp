@@ -552,6 +552,25 @@ TEST_F(FileLayer, CloseFailingWithFullDiskAsks)
     CloseHandle(h);
 }
 
+BOOL WINAPI CloseFailingWriteFault(HANDLE h)
+{
+    CloseHandle(h);
+    SetLastError(ERROR_WRITE_FAULT);
+    return FALSE;
+}
+
+// A close that fails with only the platform's error (no code of the layer's own) is still a
+// failure of the versioned close: a writer must not take the file for complete.
+TEST_F(FileLayer, VersionedCloseFailingWithAPlatformErrorIsReported)
+{
+    QuietLayer quiet;
+    FILE_RECORD* r = FILE_OpenVersioned(Path("v.bin").c_str(), "wb", 103);
+    ASSERT_NE(r, nullptr);
+    SeamOverride<decltype(SEAM_CloseHandle)> seam(SEAM_CloseHandle, &CloseFailingWriteFault);
+    EXPECT_EQ(FILE_CloseVersioned(r), 1);
+    EXPECT_STREQ(FILE_Layer.lastOperation, "close");
+}
+
 struct MisuseCase {
     const char* name;
     int line;

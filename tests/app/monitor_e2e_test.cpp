@@ -1,0 +1,461 @@
+// The section monitor as a user runs it in the real program: control data, a point cloud along
+// the first management section and a current-state TIN registered through the menu; the
+// monitor opened on a management section from the table of stations and by a pick on its
+// section line, its points and planned profile read off the pane's pixels, stepped to the next
+// section, the direction reversed (the planned profile then lies mirrored), sections at a
+// picked point, at a typed station and between two picked points, and each monitor closed.
+#include <windows.h>
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+#include "construct_align/control_file.h"
+#include "data/imp_command.h"
+#include "journey_fixture.h"
+#include "viewer_process.h"
+
+namespace {
+const int kImportRow = 1, kSurfaceRegisterRow = 8, kControlRegisterRow = 13, kReverseRow = 25, kManagementRow = 26,
+          kArbitraryRow = 27;
+const char kMenuCaption[] = "断面線（横断線）モニターメニュー";
+const char kPaneTitle[] = "管理断面図表示";
+const COLORREF kGreen = RGB(0, 200, 0), kRed = RGB(255, 0, 0);
+
+template <class T>
+void Put(std::string& s, size_t at, T value)
+{
+    memcpy(&s[at], &value, sizeof value);
+}
+
+// A LAS 1.2 file of point format 2, scale 0.001, every point in one colour (16-bit channels).
+std::string LasFile(const std::vector<std::array<double, 3>>& points, unsigned short r, unsigned short g,
+                    unsigned short b)
+{
+    const int header = 227, record = 26;
+    std::string s(header + record * points.size(), '\0');
+    memcpy(&s[0], "LASF", 4);
+    s[24] = 1;
+    s[25] = 2;
+    Put<unsigned short>(s, 94, header);
+    Put<unsigned int>(s, 96, header);
+    s[104] = 2;
+    Put<unsigned short>(s, 105, record);
+    Put<unsigned int>(s, 107, (unsigned int)points.size());
+    double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
+    for (const auto& p : points)
+        for (int k = 0; k < 3; ++k) {
+            lo[k] = std::min(lo[k], p[k]);
+            hi[k] = std::max(hi[k], p[k]);
+        }
+    for (int k = 0; k < 3; ++k) {
+        Put<double>(s, 131 + 8 * k, 0.001);
+        Put<double>(s, 179 + 16 * k, hi[k]);
+        Put<double>(s, 187 + 16 * k, lo[k]);
+    }
+    for (size_t i = 0; i < points.size(); ++i) {
+        size_t at = header + record * i;
+        for (int k = 0; k < 3; ++k)
+            Put<int>(s, at + 4 * k, (int)lround(points[i][k] * 1000));
+        Put<unsigned short>(s, at + 20, r);
+        Put<unsigned short>(s, at + 22, g);
+        Put<unsigned short>(s, at + 24, b);
+    }
+    return s;
+}
+
+// Section No.1 (station 150) on the first straight of the control data: its point (north,
+// east), the unit vector of the straight, and the left direction (the straight turned by -90
+// degrees, clockwise from north).
+struct Section1 {
+    double X, Y, ux, uy, lx, ly;
+    Section1()
+    {
+        const auto chain = ctrl::Chain();
+        const double dx = chain[1].x - chain[0].x, dy = chain[1].y - chain[0].y, l = hypot(dx, dy);
+        ux = dx / l;
+        uy = dy / l;
+        X = chain[0].x + 50 * ux;
+        Y = chain[0].y + 50 * uy;
+        lx = uy;   // cos(a - pi/2) = sin a
+        ly = -ux;  // sin(a - pi/2) = -cos a
+    }
+};
+
+// Points on section No.1 from 5.5 left to 1.5 right of the centre, 0.3 above the design height
+// 11, a patch of 8 m around them at 11.0 (dense enough for any line across it) and a sparse one
+// of 40 m that shows beside the section's mark on the plan.
+std::vector<std::array<double, 3>> Cloud()
+{
+    Section1 s;
+    std::vector<std::array<double, 3>> out;
+    for (int k = 0; k <= 28; ++k) {
+        const double w = 5.5 - 0.25 * k;  // distance to the left
+        out.push_back({s.Y + w * s.ly, s.X + w * s.lx, 11.3});
+    }
+    for (int i = -40; i <= 40; ++i)
+        for (int j = -40; j <= 40; ++j)
+            out.push_back({s.Y + 0.1 * i + 0.03, s.X + 0.1 * j + 0.03, 11.0});
+    for (int i = -10; i <= 10; ++i)
+        for (int j = -10; j <= 10; ++j)
+            if (abs(i) > 2 || abs(j) > 2)
+                out.push_back({s.Y + 2.05 * i, s.X + 2.05 * j, 11.0});
+    return out;
+}
+
+// A flat current-state surface at height 10.5 around section No.1 (LandXML gives north first).
+std::string Ground()
+{
+    Section1 s;
+    std::string out =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<LandXML xmlns=\"http://www.landxml.org/schema/LandXML-1.2\" version=\"1.2\">\n"
+        "  <Units><Metric linearUnit=\"meter\"/></Units>\n"
+        "  <Surfaces>\n"
+        "    <Surface name=\"ground\">\n"
+        "      <Definition surfType=\"TIN\">\n"
+        "        <Pnts>\n";
+    const double corners[4][2] = {{-60, -60}, {-60, 60}, {60, 60}, {60, -60}};
+    for (int k = 0; k < 4; ++k) {
+        char p[128];
+        snprintf(p, sizeof p, "          <P id=\"%d\">%.3f %.3f 10.5</P>\n", k + 1, s.X + corners[k][0],
+                 s.Y + corners[k][1]);
+        out += p;
+    }
+    out += "        </Pnts>\n"
+           "        <Faces>\n"
+           "          <F>1 3 2</F>\n"
+           "          <F>1 4 3</F>\n"
+           "        </Faces>\n"
+           "      </Definition>\n"
+           "    </Surface>\n"
+           "  </Surfaces>\n"
+           "</LandXML>\n";
+    return out;
+}
+
+// Pixel positions of green points (green well above red and blue) in a picture of width w.
+std::vector<POINT> Greenish(const std::vector<COLORREF>& pixels, int w)
+{
+    std::vector<POINT> out;
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        const int r = GetRValue(pixels[i]), g = GetGValue(pixels[i]), b = GetBValue(pixels[i]);
+        if (g > r + 60 && g > b + 60)
+            out.push_back(POINT{(LONG)(i % w), (LONG)(i / w)});
+    }
+    return out;
+}
+
+// Pixel positions of a colour in a picture of width w.
+std::vector<POINT> Where(const std::vector<COLORREF>& pixels, int w, COLORREF c, int tolerance = 8)
+{
+    std::vector<POINT> out;
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        const COLORREF p = pixels[i];
+        if (abs(GetRValue(p) - GetRValue(c)) <= tolerance && abs(GetGValue(p) - GetGValue(c)) <= tolerance &&
+            abs(GetBValue(p) - GetBValue(c)) <= tolerance)
+            out.push_back(POINT{(LONG)(i % w), (LONG)(i / w)});
+    }
+    return out;
+}
+
+class MonitorJourney : public MenuJourney {
+protected:
+    MonitorJourney() : MenuJourney(kImportRow, "monitor_left_open") {}
+    std::string File(const char* name) { return v.folder + "\\" + name; }
+    HWND Plan()
+    {
+        HWND pane = DrawingPane(main);
+        return pane ? FindChildByTitlePrefix(pane, "描画 1") : NULL;
+    }
+    HWND MonitorPane()
+    {
+        HWND pane = DrawingPane(main);
+        HWND w = pane ? FindChildByTitlePrefix(pane, kPaneTitle) : NULL;
+        return w && IsWindowVisible(w) ? w : NULL;
+    }
+    int Width(HWND w)
+    {
+        RECT rc;
+        GetClientRect(w, &rc);
+        return rc.right;
+    }
+    void WaitIdle()
+    {
+        HANDLE p = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, v.Pid());
+        if (p) {
+            WaitForInputIdle(p, 5000);
+            CloseHandle(p);
+        }
+        Sleep(300);
+    }
+    void Pick(POINT at)
+    {
+        HWND w = Plan();
+        ASSERT_TRUE(w != NULL);
+        WaitIdle();
+        PostMessageA(w, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+        Sleep(100);
+        PostMessageA(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+        PostMessageA(w, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+        Sleep(300);
+    }
+    void Import()
+    {
+        std::ofstream(File("cloud.las"), std::ios::binary) << LasFile(Cloud(), 0, 200 * 256, 0);
+        HWND dialog = ClickRowForDialog(v, Menu(), kImportRow, "ランダムデータ入力条件設定");
+        ASSERT_TRUE(dialog != NULL) << "the import dialog shows";
+        PressButton(dialog, IMP_ID_SELECT);
+        ASSERT_TRUE(ChooseFile(v, "入力点群ﾌｧｲﾙを選択して下さい", File("cloud.las")));
+        ASSERT_TRUE(WaitFor([&] { return ControlText(dialog, IMP_ID_FILE) == File("cloud.las"); }));
+        PressButton(dialog, IMP_ID_RUN);
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 30000));
+        ASSERT_TRUE(Settled());
+    }
+    // The menu usable again (the registration of a surface leaves the 3D view open beside it).
+    bool Settled() { return CommandEnded(60000); }
+    void RegisterControlData()
+    {
+        std::ofstream(File("site.xml"), std::ios::binary) << ctrl::ControlDocument("JGD2011", "9");
+        HWND chooser = ClickRowForDialog(v, Menu(), kControlRegisterRow, "計画モデルの入力");
+        ASSERT_TRUE(chooser != NULL);
+        ASSERT_TRUE(ChooseFile(v, "計画モデルの入力", File("site.xml")));
+        ASSERT_TRUE(Settled());
+    }
+    void RegisterGround()
+    {
+        std::ofstream(File("ground.xml"), std::ios::binary) << Ground();
+        HWND role = ClickRowForDialog(v, Menu(), kSurfaceRegisterRow, "処理対象モデル選択");
+        ASSERT_TRUE(role != NULL) << "the role choice shows";
+        HWND button = ChildWithText(role, " 現況 ");
+        ASSERT_TRUE(button != NULL);
+        PressButton(role, GetDlgCtrlID(button));
+        ASSERT_TRUE(ChooseFile(v, "計画モデルの入力", File("ground.xml")));
+        // A question may follow about the current surface: keep going with Yes.
+        WaitFor([&] {
+            if (HWND b = v.AnyBox())
+                if (WindowTitle(b) != "処理対象モデル選択") {
+                    ADD_FAILURE() << "unexpected box: " << WindowTitle(b) << ": " << v.BoxText(b);
+                    v.Answer(b, IDOK);
+                }
+            return MenuUsableNoBox();
+        }, 30000);
+        HWND gl = FindWindowA("TB_OPENGL", NULL);
+        if (gl && IsWindowVisible(gl)) {
+            ClickRow(Menu(), 30);
+            WaitFor([&] {
+                HWND g = FindWindowA("TB_OPENGL", NULL);
+                return !g || !IsWindowVisible(g);
+            }, 15000);
+        }
+        ASSERT_TRUE(Settled());
+    }
+    bool MenuUsableNoBox() { return v.AnyBox() == NULL && Menu() && RowPixels(Menu(), kImportRow) == unlocked; }
+    // A submenu row of the row (opened when needed).
+    HWND Submenu(int row)
+    {
+        std::vector<HWND> m = MenuWindows(main);
+        if (m.size() < 2)
+            ClickRow(Menu(), row);
+        HWND sub = NULL;
+        WaitFor([&] {
+            std::vector<HWND> m2 = MenuWindows(main);
+            return m2.size() >= 2 && (sub = m2[1]) != NULL;
+        });
+        Sleep(300);
+        return sub;
+    }
+    HWND WaitMonitor()
+    {
+        HWND menu = v.WaitDialog(kMenuCaption, 30000);
+        if (!menu || !WaitFor([&] { return MonitorPane() != NULL; }))
+            return NULL;
+        Sleep(800);
+        return menu;
+    }
+    std::string Name(HWND menu)
+    {
+        HWND edit = ControlOfClass(menu, "Edit");
+        return edit ? ControlText(menu, GetDlgCtrlID(edit)) : "";
+    }
+    void Press(HWND dialog, const char* caption)
+    {
+        HWND b = ChildWithText(dialog, caption);
+        ASSERT_TRUE(b != NULL) << caption;
+        PressButton(dialog, GetDlgCtrlID(b));
+    }
+    void CloseMonitor(HWND menu)
+    {
+        Press(menu, "閉じる");
+        EXPECT_TRUE(WaitFor([&] { return MonitorPane() == NULL && !IsWindow(menu); })) << "the monitor closes";
+        EXPECT_TRUE(Settled()) << "the menu is usable again";
+    }
+    std::string Title()
+    {
+        char t[512] = "";
+        GetWindowTextA(main, t, sizeof t);
+        return t;
+    }
+};
+
+}  // namespace
+
+TEST_F(MonitorJourney, ManagementAndArbitrarySectionsAreShownSteppedReversedAndClosed)
+{
+    RegisterControlData();
+    Import();
+    // Where the cloud lies on the plan, and the section line next to it.
+    Sleep(1000);
+    std::vector<COLORREF> plan = WindowPixels(Plan());
+    CreateDirectoryA("..\\artefacts", NULL);
+    SaveScreen("..\\artefacts\\monitor_imported.bmp");
+    const int pw = Width(Plan());
+    std::vector<POINT> green = Greenish(plan, pw), red = Where(plan, pw, kRed, 8);
+    ASSERT_FALSE(green.empty()) << "the cloud is drawn on the plan";
+    ASSERT_FALSE(red.empty()) << "the section lines are drawn on the plan";
+    POINT centre = {0, 0};
+    for (const POINT& p : green) {
+        centre.x += p.x;
+        centre.y += p.y;
+    }
+    centre.x /= (LONG)green.size();
+    centre.y /= (LONG)green.size();
+    POINT onLine = red[0];
+    for (const POINT& p : red)
+        if (hypot(p.x - centre.x, p.y - centre.y) < hypot(onLine.x - centre.x, onLine.y - centre.y))
+            onLine = p;
+    RegisterGround();
+    SaveScreen("..\\artefacts\\monitor_registered.bmp");
+
+    // 管理断面 > 測点表から選択: the centre line from the list, then No.1 from the stations.
+    HWND sub = Submenu(kManagementRow);
+    ASSERT_TRUE(sub != NULL);
+    HWND how = ClickRowForBox(v, sub, 1, "選択法");
+    ASSERT_TRUE(how != NULL) << "pick or list";
+    v.Answer(how, IDNO);
+    HWND lines = v.WaitDialog("中心線を選択して下さい");
+    ASSERT_TRUE(lines != NULL);
+    HWND radio = ControlOfClass(lines, "Button");
+    ASSERT_TRUE(radio != NULL);
+    PressButton(lines, GetDlgCtrlID(radio));
+    Press(lines, " 実 行 ");
+    HWND stations = v.WaitDialog("断面を選択して下さい");
+    ASSERT_TRUE(stations != NULL);
+    HWND first = ChildWithText(stations, "150.0000  No.1");
+    ASSERT_TRUE(first != NULL) << "the table of stations";
+    PressButton(stations, GetDlgCtrlID(first));
+    Press(stations, " 実 行 ");
+
+    HWND menu = WaitMonitor();
+    ASSERT_TRUE(menu != NULL) << "the monitor and its menu show";
+    EXPECT_EQ("No.1( 150.000 )", Name(menu));
+    EXPECT_NE(std::string::npos, WindowTitle(MonitorPane()).find(kPaneTitle));
+    std::vector<COLORREF> shown = WindowPixels(MonitorPane());
+    const int mw = Width(MonitorPane());
+    CreateDirectoryA("..\\artefacts", NULL);
+    SaveScreen("..\\artefacts\\monitor_management.bmp");
+    EXPECT_GE((int)Greenish(shown, mw).size(), 20) << "the points of the band";
+    std::vector<POINT> planned = Where(shown, mw, kRed, 8);
+    ASSERT_GE((int)planned.size(), 30) << "the planned profile";
+    // The vertical line at the section point is the column with the most red pixels; the
+    // profile reaches 5.5 m to its left and 1.5 m to its right (mirrored when reversed).
+    auto leftShare = [](const std::vector<POINT>& ps) {
+        std::vector<int> columns(4096, 0);
+        for (const POINT& p : ps)
+            if (p.x >= 0 && p.x < 4096)
+                ++columns[p.x];
+        const LONG at = (LONG)(std::max_element(columns.begin(), columns.end()) - columns.begin());
+        LONG lo = at, hi = at;
+        for (const POINT& p : ps) {
+            lo = std::min(lo, p.x);
+            hi = std::max(hi, p.x);
+        }
+        return (double)(at - lo) / std::max<LONG>(1, hi - lo);
+    };
+    EXPECT_NEAR(5.5 / 7, leftShare(planned), 0.08) << "the section point 5.5 m from the left end";
+
+    Press(menu, "次の断面");
+    EXPECT_TRUE(WaitFor([&] { return Name(menu) == "No.2( 300.000 )"; })) << "the next section";
+    CloseMonitor(menu);
+
+    // 方向反転, then 管理断面 > 断面線ピック on the section line beside the cloud.
+    ClickRow(Menu(), kReverseRow);
+    EXPECT_TRUE(WaitFor([&] { return Title().find(" [ --- 断面方向反転 --- ]") != std::string::npos; }))
+        << "the title says the direction is reversed";
+    ASSERT_TRUE(Settled());
+    sub = Submenu(kManagementRow);
+    ASSERT_TRUE(sub != NULL);
+    for (int attempt = 0; attempt < 3 && !v.WaitDialog(kMenuCaption, 1); ++attempt) {
+        ClickRow(sub, 0);
+        Sleep(800);
+        Pick(onLine);
+        if (v.WaitDialog(kMenuCaption, 5000))
+            break;
+    }
+    menu = WaitMonitor();
+    if (!menu)
+        SaveScreen("..\\artefacts\\monitor_section_pick.bmp");
+    ASSERT_TRUE(menu != NULL) << "the monitor of the picked section";
+    EXPECT_EQ("No.1( 150.000 )", Name(menu));
+    std::vector<COLORREF> reversed = WindowPixels(MonitorPane());
+    SaveScreen("..\\artefacts\\monitor_reversed.bmp");
+    std::vector<POINT> mirrored = Where(reversed, mw, kRed, 8);
+    ASSERT_GE((int)mirrored.size(), 30);
+    EXPECT_NEAR(1.5 / 7, leftShare(mirrored), 0.08) << "reversed: the section point 1.5 m from the start";
+    CloseMonitor(menu);
+    ClickRow(Menu(), kReverseRow);
+    EXPECT_TRUE(WaitFor([&] { return Title().find("断面方向反転") == std::string::npos; }));
+    ASSERT_TRUE(Settled());
+
+    // 任意断面 > 任意２点ﾋﾟｯｸ across the cloud: points and the surface's profile, no name.
+    sub = Submenu(kArbitraryRow);
+    ASSERT_TRUE(sub != NULL);
+    ClickRow(sub, 2);
+    Sleep(800);
+    Pick(POINT{centre.x - 6, centre.y});
+    Pick(POINT{centre.x + 6, centre.y});
+    menu = WaitMonitor();
+    ASSERT_TRUE(menu != NULL) << "the monitor of the two points";
+    EXPECT_EQ("   ------------------------", Name(menu));
+    std::vector<COLORREF> across = WindowPixels(MonitorPane());
+    SaveScreen("..\\artefacts\\monitor_two_points.bmp");
+    EXPECT_GE((int)Greenish(across, mw).size(), 3) << "the points of the band";
+    int profile = 0;
+    for (COLORREF c : across)
+        if (c != RGB(255, 255, 255) && abs(GetGValue(c) - 200) > 40)
+            ++profile;
+    EXPECT_GE(profile, 30) << "the surface's profile and the marker lines";
+    CloseMonitor(menu);
+
+    // 任意断面 > ﾋﾟｯｸ点の測点 at the section line, and 累加距離指定 with a typed station.
+    sub = Submenu(kArbitraryRow);
+    ClickRow(sub, 0);
+    Sleep(800);
+    Pick(onLine);
+    menu = WaitMonitor();
+    if (!menu)
+        SaveScreen("..\\artefacts\\monitor_station_pick.bmp");
+    ASSERT_TRUE(menu != NULL) << "the monitor at the picked point's station";
+    EXPECT_EQ(0u, Name(menu).find("SP 1")) << Name(menu);
+    CloseMonitor(menu);
+
+    sub = Submenu(kArbitraryRow);
+    ClickRow(sub, 1);
+    Sleep(800);
+    Pick(onLine);
+    WaitIdle();
+    for (char c : std::string("300"))
+        PostMessageA(main, WM_CHAR, (WPARAM)(unsigned char)c, 0);
+    PostMessageA(main, WM_KEYDOWN, VK_RETURN, 0);
+    PostMessageA(main, WM_CHAR, 13, 0);
+    menu = WaitMonitor();
+    if (!menu)
+        SaveScreen("..\\artefacts\\monitor_typed_station.bmp");
+    ASSERT_TRUE(menu != NULL) << "the monitor at the typed station";
+    EXPECT_EQ("SP 300.000", Name(menu));
+    CloseMonitor(menu);
+}
