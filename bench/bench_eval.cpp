@@ -4,6 +4,8 @@
 //
 //   bench_eval [points] [grid cells per side]
 //
+// Five rounds on all cores and three on one, each with the time of its stages, then the best,
+// median and worst rate of each.
 // Defaults: 10,000,000 points in random file order against a TIN of 1000 x 1000 cells
 // (2,000,000 triangles) over 1 km square; the cloud spreads 5 m beyond the TIN.
 #include <windows.h>
@@ -12,6 +14,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
+#include <algorithm>
 
 #include "construct/eval_core.h"
 #include "data/point_layer.h"
@@ -49,13 +53,12 @@ struct XorShift {
     }
 };
 
-void Run(REGISTERED_DATA_CLASS* data, int threads, long n)
+// One whole evaluation and its stages; the rate of the whole (million points per second).
+double Run(REGISTERED_DATA_CLASS* data, int threads, long n)
 {
     omp_set_num_threads(threads);
     EVAL_PARAMS params = {0, 150, -150};
     EVAL_SURFACE_POINTS list;
-    CArray<long, long>& points = list.points;
-    CArray<short, short>& layers = list.layers;
     CArray<short, short> deviations;
     EVAL_STATS stats;
     double t0 = Seconds();
@@ -80,6 +83,19 @@ void Run(REGISTERED_DATA_CLASS* data, int threads, long n)
     std::printf("    stages: extraction %.3f s, TIN index %.3f s, deviations (with the index) %.3f s, classes and "
                 "colours %.3f s\n",
                 t1 - t0, t2 - t1, t3 - t2, t4 - t3);
+    return n / s / 1e6;
+}
+
+// Several rounds on the same data (the machine may be shared): best, median and worst rate.
+void Rounds(REGISTERED_DATA_CLASS* data, int threads, long n, int rounds)
+{
+    std::vector<double> rates;
+    for (int r = 0; r < rounds; ++r) rates.push_back(Run(data, threads, n));
+    std::sort(rates.begin(), rates.end());
+    const size_t k = rates.size();
+    const double median = k % 2 ? rates[k / 2] : 0.5 * (rates[k / 2 - 1] + rates[k / 2]);
+    std::printf("%2d threads, %d rounds: best %.2f, median %.2f, worst %.2f million points/s\n", threads, rounds,
+                rates.back(), median, rates.front());
 }
 
 }  // namespace
@@ -191,9 +207,8 @@ int main(int argc, char** argv)
         return 0;
     }
     const int all = omp_get_num_procs();
-    Run(&data, all, n);
-    Run(&data, all, n);
+    Rounds(&data, all, n, 5);
     if (n <= 10000000)
-        Run(&data, 1, n);
+        Rounds(&data, 1, n, 3);
     return 0;
 }

@@ -297,22 +297,39 @@ int EVAL_ReadOutsideFrames(KEP_LIB_CLASS* library, long m, std::vector<EVAL_FRAM
 }
 
 namespace {
-// Puts a block's points in the order of strips 4 m wide, cell by cell along each strip, so that
-// the points that follow one another meet the same triangles (a block holds its points in file
-// order, which may be any order). A counting sort: linear in the points.
-void SpatialOrder(double x0, double y0, double x1, double y1, std::vector<long>* list, std::vector<DXYZ>* xyz)
+// Work buffers of one thread for the blocks it takes, kept from block to block.
+struct BLOCK_SCRATCH {
+    EVAL_COORDS q, keepXYZ;
+    std::vector<long> keep, key, count;
+    std::vector<const EVAL_POLYGON*> cut;
+};
+
+// Writes a block's kept points into list and xyz in the order of strips 4 m wide, cell by cell
+// along each strip, so that the points that follow one another meet the same triangles (a block
+// holds its points in file order, which may be any order). A counting sort: linear in the
+// points; sparse blocks keep their order.
+void SpatialOrder(double x0, double y0, double x1, double y1, BLOCK_SCRATCH* s, std::vector<long>* list,
+                  EVAL_COORDS* xyz)
 {
-    const size_t n = list->size();
-    if (n < 64)
-        return;
+    const size_t n = s->keep.size();
+    list->resize(n);
+    xyz->resize(n);
     const double cell = 4.0;
-    long nx = (long)((x1 - x0) / cell) + 1, ny = (long)((y1 - y0) / cell) + 1;
-    if ((double)nx * ny > 4.0 * n + 1024)
-        return;  // sparse: nothing to gain
-    std::vector<long> count((size_t)nx * ny + 1, 0);
-    std::vector<long> key(n);
+    // Counted in reals: a block with a far outlier must not overflow the cell numbers.
+    const double fx = floor((x1 - x0) / cell) + 1, fy = floor((y1 - y0) / cell) + 1;
+    if (n < 64 || !(fx * fy <= 4.0 * n + 1024)) {
+        std::copy(s->keep.begin(), s->keep.end(), list->begin());
+        std::copy(s->keepXYZ.begin(), s->keepXYZ.end(), xyz->begin());
+        return;
+    }
+    const long nx = (long)fx, ny = (long)fy;
+    s->count.assign((size_t)nx * ny + 1, 0);
+    s->key.resize(n);
+    long* count = s->count.data();
+    long* key = s->key.data();
+    const DXYZ* in = s->keepXYZ.data();
     for (size_t k = 0; k < n; ++k) {
-        const DXYZ& q = (*xyz)[k];
+        const DXYZ& q = in[k];
         long cx = (long)((q.x - x0) / cell), cy = (long)((q.y - y0) / cell);
         cx = cx < 0 ? 0 : (cx >= nx ? nx - 1 : cx);
         cy = cy < 0 ? 0 : (cy >= ny ? ny - 1 : cy);
@@ -321,16 +338,15 @@ void SpatialOrder(double x0, double y0, double x1, double y1, std::vector<long>*
         key[k] = cy * nx + along;
         ++count[key[k] + 1];
     }
-    for (size_t c = 1; c < count.size(); ++c) count[c] += count[c - 1];
-    std::vector<long> sorted(n);
-    std::vector<DXYZ> sortedXYZ(n);
+    for (size_t c = 1; c < s->count.size(); ++c) count[c] += count[c - 1];
+    long* out = list->data();
+    DXYZ* outXYZ = xyz->data();
+    const long* idx = s->keep.data();
     for (size_t k = 0; k < n; ++k) {
-        long at = count[key[k]]++;
-        sorted[at] = (*list)[k];
-        sortedXYZ[at] = (*xyz)[k];
+        const long at = count[key[k]]++;
+        out[at] = idx[k];
+        outXYZ[at] = in[k];
     }
-    list->swap(sorted);
-    xyz->swap(sortedXYZ);
 }
 }  // namespace
 
@@ -388,84 +404,88 @@ long EVAL_ExtractSurfacePoints(REGISTERED_DATA_CLASS* data, int s, EVAL_SURFACE_
             long nc = c1 - c0 + 1, nr = r1 - r0 + 1, blocks = d.Zd * nc * nr;
             const DXYZ* p = layer.P_array.GetData();
             std::vector<std::vector<long>> found(blocks);
-            std::vector<std::vector<DXYZ>> foundXYZ(blocks);
-            // Each block's points are gathered once into a buffer of their own (the layer's
-            // array may be in any order); the tests, the order and the copy work on it.
-            // Boundary blocks cost a test per point; whole blocks are taken as they are.
-#pragma omp parallel for schedule(dynamic, 1)
-            for (long b = 0; b < blocks; ++b) {
-                long z = b / (nc * nr), rest = b % (nc * nr);
-                long col = c0 + rest / nr, row = r0 + rest % nr;
-                const BLOCK_INDEX_LIST& list = d.blocks[z].GetData()[col].GetData()[row];
-                INT_PTR n = list.GetSize();
-                if (n == 0)
-                    continue;
-                const long* idx = list.GetData();
-                std::vector<DXYZ> q(n);
-                double bx0 = DBL_MAX, by0 = DBL_MAX, bx1 = -DBL_MAX, by1 = -DBL_MAX;
-                for (INT_PTR k = 0; k < n; ++k) {
-                    q[k] = p[idx[k]];
-                    bx0 = std::min(bx0, q[k].x), bx1 = std::max(bx1, q[k].x);
-                    by0 = std::min(by0, q[k].y), by1 = std::max(by1, q[k].y);
-                }
-                int rel = outer.BoxRelation(bx0, by0, bx1, by1);
-                if (rel == 0)
-                    continue;
-                const bool testOuter = rel == 2;
-                std::vector<const EVAL_POLYGON*> cut;
-                bool inHoleWhole = false;
-                for (const EVAL_POLYGON& h : inner) {
-                    int hr = h.BoxRelation(bx0, by0, bx1, by1);
-                    if (hr == 1) {
-                        inHoleWhole = true;
-                        break;
-                    }
-                    if (hr == 2)
-                        cut.push_back(&h);
-                }
-                if (inHoleWhole)
-                    continue;  // the block lies in a hole
-                std::vector<long> keep;
-                std::vector<DXYZ> keepXYZ;
-                keep.reserve(n);
-                keepXYZ.reserve(n);
-                for (INT_PTR k = 0; k < n; ++k) {
-                    if (testOuter && outer.Where(q[k].x, q[k].y) == 1)
+            std::vector<EVAL_COORDS> foundXYZ(blocks);
+            // Each block's points are gathered once into a buffer (the layer's array may be in
+            // any order); the tests, the order and the copy work on it. Boundary blocks cost a
+            // test per point; whole blocks are taken as they are.
+#pragma omp parallel
+            {
+                BLOCK_SCRATCH s;
+#pragma omp for schedule(dynamic, 1)
+                for (long b = 0; b < blocks; ++b) {
+                    long z = b / (nc * nr), rest = b % (nc * nr);
+                    long col = c0 + rest / nr, row = r0 + rest % nr;
+                    const BLOCK_INDEX_LIST& list = d.blocks[z].GetData()[col].GetData()[row];
+                    INT_PTR n = list.GetSize();
+                    if (n == 0)
                         continue;
-                    bool inHole = false;
-                    for (const EVAL_POLYGON* h : cut)
-                        if (h->Where(q[k].x, q[k].y) == 0) {
-                            inHole = true;
+                    const long* idx = list.GetData();
+                    s.q.resize(n);
+                    DXYZ* q = s.q.data();
+                    double bx0 = DBL_MAX, by0 = DBL_MAX, bx1 = -DBL_MAX, by1 = -DBL_MAX;
+                    for (INT_PTR k = 0; k < n; ++k) {
+                        q[k] = p[idx[k]];
+                        bx0 = std::min(bx0, q[k].x), bx1 = std::max(bx1, q[k].x);
+                        by0 = std::min(by0, q[k].y), by1 = std::max(by1, q[k].y);
+                    }
+                    int rel = outer.BoxRelation(bx0, by0, bx1, by1);
+                    if (rel == 0)
+                        continue;
+                    const bool testOuter = rel == 2;
+                    s.cut.clear();
+                    bool inHoleWhole = false;
+                    for (const EVAL_POLYGON& h : inner) {
+                        int hr = h.BoxRelation(bx0, by0, bx1, by1);
+                        if (hr == 1) {
+                            inHoleWhole = true;
                             break;
                         }
-                    if (!inHole) {
-                        keep.push_back(idx[k]);
-                        keepXYZ.push_back(q[k]);
+                        if (hr == 2)
+                            s.cut.push_back(&h);
                     }
+                    if (inHoleWhole)
+                        continue;  // the block lies in a hole
+                    s.keep.clear();
+                    s.keepXYZ.clear();
+                    for (INT_PTR k = 0; k < n; ++k) {
+                        if (testOuter && outer.Where(q[k].x, q[k].y) == 1)
+                            continue;
+                        bool inHole = false;
+                        for (const EVAL_POLYGON* h : s.cut)
+                            if (h->Where(q[k].x, q[k].y) == 0) {
+                                inHole = true;
+                                break;
+                            }
+                        if (!inHole) {
+                            s.keep.push_back(idx[k]);
+                            s.keepXYZ.push_back(q[k]);
+                        }
+                    }
+                    SpatialOrder(bx0, by0, bx1, by1, &s, &found[b], &foundXYZ[b]);
                 }
-                SpatialOrder(bx0, by0, bx1, by1, &keep, &keepXYZ);
-                found[b].swap(keep);
-                foundXYZ[b].swap(keepXYZ);
             }
-            size_t total = 0;
-            for (const auto& v : found) total += v.size();
+            // The blocks' lists are joined in block order, each copied by one thread.
+            std::vector<size_t> at(blocks + 1, 0);
+            for (long b = 0; b < blocks; ++b) at[b + 1] = at[b] + found[b].size();
+            const size_t total = at[blocks];
             INT_PTR start = out->points.GetSize();
-            out->points.SetSize(start + total);
-            out->layers.SetSize(start + total);
+            out->points.SetSizeUninitialized(start + total);
+            out->layers.SetSizeUninitialized(start + total);
             out->coords.resize(start + total);
             long* dst = out->points.GetData() + start;
+            short* ld = out->layers.GetData() + start;
             DXYZ* cdst = out->coords.data() + start;
+#pragma omp parallel for schedule(dynamic, 1)
             for (long b = 0; b < blocks; ++b) {
                 const size_t m = found[b].size();
-                if (m) {
-                    memcpy(dst, found[b].data(), m * sizeof(long));
-                    memcpy(cdst, foundXYZ[b].data(), m * sizeof(DXYZ));
-                }
-                dst += m;
-                cdst += m;
+                if (m == 0)
+                    continue;
+                memcpy(dst + at[b], found[b].data(), m * sizeof(long));
+                memcpy(cdst + at[b], foundXYZ[b].data(), m * sizeof(DXYZ));
+                std::fill(ld + at[b], ld + at[b] + m, (short)L);
+                std::vector<long>().swap(found[b]);
+                EVAL_COORDS().swap(foundXYZ[b]);
             }
-            short* ld = out->layers.GetData() + start;
-            for (size_t k = 0; k < total; ++k) ld[k] = (short)L;
         }
     }
     return (long)out->points.GetSize();
@@ -473,12 +493,25 @@ long EVAL_ExtractSurfacePoints(REGISTERED_DATA_CLASS* data, int s, EVAL_SURFACE_
 
 // ---- the TIN index -----------------------------------------------------------------------
 
+namespace {
+// fmin as the library's rating takes it (a NaN gives way to the other value), inline.
+inline double Fmin(double a, double b)
+{
+    if (std::isnan(a)) return b;
+    if (std::isnan(b)) return a;
+    return a < b ? a : b;
+}
+}  // namespace
+
 bool EVAL_TIN_INDEX::Build(const KEP_LIB_CLASS* library, double halfSize)
 {
     data_ = library ? library->KEP_GetManager() : nullptr;
     cellStart_.clear();
     cellTriangles_.clear();
-    box_.clear();
+    tri_.reset();
+    box_.reset();
+    id_.reset();
+    count_ = 0;
     e_ = halfSize;
     if (!data_ || data_->triangleCount <= 0 || !data_->triangles || !data_->points)
         return false;
@@ -486,68 +519,108 @@ bool EVAL_TIN_INDEX::Build(const KEP_LIB_CLASS* library, double halfSize)
     const long nt = data_->triangleCount, np = data_->pointCount;
     const KEP_TIN_POINT* tri = data_->triangles;
     const DXYZ* pts = data_->points;
-    box_.assign((size_t)nt * 4, 0.f);
-    plane_.assign((size_t)nt * 3, NAN);
+    // Plan boxes in the library's order; a triangle with a corner out of range or without a
+    // plane can never answer and takes no part.
+    std::unique_ptr<BOX[]> lbox(new BOX[nt]);
     double x0 = DBL_MAX, y0 = DBL_MAX, x1 = -DBL_MAX, y1 = -DBL_MAX;
     double areaSum = 0;
-#pragma omp parallel for schedule(static) reduction(min : x0, y0) reduction(max : x1, y1) reduction(+ : areaSum)
+    long used = 0;
+#pragma omp parallel for schedule(static) reduction(min : x0, y0) reduction(max : x1, y1) reduction(+ : areaSum, used)
     for (long t = 0; t < nt; ++t) {
         const KEP_TIN_POINT& tp = tri[t];
-        float* b = &box_[(size_t)t * 4];
+        BOX& b = lbox[t];
+        b.x0 = b.y0 = 1e30f, b.x1 = b.y1 = -1e30f;
         if ((unsigned long)tp.p[0] >= (unsigned long)np || (unsigned long)tp.p[1] >= (unsigned long)np ||
-            (unsigned long)tp.p[2] >= (unsigned long)np) {
-            b[0] = b[1] = 1e30f, b[2] = b[3] = -1e30f;  // never a candidate
+            (unsigned long)tp.p[2] >= (unsigned long)np)
             continue;
-        }
         const DXYZ &a = pts[tp.p[0]], &c = pts[tp.p[1]], &d = pts[tp.p[2]];
-        {
-            // The unit normal exactly as the rating computes it, so that its distance test can
-            // be made here first.
-            const double ux = c.x - a.x, uy = c.y - a.y, uz = c.z - a.z;
-            const double vx = d.x - a.x, vy = d.y - a.y, vz = d.z - a.z;
-            const double nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
-            const double len = std::sqrt(nx * nx + ny * ny + nz * nz);
-            if (len > 0.0 && !std::isinf(len)) {
-                double* m = &plane_[(size_t)t * 3];
-                m[0] = -nx / len, m[1] = -ny / len, m[2] = -nz / len;
-            }
-        }
+        // The plane exactly as the rating computes it.
+        const double ux = c.x - a.x, uy = c.y - a.y, uz = c.z - a.z;
+        const double vx = d.x - a.x, vy = d.y - a.y, vz = d.z - a.z;
+        const double nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
+        const double len = std::sqrt(nx * nx + ny * ny + nz * nz);
+        if (!(len > 0.0) || std::isinf(len))
+            continue;
         double mnx = std::min(a.x, std::min(c.x, d.x)), mxx = std::max(a.x, std::max(c.x, d.x));
         double mny = std::min(a.y, std::min(c.y, d.y)), mxy = std::max(a.y, std::max(c.y, d.y));
         // Rounded outwards so that the float box never misses the double one.
-        b[0] = nextafterf((float)mnx, -INFINITY), b[1] = nextafterf((float)mny, -INFINITY);
-        b[2] = nextafterf((float)mxx, INFINITY), b[3] = nextafterf((float)mxy, INFINITY);
+        b.x0 = nextafterf((float)mnx, -INFINITY), b.y0 = nextafterf((float)mny, -INFINITY);
+        b.x1 = nextafterf((float)mxx, INFINITY), b.y1 = nextafterf((float)mxy, INFINITY);
         x0 = std::min(x0, mnx), y0 = std::min(y0, mny), x1 = std::max(x1, mxx), y1 = std::max(y1, mxy);
         areaSum += (mxx - mnx) * (mxy - mny);
+        ++used;
     }
-    if (!(x1 >= x0))
+    if (!(x1 >= x0) || used == 0)
         return false;
-    // Cells of about twice the search half size (a query meets 2 x 2 of them), larger when
-    // the triangles are large, and never more than about two per triangle.
-    double cell = std::max(2.0 * halfSize, sqrt(areaSum / nt));
+    // Cells of three quarters of a typical triangle's box: a point's own cell then offers few
+    // triangles besides those under it, and the square of the held distance rarely reaches
+    // beyond it; never more than about two cells per triangle.
+    double cell = std::max(0.01, 0.75 * sqrt(areaSum / used));
     double w = x1 - x0, h = y1 - y0;
-    while ((w / cell + 1) * (h / cell + 1) > 2.0 * nt + 16)
+    while ((w / cell + 1) * (h / cell + 1) > 2.0 * used + 16)
         cell *= 1.5;
     cell_ = cell;
     gx_ = x0, gy_ = y0;
     nx_ = (long)(w / cell) + 1, ny_ = (long)(h / cell) + 1;
     const long cells = nx_ * ny_;
-    auto cellRange = [&](long t, long* c0, long* c1, long* r0, long* r1) {
-        const float* b = &box_[(size_t)t * 4];
-        if (b[0] > b[2]) return false;
-        *c0 = std::max(0L, std::min(nx_ - 1, (long)((b[0] - gx_) / cell_)));
-        *c1 = std::max(0L, std::min(nx_ - 1, (long)((b[2] - gx_) / cell_)));
-        *r0 = std::max(0L, std::min(ny_ - 1, (long)((b[1] - gy_) / cell_)));
-        *r1 = std::max(0L, std::min(ny_ - 1, (long)((b[3] - gy_) / cell_)));
+    auto cellRange = [&](const BOX& b, long* c0, long* c1, long* r0, long* r1) {
+        if (b.x0 > b.x1) return false;
+        *c0 = std::max(0L, std::min(nx_ - 1, (long)((b.x0 - gx_) / cell_)));
+        *c1 = std::max(0L, std::min(nx_ - 1, (long)((b.x1 - gx_) / cell_)));
+        *r0 = std::max(0L, std::min(ny_ - 1, (long)((b.y0 - gy_) / cell_)));
+        *r1 = std::max(0L, std::min(ny_ - 1, (long)((b.y1 - gy_) / cell_)));
         return true;
     };
-    // Counts per cell (atomic), offsets, then the fill in triangle order within each thread's
-    // share; each cell's list is sorted afterwards so that the order does not depend on threads.
-    std::vector<long> counts(cells + 1, 0);
+    // Own order: by first cell, row by row, the library's order within a cell (a stable
+    // counting sort).
+    std::unique_ptr<long[]> key(new long[nt]);
 #pragma omp parallel for schedule(static)
     for (long t = 0; t < nt; ++t) {
         long c0, c1, r0, r1;
-        if (!cellRange(t, &c0, &c1, &r0, &r1)) continue;
+        BOX& b = lbox[t];
+        if (!cellRange(b, &c0, &c1, &r0, &r1)) {
+            key[t] = -1;
+            continue;
+        }
+        b.c0 = (int)c0, b.r0 = (int)r0;
+        key[t] = r0 * nx_ + c0;
+    }
+    std::vector<long> first(cells + 1, 0);
+    for (long t = 0; t < nt; ++t)
+        if (key[t] >= 0) ++first[key[t] + 1];
+    for (long c = 0; c < cells; ++c) first[c + 1] += first[c];
+    count_ = first[cells];
+    id_.reset(new int[count_ > 0 ? count_ : 1]);
+    for (long t = 0; t < nt; ++t)
+        if (key[t] >= 0)
+            id_[first[key[t]]++] = (int)t;
+    key.reset();
+    tri_.reset(new TRIANGLE[count_ > 0 ? count_ : 1]);
+    box_.reset(new BOX[count_ > 0 ? count_ : 1]);
+#pragma omp parallel for schedule(static)
+    for (long o = 0; o < count_; ++o) {
+        const long t = id_[o];
+        const KEP_TIN_POINT& tp = tri[t];
+        TRIANGLE& T = tri_[o];
+        for (int k = 0; k < 3; ++k) {
+            const DXYZ& q = pts[tp.p[k]];
+            T.x[k] = q.x, T.y[k] = q.y, T.z[k] = q.z;
+        }
+        const double ux = T.x[1] - T.x[0], uy = T.y[1] - T.y[0], uz = T.z[1] - T.z[0];
+        const double vx = T.x[2] - T.x[0], vy = T.y[2] - T.y[0], vz = T.z[2] - T.z[0];
+        const double nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
+        const double len = std::sqrt(nx * nx + ny * ny + nz * nz);
+        T.m[0] = -nx / len, T.m[1] = -ny / len, T.m[2] = -nz / len;
+        box_[o] = lbox[t];
+    }
+    lbox.reset();
+    // The cell lists: counted, then filled; each list is sorted so that it does not depend on
+    // the threads (and is read in memory order).
+    std::vector<long> counts(cells + 1, 0);
+#pragma omp parallel for schedule(static)
+    for (long o = 0; o < count_; ++o) {
+        long c0 = 0, c1 = -1, r0 = 0, r1 = -1;
+        cellRange(box_[o], &c0, &c1, &r0, &r1);
         for (long r = r0; r <= r1; ++r)
             for (long c = c0; c <= c1; ++c) {
 #pragma omp atomic
@@ -557,21 +630,18 @@ bool EVAL_TIN_INDEX::Build(const KEP_LIB_CLASS* library, double halfSize)
     for (long c = 0; c < cells; ++c) counts[c + 1] += counts[c];
     cellStart_ = counts;
     cellTriangles_.resize(counts[cells]);
-    firstCell_.assign((size_t)nt * 2, 0);
     std::vector<long> fill(counts.begin(), counts.end() - 1);
 #pragma omp parallel for schedule(static)
-    for (long t = 0; t < nt; ++t) {
-        long c0, c1, r0, r1;
-        if (!cellRange(t, &c0, &c1, &r0, &r1)) continue;
+    for (long o = 0; o < count_; ++o) {
+        long c0 = 0, c1 = -1, r0 = 0, r1 = -1;
+        cellRange(box_[o], &c0, &c1, &r0, &r1);
         for (long r = r0; r <= r1; ++r)
             for (long c = c0; c <= c1; ++c) {
                 long slot;
 #pragma omp atomic capture
                 slot = fill[r * nx_ + c]++;
-                cellTriangles_[slot] = (int)t;
+                cellTriangles_[slot] = (int)o;
             }
-        firstCell_[(size_t)t * 2] = (int)c0;
-        firstCell_[(size_t)t * 2 + 1] = (int)r0;
     }
 #pragma omp parallel for schedule(dynamic, 1024)
     for (long c = 0; c < cells; ++c)
@@ -579,63 +649,111 @@ bool EVAL_TIN_INDEX::Build(const KEP_LIB_CLASS* library, double halfSize)
     return true;
 }
 
-void EVAL_TIN_INDEX::Query(double x, double y, double z, KEP_NORMAL_RESULT* result) const
+int EVAL_TIN_INDEX::Search(double px, double py, double pz, unsigned char* kindOut, double* ndOut) const
 {
-    std::memset(result, 0, sizeof *result);
-    result->kind = KEP_NORMAL_NONE;
-    if (!data_ || cellStart_.empty() || std::isnan(x) || std::isnan(y) || std::isnan(z))
-        return;
     const double e = e_;
-    const double px = x - ox_, py = y - oy_, pz = z - oz_;
-    KEP_NORMAL_STATE state;
-    state.kind = KEP_NORMAL_NONE;
-    state.normalDistance = 2.0 * e;
-    state.inclination = 0.0;
-    state.horizontalDistance = 0.0;
-    state.limit = e;
-    state.footX = state.footY = state.footZ = 0.0;
+    // The rating's state: kind, normal distance, and for a foot beside the triangle its
+    // distance in the plane.
+    unsigned char kind = KEP_NORMAL_NONE;
+    double nd = 2.0 * e, hd = 0.0;
+    int best = -1;
     double reach = e * 1.4142136 + 1e-9;
-    const KEP_TIN_POINT* tri = data_->triangles;
-    const DXYZ* pts = data_->points;
-    const float* box = box_.data();
-    const double* plane = plane_.data();
-    const int* first = firstCell_.data();
-    auto holdsFoot = [&] {
-        return state.kind == KEP_NORMAL_INSIDE || state.kind == KEP_NORMAL_CORNER || state.kind == KEP_NORMAL_EDGE;
+    const TRIANGLE* tris = tri_.get();
+    const BOX* boxes = box_.get();
+    auto holdsFoot = [&] { return kind == KEP_NORMAL_INSIDE || kind == KEP_NORMAL_CORNER || kind == KEP_NORMAL_EDGE; };
+    auto take = [&](int t) {
+        best = t;
+        if (kind == KEP_NORMAL_OUTSIDE)
+            reach = sqrt(e * e + hd * hd) + 1e-9;
+        else
+            reach = fabs(nd) + 1e-9;
     };
-    // Rates one triangle as KEP_GetTinNormalDistance does, after the rating's own first tests
-    // (no plane, too far from it, no nearer than the foot held) made here on the stored normal.
-    auto rate = [&](int t) {
-        const float* b = box + (size_t)t * 4;
-        if (b[0] - px > reach || px - b[2] > reach || b[1] - py > reach || py - b[3] > reach)
+    // Rates one triangle as KEP_RateTriangleForPoint does, in the same arithmetic, leaving out
+    // what the evaluation does not use (the inclination and the foot). A foot within 1e-9 of
+    // an edge line, and a search of half size 0, go to the library's rating itself.
+    auto rate = [&](int t, const BOX& b) {
+        if (b.x0 - px > reach || px - b.x1 > reach || b.y0 - py > reach || py - b.y1 > reach)
             return;
-        const double* m = plane + (size_t)t * 3;
-        if (std::isnan(m[0]))
+        const TRIANGLE& T = tris[t];
+        const double* X = T.x;
+        const double* Y = T.y;
+        const double* Z = T.z;
+        const double mx = T.m[0], my = T.m[1], mz = T.m[2];
+        const double d = mx * (px - X[0]) + my * (py - Y[0]) + mz * (pz - Z[0]);
+        if (!(std::fabs(d) <= e))
             return;
-        const KEP_TIN_POINT& tp = tri[t];
-        const DXYZ& a = pts[tp.p[0]];
-        const double dd = m[0] * (px - a.x) + m[1] * (py - a.y) + m[2] * (pz - a.z);
-        if (!(std::fabs(dd) <= e))
+        const bool holds = holdsFoot();
+        if (holds && std::fabs(nd) <= std::fabs(d))
             return;
-        if (holdsFoot() && std::fabs(state.normalDistance) <= std::fabs(dd))
+        auto library = [&] {
+            KEP_NORMAL_STATE s;
+            s.kind = kind;
+            s.normalDistance = nd;
+            s.inclination = 0.0;
+            s.horizontalDistance = hd;
+            s.limit = e;
+            s.footX = s.footY = s.footZ = 0.0;
+            if (KEP_RateTriangleForPoint(px, py, pz, X, Y, Z, &s) && s.kind != KEP_NORMAL_NONE) {
+                kind = s.kind;
+                nd = s.normalDistance;
+                hd = s.horizontalDistance;
+                take(t);
+            }
+        };
+        if (e == 0.0) {
+            library();
             return;
-        const DXYZ& bb = pts[tp.p[1]];
-        const DXYZ& cc = pts[tp.p[2]];
-        const double X[3] = {a.x, bb.x, cc.x}, Y[3] = {a.y, bb.y, cc.y}, Z[3] = {a.z, bb.z, cc.z};
-        if (KEP_RateTriangleForPoint(px, py, pz, X, Y, Z, &state) && state.kind != KEP_NORMAL_NONE) {
-            result->kind = state.kind;
-            result->normalDistance = state.normalDistance;
-            result->inclination = state.inclination;
-            result->triangle = t;
-            if (state.kind == KEP_NORMAL_OUTSIDE)
-                reach = sqrt(e * e + state.horizontalDistance * state.horizontalDistance) + 1e-9;
-            else
-                reach = fabs(state.normalDistance) + 1e-9;
         }
+        const double fx = px - d * mx, fy = py - d * my, fz = pz - d * mz;
+        const double Ex[3] = {X[1] - X[0], X[2] - X[1], X[0] - X[2]};
+        const double Ey[3] = {Y[1] - Y[0], Y[2] - Y[1], Y[0] - Y[2]};
+        const double Ez[3] = {Z[1] - Z[0], Z[2] - Z[1], Z[0] - Z[2]};
+        double side[3], elen[3];
+        double lowest = INFINITY;
+        for (int k = 0; k < 3; ++k) {
+            const double qx = fx - X[k], qy = fy - Y[k], qz = fz - Z[k];
+            const double cx = Ey[k] * qz - Ez[k] * qy, cy = Ez[k] * qx - Ex[k] * qz, cz = Ex[k] * qy - Ey[k] * qx;
+            elen[k] = std::sqrt(Ex[k] * Ex[k] + Ey[k] * Ey[k] + Ez[k] * Ez[k]);
+            side[k] = elen[k] > 0.0 ? -(mx * cx + my * cy + mz * cz) / elen[k] : 0.0;
+            lowest = Fmin(lowest, side[k]);
+        }
+        if (lowest > 1e-9) {
+            kind = KEP_NORMAL_INSIDE;
+            nd = d;
+            take(t);
+            return;
+        }
+        if (!(lowest < -1e-9)) {
+            library();
+            return;
+        }
+        if (holds)
+            return;
+        double hh = INFINITY;
+        for (int k = 0; k < 3; ++k) {
+            const double qx = fx - X[k], qy = fy - Y[k], qz = fz - Z[k];
+            hh = Fmin(hh, std::sqrt(qx * qx + qy * qy + qz * qz));
+            if (elen[k] > 0.0) {
+                const double u = (qx * Ex[k] + qy * Ey[k] + qz * Ez[k]) / elen[k];
+                if (u >= 0.0 && u <= elen[k]) hh = Fmin(hh, std::fabs(side[k]));
+            }
+        }
+        if (!(hh <= e))
+            return;
+        if (kind == KEP_NORMAL_OUTSIDE) {
+            const bool nearer = hh < hd;
+            const bool tieButCloser = hh == hd && std::fabs(d) < std::fabs(nd);
+            if (!nearer && !tieButCloser)
+                return;
+        }
+        kind = KEP_NORMAL_OUTSIDE;
+        nd = d;
+        hd = hh;
+        take(t);
     };
     // Visits every triangle whose box meets the square of half size h around the point once
     // (in the first cell of the square that holds it); only: those whose box holds the point
-    // (1), or the others (2), or all (0).
+    // (1), or the others (2).
     auto visit = [&](double h, int only) {
         const double fx0 = (px - h - gx_) / cell_, fx1 = (px + h - gx_) / cell_;
         const double fy0 = (py - h - gy_) / cell_, fy1 = (py + h - gy_) / cell_;
@@ -645,23 +763,23 @@ void EVAL_TIN_INDEX::Query(double x, double y, double z, KEP_NORMAL_RESULT* resu
         const long r0 = fy0 < 0 ? 0 : (long)fy0, r1 = std::min(ny_ - 1, (long)fy1);
         const float qx0 = (float)(px - h), qx1 = (float)(px + h), qy0 = (float)(py - h), qy1 = (float)(py + h);
         const float fpx = (float)px, fpy = (float)py;
+        const bool single = c0 == c1 && r0 == r1;
         for (long r = r0; r <= r1; ++r)
             for (long c = c0; c <= c1; ++c) {
                 const long cell = r * nx_ + c;
-                for (long q = cellStart_[cell]; q < cellStart_[cell + 1]; ++q) {
-                    const int t = cellTriangles_[q];
-                    const float* b = box + (size_t)t * 4;
-                    if (b[0] > qx1 || b[2] < qx0 || b[1] > qy1 || b[3] < qy0)
+                const int* q = cellTriangles_.data() + cellStart_[cell];
+                const int* qe = cellTriangles_.data() + cellStart_[cell + 1];
+                for (; q < qe; ++q) {
+                    const int t = *q;
+                    const BOX& b = boxes[t];
+                    if (b.x0 > qx1 || b.x1 < qx0 || b.y0 > qy1 || b.y1 < qy0)
                         continue;
-                    const int* fc = first + (size_t)t * 2;
-                    if (std::max(c0, (long)fc[0]) != c || std::max(r0, (long)fc[1]) != r)
+                    if (!single && (std::max(c0, (long)b.c0) != c || std::max(r0, (long)b.r0) != r))
                         continue;
-                    if (only) {
-                        const bool holds = b[0] <= fpx && b[2] >= fpx && b[1] <= fpy && b[3] >= fpy;
-                        if (holds != (only == 1))
-                            continue;
-                    }
-                    rate(t);
+                    const bool holdsPoint = b.x0 <= fpx && b.x1 >= fpx && b.y0 <= fpy && b.y1 >= fpy;
+                    if (holdsPoint != (only == 1))
+                        continue;
+                    rate(t, b);
                 }
             }
     };
@@ -670,27 +788,52 @@ void EVAL_TIN_INDEX::Query(double x, double y, double z, KEP_NORMAL_RESULT* resu
     // of the point can do better, so the rest of the search shrinks to that square. Otherwise
     // every triangle of the search square is rated.
     visit(0.0, 1);
-    if (holdsFoot() && reach <= e) {
+    if (holdsFoot() && reach <= e)
         visit(reach, 2);
-        return;
-    }
-    visit(e, 2);
+    else
+        visit(e, 2);
+    *kindOut = kind;
+    *ndOut = nd;
+    return best;
 }
 
-double EVAL_TIN_INDEX::UpwardSign(int triangle) const
+void EVAL_TIN_INDEX::Query(double x, double y, double z, KEP_NORMAL_RESULT* result) const
 {
-    if (triangle < 0 || (size_t)triangle * 3 + 2 >= plane_.size())
-        return 1.0;
+    std::memset(result, 0, sizeof *result);
+    result->kind = KEP_NORMAL_NONE;
+    if (!data_ || cellStart_.empty() || std::isnan(x) || std::isnan(y) || std::isnan(z))
+        return;
+    unsigned char kind;
+    double nd;
+    const int t = Search(x - ox_, y - oy_, z - oz_, &kind, &nd);
+    if (t < 0)
+        return;
+    const double* m = tri_[t].m;
+    result->kind = kind;
+    result->normalDistance = nd;
+    result->inclination = std::atan2(std::sqrt(m[0] * m[0] + m[1] * m[1]), std::fabs(m[2]));
+    result->triangle = id_[t];
+}
+
+bool EVAL_TIN_INDEX::UpwardDistance(double x, double y, double z, double* distance) const
+{
+    if (!data_ || cellStart_.empty() || std::isnan(x) || std::isnan(y) || std::isnan(z))
+        return false;
+    unsigned char kind;
+    double nd;
+    const int t = Search(x - ox_, y - oy_, z - oz_, &kind, &nd);
+    if (t < 0)
+        return false;
     // The library measures along the reversed normal of the stored corners: for a triangle
     // whose normal points up that is negative above it.
-    const double mz = plane_[(size_t)triangle * 3 + 2];
-    return mz < 0 ? -1.0 : 1.0;
+    *distance = nd * (tri_[t].m[2] < 0 ? -1.0 : 1.0);
+    return true;
 }
 
 // ---- deviations, classes, report --------------------------------------------------------
 
 void EVAL_RemoveRepeatedPoints(REGISTERED_DATA_CLASS* data, CArray<long, long>* points, CArray<short, short>* layers,
-                               std::vector<DXYZ>* xyz)
+                               EVAL_COORDS* xyz)
 {
     INT_PTR n = points->GetSize();
     std::vector<std::vector<unsigned char>> seen(data->pointLayers.GetSize());
@@ -725,7 +868,7 @@ void EVAL_ComputeDeviations(REGISTERED_DATA_CLASS* data, const CArray<long, long
                             const DXYZ* xyz)
 {
     const INT_PTR n = points.GetSize();
-    deviations->SetSize(n);
+    deviations->SetSizeUninitialized(n);
     std::vector<EVAL_TIN_INDEX> index;
     for (INT_PTR s = 0; s < data->surfaceObjects.GetSize() && s < data->tinEntries.GetSize(); ++s) {
         if (!data->tinEntries[s].style.surfaceFlag || !data->surfaceObjects[s].object)
@@ -740,17 +883,17 @@ void EVAL_ComputeDeviations(REGISTERED_DATA_CLASS* data, const CArray<long, long
     const INT_PTR layerCount = data->pointLayers.GetSize();
     std::vector<const DXYZ*> coords(layerCount);
     for (INT_PTR l = 0; l < layerCount; ++l) coords[l] = data->pointLayers[l].P_array.GetData();
-    // Static division: each thread walks a contiguous run of the list, which is in the order of
-    // the layers' blocks, so that neighbouring points meet the same triangles in the cache.
-#pragma omp parallel for schedule(static)
+    // Each thread takes runs of the list, which is in the order of the layers' blocks and of
+    // strips within a block, so that neighbouring points meet the same triangles in the cache;
+    // runs rather than one share each, so that a thread held up by other work is made up for.
+#pragma omp parallel for schedule(dynamic, 4096)
     for (INT_PTR k = 0; k < n; ++k) {
         D[k] = EVAL_NO_DEVIATION;
         const DXYZ& p = xyz ? xyz[k] : coords[L[k]][P[k]];
         for (const EVAL_TIN_INDEX& ix : index) {
-            KEP_NORMAL_RESULT r;
-            ix.Query(p.x, p.y, p.z, &r);
-            if (r.kind != KEP_NORMAL_NONE) {
-                D[k] = EVAL_DeviationMm(r.normalDistance * ix.UpwardSign(r.triangle));
+            double distance;
+            if (ix.UpwardDistance(p.x, p.y, p.z, &distance)) {
+                D[k] = EVAL_DeviationMm(distance);
                 break;
             }
         }

@@ -3,6 +3,9 @@
 // nine classes against the standard value, the colours, the counts and the report text.
 #pragma once
 #include "afx.h"
+#include <memory>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "survey3d/geo_types.h"
@@ -90,11 +93,29 @@ struct EVAL_FRAME {
     long owner = -1;   // exclusion frames: the outside frame that holds it
 };
 
+// An allocator whose resize leaves new elements of plain types unwritten: lists of millions
+// of coordinates are filled in parallel right after, so no thread clears them first.
+template <class T>
+struct EVAL_UNINIT_ALLOCATOR : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        typedef EVAL_UNINIT_ALLOCATOR<U> other;
+    };
+    EVAL_UNINIT_ALLOCATOR() = default;
+    template <class U>
+    EVAL_UNINIT_ALLOCATOR(const EVAL_UNINIT_ALLOCATOR<U>&) noexcept {}
+    template <class U>
+    void construct(U* p) noexcept(std::is_nothrow_default_constructible<U>::value) { ::new ((void*)p) U; }
+    template <class U, class... A>
+    void construct(U* p, A&&... a) { ::new ((void*)p) U(std::forward<A>(a)...); }
+};
+typedef std::vector<DXYZ, EVAL_UNINIT_ALLOCATOR<DXYZ>> EVAL_COORDS;
+
 // The points of one surface and what its frames gave.
 struct EVAL_SURFACE_POINTS {
     CArray<long, long> points;
     CArray<short, short> layers;
-    std::vector<DXYZ> coords;  // the points' coordinates, in the same order
+    EVAL_COORDS coords;  // the points' coordinates, in the same order
     double area = 0;
     // Messages of the frame checks, shown afterwards on the GUI thread (text, caption).
     CStringArray texts, captions;
@@ -114,27 +135,47 @@ long EVAL_ExtractSurfacePoints(REGISTERED_DATA_CLASS* data, int s, EVAL_SURFACE_
 
 // The TIN of one surface prepared for the normal distance of many points: a plan grid of its
 // triangles. The answer is that of KEP_GetTinNormalDistance (the same rating of the triangles
-// whose plan box meets the search square).
+// whose plan box meets the search square). The triangles are held in the grid's own order
+// (row by row of the cells), each with its corners and normal, so that the points of one
+// neighbourhood read one compact run of memory.
 class EVAL_TIN_INDEX {
 public:
     // False when the library holds no triangles.
     bool Build(const KEP_LIB_CLASS* library, double halfSize);
-    // World coordinates; the result as KEP_GetTinNormalDistance gives it.
+    // World coordinates; the result as KEP_GetTinNormalDistance gives it (the triangle is the
+    // library's number).
     void Query(double x, double y, double z, KEP_NORMAL_RESULT* result) const;
-    // The factor (+1 or -1) that turns the library's distance to the triangle into the distance
-    // along its upward normal: positive above the surface, whichever way its corners run.
-    double UpwardSign(int triangle) const;
+    // The distance (metres) of a point (world coordinates) along the upward normal of the
+    // triangle that answers: positive above the surface, whichever way its corners run. False
+    // when no triangle answers.
+    bool UpwardDistance(double x, double y, double z, double* distance) const;
 
 private:
+    // Corners relative to the library's origin, and the unit normal as the rating takes it
+    // (triangles without a plane, which never answer, are left out).
+    struct TRIANGLE {
+        double x[3], y[3], z[3];
+        double m[3];
+    };
+    // The plan box (rounded outwards) and the first cell (column, row) of a triangle.
+    struct BOX {
+        float x0, y0, x1, y1;
+        int c0, r0;
+    };
+    // The best triangle (own number, -1 none) for an origin-relative point; its kind and
+    // normal distance.
+    int Search(double px, double py, double pz, unsigned char* kind, double* normalDistance) const;
+
     const KEP_LIB_MANAGER_CLASS* data_ = nullptr;
     double e_ = 1, ox_ = 0, oy_ = 0, oz_ = 0;
     double gx_ = 0, gy_ = 0, cell_ = 1;
     long nx_ = 0, ny_ = 0;
     std::vector<long> cellStart_;
-    std::vector<int> cellTriangles_;
-    std::vector<int> firstCell_;  // per triangle: column and row of its first cell
-    std::vector<double> plane_;   // per triangle: its unit normal as the rating takes it (NaN: none)
-    std::vector<float> box_;  // per triangle: min x, min y, max x, max y (origin-relative)
+    std::vector<int> cellTriangles_;  // own numbers
+    long count_ = 0;                     // own triangles
+    std::unique_ptr<TRIANGLE[]> tri_;    // own order
+    std::unique_ptr<BOX[]> box_;         // own order
+    std::unique_ptr<int[]> id_;          // own number -> library's number
 };
 
 // Deviations of the listed points against the shown surfaces, tried in entry order; 32767 when
@@ -145,7 +186,7 @@ void EVAL_ComputeDeviations(REGISTERED_DATA_CLASS* data, const CArray<long, long
                             const DXYZ* coords = nullptr);
 // Removes repeated (layer, point) pairs, keeping the first.
 void EVAL_RemoveRepeatedPoints(REGISTERED_DATA_CLASS* data, CArray<long, long>* points, CArray<short, short>* layers,
-                               std::vector<DXYZ>* coords = nullptr);
+                               EVAL_COORDS* coords = nullptr);
 
 // Classes, colours (first per-point colour array) and counts, per thread and reduced once;
 // threads <= 0: all cores.

@@ -263,4 +263,10 @@ void MEAS_StartRubberBand(double anchorX, double anchorY)
     GLIB_SetCursorCallback(MEAS_PLAN_GROUP, RubberBandHook, nullptr);
 }
 
-void MEAS_EndRubberBand() { GLIB_ClearCursorCallback(MEAS_PLAN_GROUP); }
+// The band is erased with the cursor before its callback goes: erased afterwards, the cursor
+// would leave the last band line on the screen.
+void MEAS_EndRubberBand()
+{
+    GLIB_EraseCursor();
+    GLIB_ClearCursorCallback(MEAS_PLAN_GROUP);
+}

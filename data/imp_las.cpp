@@ -212,6 +212,8 @@ long LasReadPoints(LAS_READER* r)
     colours.sixteenBit.store(0);
     std::unique_ptr<S_PATCH_NORMAL[]> raw;
     if (colourAt >= 0) {
+        // The layer carries the file's colours (the point information reports them).
+        L->request.colourFlag = 1;
         L->fileColours.SetSizeUninitialized(old + n);
         colours.scaled = L->fileColours.GetData() + old;
         raw.reset(new S_PATCH_NORMAL[(size_t)n]);

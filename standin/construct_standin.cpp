@@ -21,9 +21,6 @@ void DISP_SurfaceConditions() { NotYet("面データ 表示条件"); }
 void DISP_SectionConditions() { NotYet("管理断面 表示条件"); }
 void DISP_PointCloudLayerInfo() { NotYet("ﾚｲﾔ 情報"); }
 void DISP_DisplayParameters() { NotYet("表示パラメータ"); }
-void MEAS_PointInfo() { NotYet("点の情報"); }
-void MEAS_Distance() { NotYet("距 離"); }
-void MEAS_Area() { NotYet("面 積"); }
 void SEC_ComputeStationOffset() { NotYet("SPW計算"); }
 void SEC_WitnessPointInfo() { NotYet("立会点 属性情報"); }
 void SEC_ShowWitnessSection() { NotYet("立会断面"); }

@@ -37,7 +37,8 @@ TEST(Viewer, StartsShowsItsMenuRunsACommandAndEndsWithCodeZero)
     CreateDirectoryA("..\\artefacts", NULL);
     EXPECT_TRUE(SaveScreen("..\\artefacts\\viewer_started.bmp"));
 
-    // " 計    測" opens its sub-menu; " 距 離" runs with the heading shown and the menu locked.
+    // " 計    測" opens its sub-menu; " 距 離" runs with the heading shown and the menu locked
+    // (without points it says so first).
     std::vector<HWND> menus = MenuWindows(main);
     ASSERT_EQ(1u, menus.size());
     const std::string unlocked = RowPixels(menus[0], 1);
@@ -46,9 +47,9 @@ TEST(Viewer, StartsShowsItsMenuRunsACommandAndEndsWithCodeZero)
         WaitFor([&] { return MenuWindows(main).size() == 2; }, 2500);
     }
     ASSERT_EQ(2u, MenuWindows(main).size()) << "the sub-menu opens";
-    HWND box = ClickRowForBox(v, MenuWindows(main)[1], 0, "確認");
+    HWND box = ClickRowForBox(v, MenuWindows(main)[1], 0, "警告");
     ASSERT_TRUE(box != NULL) << "the command runs";
-    EXPECT_NE(std::string::npos, v.BoxText(box).find("距 離"));
+    EXPECT_NE(std::string::npos, v.BoxText(box).find("単点は登録されていません\nこの機能は使用できません"));
     HWND heading = FindChildByTitlePrefix(main, "［距 離］");
     ASSERT_TRUE(heading != NULL) << "the heading names the command";
     std::string h = WindowTitle(heading);

@@ -523,3 +523,111 @@ TEST_F(Fixture, IndexAnswersAsTheRatingOfTheSearchSquare)
     EXPECT_GT(kinds[KEP_NORMAL_NONE], 500);
 }
 }  // namespace
+
+namespace {
+// The evaluation walks each block's points in strip order rather than file order. A dense
+// cloud in random file order over a bumpy surface with a hole (inside, beyond the border, over
+// the hole, right above grid corners and edges, beyond 1 m): the deviations, colours and
+// counts of the walked order are exactly those of the points taken one by one in file order,
+// and each deviation is the brute-force rating of the search square along the upward normal.
+TEST_F(Fixture, StripOrderGivesTheSameDeviationsAndClassesAsFileOrder)
+{
+    auto h = [](double x, double y) { return 5 + std::sin(x * 0.7) * 0.8 + std::cos(y * 1.3) * 0.5 + 0.02 * x * y; };
+    const double step = 0.5;
+    AddSurface(Grid(0, 0, 60, 40, step, h, [](int c, int r) { return c >= 20 && c < 28 && r >= 12 && r < 18; }), "bumpy");
+    unsigned long long s = 977;
+    auto next = [&] {
+        s ^= s << 13, s ^= s >> 7, s ^= s << 17;
+        return (double)(s >> 11) / 9007199254740992.0;
+    };
+    std::vector<V3> cloud;
+    for (int k = 0; k < 12000; ++k) {
+        double x = -1 + 32 * next(), y = -1 + 22 * next();
+        cloud.push_back({x, y, h(x, y) + (next() - 0.5) * 0.6});
+    }
+    // Right above grid corners, along grid edges and diagonals, and far above and below.
+    for (int k = 0; k < 400; ++k) {
+        double x = step * (int)(60 * next()), y = step * (int)(40 * next());
+        if (k % 4 == 1) x += step * next();
+        if (k % 4 == 2) {
+            double f = next();
+            x += step * f, y += step * f;
+        }
+        double z = h(x, y) + (k % 4 == 3 ? 0.0 : (next() - 0.5) * 0.3);
+        if (k % 50 == 7) z += 1.5;
+        if (k % 50 == 8) z -= 1.5;
+        cloud.push_back({x, y, z});
+    }
+    INT_PTR layer = AddCloud(cloud);
+    EVAL_PARAMS params = {0, 100, -100};
+    EVAL_SURFACE_POINTS list;
+    CArray<short, short> deviations;
+    EVAL_STATS stats;
+    const long n = EVAL_Evaluate(&data, params, &list, &deviations, &stats);
+    ASSERT_GT(n, 10000);
+    // The same points in file order, their coordinates read from the layer.
+    std::vector<long> sorted(list.points.GetData(), list.points.GetData() + n);
+    std::sort(sorted.begin(), sorted.end());
+    // The walk is not the file order (otherwise this test shows nothing).
+    long moved = 0;
+    for (long q = 0; q < n; ++q) moved += list.points[q] != sorted[q];
+    ASSERT_GT(moved, n / 2);
+    CArray<long, long> plainPoints;
+    CArray<short, short> plainLayers, plainDeviations;
+    for (long i : sorted) plainPoints.Add(i), plainLayers.Add((short)layer);
+    EVAL_ComputeDeviations(&data, plainPoints, plainLayers, &plainDeviations);
+    std::vector<int> byPoint(cloud.size(), -1);
+    for (long q = 0; q < n; ++q) byPoint[plainPoints[q]] = plainDeviations[q];
+
+    const KEP_LIB_MANAGER_CLASS* m = data.surfaceObjects[1].object->KEP_GetManager();
+    int answered = 0;
+    for (long q = 0; q < n; ++q) {
+        const long i = list.points[q];
+        ASSERT_EQ(byPoint[i], deviations[q]) << "point " << i;
+        // Brute force: every triangle whose plan box meets the square of 1 m, in the library's
+        // order, and the sign that makes the distance positive above the triangle.
+        const double px = cloud[i].x - m->originX, py = cloud[i].y - m->originY, pz = cloud[i].z - m->originZ;
+        KEP_NORMAL_STATE st = {};
+        st.kind = 255, st.limit = 1.0, st.normalDistance = 2.0;
+        long best = -1;
+        for (long t = 0; t < m->triangleCount; ++t) {
+            double X[3], Y[3], Z[3];
+            for (int v = 0; v < 3; ++v) {
+                const DXYZ& c = m->points[m->triangles[t].p[v]];
+                X[v] = c.x, Y[v] = c.y, Z[v] = c.z;
+            }
+            if (*std::min_element(X, X + 3) > px + 1 || *std::max_element(X, X + 3) < px - 1 ||
+                *std::min_element(Y, Y + 3) > py + 1 || *std::max_element(Y, Y + 3) < py - 1)
+                continue;
+            if (KEP_RateTriangleForPoint(px, py, pz, X, Y, Z, &st))
+                best = t;
+        }
+        int want = 32767;
+        if (st.kind != KEP_NORMAL_NONE) {
+            V3 a, b, c;
+            const DXYZ* P = m->points;
+            const long* tp = m->triangles[best].p;
+            a = {P[tp[0]].x, P[tp[0]].y, P[tp[0]].z}, b = {P[tp[1]].x, P[tp[1]].y, P[tp[1]].z};
+            c = {P[tp[2]].x, P[tp[2]].y, P[tp[2]].z};
+            const double nz = Cross(Sub(b, a), Sub(c, a)).z;
+            want = RoundMm(nz > 0 ? -st.normalDistance : st.normalDistance);
+            ++answered;
+        }
+        ASSERT_EQ(want, deviations[q]) << "point " << i << " at " << cloud[i].x << ", " << cloud[i].y << ", " << cloud[i].z;
+    }
+    EXPECT_GT(answered, n * 9 / 10);
+    EXPECT_LT(answered, n);
+
+    // Classes and colours: the same per point, the same counts.
+    CArray<S_PATCH_NORMAL, const S_PATCH_NORMAL&> walked;
+    walked.Copy(data.pointLayers[layer].fileColours);
+    for (INT_PTR k = 0; k < data.pointLayers[layer].fileColours.GetSize(); ++k)
+        data.pointLayers[layer].fileColours[k] = S_PATCH_NORMAL{1, 2, 3};
+    EVAL_STATS plain = {};
+    plain.area = stats.area;
+    EVAL_CountAndColour(&data, plainPoints, plainLayers, plainDeviations, params, &plain, 1);
+    EXPECT_EQ(0, memcmp(&plain, &stats, sizeof plain));
+    for (INT_PTR k = 0; k < walked.GetSize(); ++k)
+        ASSERT_EQ(0, memcmp(&walked[k], &data.pointLayers[layer].fileColours[k], 3)) << k;
+}
+}  // namespace

@@ -35,6 +35,8 @@ TEST_P(LasFormatTest, ReadsScaledCoordinatesIntensitiesAndColours)
     EXPECT_EQ(layer.intensities[1], -2048);
     EXPECT_EQ(layer.intensities[2], 0);
     EXPECT_EQ(layer.request.intensityKind, 1);
+    // The layer says whether it carries the file's colours.
+    EXPECT_EQ(layer.request.colourFlag == 1, ColourAt(s.format) >= 0);
     if (ColourAt(s.format) >= 0) {
         EXPECT_EQ(layer.fileColours[0].r, 255);
         EXPECT_EQ(layer.fileColours[0].g, 0);

@@ -1,0 +1,549 @@
+// The measuring commands as a user runs them in the real program: a small point cloud imported,
+// the whole extent shown, 点の情報 and 計測 > 距 離 / 面 積 pressed on the menu, points picked
+// on the plan view at the screen positions of known points (computed from the world window
+// that the program writes to its debug trace), the result boxes read, the marks looked for on
+// the screen while a result is up and gone afterwards, and Esc or the right button ending each
+// tool with the menu usable again.
+#include <windows.h>
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+#include "data/imp_command.h"
+#include "viewer_process.h"
+
+namespace {
+const char kImportCaption[] = "ランダムデータ入力条件設定";
+const char kImportChooser[] = "入力点群ﾌｧｲﾙを選択して下さい";
+// Rows of the main menu, counted from 0, and of the 計測 submenu.
+const int kImportRow = 1, kPointInfoRow = 4, kMeasureRow = 32, kExitRow = 38;
+const int kDistanceRow = 0, kAreaRow = 1;
+const int kViewAll = 2003;
+
+struct WORLD {
+    double x1, y1, x2, y2;
+};
+
+template <class T>
+void Put(std::string& s, size_t at, T value)
+{
+    memcpy(&s[at], &value, sizeof value);
+}
+
+// A LAS 1.2 file of point format 2 (white points), scale 0.001.
+std::string LasFile(const std::vector<std::array<double, 3>>& points)
+{
+    const int header = 227, record = 26;
+    std::string s(header + record * points.size(), '\0');
+    memcpy(&s[0], "LASF", 4);
+    s[24] = 1;
+    s[25] = 2;
+    Put<unsigned short>(s, 94, header);
+    Put<unsigned int>(s, 96, header);
+    s[104] = 2;
+    Put<unsigned short>(s, 105, record);
+    Put<unsigned int>(s, 107, (unsigned int)points.size());
+    double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
+    for (const auto& p : points)
+        for (int k = 0; k < 3; ++k) {
+            lo[k] = std::min(lo[k], p[k]);
+            hi[k] = std::max(hi[k], p[k]);
+        }
+    for (int k = 0; k < 3; ++k) {
+        Put<double>(s, 131 + 8 * k, 0.001);
+        Put<double>(s, 179 + 16 * k, hi[k]);
+        Put<double>(s, 187 + 16 * k, lo[k]);
+    }
+    for (size_t i = 0; i < points.size(); ++i) {
+        size_t at = header + record * i;
+        for (int k = 0; k < 3; ++k)
+            Put<int>(s, at + 4 * k, (int)lround(points[i][k] * 1000));
+        Put<unsigned short>(s, at + 20, 65535);
+        Put<unsigned short>(s, at + 22, 65535);
+        Put<unsigned short>(s, at + 24, 65535);
+    }
+    return s;
+}
+
+// The corners of a 30 x 40 m rectangle with their heights, and a point in its middle.
+const std::vector<std::array<double, 3>> kCloud = {
+    {100.0, 200.0, 10.0}, {130.0, 240.0, 9.0}, {100.0, 240.0, 12.5}, {130.0, 200.0, 8.0}, {115.0, 220.0, 11.0}};
+
+// A number with 3 decimals and thousands separators, built by hand.
+std::string Fixed3(double v)
+{
+    char raw[64];
+    snprintf(raw, sizeof raw, "%.3f", fabs(v));
+    std::string s(raw), whole = s.substr(0, s.find('.')), out;
+    for (size_t k = 0; k < whole.size(); ++k) {
+        if (k && (whole.size() - k) % 3 == 0)
+            out += ',';
+        out += whole[k];
+    }
+    return (v < 0 ? "-" : "") + out + s.substr(s.find('.'));
+}
+
+BOOL CALLBACK FindBar(HWND w, LPARAM lp)
+{
+    char cls[32] = "";
+    GetClassNameA(w, cls, sizeof cls);
+    if (strcmp(cls, "#32770") == 0 && GetDlgItem(w, kViewAll)) {
+        *(HWND*)lp = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+class MeasureJourney : public ::testing::Test {
+protected:
+    ViewerProcess v;
+    HWND main = NULL, trace = NULL, bar = NULL;
+    std::string unlocked;
+    size_t seen = 0;
+    WORLD world = {};
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(v.Start("/DEBUG"));
+        main = v.WaitMainWindow();
+        ASSERT_TRUE(main != NULL) << "no main window";
+        trace = v.WaitBox("出力");
+        ASSERT_TRUE(trace != NULL) << "the trace window of /DEBUG";
+        const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+        SetWindowPos(trace, HWND_BOTTOM, sw - 160, sh - 120, 160, 120, SWP_NOACTIVATE);
+        EnumChildWindows(main, FindBar, (LPARAM)&bar);
+        ASSERT_TRUE(bar != NULL) << "the button bar";
+        ASSERT_TRUE(WaitFor([&] { return Plan() != NULL; })) << "the plan view";
+        unlocked = RowPixels(Menu(), kImportRow);
+        CreateDirectoryA("..\\artefacts", NULL);
+    }
+    void TearDown() override
+    {
+        if (HWND box = OpenBox()) {
+            ADD_FAILURE() << "a dialog is left open: " << WindowTitle(box);
+            SaveScreen("..\\artefacts\\measure_left_open.bmp");
+        }
+    }
+
+    HWND Menu()
+    {
+        std::vector<HWND> menus = MenuWindows(main);
+        return menus.empty() ? NULL : menus[0];
+    }
+    HWND Plan()
+    {
+        HWND pane = DrawingPane(main);
+        return pane ? FindChildByTitlePrefix(pane, "描画 1") : NULL;
+    }
+    std::string File(const char* name) { return v.folder + "\\" + name; }
+    // A visible box or dialog of the program other than the trace window.
+    HWND OpenBox()
+    {
+        struct A {
+            DWORD pid;
+            HWND trace, found;
+        } a = {v.Pid(), trace, NULL};
+        EnumWindows(
+            [](HWND w, LPARAM lp) -> BOOL {
+                A* a = (A*)lp;
+                DWORD pid = 0;
+                GetWindowThreadProcessId(w, &pid);
+                char cls[64] = "";
+                GetClassNameA(w, cls, sizeof cls);
+                if (pid == a->pid && w != a->trace && IsWindowVisible(w) && strcmp(cls, "#32770") == 0) {
+                    a->found = w;
+                    return FALSE;
+                }
+                return TRUE;
+            },
+            (LPARAM)&a);
+        return a.found;
+    }
+    // The box of the caption; when it does not come, what is open instead is reported.
+    HWND Box(const std::string& caption)
+    {
+        HWND b = v.WaitBox(caption);
+        if (!b) {
+            HWND other = OpenBox();
+            ADD_FAILURE() << "no box " << caption << "; open: "
+                          << (other ? WindowTitle(other) + ": " + v.BoxText(other) : std::string("none"));
+            SaveScreen("..\\artefacts\\measure_no_box.bmp");
+        }
+        return b;
+    }
+    bool Locked() { return Menu() && RowPixels(Menu(), kImportRow) != unlocked; }
+    bool MenuUsable(unsigned timeoutMs = 20000)
+    {
+        return WaitFor([&] { return !OpenBox() && Menu() && RowPixels(Menu(), kImportRow) == unlocked; }, timeoutMs);
+    }
+    void WaitIdle()
+    {
+        HANDLE p = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, v.Pid());
+        if (p) {
+            WaitForInputIdle(p, 5000);
+            CloseHandle(p);
+        }
+        Sleep(300);
+    }
+
+    std::string TraceText()
+    {
+        HWND edit = GetDlgItem(trace, 1000);
+        int n = (int)SendMessageA(edit, WM_GETTEXTLENGTH, 0, 0);
+        std::string s(n + 1, '\0');
+        SendMessageA(edit, WM_GETTEXT, n + 1, (LPARAM)&s[0]);
+        s.resize(strlen(s.c_str()));
+        return s;
+    }
+    bool NextWorld(WORLD* w, unsigned timeoutMs = 8000)
+    {
+        bool found = false;
+        WaitFor(
+            [&] {
+                std::string t = TraceText();
+                std::istringstream lines(t.substr(std::min(seen, t.size())));
+                std::string line;
+                while (std::getline(lines, line)) {
+                    int view;
+                    WORLD r;
+                    if (sscanf(line.c_str(), "ViewWindow %d %lf %lf %lf %lf", &view, &r.x1, &r.y1, &r.x2, &r.y2) == 5 &&
+                        view == 5) {
+                        *w = r;
+                        found = true;
+                    }
+                }
+                if (found)
+                    seen = t.size();
+                return found;
+            },
+            timeoutMs);
+        return found;
+    }
+
+    void Import()
+    {
+        FILE* f = fopen(File("corners.las").c_str(), "wb");
+        ASSERT_TRUE(f != nullptr);
+        std::string bytes = LasFile(kCloud);
+        fwrite(bytes.data(), 1, bytes.size(), f);
+        fclose(f);
+        HWND dialog = ClickRowForDialog(v, Menu(), kImportRow, kImportCaption);
+        ASSERT_TRUE(dialog != NULL) << "the import dialog shows";
+        PressButton(dialog, IMP_ID_SELECT);
+        ASSERT_TRUE(ChooseFile(v, kImportChooser, File("corners.las")));
+        ASSERT_TRUE(WaitFor([&] { return ControlText(dialog, IMP_ID_FILE) == File("corners.las"); }));
+        PressButton(dialog, IMP_ID_RUN);
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 30000));
+        ASSERT_TRUE(MenuUsable());
+    }
+    // 全体 on the bar with a pick in the plan view: the world window of the whole extent.
+    void ShowAll()
+    {
+        seen = TraceText().size();
+        WaitIdle();
+        HWND button = GetDlgItem(bar, kViewAll);
+        RECT r;
+        GetWindowRect(button, &r);
+        POINT p = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        ScreenToClient(button, &p);
+        PostMessageA(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+        PostMessageA(button, WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+        Sleep(500);
+        RECT rc;
+        GetClientRect(Plan(), &rc);
+        PickPixel(rc.right / 2, rc.bottom / 2);
+        ASSERT_TRUE(NextWorld(&world)) << "全体 writes the window of the whole extent";
+        Esc();
+        ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(button) != 0; }));
+        Sleep(500);
+    }
+    // Client pixel of the plan view under a world point: the world window spans the client
+    // area from the centre of its first pixel to the centre of its last.
+    POINT PixelOf(double x, double y)
+    {
+        RECT rc;
+        GetClientRect(Plan(), &rc);
+        POINT p;
+        p.x = (LONG)lround((x - world.x1) * (rc.right - 1) / (world.x2 - world.x1));
+        p.y = (LONG)lround((world.y2 - y) * (rc.bottom - 1) / (world.y2 - world.y1));
+        return p;
+    }
+    // The world point the program sees for a client pixel.
+    void WorldOf(POINT p, double* x, double* y)
+    {
+        RECT rc;
+        GetClientRect(Plan(), &rc);
+        *x = world.x1 + p.x * (world.x2 - world.x1) / (rc.right - 1);
+        *y = world.y2 - p.y * (world.y2 - world.y1) / (rc.bottom - 1);
+    }
+    double WorldPerPixel()
+    {
+        RECT rc;
+        GetClientRect(Plan(), &rc);
+        return (world.x2 - world.x1) / rc.right;
+    }
+    void PickPixel(int x, int y, bool right = false)
+    {
+        HWND w = Plan();
+        WaitIdle();
+        PostMessageA(w, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+        Sleep(100);
+        PostMessageA(w, right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, right ? MK_RBUTTON : MK_LBUTTON, MAKELPARAM(x, y));
+        PostMessageA(w, right ? WM_RBUTTONUP : WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+        Sleep(300);
+    }
+    // A pick a couple of pixels off the world point (the tools snap to it).
+    POINT PickNear(double x, double y, int dx = 2, int dy = -1)
+    {
+        POINT p = PixelOf(x, y);
+        p.x += dx;
+        p.y += dy;
+        PickPixel(p.x, p.y);
+        return p;
+    }
+    void Esc()
+    {
+        WaitIdle();
+        PostMessageA(Plan(), WM_KEYDOWN, VK_ESCAPE, 0);
+        PostMessageA(Plan(), WM_KEYUP, VK_ESCAPE, 0);
+        Sleep(300);
+    }
+    // Presses a row until the command has locked the menu (a tool without a dialog).
+    bool StartTool(HWND menu, int row)
+    {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            ClickRow(menu, row);
+            if (WaitFor([&] { return Locked(); }, 3000))
+                return true;
+        }
+        return false;
+    }
+    HWND MeasureMenu()
+    {
+        std::vector<HWND> m = MenuWindows(main);
+        if (m.size() >= 2)
+            return m[1];
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            ClickRow(Menu(), kMeasureRow);
+            HWND sub = NULL;
+            if (WaitFor(
+                    [&] {
+                        std::vector<HWND> m2 = MenuWindows(main);
+                        return m2.size() >= 2 && (sub = m2[1]) != NULL;
+                    },
+                    3000)) {
+                Sleep(300);
+                return sub;
+            }
+        }
+        return NULL;
+    }
+    // The plan view's pixels; with park, the mouse is moved to a corner first, so that the
+    // graphics cursor lies at the same place in every parked picture.
+    std::vector<COLORREF> Picture(bool park = true)
+    {
+        if (park) {
+            WaitIdle();
+            PostMessageA(Plan(), WM_MOUSEMOVE, 0, MAKELPARAM(4, 4));
+        }
+        Sleep(400);
+        return WindowPixels(Plan());
+    }
+    // Pixels within r of p that differ between two pictures of the plan view.
+    int Changed(const std::vector<COLORREF>& a, const std::vector<COLORREF>& b, POINT p, int r)
+    {
+        RECT rc;
+        GetClientRect(Plan(), &rc);
+        if (a.size() != b.size() || a.size() != (size_t)rc.right * rc.bottom)
+            return -1;
+        int n = 0;
+        for (int y = p.y - r; y <= p.y + r; ++y)
+            for (int x = p.x - r; x <= p.x + r; ++x)
+                if (x >= 0 && y >= 0 && x < rc.right && y < rc.bottom &&
+                    a[(size_t)y * rc.right + x] != b[(size_t)y * rc.right + x])
+                    ++n;
+        return n;
+    }
+    // The diagonal cross of a mark at p (within a pixel or two): its four arms changed, which
+    // the graphics cursor at the pick beside it, drawing no diagonals, does not do.
+    bool MarkAt(const std::vector<COLORREF>& a, const std::vector<COLORREF>& b, POINT p)
+    {
+        for (int ox = -2; ox <= 2; ++ox)
+            for (int oy = -2; oy <= 2; ++oy) {
+                int arms = 0;
+                for (int dx : {-3, 3})
+                    for (int dy : {-3, 3})
+                        arms += Changed(a, b, POINT{p.x + ox + dx, p.y + oy + dy}, 0) > 0;
+                if (arms == 4)
+                    return true;
+            }
+        return false;
+    }
+    // Whether the client pixel of the plan view lies under a window (the result box).
+    bool Covered(HWND box, POINT p)
+    {
+        RECT r;
+        GetWindowRect(box, &r);
+        POINT s = p;
+        ClientToScreen(Plan(), &s);
+        return PtInRect(&r, s) != 0;
+    }
+    void Exit()
+    {
+        HWND box = ClickRowForBox(v, Menu(), kExitRow, "終了確認");
+        ASSERT_TRUE(box != NULL) << "the exit row asks first";
+        v.Answer(box, IDYES);
+        EXPECT_EQ(0, v.WaitExit());
+    }
+};
+
+}  // namespace
+
+TEST_F(MeasureJourney, PointInformationDistanceAndAreaOnThePlanView)
+{
+    Import();
+    ShowAll();
+    const std::vector<COLORREF> before = Picture();
+
+    // 点の情報: a pick beside the first corner shows its data and marks it.
+    ASSERT_TRUE(StartTool(Menu(), kPointInfoRow)) << "点の情報 locks the menu while it waits for a pick";
+    POINT a = PixelOf(100.0, 200.0);
+    PickNear(100.0, 200.0);
+    HWND info = Box("単点情報");
+    ASSERT_TRUE(info != NULL) << "the point's data";
+    std::string text = v.BoxText(info);
+    EXPECT_NE(std::string::npos, text.find("点番号 = 0\n")) << text;
+    EXPECT_NE(std::string::npos, text.find("X座標値 = 100.000000\nY座標値 = 200.000000\n標高値   = 10.000000\n")) << text;
+    EXPECT_NE(std::string::npos, text.find("R=255, G=255, B=255\n")) << text;
+    EXPECT_NE(std::string::npos, text.find("反射強度 = ")) << text;
+    std::vector<COLORREF> marked = Picture(false);
+    SaveScreen("..\\artefacts\\measure_point_info.bmp");
+    if (!Covered(info, a))
+        EXPECT_TRUE(MarkAt(before, marked, a)) << "the mark at the point";
+    v.Answer(info, IDOK);
+    ASSERT_TRUE(WaitFor([&] { return !OpenBox(); }));
+    EXPECT_TRUE(Locked()) << "the tool waits for the next pick";
+    // The middle point, then Esc ends the tool.
+    PickNear(115.0, 220.0, -2, 2);
+    info = Box("単点情報");
+    ASSERT_TRUE(info != NULL);
+    EXPECT_NE(std::string::npos, v.BoxText(info).find("X座標値 = 115.000000\nY座標値 = 220.000000\n標高値   = 11.000000\n"))
+        << v.BoxText(info);
+    v.Answer(info, IDOK);
+    Esc();
+    ASSERT_TRUE(MenuUsable()) << "Esc ends 点の情報";
+    EXPECT_EQ(0, Changed(before, Picture(), a, 6)) << "the mark is gone";
+
+    // 計測 > 距 離: two picks beside two corners, snapped to them.
+    HWND sub = MeasureMenu();
+    ASSERT_TRUE(sub != NULL) << "the 計測 submenu";
+    ASSERT_TRUE(StartTool(sub, kDistanceRow)) << "距 離 locks the menu";
+    POINT s = PixelOf(100.0, 200.0), e = PixelOf(130.0, 240.0);
+    PickNear(100.0, 200.0);
+    PickNear(130.0, 240.0, -2, 2);
+    HWND result = Box("距離・斜度の確認");
+    ASSERT_TRUE(result != NULL) << "the distance result";
+    text = v.BoxText(result);
+    // Corners (100, 200, 10) and (130, 240, 9): 30, 40 and 1 apart; 50 m level, falling.
+    std::string want = "点始   X : 100.000,   Y : 200.000,   Z : 10.000\n点終   X : 130.000,   Y : 240.000,   Z : 9.000\n\n"
+                       "ΔX = 30.000 m,     ΔY = 40.000 m,     ΔZ = 1.000 m\n\n距離:  水平 = 50.000 m,     斜め = " +
+                       Fixed3(std::sqrt(2501.0)) + " m\n";
+    long long sec = llround(atan2(1.0, 50.0) * 180.0 / M_PI * 3600.0);
+    char slope[80];
+    snprintf(slope, sizeof slope, "斜　　度 : ↓ %lld° %lld′ %lld″", sec / 3600, sec / 60 % 60, sec % 60);
+    EXPECT_EQ(want + slope, text);
+    marked = Picture(false);
+    SaveScreen("..\\artefacts\\measure_distance.bmp");
+    POINT mid = {(s.x + e.x) / 2, (s.y + e.y) / 2};
+    if (!Covered(result, s))
+        EXPECT_TRUE(MarkAt(before, marked, s)) << "the start mark";
+    if (!Covered(result, e))
+        EXPECT_TRUE(MarkAt(before, marked, e)) << "the end mark";
+    if (!Covered(result, mid))
+        EXPECT_GT(Changed(before, marked, mid, 2), 0) << "the line between them";
+    v.Answer(result, IDOK);
+    ASSERT_TRUE(WaitFor([&] { return !OpenBox(); }));
+    Esc();
+    ASSERT_TRUE(MenuUsable()) << "Esc at the next start point ends 距 離";
+    std::vector<COLORREF> after = Picture();
+    EXPECT_EQ(0, Changed(before, after, s, 6) + Changed(before, after, e, 6) + Changed(before, after, mid, 2))
+        << "marks and line are gone";
+
+    // 計測 > 面 積: the four corners entered, the right button ends the perimeter.
+    sub = MeasureMenu();
+    ASSERT_TRUE(sub != NULL);
+    ASSERT_TRUE(StartTool(sub, kAreaRow)) << "面 積 locks the menu";
+    const double corners[4][2] = {{100, 200}, {130, 200}, {130, 240}, {100, 240}};
+    std::vector<POINT> picked;
+    for (auto& c : corners)
+        picked.push_back(PickNear(c[0], c[1], 0, 0));
+    // A stray point taken back with Esc.
+    POINT stray = PickNear(115.0, 230.0, 3, 3);
+    Esc();
+    PickPixel(picked[0].x + 40, picked[0].y - 40, true);
+    HWND area = Box("求積結果");
+    ASSERT_TRUE(area != NULL) << "the area result";
+    // The shoelace area of the world points under the picked pixels, against the 30 x 40 m.
+    double X[4], Y[4], twice = 0;
+    for (int k = 0; k < 4; ++k)
+        WorldOf(picked[k], &X[k], &Y[k]);
+    for (int k = 0; k < 4; ++k)
+        twice += X[k] * Y[(k + 1) % 4] - X[(k + 1) % 4] * Y[k];
+    double expected = fabs(twice) / 2, got = 0;
+    text = v.BoxText(area);
+    ASSERT_EQ(1, sscanf(text.c_str(), "面積 = %lf", &got)) << text;
+    EXPECT_NEAR(expected, got, 140.0 * WorldPerPixel() + 0.001) << text;
+    EXPECT_NEAR(1200.0, got, 140.0 * 2 * WorldPerPixel() + 0.001) << text;
+    EXPECT_EQ('\n', text.back());
+    marked = Picture(false);
+    SaveScreen("..\\artefacts\\measure_area.bmp");
+    POINT edge = {(picked[0].x + picked[1].x) / 2, (picked[0].y + picked[1].y) / 2};
+    if (!Covered(area, edge))
+        EXPECT_GT(Changed(before, marked, edge, 2), 0) << "the perimeter is drawn";
+    v.Answer(area, IDOK);
+    ASSERT_TRUE(WaitFor([&] { return !OpenBox(); }));
+    EXPECT_TRUE(Locked()) << "the area tool waits for the next perimeter";
+    // The right button at the first point of the next perimeter ends the command.
+    PickPixel(picked[0].x + 40, picked[0].y - 40, true);
+    ASSERT_TRUE(MenuUsable()) << "an empty perimeter ends 面 積";
+    after = Picture();
+    EXPECT_EQ(0, Changed(before, after, edge, 2) + Changed(before, after, stray, 4)) << "the perimeter is gone";
+
+    // The program goes on: the whole extent is shown again, and it exits when asked.
+    ShowAll();
+    Exit();
+}
+
+TEST_F(MeasureJourney, TooFewPerimeterPointsAreRefusedAndTheToolsEndAtTheFirstPick)
+{
+    Import();
+    ShowAll();
+    // Two points and the right button: too few.
+    HWND sub = MeasureMenu();
+    ASSERT_TRUE(sub != NULL);
+    ASSERT_TRUE(StartTool(sub, kAreaRow));
+    POINT p = PickNear(100.0, 200.0, 0, 0);
+    PickNear(130.0, 240.0, 0, 0);
+    PickPixel(p.x + 20, p.y - 20, true);
+    HWND warn = Box("警告");
+    ASSERT_TRUE(warn != NULL) << "two points are too few";
+    EXPECT_EQ("周囲点数が不足です", v.BoxText(warn));
+    v.Answer(warn, IDOK);
+    ASSERT_TRUE(MenuUsable()) << "the refusal ends 面 積";
+
+    // 距 離 and 点の情報 end at their first pick with the right button and with Esc.
+    sub = MeasureMenu();
+    ASSERT_TRUE(sub != NULL);
+    ASSERT_TRUE(StartTool(sub, kDistanceRow));
+    PickPixel(p.x, p.y, true);
+    ASSERT_TRUE(MenuUsable()) << "the right button ends 距 離";
+    ASSERT_TRUE(StartTool(Menu(), kPointInfoRow));
+    Esc();
+    ASSERT_TRUE(MenuUsable()) << "Esc ends 点の情報";
+    Exit();
+}
