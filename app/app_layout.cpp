@@ -330,6 +330,9 @@ void APP_ApplyViewLayout()
         memcpy(APP_GroupWindows[i].rect, rects[i], sizeof rects[i]);
     }
     GLIB_RebuildDrawList();
+    // The group's views take their entries; this also lets the plan windows end a wait with a
+    // left click, which every command that asks for a pick on the plan relies on.
+    GLIB_SetGroupLayout(0, 5);
     GLIB_SelectView(5);
     double extent[4] = {0, 0, 0, 0};
     if (GLIB_Groups[0].extent)

@@ -22,5 +22,4 @@ void DISP_SectionConditions() { NotYet("管理断面 表示条件"); }
 void DISP_PointCloudLayerInfo() { NotYet("ﾚｲﾔ 情報"); }
 void DISP_DisplayParameters() { NotYet("表示パラメータ"); }
 void SEC_ComputeStationOffset() { NotYet("SPW計算"); }
-void SEC_WitnessPointInfo() { NotYet("立会点 属性情報"); }
 void SEC_ShowWitnessSection() { NotYet("立会断面"); }

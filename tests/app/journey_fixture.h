@@ -11,8 +11,11 @@
 class MenuJourney : public ::testing::Test {
 protected:
     // probeRow: a menu row whose pixels show whether the menu is locked; artefact: the name of
-    // the screenshot kept when a dialog is left open.
-    MenuJourney(int probeRow, const char* artefact) : probeRow_(probeRow), artefact_(artefact) {}
+    // the screenshot kept when a dialog is left open; arguments: the program's command line.
+    MenuJourney(int probeRow, const char* artefact, const char* arguments = "")
+        : probeRow_(probeRow), artefact_(artefact), arguments_(arguments)
+    {
+    }
 
     ViewerProcess v;
     HWND main = NULL;
@@ -20,7 +23,7 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_TRUE(v.Start());
+        ASSERT_TRUE(v.Start(arguments_));
         main = v.WaitMainWindow();
         ASSERT_TRUE(main != NULL) << "no main window";
         unlocked = RowPixels(Menu(), probeRow_);
@@ -47,4 +50,5 @@ protected:
 private:
     int probeRow_;
     const char* artefact_;
+    const char* arguments_;
 };

@@ -583,7 +583,6 @@ TEST_F(Journey, RowsNotBuiltYetAnswerWithTheirMessageAndLeaveTheProgramUsable)
         {3, -1, "確認", "点群 表示条件"},     {5, -1, "確認", "ﾚｲﾔ 情報"},
         {10, -1, "確認", "面データ 表示条件"},
         {15, -1, "確認", "SPW計算"},          {16, -1, "確認", "管理断面 表示条件"},
-        {21, -1, "確認", "立会点 属性情報"},
         {28, -1, "確認", "立会断面"},
     };
     bool previousSub = false;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <string>
 #include <vector>
 #include "data/imp_command.h"
@@ -89,7 +90,54 @@ bool ChooseFolder(ViewerProcess& v, HWND chooser, const std::string& path)
 
 class WitnessJourney : public MenuJourney {
 protected:
-    WitnessJourney() : MenuJourney(kRegisterRow, "witness_left_open") {}
+    explicit WitnessJourney(const char* arguments = "") : MenuJourney(kRegisterRow, "witness_left_open", arguments) {}
+
+    // An information folder with its two sub-folders and the point file "witness.txt" in 点群.
+    std::string MakeInfoFolder(const std::string& name, const std::string& points)
+    {
+        const std::string folder = v.folder + "\\" + name;
+        CreateDirectoryA(folder.c_str(), NULL);
+        CreateDirectoryA((folder + "\\点群").c_str(), NULL);
+        CreateDirectoryA((folder + "\\資料").c_str(), NULL);
+        Write(folder + "\\点群\\witness.txt", points);
+        return folder;
+    }
+    // 登録 of the point cloud: the LAS file through the import dialog.
+    void ImportLas(const std::string& path)
+    {
+        HWND import = ClickRowForDialog(v, Menu(), kImportRow, "ランダムデータ入力条件設定");
+        ASSERT_TRUE(import != NULL);
+        PressButton(import, IMP_ID_SELECT);
+        ASSERT_TRUE(ChooseFile(v, "入力点群ﾌｧｲﾙを選択して下さい", path));
+        ASSERT_TRUE(WaitFor([&] { return ControlText(import, IMP_ID_FILE) == path; }));
+        PressButton(import, IMP_ID_RUN);
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(import); }, 30000));
+        ASSERT_TRUE(CommandEnded()) << "the import ends";
+    }
+    // 登録 of a witness group: the folder chooser, then the file chooser in 点群. Wine's chooser
+    // now and then answers with its root instead of the folder selected in it (the program then
+    // says the sub-folder is missing, and nothing is registered): that try is answered and
+    // repeated.
+    void RegisterGroup(const std::string& folder)
+    {
+        bool registered = false;
+        for (int attempt = 0; attempt < 4 && !registered; ++attempt) {
+            HWND chooser = ClickRowForAnyDialog(kRegisterRow);
+            ASSERT_TRUE(chooser != NULL) << "the folder chooser shows";
+            ASSERT_TRUE(ChildWithText(chooser, "立会点情報フォルダー選択") != NULL) << WindowTitle(chooser);
+            ASSERT_TRUE(ChooseFolder(v, chooser, folder));
+            if (HWND missing = v.WaitBox("エラー", 2000)) {
+                EXPECT_NE(std::string::npos, v.BoxText(missing).find("規定フォルダー[ 点群 ]"));
+                v.Answer(missing, IDOK);
+                ASSERT_TRUE(CommandEnded()) << "a refused folder ends the command";
+                continue;
+            }
+            ASSERT_TRUE(ChooseFile(v, "入力点群ﾌｧｲﾙを選択して下さい", folder + "\\点群\\witness.txt"));
+            registered = true;
+        }
+        ASSERT_TRUE(registered);
+        ASSERT_TRUE(CommandEnded()) << "the registration ends";
+    }
 
     // Presses the row until some dialog of the program shows (the folder chooser's caption is
     // the shell's own); that dialog or null.
@@ -121,46 +169,16 @@ TEST_F(WitnessJourney, RegisterHideAndDeleteAGroupFromTheMenu)
 {
     // An information folder with its two sub-folders; the points lie inside the plan view's
     // extent without data (0..100 both ways): "name, X (north), Y (east), Z".
-    const std::string folder = v.folder + "\\立会点情報表";
-    CreateDirectoryA(folder.c_str(), NULL);
-    CreateDirectoryA((folder + "\\点群").c_str(), NULL);
-    CreateDirectoryA((folder + "\\資料").c_str(), NULL);
     std::string points;
     for (int i = 0; i < 9; ++i)
         points += "W" + std::to_string(i) + "," + std::to_string(20 + 7 * i) + "," + std::to_string(30 + 5 * i) + ",10\n";
-    Write(folder + "\\点群\\witness.txt", points);
+    const std::string folder = MakeInfoFolder("立会点情報表", points);
     // Witness points are drawn with the point clouds: a cloud over the same ground first.
     Write(v.folder + "\\ground.las", GridLas(11, 10.0));
-    HWND import = ClickRowForDialog(v, Menu(), kImportRow, "ランダムデータ入力条件設定");
-    ASSERT_TRUE(import != NULL);
-    PressButton(import, IMP_ID_SELECT);
-    ASSERT_TRUE(ChooseFile(v, "入力点群ﾌｧｲﾙを選択して下さい", v.folder + "\\ground.las"));
-    ASSERT_TRUE(WaitFor([&] { return ControlText(import, IMP_ID_FILE) == v.folder + "\\ground.las"; }));
-    PressButton(import, IMP_ID_RUN);
-    ASSERT_TRUE(WaitFor([&] { return !IsWindow(import); }, 30000));
-    ASSERT_TRUE(CommandEnded()) << "the import ends";
+    ASSERT_NO_FATAL_FAILURE(ImportLas(v.folder + "\\ground.las"));
     ASSERT_EQ(0, MarkPixels()) << "nothing red before the registration";
 
-    // 登録: the folder chooser, then the file chooser in 点群. Wine's chooser now and then
-    // answers with its root instead of the folder selected in it (the program then says the
-    // sub-folder is missing, and nothing is registered): that try is answered and repeated.
-    bool registered = false;
-    for (int attempt = 0; attempt < 4 && !registered; ++attempt) {
-        HWND chooser = ClickRowForAnyDialog(kRegisterRow);
-        ASSERT_TRUE(chooser != NULL) << "the folder chooser shows";
-        ASSERT_TRUE(ChildWithText(chooser, "立会点情報フォルダー選択") != NULL) << WindowTitle(chooser);
-        ASSERT_TRUE(ChooseFolder(v, chooser, folder));
-        if (HWND missing = v.WaitBox("エラー", 2000)) {
-            EXPECT_NE(std::string::npos, v.BoxText(missing).find("規定フォルダー[ 点群 ]"));
-            v.Answer(missing, IDOK);
-            ASSERT_TRUE(CommandEnded()) << "a refused folder ends the command";
-            continue;
-        }
-        ASSERT_TRUE(ChooseFile(v, "入力点群ﾌｧｲﾙを選択して下さい", folder + "\\点群\\witness.txt"));
-        registered = true;
-    }
-    ASSERT_TRUE(registered);
-    ASSERT_TRUE(CommandEnded()) << "the registration ends";
+    ASSERT_NO_FATAL_FAILURE(RegisterGroup(folder));
     const int marks = MarkPixels();
     EXPECT_GT(marks, 9 * 4) << "the nine marks are drawn in the layer's red";
 
@@ -206,6 +224,318 @@ TEST_F(WitnessJourney, RegisterHideAndDeleteAGroupFromTheMenu)
     EXPECT_EQ("立会点グループは登録されていません", v.BoxText(none));
     v.Answer(none, IDOK);
     ASSERT_TRUE(CommandEnded());
+
+    HWND exitBox = ClickRowForBox(v, Menu(), kExitRow, "終了確認");
+    ASSERT_TRUE(exitBox != NULL);
+    v.Answer(exitBox, IDYES);
+    EXPECT_EQ(0, v.WaitExit());
+}
+
+namespace {
+
+const int kInfoRow = 21;
+
+struct Blob {
+    double x, y;  // centre, client pixels, y downwards
+    int count;
+};
+
+// The patches of pixels of the colour (4-connected), largest first.
+std::vector<Blob> Blobs(const std::vector<COLORREF>& pixels, int w, int h, COLORREF colour, int tolerance)
+{
+    auto close = [&](COLORREF c) {
+        return abs((int)GetRValue(c) - (int)GetRValue(colour)) <= tolerance &&
+               abs((int)GetGValue(c) - (int)GetGValue(colour)) <= tolerance &&
+               abs((int)GetBValue(c) - (int)GetBValue(colour)) <= tolerance;
+    };
+    std::vector<char> seen(pixels.size(), 0);
+    std::vector<Blob> out;
+    for (int start = 0; start < (int)pixels.size(); ++start) {
+        if (seen[start] || !close(pixels[start]))
+            continue;
+        std::vector<int> stack{start};
+        seen[start] = 1;
+        double sx = 0, sy = 0;
+        int n = 0;
+        while (!stack.empty()) {
+            int at = stack.back();
+            stack.pop_back();
+            int x = at % w, y = at / w;
+            sx += x;
+            sy += y;
+            ++n;
+            const int next[4][2] = {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}};
+            for (const auto& q : next) {
+                if (q[0] < 0 || q[1] < 0 || q[0] >= w || q[1] >= h)
+                    continue;
+                int k = q[1] * w + q[0];
+                if (!seen[k] && close(pixels[k])) {
+                    seen[k] = 1;
+                    stack.push_back(k);
+                }
+            }
+        }
+        out.push_back({sx / n, sy / n, n});
+    }
+    std::sort(out.begin(), out.end(), [](const Blob& a, const Blob& b) { return a.count > b.count; });
+    return out;
+}
+
+// The patch nearest to the pixel within the distance; null when none.
+const Blob* NearestBlob(const std::vector<Blob>& blobs, double x, double y, double within)
+{
+    const Blob* best = nullptr;
+    double bestD = within * within;
+    for (const Blob& b : blobs) {
+        double d = (b.x - x) * (b.x - x) + (b.y - y) * (b.y - y);
+        if (d <= bestD) {
+            bestD = d;
+            best = &b;
+        }
+    }
+    return best;
+}
+
+// The texts of a tree view of the program: every item, depth first, read through a buffer in the
+// program's memory.
+std::vector<std::string> TreeTexts(ViewerProcess& v, HWND tree)
+{
+    std::vector<std::string> out;
+    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, v.Pid());
+    if (!process)
+        return out;
+    const size_t textSize = 260;
+    char* remote = (char*)VirtualAllocEx(process, NULL, sizeof(TVITEMA) + textSize, MEM_COMMIT, PAGE_READWRITE);
+    std::vector<HTREEITEM> pending;
+    for (HTREEITEM at = TreeView_GetRoot(tree); at; at = TreeView_GetNextSibling(tree, at))
+        pending.push_back(at);
+    while (remote && !pending.empty()) {
+        HTREEITEM item = pending.front();
+        pending.erase(pending.begin());
+        TVITEMA tv = {};
+        tv.mask = TVIF_TEXT;
+        tv.hItem = item;
+        tv.pszText = remote + sizeof(TVITEMA);
+        tv.cchTextMax = (int)textSize;
+        char text[260] = "";
+        if (WriteProcessMemory(process, remote, &tv, sizeof tv, NULL) &&
+            SendMessageA(tree, TVM_GETITEMA, 0, (LPARAM)remote) &&
+            ReadProcessMemory(process, remote + sizeof(TVITEMA), text, textSize - 1, NULL))
+            out.push_back(text);
+        for (HTREEITEM c = TreeView_GetChild(tree, item); c; c = TreeView_GetNextSibling(tree, c))
+            pending.push_back(c);
+    }
+    if (remote)
+        VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    CloseHandle(process);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+struct WORLD {
+    double x1, y1, x2, y2;
+};
+
+// The same journey with the debug trace open: the program writes each new world window of a view
+// there ("ViewWindow n x1 y1 x2 y2").
+class WitnessInfoJourney : public WitnessJourney {
+protected:
+    WitnessInfoJourney() : WitnessJourney("/DEBUG") {}
+    HWND trace = NULL;
+
+    void SetUp() override
+    {
+        WitnessJourney::SetUp();
+        trace = v.WaitBox("出力");
+        ASSERT_TRUE(trace != NULL) << "the trace window of /DEBUG";
+        // Into the lower right corner of the screen, off the menu and the plan view.
+        const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+        SetWindowPos(trace, HWND_BOTTOM, sw - 160, sh - 120, 160, 120, SWP_NOACTIVATE);
+    }
+    std::string TraceText()
+    {
+        HWND edit = GetDlgItem(trace, 1000);
+        int n = (int)SendMessageA(edit, WM_GETTEXTLENGTH, 0, 0);
+        std::string s(n + 1, '\0');
+        SendMessageA(edit, WM_GETTEXT, n + 1, (LPARAM)&s[0]);
+        s.resize(strlen(s.c_str()));
+        return s;
+    }
+    // The last world window of view n written after the first `from` characters of the trace.
+    bool LastWorld(size_t from, int n, WORLD* w)
+    {
+        std::string t = TraceText();
+        bool found = false;
+        size_t at = 0;
+        while ((at = t.find("ViewWindow", at)) != std::string::npos) {
+            int view;
+            WORLD r;
+            if (at >= from &&
+                sscanf(t.c_str() + at, "ViewWindow %d %lf %lf %lf %lf", &view, &r.x1, &r.y1, &r.x2, &r.y2) == 5 &&
+                view == n) {
+                *w = r;
+                found = true;
+            }
+            at += 10;
+        }
+        return found;
+    }
+    HWND PlanWindow() { return FindChildByTitlePrefix(DrawingPane(main), "描画 1"); }
+    // The marks on the plan window, once two readings a moment apart agree.
+    std::vector<Blob> Marks(size_t atLeast)
+    {
+        std::vector<Blob> last, now;
+        for (int i = 0; i < 40; ++i) {
+            Sleep(250);
+            RECT rc;
+            GetClientRect(PlanWindow(), &rc);
+            last = now;
+            now = Blobs(WindowPixels(PlanWindow()), rc.right, rc.bottom, kMarkColour, 40);
+            while (!now.empty() && now.back().count < 4)
+                now.pop_back();
+            if (now.size() >= atLeast && last.size() == now.size() && i >= 2)
+                break;
+        }
+        return now;
+    }
+    void WaitIdle()
+    {
+        HANDLE p = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, v.Pid());
+        if (p) {
+            WaitForInputIdle(p, 5000);
+            CloseHandle(p);
+        }
+        Sleep(250);
+    }
+    // A left click at a client pixel of the plan window, with the mouse moved there first.
+    void Pick(int x, int y)
+    {
+        HWND w = PlanWindow();
+        WaitIdle();
+        PostMessageA(w, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+        Sleep(100);
+        PostMessageA(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+        PostMessageA(w, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    }
+};
+
+}  // namespace
+
+TEST_F(WitnessInfoJourney, APickBesideAPointShowsItsInformationAndTheGroupsDocuments)
+{
+    // Without a group the row says so and asks for nothing.
+    HWND none = ClickRowForBox(v, Menu(), kInfoRow, "処理不能");
+    ASSERT_TRUE(none != NULL);
+    EXPECT_EQ("立会点データは登録されていません", v.BoxText(none));
+    v.Answer(none, IDOK);
+    ASSERT_TRUE(CommandEnded());
+
+    // Four points off the cloud's grid: W1 and W2 6 m apart east-west, W3 and W4 far away.
+    // "name, X (north), Y (east), Z".
+    struct P {
+        const char* name;
+        double north, east;
+    } const pts[] = {{"W1", 44, 46}, {"W2", 44, 52}, {"W3", 16, 84}, {"W4", 83, 17}};
+    std::string points;
+    for (const P& p : pts)
+        points += std::string(p.name) + "," + std::to_string(p.north) + "," + std::to_string(p.east) + ",10.5\n";
+    const std::string folder = MakeInfoFolder("立会点情報表", points);
+    Write(folder + "\\資料\\報告書.txt", "report");
+    CreateDirectoryA((folder + "\\資料\\写真").c_str(), NULL);
+    Write(folder + "\\資料\\写真\\p1.jpg", "jpeg");
+    Write(folder + "\\資料\\隠し.txt", "hidden");
+    SetFileAttributesA((folder + "\\資料\\隠し.txt").c_str(), FILE_ATTRIBUTE_HIDDEN);
+    Write(v.folder + "\\ground.las", GridLas(11, 10.0));
+    ASSERT_NO_FATAL_FAILURE(ImportLas(v.folder + "\\ground.las"));
+    ASSERT_NO_FATAL_FAILURE(RegisterGroup(folder));
+
+    // Where the marks are on the screen: a scale and an origin under which a mark lies at each
+    // of the four points (plan x = east, the screen's y runs south). Patches of the colour that
+    // other programs' windows put on the screen fit no such layout.
+    double perMetre = 0, east0 = 0, north0 = 0;  // pixel x = east0 + east * s, y = north0 - north * s
+    auto fits = [&](const std::vector<Blob>& marks) {
+        for (const Blob& a : marks)
+            for (const Blob& b : marks) {
+                const double s = (b.x - a.x) / (pts[2].east - pts[3].east);
+                if (s <= 1.0)
+                    continue;
+                const double x0 = a.x - pts[3].east * s, y0 = a.y + pts[3].north * s;
+                bool all = true;
+                for (const P& p : pts)
+                    all = all && NearestBlob(marks, x0 + p.east * s, y0 - p.north * s, 2.5) != nullptr;
+                if (all) {
+                    perMetre = s;
+                    east0 = x0;
+                    north0 = y0;
+                    return true;
+                }
+            }
+        return false;
+    };
+    ASSERT_TRUE(WaitFor([&] { return fits(Marks(4)); }, 20000)) << "the four marks are drawn at their places";
+    // 1.5 m west of W1: 7.5 m from W2, further from the others.
+    const int pickX = (int)lround(east0 + (pts[0].east - 1.5) * perMetre),
+              pickY = (int)lround(north0 - pts[0].north * perMetre);
+
+    // 属性情報: the pick prompt, then the pick beside W1.
+    const size_t traced = TraceText().size();
+    HWND info = NULL, list = NULL;
+    for (int attempt = 0; attempt < 6 && !list; ++attempt) {
+        if (attempt == 0 || RowPixels(Menu(), kRegisterRow) == unlocked) {
+            ClickRow(Menu(), kInfoRow);
+            WaitFor([&] { return RowPixels(Menu(), kRegisterRow) != unlocked; }, 3000);
+        }
+        Pick(pickX, pickY);
+        list = v.WaitDialog("立会点資料", 3000);
+    }
+    ASSERT_TRUE(list != NULL) << "the document list opens";
+    info = v.WaitDialog("立会点情報", 5000);
+    ASSERT_TRUE(info != NULL) << "the information dialog shows";
+    EXPECT_TRUE(IsWindowVisible(info) && IsWindowVisible(list));
+    for (const char* text : {"点　名： W1", "　X = 44.000", "　Y = 46.000", "　Z = 10.500"})
+        EXPECT_TRUE(ChildWithText(info, text) != NULL) << text;
+    // In the upper right corner of the plan window, 2 pixels from its edges.
+    RECT client, box;
+    GetClientRect(PlanWindow(), &client);
+    MapWindowPoints(PlanWindow(), NULL, (POINT*)&client, 2);
+    GetWindowRect(info, &box);
+    EXPECT_EQ(client.right - 2, box.right);
+    EXPECT_EQ(client.top + 2, box.top);
+
+    // The plan view zoomed to +-10 m around W1 (plan x = east 36..56, y = north 34..54), the
+    // longer side widened to the window's shape.
+    WORLD w = {};
+    ASSERT_TRUE(WaitFor([&] { return LastWorld(traced, 5, &w); }, 5000)) << "the new window of view 5";
+    EXPECT_NEAR(46.0, (w.x1 + w.x2) / 2, 1e-6);
+    EXPECT_NEAR(44.0, (w.y1 + w.y2) / 2, 1e-6);
+    EXPECT_NEAR(20.0, std::min(w.x2 - w.x1, w.y2 - w.y1), 1e-6);
+    EXPECT_GE(std::max(w.x2 - w.x1, w.y2 - w.y1), 20.0 - 1e-6);
+
+    // The document list on the group's 資料, without the hidden file.
+    HWND tree = ControlOfClass(list, "SysTreeView32");
+    ASSERT_TRUE(tree != NULL);
+    EXPECT_EQ((std::vector<std::string>{"p1.jpg", "写真", "報告書.txt"}), TreeTexts(v, tree));
+
+    // 閉じる ends the list and the information with it.
+    HWND close = ChildWithText(list, "閉じる");
+    ASSERT_TRUE(close != NULL);
+    PressButton(list, GetDlgCtrlID(close));
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(list) && !IsWindow(info); }));
+    ASSERT_TRUE(CommandEnded());
+
+    // The plan view stays on W1: its mark in the middle of the window, W2's 6 m east of it at
+    // the new scale.
+    GetClientRect(PlanWindow(), &client);
+    const double zoomed = client.right / (w.x2 - w.x1);
+    const double w1x = (46.0 - w.x1) * zoomed, w1y = (w.y2 - 44.0) * zoomed;
+    EXPECT_NEAR(client.right / 2.0, w1x, client.right / 20.0) << "W1 in the middle";
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            std::vector<Blob> after = Marks(2);
+            return NearestBlob(after, w1x, w1y, 3.0) && NearestBlob(after, w1x + 6.0 * zoomed, w1y, 3.0);
+        },
+        15000))
+        << "W1's mark where the window puts it, W2's 6 m east of it at the new scale";
 
     HWND exitBox = ClickRowForBox(v, Menu(), kExitRow, "終了確認");
     ASSERT_TRUE(exitBox != NULL);
