@@ -135,45 +135,6 @@ LRESULT SetCursorFor(HWND window, LPARAM lParam)
     return 0;
 }
 
-// Scrolling of a list window of the kit (its rows over a scroll range of 0 ... 1000).
-bool OnListScroll(HWND window, WPARAM wParam)
-{
-    TEDIT_WINDOW* w = nullptr;
-    for (int i = 0; i < TEDIT_LiveCount; ++i)
-        if (TEDIT_LiveWindows[i] && TEDIT_LiveWindows[i]->pane == window)
-            w = TEDIT_LiveWindows[i];
-    if (!w)
-        return false;
-    if (GLIB_TextInputOn)
-        GLIB_EndTextInput();
-    TEDIT_PushDrawState();
-    short previous = GLIB_SelectView(w->view);
-    const TEDIT_ROW_SET& b = w->body;
-    const int rows = b.count, top = b.firstRow, visible = b.visibleRows > 0 ? b.visibleRows : 1;
-    const bool scrollable = rows > visible;
-    int row = top;
-    switch (LOWORD(wParam)) {
-    case SB_LINEUP: if (scrollable) row = top - 1; break;
-    case SB_LINEDOWN: if (scrollable) row = top + 1; break;
-    case SB_PAGEUP: if (scrollable) row = top - visible; break;
-    case SB_PAGEDOWN: if (scrollable) row = top + visible; break;
-    case SB_TOP: if (scrollable) row = 0; break;
-    case SB_BOTTOM: if (scrollable) row = rows - visible; break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: row = (rows - 1) * (int)(short)HIWORD(wParam) / 1000; break;
-    }
-    if (row > rows - visible)
-        row = rows - visible;
-    if (row < 0)
-        row = 0;
-    TEDIT_ScrollToRow(w, row, b.hStart);
-    SetScrollPos(window, SB_VERT, rows < 2 ? 0 : row * 1000 / (rows - 1), TRUE);
-    if (previous >= 0 && GLIB_Views[previous].defined)
-        GLIB_SelectView(previous);
-    TEDIT_PopDrawState();
-    return true;
-}
-
 LRESULT OnSysCommand(HWND window, WPARAM wParam, LPARAM lParam)
 {
     AnyInput();
@@ -372,7 +333,7 @@ LRESULT CALLBACK APP_MainWindowProc(HWND window, UINT message, WPARAM wParam, LP
     case WM_SYSCOMMAND:
         return OnSysCommand(window, wParam, lParam);
     case WM_VSCROLL:
-        if (OnListScroll(window, wParam))
+        if (TEDIT_OnListScroll(window, wParam))
             return 0;
         break;
     case WM_MBUTTONDOWN:

@@ -47,7 +47,16 @@ void DATA_ResetDisplayDefaults(REGISTERED_DATA_CLASS* d)
     x.colour4 = 0x400a8cc8;
     x.colour5 = 0x40c81efa;
     x.colour6 = 0x40dcdc14;
-    d->tinPlan.mode = 0;
+    for (int i = 0; i < 4; ++i) {
+        x.lineWidths[i] = 0;
+        x.lineColours[i] = 0;
+    }
+    for (int i = 0; i < 2; ++i) {
+        x.lastWidths[i] = 0;
+        x.lastColours[i] = 0;
+    }
+    x.pointColourKind = 0;
+    d->tinPlan.tinLineFlag = d->tinPlan.outlineFlag = 0;
     d->tinPlan.tinLineWidth = 0.01f;
     d->tinPlan.tinLineColour = 0x40000000;
     d->tinPlan.outlineWidth = 2.0f;

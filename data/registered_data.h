@@ -80,12 +80,18 @@ struct DATA_DISPLAY_DEFAULTS {  // member 27
     unsigned int colour3;
     float value4;
     unsigned int colour4, colour5, colour6;
+    // The general display dialog's further width/colour pairs: the first four and the last two.
+    float lineWidths[4];
+    unsigned int lineColours[4];
+    float lastWidths[2];
+    unsigned int lastColours[2];
+    unsigned char pointColourKind;  // 0 指定色, 1 付帯RGB, 2 標高, 3 反射強度, 4 属性分類
 };
 struct DATA_RGB {
     unsigned char r, g, b;
 };
 struct DATA_TIN_PLAN {  // member 30
-    short mode;                 // the TIN-line and outline flags
+    unsigned char tinLineFlag, outlineFlag;
     float tinLineWidth;
     unsigned int tinLineColour;
     float outlineWidth;

@@ -16,10 +16,5 @@ void NotYet(const char* name)
 }
 }  // namespace
 
-void DISP_PointCloudConditions() { NotYet("点群 表示条件"); }
-void DISP_SurfaceConditions() { NotYet("面データ 表示条件"); }
-void DISP_SectionConditions() { NotYet("管理断面 表示条件"); }
-void DISP_PointCloudLayerInfo() { NotYet("ﾚｲﾔ 情報"); }
-void DISP_DisplayParameters() { NotYet("表示パラメータ"); }
 void SEC_ComputeStationOffset() { NotYet("SPW計算"); }
 void SEC_ShowWitnessSection() { NotYet("立会断面"); }

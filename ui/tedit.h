@@ -279,6 +279,16 @@ bool TEDIT_CellDisabled(TEDIT_WINDOW* w, TEDIT_ROW_SET* s, int row, int cell);
 
 // ---- input ----
 short TEDIT_InputLoop(TEDIT_WINDOW* w);
+// Starts (or resumes) the in-place edit of the current cell of the window whose input loop is
+// running; 1 when the text input is on the cell. An edit interrupted by TEDIT_SuspendCellEdit
+// comes back with its typed text and caret when it is the same cell. Nothing for a window whose
+// loop does not run, a cell that takes no text, or a cursor row scrolled out of sight.
+int TEDIT_EditCellInPlace(TEDIT_WINDOW* w);
+// Ends an active text input, keeping what was typed in the current cell of the loop's window.
+void TEDIT_SuspendCellEdit(TEDIT_WINDOW* w);
+// WM_VSCROLL of a list window's pane (rows over the scroll range 0..1000): the edit is suspended,
+// the body scrolled and the edit resumed. False when the pane is no list window's.
+bool TEDIT_OnListScroll(HWND pane, WPARAM wParam);
 // Marks a window for the input of GLIB_WaitInput (the newest marked window's loop runs there);
 // gives the previous mark.
 int TEDIT_SetInputMode(TEDIT_WINDOW* w, int on);

@@ -80,10 +80,35 @@ CellInfo LoadCell(TEDIT_WINDOW* w)
     return c;
 }
 
+// The window whose input loop runs now (the innermost loop); in-place editing starts only there,
+// so that scrolling a list never takes the keys of another loop.
+TEDIT_WINDOW* g_loopWindow = nullptr;
+
+// A cell edit that a scroll interrupted: the typed text and caret come back when the same cell
+// is edited again, so that scrolling never loses what was typed.
+struct SuspendedEdit {
+    TEDIT_WINDOW* window = nullptr;
+    int set = -1, row = -1, cell = -1;
+    int caret = 0;
+    char text[GLIB_TEXT_INPUT_MAX + 2] = "";
+} g_suspended;
+
+bool CursorRowVisible(TEDIT_WINDOW* w)
+{
+    TEDIT_ROW_SET* s = w->current;
+    if (s != &w->body)
+        return true;
+    return s->cursorRow >= s->firstRow && s->cursorRow < s->firstRow + std::max(1, s->visibleRows);
+}
+
 bool StartEdit(TEDIT_WINDOW* w)
 {
     CellInfo c = LoadCell(w);
-    if (!c.attr || c.disabled || !(c.attr->flags & (0x01 | 0x08)) || c.attr->width < 1) {
+    const bool resume = g_suspended.window == w && g_suspended.set == c.set && g_suspended.row == c.row &&
+                        g_suspended.cell == c.cell;
+    if (g_suspended.window == w && !resume)
+        g_suspended = SuspendedEdit{};  // the cursor went elsewhere: the interrupted text is dropped
+    if (!c.attr || c.disabled || !(c.attr->flags & (0x01 | 0x08)) || c.attr->width < 1 || !CursorRowVisible(w)) {
         if (GLIB_TextInputOn)
             GLIB_EndTextInput();
         return false;
@@ -95,13 +120,17 @@ bool StartEdit(TEDIT_WINDOW* w)
     int width = std::min((int)c.attr->width, GLIB_TEXT_INPUT_MAX);
     GLIB_BeginTextInput(1, 0, r[0], r[1] - 1, width, width);
     char initial[512];
-    strcpy(initial, c.text);
-    SYS_TrimBlanks(1, initial);
+    strcpy(initial, resume ? g_suspended.text : c.text);
+    if (!resume)
+        SYS_TrimBlanks(1, initial);
     GLIB_PresetInputText(width, "");
     GLIB_SetInputText(initial);
+    if (resume && g_suspended.caret > 0)
+        GLIB_InputMoveCaret(g_suspended.caret);
     GLIB_StartTextInput();
     if (previous >= 0)
         GLIB_SelectView(previous);
+    g_suspended = SuspendedEdit{};
     return true;
 }
 
@@ -178,6 +207,8 @@ int Commit(TEDIT_WINDOW* w, const CellInfo& c, bool editing, bool asItStands)
 {
     if (!c.attr || !(c.attr->flags & 0x01) || c.disabled)
         return 0;
+    if (g_suspended.window == w)
+        g_suspended = SuspendedEdit{};
     char typed[512];
     if (asItStands) {
         strcpy(typed, c.text);
@@ -440,6 +471,7 @@ short TEDIT_InputLoop(TEDIT_WINDOW* w)
         GLIB_RegisterKey(391);
     }
     bool wasRunning = g_running;
+    TEDIT_WINDOW* outerLoopWindow = g_loopWindow;
     g_running = true;
     TEDIT_CurrentWindow = w;
     TEDIT_ChooseSetWithStop(w);
@@ -453,6 +485,7 @@ short TEDIT_InputLoop(TEDIT_WINDOW* w)
     for (;;) {
         if (!Alive(w))
             break;
+        g_loopWindow = w;
         bool editing = StartEdit(w);
         TEDIT_UpdateScrollBar(w);
         short ev;
@@ -715,7 +748,10 @@ short TEDIT_InputLoop(TEDIT_WINDOW* w)
     }
     if (GLIB_TextInputOn)
         GLIB_EndTextInput();
+    if (g_suspended.window == w || g_suspended.window == first)
+        g_suspended = SuspendedEdit{};
     g_running = wasRunning;
+    g_loopWindow = outerLoopWindow;
     memcpy(GLIB_KeyTable, savedKeys, sizeof savedKeys);
     GLIB_KeyTableInUse = savedInUse;
     if (previousView >= 0 && previousView < GLIB_VIEW_COUNT && GLIB_Views[previousView].defined)
@@ -729,6 +765,75 @@ short TEDIT_InputLoop(TEDIT_WINDOW* w)
     }
     TEDIT_SetCursorWindow(nullptr);
     return code;
+}
+
+int TEDIT_EditCellInPlace(TEDIT_WINDOW* w)
+{
+    if (!w || w != g_loopWindow || !Alive(w))
+        return 0;
+    return StartEdit(w) ? 1 : 0;
+}
+
+void TEDIT_SuspendCellEdit(TEDIT_WINDOW* w)
+{
+    if (!GLIB_TextInputOn)
+        return;
+    if (w && w == g_loopWindow && w->current) {
+        TEDIT_ROW_SET* s = w->current;
+        g_suspended.window = w;
+        g_suspended.set = TEDIT_RowSetIndex(w, s);
+        g_suspended.row = s->cursorRow;
+        g_suspended.cell = s->cursorCell;
+        g_suspended.caret = GLIB_TextInput.caret;
+        snprintf(g_suspended.text, sizeof g_suspended.text, "%s", GLIB_GetInputText());
+    }
+    GLIB_EndTextInput();
+}
+
+bool TEDIT_OnListScroll(HWND pane, WPARAM wParam)
+{
+    TEDIT_WINDOW* w = nullptr;
+    for (int i = 0; i < TEDIT_LiveCount; ++i)
+        if (TEDIT_LiveWindows[i] && TEDIT_LiveWindows[i]->pane == pane)
+            w = TEDIT_LiveWindows[i];
+    if (!w)
+        return false;
+    const bool loopWindow = w == g_loopWindow;
+    TEDIT_SuspendCellEdit(w);
+    if (loopWindow)
+        TEDIT_DrawCurrentCell(w);
+    TEDIT_PushDrawState();
+    TEDIT_SetCursorWindow(nullptr);
+    short previous = GLIB_SelectView(w->view);
+    const TEDIT_ROW_SET& b = w->body;
+    const int rows = b.count, top = b.firstRow, visible = b.visibleRows > 0 ? b.visibleRows : 1;
+    const bool scrollable = rows > visible;
+    int row = top;
+    switch (LOWORD(wParam)) {
+    case SB_LINEUP: if (scrollable) row = top - 1; break;
+    case SB_LINEDOWN: if (scrollable) row = top + 1; break;
+    case SB_PAGEUP: if (scrollable) row = top - visible; break;
+    case SB_PAGEDOWN: if (scrollable) row = top + visible; break;
+    case SB_TOP: if (scrollable) row = 0; break;
+    case SB_BOTTOM: if (scrollable) row = rows - visible; break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: row = (rows - 1) * (int)(short)HIWORD(wParam) / 1000; break;
+    }
+    if (row > rows - visible)
+        row = rows - visible;
+    if (row < 0)
+        row = 0;
+    TEDIT_ScrollToRow(w, row, b.hStart);
+    SetScrollPos(pane, SB_VERT, rows < 2 ? 0 : row * 1000 / (rows - 1), TRUE);
+    if (previous >= 0 && GLIB_Views[previous].defined)
+        GLIB_SelectView(previous);
+    TEDIT_PopDrawState();
+    // The loop goes on waiting: its cell cursor and the cell's edit come back where the rows now are.
+    if (loopWindow && Alive(w)) {
+        TEDIT_SetCursorWindow(w);
+        TEDIT_EditCellInPlace(w);
+    }
+    return true;
 }
 
 int TEDIT_SetInputMode(TEDIT_WINDOW* w, int on)

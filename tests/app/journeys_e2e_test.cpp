@@ -580,9 +580,7 @@ TEST_F(Journey, RowsNotBuiltYetAnswerWithTheirMessageAndLeaveTheProgramUsable)
         const char* caption;
         const char* name;  // the command's name in its message
     } rows[] = {
-        {3, -1, "確認", "点群 表示条件"},     {5, -1, "確認", "ﾚｲﾔ 情報"},
-        {10, -1, "確認", "面データ 表示条件"},
-        {15, -1, "確認", "SPW計算"},          {16, -1, "確認", "管理断面 表示条件"},
+        {15, -1, "確認", "SPW計算"},
         {28, -1, "確認", "立会断面"},
     };
     bool previousSub = false;

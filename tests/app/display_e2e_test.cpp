@@ -1,0 +1,299 @@
+// Display conditions in the real program, as a user sets them: two point layers imported from
+// the menu, the point-cloud conditions opened from their row, a layer hidden, a colour kind
+// changed, ｷｬﾝｾﾙ and 更新 pressed, and the plan view's pixels read back; then the table of
+// point-cloud layers read from its dialog.
+#include <windows.h>
+#include <gtest/gtest.h>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+#include "data/imp_command.h"
+#include "journey_fixture.h"
+#include "support/landxml_files.h"
+#include "support/scratch_files.h"
+#include "ui/dlg_base.h"
+
+namespace {
+
+const char kImportCaption[] = "ランダムデータ入力条件設定";
+const char kImportChooser[] = "入力点群ﾌｧｲﾙを選択して下さい";
+const char kPointCaption[] = "点群の表示条件設定";
+const char kInfoCaption[] = "点群レイヤ情報表示";
+// Rows of the main menu, counted from 0.
+const int kSurfaceRegisterRow = 8, kView3DRow = 30;
+const int kImportRow = 1, kConditionsRow = 3, kInfoRow = 5, kSurfaceConditionsRow = 10, kSectionConditionsRow = 16,
+          kExitRow = 38;
+const COLORREF kMagenta = RGB(255, 0, 255), kSky = RGB(0, 128, 255), kBlack = RGB(0, 0, 0);
+const int kSide = 21, kPoints = kSide * kSide;
+
+template <class T>
+void Put(std::string& s, size_t at, T value)
+{
+    memcpy(&s[at], &value, sizeof value);
+}
+
+// A LAS 1.2 file of point format 2 (with 16-bit colours), scale 0.001: a square grid of
+// kSide x kSide points over [x0, x0 + 100] x [y0, y0 + 100], all of one colour.
+std::string GridLas(double x0, double y0, COLORREF c)
+{
+    const int header = 227, record = 26;
+    std::string s(header + record * kPoints, '\0');
+    memcpy(&s[0], "LASF", 4);
+    s[24] = 1;
+    s[25] = 2;
+    Put<unsigned short>(s, 94, header);
+    Put<unsigned int>(s, 96, header);
+    s[104] = 2;
+    Put<unsigned short>(s, 105, record);
+    Put<unsigned int>(s, 107, (unsigned int)kPoints);
+    const double lo[3] = {x0, y0, 10}, hi[3] = {x0 + 100, y0 + 100, 10};
+    for (int k = 0; k < 3; ++k) {
+        Put<double>(s, 131 + 8 * k, 0.001);
+        Put<double>(s, 155 + 8 * k, 0.0);
+        Put<double>(s, 179 + 16 * k, hi[k]);
+        Put<double>(s, 187 + 16 * k, lo[k]);
+    }
+    for (int i = 0; i < kSide; ++i)
+        for (int j = 0; j < kSide; ++j) {
+            size_t at = header + record * (size_t)(i * kSide + j);
+            Put<int>(s, at, (int)lround((x0 + 100.0 * i / (kSide - 1)) * 1000));
+            Put<int>(s, at + 4, (int)lround((y0 + 100.0 * j / (kSide - 1)) * 1000));
+            Put<int>(s, at + 8, 10000);
+            Put<unsigned short>(s, at + 20, (unsigned short)(GetRValue(c) * 257));
+            Put<unsigned short>(s, at + 22, (unsigned short)(GetGValue(c) * 257));
+            Put<unsigned short>(s, at + 24, (unsigned short)(GetBValue(c) * 257));
+        }
+    return s;
+}
+
+void Write(const std::string& path, const std::string& bytes) { WriteText(path, bytes); }
+
+// A window's text read as UTF-16 (an ANSI read of another process's window gives only its first
+// byte under Wine), in the program's code page.
+std::string TextW(HWND w)
+{
+    wchar_t wide[512] = L"";
+    SendMessageW(w, WM_GETTEXT, 512, (LPARAM)wide);
+    char text[1024] = "";
+    WideCharToMultiByte(932, 0, wide, -1, text, sizeof text, NULL, NULL);
+    return text;
+}
+// Every text of the static controls under a window, at any depth.
+void StaticTexts(HWND w, std::vector<std::string>* out)
+{
+    for (HWND c = GetWindow(w, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        char cls[32] = "";
+        GetClassNameA(c, cls, sizeof cls);
+        if (_stricmp(cls, "Static") == 0)
+            out->push_back(TextW(c));
+        StaticTexts(c, out);
+    }
+}
+bool Has(const std::vector<std::string>& texts, const std::string& t)
+{
+    for (const std::string& s : texts)
+        if (s == t)
+            return true;
+    return false;
+}
+
+// The table of a layer dialog: the child dialog that holds one row of controls per layer.
+HWND TableOf(HWND dialog) { return FindWindowExA(dialog, NULL, "#32770", NULL); }
+// The control of a cell: row r, place k of the row.
+HWND Cell(HWND table, int r, int k) { return GetDlgItem(table, (int)DLG_PackId(r, k)); }
+void Click(HWND button) { SendMessageA(button, BM_CLICK, 0, 0); }
+void PickIn(HWND dialog, HWND combo, int index)
+{
+    SendMessageA(combo, CB_SETCURSEL, (WPARAM)index, 0);
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELCHANGE), (LPARAM)combo);
+}
+
+// A LandXML surface of two triangles over [x0, x0 + size] x [y0, y0 + size] at height 10.
+std::string Design(double x0, double y0, double size)
+{
+    return LandXmlSurface("plan", {{x0, y0, 10}, {x0, y0 + size, 10}, {x0 + size, y0 + size, 10}, {x0 + size, y0, 10}},
+                          {{1, 3, 2}, {1, 4, 3}});
+}
+
+class DisplayJourney : public MenuJourney {
+protected:
+    DisplayJourney() : MenuJourney(kImportRow, "display_left_open") {}
+
+    void Import(const std::string& path)
+    {
+        HWND dialog = ClickRowForDialog(v, Menu(), kImportRow, kImportCaption);
+        ASSERT_TRUE(dialog != NULL);
+        PressButton(dialog, IMP_ID_SELECT);
+        ASSERT_TRUE(ChooseFile(v, kImportChooser, path));
+        ASSERT_TRUE(WaitFor([&] { return ControlText(dialog, IMP_ID_FILE) == path; }));
+        PressButton(dialog, IMP_ID_RUN);
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 30000));
+        ASSERT_TRUE(CommandEnded()) << "the import ends";
+    }
+    HWND GLWindow()
+    {
+        HWND gl = FindWindowA("TB_OPENGL", NULL);
+        return gl && IsWindowVisible(gl) ? gl : NULL;
+    }
+    // Presses 三次元描画 until the 3D view is open or closed as wanted.
+    bool Toggle3DView(bool wantOpen)
+    {
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            if (WaitFor([&] { return (GLWindow() != NULL) == wantOpen; }, attempt ? 5000 : 10000))
+                return true;
+            if (!CommandEnded())
+                return false;
+            ClickRow(Menu(), kView3DRow);
+        }
+        return WaitFor([&] { return (GLWindow() != NULL) == wantOpen; }, 10000);
+    }
+    // Pixels of the colour once the drawing has settled (two readings a moment apart agree).
+    int Pixels(COLORREF c)
+    {
+        int last = -1, now = -2;
+        for (int i = 0; i < 20 && now != last; ++i) {
+            Sleep(250);
+            last = now;
+            now = CountColour(WindowPixels(DrawingPane(main)), c, 40);
+        }
+        return now;
+    }
+    // Opens the point-cloud conditions, lets `edit` work on the dialog and its table, presses
+    // the button of the caption.
+    template <class F>
+    void Conditions(const char* button, F edit)
+    {
+        HWND dialog = ClickRowForDialog(v, Menu(), kConditionsRow, kPointCaption);
+        ASSERT_TRUE(dialog != NULL) << "the dialog shows";
+        HWND table = TableOf(dialog);
+        ASSERT_TRUE(table != NULL) << "the layer table";
+        edit(dialog, table);
+        HWND b = ChildWithText(dialog, button);
+        ASSERT_TRUE(b != NULL) << button;
+        PressButton(dialog, GetDlgCtrlID(b));
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); })) << button << " ends the dialog";
+        ASSERT_TRUE(CommandEnded());
+    }
+};
+
+}  // namespace
+
+TEST_F(DisplayJourney, HideAndRecolourPointLayersAndReadTheLayerTable)
+{
+    // With no layer of a kind, its conditions row does nothing and the program stays usable.
+    for (int row : {kConditionsRow, kSurfaceConditionsRow, kSectionConditionsRow}) {
+        ClickRow(Menu(), row);
+        Sleep(500);
+        EXPECT_TRUE(v.AnyBox() == NULL) << "row " << row;
+        ASSERT_TRUE(CommandEnded());
+    }
+
+    Write(v.folder + "\\first.las", GridLas(1000, 2000, kMagenta));
+    Write(v.folder + "\\second.las", GridLas(1000, 2150, kSky));
+    Import(v.folder + "\\first.las");
+    Import(v.folder + "\\second.las");
+    const int blackBefore = Pixels(kBlack);
+    ASSERT_GE(Pixels(kMagenta), kPoints * 9 / 10) << "the first layer in its colours";
+    ASSERT_GE(Pixels(kSky), kPoints * 9 / 10) << "the second layer in its colours";
+
+    // The rows name the layers; ｷｬﾝｾﾙ after hiding the second changes nothing.
+    Conditions("ｷｬﾝｾﾙ", [&](HWND, HWND table) {
+        EXPECT_EQ("first", TextW(Cell(table, 0, 0)));
+        EXPECT_EQ("second", TextW(Cell(table, 1, 0)));
+        EXPECT_EQ(BST_CHECKED, SendMessageA(Cell(table, 1, 1), BM_GETCHECK, 0, 0));
+        Click(Cell(table, 1, 1));
+    });
+    EXPECT_GE(Pixels(kSky), kPoints * 9 / 10) << "ｷｬﾝｾﾙ keeps the second layer shown";
+
+    // 更新 after hiding the second layer: it is gone from the plan view, the first stays.
+    Conditions("更　新", [&](HWND dialog, HWND table) {
+        PickIn(dialog, GetDlgItem(dialog, (int)DLG_PackId(0, 1)), 1);  // 各レイヤの設定条件により表示
+        Click(Cell(table, 1, 1));
+    });
+    EXPECT_EQ(0, Pixels(kSky)) << "the hidden layer is not drawn";
+    EXPECT_GE(Pixels(kMagenta), kPoints * 9 / 10) << "the other layer stays";
+
+    // The first layer in its single colour (a new layer's is black), the second shown again.
+    Conditions("更　新", [&](HWND dialog, HWND table) {
+        EXPECT_EQ(BST_UNCHECKED, SendMessageA(Cell(table, 1, 1), BM_GETCHECK, 0, 0)) << "the dialog shows the change";
+        PickIn(table, Cell(table, 0, 2), 3);  // 指定色
+        Click(Cell(table, 1, 1));
+        (void)dialog;
+    });
+    EXPECT_EQ(0, Pixels(kMagenta)) << "the first layer is no longer in its file colours";
+    EXPECT_GE(Pixels(kBlack), blackBefore + kPoints * 9 / 10) << "but in its single colour";
+    EXPECT_GE(Pixels(kSky), kPoints * 9 / 10) << "the second layer is back";
+
+    // The layer table: two layers of 441 points, each with RGB (a LAS point format with colours)
+    // and intensities.
+    HWND info = ClickRowForDialog(v, Menu(), kInfoRow, kInfoCaption);
+    ASSERT_TRUE(info != NULL);
+    std::vector<std::string> texts;
+    StaticTexts(info, &texts);
+    EXPECT_TRUE(Has(texts, "全レイヤ数 ： 2"));
+    EXPECT_TRUE(Has(texts, "全登録点数 ： 882 点"));
+    EXPECT_TRUE(Has(texts, std::to_string(kPoints)));
+    EXPECT_TRUE(Has(texts, "付き")) << "the layers carry RGB";
+    HWND table = TableOf(info);
+    ASSERT_TRUE(table != NULL);
+    EXPECT_EQ("first", TextW(Cell(table, 0, 0)));
+    EXPECT_EQ("second", TextW(Cell(table, 1, 0)));
+    EXPECT_EQ(std::to_string(kPoints), TextW(Cell(table, 1, 1)));
+    EXPECT_EQ("付き", TextW(Cell(table, 0, 2))) << "RGB";
+    HWND ok = ChildWithText(info, "確　認");
+    ASSERT_TRUE(ok != NULL);
+    PressButton(info, GetDlgCtrlID(ok));
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(info); }));
+    ASSERT_TRUE(CommandEnded());
+
+    HWND exitBox = ClickRowForBox(v, Menu(), kExitRow, "終了確認");
+    ASSERT_TRUE(exitBox != NULL);
+    v.Answer(exitBox, IDYES);
+    EXPECT_EQ(0, v.WaitExit());
+}
+
+TEST_F(DisplayJourney, SurfaceOutlinesAreSwitchedOnFromTheSurfaceConditions)
+{
+    const COLORREF kRed = RGB(255, 0, 0);
+    Write(v.folder + "\\ground.las", GridLas(1000, 2000, kSky));
+    Import(v.folder + "\\ground.las");
+    Write(v.folder + "\\design.xml", Design(1010, 2010, 80));
+    HWND role = ClickRowForDialog(v, Menu(), kSurfaceRegisterRow, "処理対象モデル選択");
+    ASSERT_TRUE(role != NULL) << "the role choice shows";
+    HWND plan = ChildWithText(role, " 計画 ");
+    ASSERT_TRUE(plan != NULL);
+    PressButton(role, GetDlgCtrlID(plan));
+    ASSERT_TRUE(ChooseFile(v, "計画モデルの入力", v.folder + "\\design.xml")) << "the design file chooser";
+    ASSERT_TRUE(Toggle3DView(true)) << "registering a design opens the 3D view";
+    ASSERT_TRUE(CommandEnded());
+    ASSERT_TRUE(Toggle3DView(false)) << "closed again: it would cover the plan view";
+    ASSERT_TRUE(CommandEnded());
+    const int redBefore = Pixels(kRed);
+
+    // ｷｬﾝｾﾙ after switching the design's outline on: still no outline.
+    for (const char* button : {"ｷｬﾝｾﾙ", "更　新"}) {
+        HWND dialog = ClickRowForDialog(v, Menu(), kSurfaceConditionsRow, "登録面の表示条件設定");
+        ASSERT_TRUE(dialog != NULL) << "the surface conditions show";
+        HWND table = TableOf(dialog);
+        ASSERT_TRUE(table != NULL);
+        EXPECT_EQ("plan", TextW(Cell(table, 0, 0))) << "the design's row";
+        EXPECT_EQ(BST_UNCHECKED, SendMessageA(Cell(table, 0, 5), BM_GETCHECK, 0, 0)) << "its outline is off";
+        Click(Cell(table, 0, 5));
+        HWND b = ChildWithText(dialog, button);
+        ASSERT_TRUE(b != NULL) << button;
+        PressButton(dialog, GetDlgCtrlID(b));
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }));
+        ASSERT_TRUE(CommandEnded());
+        if (std::string(button) == "ｷｬﾝｾﾙ")
+            EXPECT_LE(Pixels(kRed), redBefore + 10) << "ｷｬﾝｾﾙ draws no outline";
+    }
+    // The outline of the 80 m square, in red, around the design.
+    EXPECT_GE(Pixels(kRed), redBefore + 100) << "the outline is drawn after 更新";
+
+    HWND exitBox = ClickRowForBox(v, Menu(), kExitRow, "終了確認");
+    ASSERT_TRUE(exitBox != NULL);
+    v.Answer(exitBox, IDYES);
+    EXPECT_EQ(0, v.WaitExit());
+}
