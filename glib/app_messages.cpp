@@ -38,6 +38,24 @@ void RecordMouse(HWND window, LPARAM lParam)
 }
 
 bool Down(int vk) { return GetKeyState(vk) < 0; }
+
+// What a button message records besides the mouse position: the click it leaves (the left
+// button's press -1 and double click -2, the right button's release -1; none for the others)
+// and the button's held state.
+struct BUTTON_MESSAGE {
+    UINT message;
+    short GLIB_MOUSE_STATE::*click;
+    short clickValue;
+    short GLIB_MOUSE_STATE::*held;
+    short heldValue;
+};
+const BUTTON_MESSAGE kButtonMessages[] = {
+    {WM_LBUTTONDOWN, &GLIB_MOUSE_STATE::left, -1, &GLIB_MOUSE_STATE::leftHeld, 1},
+    {WM_LBUTTONUP, nullptr, 0, &GLIB_MOUSE_STATE::leftHeld, 0},
+    {WM_LBUTTONDBLCLK, &GLIB_MOUSE_STATE::left, -2, &GLIB_MOUSE_STATE::leftHeld, 0},
+    {WM_RBUTTONDOWN, nullptr, 0, &GLIB_MOUSE_STATE::rightHeld, 1},
+    {WM_RBUTTONUP, &GLIB_MOUSE_STATE::right, -1, &GLIB_MOUSE_STATE::rightHeld, 0},
+};
 }  // namespace
 
 void (*APP_ShutdownHook)(int code) = DefaultShutdown;
@@ -98,27 +116,17 @@ bool APP_TranslateInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         GLIB_Mouse.modifierChanged = -1;
         return true;
     case WM_LBUTTONDOWN:
-        RecordMouse(window, lParam);
-        GLIB_Mouse.left = -1;
-        GLIB_Mouse.leftHeld = 1;
-        return true;
     case WM_LBUTTONUP:
-        RecordMouse(window, lParam);
-        GLIB_Mouse.leftHeld = 0;
-        return true;
     case WM_LBUTTONDBLCLK:
-        RecordMouse(window, lParam);
-        GLIB_Mouse.left = -2;
-        GLIB_Mouse.leftHeld = 0;
-        return true;
     case WM_RBUTTONDOWN:
-        RecordMouse(window, lParam);
-        GLIB_Mouse.rightHeld = 1;
-        return true;
     case WM_RBUTTONUP:
-        RecordMouse(window, lParam);
-        GLIB_Mouse.right = -1;
-        GLIB_Mouse.rightHeld = 0;
+        for (const BUTTON_MESSAGE& b : kButtonMessages)
+            if (b.message == message) {
+                RecordMouse(window, lParam);
+                if (b.click)
+                    GLIB_Mouse.*b.click = b.clickValue;
+                GLIB_Mouse.*b.held = b.heldValue;
+            }
         return true;
     default:
         return false;

@@ -112,6 +112,37 @@ bool Valid(const void* pixels, const GLIB_DIB* dib, int w, int h)
     return pixels && dib && w > 0 && h > 0 && dib->bmiHeader.biWidth > 0;
 }
 
+// A scaled conversion of the source rectangle (sx, sy, sw, sh) into a new w x h section: the
+// section and its rows, the source, the column and row maps, and the block of source pixels
+// that one output pixel stands for.
+struct Scaled {
+    HBITMAP bmp = NULL;
+    unsigned char* o = nullptr;
+    long ostride = 0;
+    Source s{};
+    std::vector<int> xs, ys;
+    int bw = 0, bh = 0;
+    // False, with nothing made, for bad arguments or without memory.
+    bool Begin(const void* pixels, const GLIB_DIB* dib, int sx, int sy, int sw, int sh, int w, int h, int bitCount,
+               const RGBQUAD* table, GLIB_DIB** out)
+    {
+        if (!Valid(pixels, dib, w, h))
+            return false;
+        void* bits;
+        bmp = NewSection(bitCount, w, h, table, out, &bits);
+        if (!bmp)
+            return false;
+        s = SourceOf(pixels, dib);
+        ostride = GLIB_DibStride(w, bitCount);
+        o = static_cast<unsigned char*>(bits);
+        xs = Map(sx, sw, w);
+        ys = Map(sy, sh, h);
+        bw = BlockSide(sw, w);
+        bh = BlockSide(sh, h);
+        return true;
+    }
+};
+
 }  // namespace
 
 // ---- mapping rows ----
@@ -183,24 +214,17 @@ void GLIB_UnmapRasterRows(const GLIB_RASTER_RECORD* r, GLIB_DIB* copy, void* pix
 HBITMAP GLIB_ReduceMonoDib(const void* pixels, const GLIB_DIB* dib, int sx, int sy, int sw, int sh, int w, int h,
                            GLIB_DIB** out)
 {
-    if (!Valid(pixels, dib, w, h))
+    Scaled c;
+    if (!c.Begin(pixels, dib, sx, sy, sw, sh, w, h, 1, dib ? dib->bmiColors : nullptr, out))
         return NULL;
-    void* bits;
-    HBITMAP bmp = NewSection(1, w, h, dib->bmiColors, out, &bits);
-    if (!bmp)
-        return NULL;
-    const Source s = SourceOf(pixels, dib);
-    const long ostride = GLIB_DibStride(w, 1);
-    unsigned char* o = static_cast<unsigned char*>(bits);
-    memset(o, 0xFF, (size_t)ostride * h);
-    std::vector<int> xs = Map(sx, sw, w), ys = Map(sy, sh, h);
+    memset(c.o, 0xFF, (size_t)c.ostride * h);
     for (int j = 0; j < h; ++j) {
-        long y0 = std::max(0, ys[j]), y1 = std::min<long>(std::max(ys[j + 1], ys[j] + 1), s.height);
+        long y0 = std::max(0, c.ys[j]), y1 = std::min<long>(std::max(c.ys[j + 1], c.ys[j] + 1), c.s.height);
         for (int i = 0; i < w; ++i) {
-            long x0 = std::max(0, xs[i]), x1 = std::min<long>(std::max(xs[i + 1], xs[i] + 1), s.width);
+            long x0 = std::max(0, c.xs[i]), x1 = std::min<long>(std::max(c.xs[i + 1], c.xs[i] + 1), c.s.width);
             bool zero = false;
             for (long y = y0; y < y1 && !zero; ++y) {
-                const unsigned char* row = s.Row(y);
+                const unsigned char* row = c.s.Row(y);
                 for (long x = x0; x < x1; ++x)
                     if (!(row[x >> 3] & (0x80 >> (x & 7)))) {
                         zero = true;
@@ -208,10 +232,10 @@ HBITMAP GLIB_ReduceMonoDib(const void* pixels, const GLIB_DIB* dib, int sx, int 
                     }
             }
             if (zero)
-                o[(size_t)j * ostride + (i >> 3)] &= (unsigned char)~(0x80 >> (i & 7));
+                c.o[(size_t)j * c.ostride + (i >> 3)] &= (unsigned char)~(0x80 >> (i & 7));
         }
     }
-    return bmp;
+    return c.bmp;
 }
 
 HBITMAP GLIB_ResampleDib8(const void* pixels, const GLIB_DIB* dib, int sx, int sy, int sw, int sh, int w, int h,
@@ -221,52 +245,39 @@ HBITMAP GLIB_ResampleDib8(const void* pixels, const GLIB_DIB* dib, int sx, int s
         return NULL;
     RGBQUAD table[256] = {};
     memcpy(table, dib->bmiColors, std::min(1024, GLIB_DibColorTableSize(dib)));
-    void* bits;
-    HBITMAP bmp = NewSection(8, w, h, table, out, &bits);
-    if (!bmp)
+    Scaled c;
+    if (!c.Begin(pixels, dib, sx, sy, sw, sh, w, h, 8, table, out))
         return NULL;
-    const Source s = SourceOf(pixels, dib);
-    const long ostride = GLIB_DibStride(w, 8);
-    unsigned char* o = static_cast<unsigned char*>(bits);
-    std::vector<int> xs = Map(sx, sw, w), ys = Map(sy, sh, h);
     for (int j = 0; j < h; ++j) {
-        unsigned char* row = o + (size_t)j * ostride;
-        if (j > 0 && ys[j] == ys[j - 1]) {
-            memcpy(row, row - ostride, ostride);
+        unsigned char* row = c.o + (size_t)j * c.ostride;
+        if (j > 0 && c.ys[j] == c.ys[j - 1]) {
+            memcpy(row, row - c.ostride, c.ostride);
             continue;
         }
-        long y = std::min<long>(std::max(0, ys[j]), s.height - 1);
-        const unsigned char* src = s.Row(y);
+        long y = std::min<long>(std::max(0, c.ys[j]), c.s.height - 1);
+        const unsigned char* src = c.s.Row(y);
         for (int i = 0; i < w; ++i)
-            row[i] = src[std::min<long>(std::max(0, xs[i]), s.width - 1)];
+            row[i] = src[std::min<long>(std::max(0, c.xs[i]), c.s.width - 1)];
     }
-    return bmp;
+    return c.bmp;
 }
 
 HBITMAP GLIB_ConvertDib16To24(const void* pixels, const GLIB_DIB* dib, int sx, int sy, int sw, int sh, int w, int h,
                               GLIB_DIB** out)
 {
-    if (!Valid(pixels, dib, w, h))
+    Scaled c;
+    if (!c.Begin(pixels, dib, sx, sy, sw, sh, w, h, 24, nullptr, out))
         return NULL;
-    void* bits;
-    HBITMAP bmp = NewSection(24, w, h, nullptr, out, &bits);
-    if (!bmp)
-        return NULL;
-    const Source s = SourceOf(pixels, dib);
-    const long ostride = GLIB_DibStride(w, 24);
-    unsigned char* o = static_cast<unsigned char*>(bits);
-    std::vector<int> xs = Map(sx, sw, w), ys = Map(sy, sh, h);
-    const int bw = BlockSide(sw, w), bh = BlockSide(sh, h);
-    const long area = (long)bw * bh;
+    const long area = (long)c.bw * c.bh;
     for (int j = 0; j < h; ++j)
         for (int i = 0; i < w; ++i) {
-            unsigned char* p = o + (size_t)j * ostride + 3 * i;
-            Block b = BlockAt(s, xs[i], ys[j], bw, bh);
+            unsigned char* p = c.o + (size_t)j * c.ostride + 3 * i;
+            Block b = BlockAt(c.s, c.xs[i], c.ys[j], c.bw, c.bh);
             long sum[3] = {0, 0, 0};  // blue, green, red
             long opaque = 0, clear = 0;
             for (long y = b.y0; y < b.y1; ++y)
                 for (long x = b.x0; x < b.x1; ++x) {
-                    WORD v = Pixel16(s, x, y);
+                    WORD v = Pixel16(c.s, x, y);
                     int a = v & 15;
                     if (!a) {
                         ++clear;
@@ -285,31 +296,24 @@ HBITMAP GLIB_ConvertDib16To24(const void* pixels, const GLIB_DIB* dib, int sx, i
             for (int c = 0; c < 3; ++c)
                 p[c] = (unsigned char)std::min<long>(255, (sum[c] + 255 * clear) / area);
         }
-    return bmp;
+    return c.bmp;
 }
 
 HBITMAP GLIB_PickDib16To32(const void* pixels, const GLIB_DIB* dib, int sx, int sy, int sw, int sh, int w, int h,
                            GLIB_DIB** out)
 {
-    if (!Valid(pixels, dib, w, h))
+    Scaled c;
+    if (!c.Begin(pixels, dib, sx, sy, sw, sh, w, h, 32, nullptr, out))
         return NULL;
-    void* bits;
-    HBITMAP bmp = NewSection(32, w, h, nullptr, out, &bits);
-    if (!bmp)
-        return NULL;
-    const Source s = SourceOf(pixels, dib);
-    unsigned char* o = static_cast<unsigned char*>(bits);
-    std::vector<int> xs = Map(sx, sw, w), ys = Map(sy, sh, h);
-    const int bw = BlockSide(sw, w), bh = BlockSide(sh, h);
     for (int j = 0; j < h; ++j)
         for (int i = 0; i < w; ++i) {
-            unsigned char* p = o + ((size_t)j * w + i) * 4;
-            Block b = BlockAt(s, xs[i], ys[j], bw, bh);
+            unsigned char* p = c.o + ((size_t)j * w + i) * 4;
+            Block b = BlockAt(c.s, c.xs[i], c.ys[j], c.bw, c.bh);
             int best = 0;
             WORD pick = 0;
             for (long y = b.y0; y < b.y1; ++y)
                 for (long x = b.x0; x < b.x1; ++x) {
-                    WORD v = Pixel16(s, x, y);
+                    WORD v = Pixel16(c.s, x, y);
                     if ((v & 15) > best) {
                         best = v & 15;
                         pick = v;
@@ -325,38 +329,31 @@ HBITMAP GLIB_PickDib16To32(const void* pixels, const GLIB_DIB* dib, int sx, int 
             p[2] = (unsigned char)(((pick >> 4) & 15) * e * 16);
             p[3] = 255;
         }
-    return bmp;
+    return c.bmp;
 }
 
 HBITMAP GLIB_ResampleDib24(const void* pixels, const GLIB_DIB* dib, int sx, int sy, int sw, int sh, int w, int h,
                            GLIB_DIB** out)
 {
-    if (!Valid(pixels, dib, w, h))
+    Scaled c;
+    if (!c.Begin(pixels, dib, sx, sy, sw, sh, w, h, 24, nullptr, out))
         return NULL;
-    void* bits;
-    HBITMAP bmp = NewSection(24, w, h, nullptr, out, &bits);
-    if (!bmp)
-        return NULL;
-    const Source s = SourceOf(pixels, dib);
-    const long ostride = GLIB_DibStride(w, 24);
-    unsigned char* o = static_cast<unsigned char*>(bits);
-    std::vector<int> xs = Map(sx, sw, w), ys = Map(sy, sh, h);
-    const int bw = BlockSide(sw, w), bh = BlockSide(sh, h);
     auto white = [](const unsigned char* q) { return q[0] == 255 && q[1] == 255 && q[2] == 255; };
     for (int j = 0; j < h; ++j)
         for (int i = 0; i < w; ++i) {
-            unsigned char* p = o + (size_t)j * ostride + 3 * i;
-            long x = std::min<long>(std::max(0, xs[i]), s.width - 1), y = std::min<long>(std::max(0, ys[j]), s.height - 1);
-            const unsigned char* q = s.Row(y) + 3 * x;
+            unsigned char* p = c.o + (size_t)j * c.ostride + 3 * i;
+            long x = std::min<long>(std::max(0, c.xs[i]), c.s.width - 1);
+            long y = std::min<long>(std::max(0, c.ys[j]), c.s.height - 1);
+            const unsigned char* q = c.s.Row(y) + 3 * x;
             if (white(q)) {
                 // The first non-white pixel of the block, row by row from that pixel.
-                Block b = BlockAt(s, x, y, bw, bh);
+                Block b = BlockAt(c.s, x, y, c.bw, c.bh);
                 const unsigned char* found = nullptr;
                 for (long yy = b.y0; yy < b.y1 && !found; ++yy)
                     for (long xx = (yy == b.y0 ? x : b.x0); xx < b.x1; ++xx) {
-                        const unsigned char* c = s.Row(yy) + 3 * xx;
-                        if (!white(c)) {
-                            found = c;
+                        const unsigned char* at = c.s.Row(yy) + 3 * xx;
+                        if (!white(at)) {
+                            found = at;
                             break;
                         }
                     }
@@ -367,7 +364,7 @@ HBITMAP GLIB_ResampleDib24(const void* pixels, const GLIB_DIB* dib, int sx, int 
             else
                 p[0] = p[1] = p[2] = 255;
         }
-    return bmp;
+    return c.bmp;
 }
 
 // ---- queueing ----

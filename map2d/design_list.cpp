@@ -1,4 +1,5 @@
 #include "map2d/design_list.h"
+#include "map2d/body_file.h"
 #include <string.h>
 #include <string>
 #include "map2d/image_table.h"
@@ -18,54 +19,13 @@ namespace {
 const char* const kKind = "ﾃﾞｻﾞｲﾝ情報ﾌｧｲﾙ";
 const char* const kCaption = "ﾃﾞｻﾞｲﾝ情報ﾌｧｲﾙ障害";
 
-struct QuietFiles {
-    unsigned char saved;
-    QuietFiles() : saved(FILE_Layer.quiet) { FILE_Layer.quiet = 1; }
-    ~QuietFiles() { FILE_Layer.quiet = saved; }
-};
+const MAP_BODY_TEXTS kTexts = {kCaption, "ファイル[ %s ]を読めません。\n%s", "ファイル[ %s ]を書き込めませんでした。\n%s",
+                               "前回のファイルはそのまま残っています。"};
 
 void Problem(const char* format, const char* path, const char* detail)
 {
-    CString text;
-    text.Format(format, path, detail);
-    MSG_Box(APP_BoxOwner(), text, kCaption, 0x2030);
+    MAP_BodyProblem(kCaption, format, path, detail);
 }
-
-void Put(std::string& out, const void* p, size_t n) { out.append((const char*)p, n); }
-template <class T>
-void PutV(std::string& out, T v)
-{
-    Put(out, &v, sizeof v);
-}
-
-struct Reader {
-    const unsigned char* p;
-    size_t size;
-    size_t at = 0;
-    bool ok = true;
-    template <class T>
-    T Get()
-    {
-        T v{};
-        if (!ok || sizeof v > size - at) {
-            ok = false;
-            return v;
-        }
-        memcpy(&v, p + at, sizeof v);
-        at += sizeof v;
-        return v;
-    }
-    // A count of items of at least minBytes each that the rest of the file can hold.
-    int Count(size_t minBytes)
-    {
-        short n = Get<short>();
-        if (!ok || n < 0 || (size_t)n * minBytes > size - at) {
-            ok = false;
-            return 0;
-        }
-        return n;
-    }
-};
 
 // Reads a whole versioned file's body; false after a message.
 bool ReadBody(const CString& path, short highest, std::vector<unsigned char>& body, bool exactVersion)
@@ -74,29 +34,10 @@ bool ReadBody(const CString& path, short highest, std::vector<unsigned char>& bo
     if (stored < 0)
         return false;
     if (exactVersion && stored != highest) {
-        Problem("ファイル[ %s ]を読めません。\n%s", path, "この版数の書式は読めません。");
+        Problem(kTexts.cannotRead, path, "この版数の書式は読めません。");
         return false;
     }
-    QuietFiles quiet;
-    FILE_RECORD* f = FILE_OpenVersioned(path, "rb", (short)stored);
-    if (!f) {
-        Problem("ファイル[ %s ]を読めません。\n%s", path, "ファイルの形式が違います。");
-        return false;
-    }
-    LARGE_INTEGER size;
-    if (!GetFileSizeEx(f->handle, &size) || size.QuadPart < FILE_HEADER_AREA || size.QuadPart > (1 << 28)) {
-        FILE_CloseVersioned(f);
-        Problem("ファイル[ %s ]を読めません。\n%s", path, "大きさが不正です。");
-        return false;
-    }
-    body.resize((size_t)(size.QuadPart - FILE_HEADER_AREA));
-    size_t got = body.empty() ? 0 : FILE_Read(body.data(), body.size(), 1, f);
-    FILE_CloseVersioned(f);
-    if (!body.empty() && got != 1) {
-        Problem("ファイル[ %s ]を読めません。\n%s", path, "読み込みに失敗しました。");
-        return false;
-    }
-    return true;
+    return MAP_ReadBody(path, (short)stored, 1 << 28, kTexts, body);
 }
 
 // Writes a body through a temporary file that replaces the old file only when complete.
@@ -105,28 +46,7 @@ int WriteBody(const CString& path, short version, const std::string& body)
     int refused = FILE_CheckUpdatable(path, kKind);
     if (refused)
         return refused;
-    CString temp = path + ".tmp";
-    bool ok = true;
-    {
-        QuietFiles quiet;
-        FILE_RECORD* f = FILE_OpenVersioned(temp, "wb", version);
-        if (!f) {
-            ok = false;
-        } else {
-            f->quiet = 1;
-            if (!body.empty() && FILE_Write(body.data(), body.size(), 1, f) != 1)
-                ok = false;
-            ok = ok && !f->writeFailed;
-            if (FILE_CloseVersioned(f) != 0)
-                ok = false;
-        }
-    }
-    if (!ok || !MoveFileExA(temp, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        DeleteFileA(temp);
-        Problem("ファイル[ %s ]を書き込めませんでした。\n%s", path, "前回のファイルはそのまま残っています。");
-        return 1;
-    }
-    return 0;
+    return MAP_WriteBody(path, version, body, kTexts);
 }
 
 bool IsFolder(const char* path)
@@ -250,44 +170,44 @@ int DESIGN_BASIS_CLASS::Write(const char* folder)
 {
     CString path = CString(folder) + "\\Basis.des";
     std::string b;
-    PutV<short>(b, (short)rasters.size());
+    MAP_PutValue<short>(b, (short)rasters.size());
     for (const DESIGN_RASTER_ENTRY& r : rasters) {
-        PutV(b, r.v0);
-        PutV(b, r.v1);
-        PutV(b, r.v2);
-        PutV(b, r.v3);
-        PutV(b, r.v4);
+        MAP_PutValue(b, r.v0);
+        MAP_PutValue(b, r.v1);
+        MAP_PutValue(b, r.v2);
+        MAP_PutValue(b, r.v3);
+        MAP_PutValue(b, r.v4);
     }
-    PutV<short>(b, (short)groups.size());
+    MAP_PutValue<short>(b, (short)groups.size());
     for (const DESIGN_GROUP_ENTRY& g : groups) {
-        PutV(b, g.shown);
-        PutV<short>(b, (short)g.layers.size());
+        MAP_PutValue(b, g.shown);
+        MAP_PutValue<short>(b, (short)g.layers.size());
         for (const DESIGN_LAYER_ENTRY& l : g.layers) {
-            PutV(b, l.shown);
-            PutV(b, l.attr1);
-            PutV(b, l.attr2);
-            PutV<short>(b, (short)l.levels.size());
+            MAP_PutValue(b, l.shown);
+            MAP_PutValue(b, l.attr1);
+            MAP_PutValue(b, l.attr2);
+            MAP_PutValue<short>(b, (short)l.levels.size());
             for (const DESIGN_LEVEL_ENTRY& v : l.levels) {
-                PutV(b, v.v0);
-                PutV(b, v.v1);
-                PutV(b, v.v2);
+                MAP_PutValue(b, v.v0);
+                MAP_PutValue(b, v.v1);
+                MAP_PutValue(b, v.v2);
             }
         }
     }
-    PutV<short>(b, 17);
-    Put(b, slots, sizeof slots);
-    PutV(b, value1);
-    PutV<short>(b, (short)list1.size());
+    MAP_PutValue<short>(b, 17);
+    MAP_Put(b, slots, sizeof slots);
+    MAP_PutValue(b, value1);
+    MAP_PutValue<short>(b, (short)list1.size());
     if (!list1.empty())
-        Put(b, list1.data(), list1.size() * 2);
-    PutV(b, value2);
-    PutV(b, value3);
-    PutV(b, value4);
-    PutV<short>(b, (short)list2.size());
+        MAP_Put(b, list1.data(), list1.size() * 2);
+    MAP_PutValue(b, value2);
+    MAP_PutValue(b, value3);
+    MAP_PutValue(b, value4);
+    MAP_PutValue<short>(b, (short)list2.size());
     if (!list2.empty())
-        Put(b, list2.data(), list2.size() * 2);
-    PutV(b, flag1);
-    PutV(b, flag2);
+        MAP_Put(b, list2.data(), list2.size() * 2);
+    MAP_PutValue(b, flag1);
+    MAP_PutValue(b, flag2);
     return WriteBody(path, DESIGN_BASIS_VERSION, b);
 }
 
@@ -299,7 +219,7 @@ int DESIGN_BASIS_CLASS::Read(const char* folder)
     std::vector<unsigned char> body;
     if (!ReadBody(path, DESIGN_BASIS_VERSION, body, true))
         return 1;
-    Reader r{body.data(), body.size()};
+    MAP_BODY_READER r{body.data(), body.size()};
     DESIGN_BASIS_CLASS d;
     int n = r.Count(14);
     for (int i = 0; r.ok && i < n; i++) {
@@ -351,7 +271,7 @@ int DESIGN_BASIS_CLASS::Read(const char* folder)
     d.flag1 = r.Get<unsigned char>();
     d.flag2 = r.Get<unsigned char>();
     if (!r.ok) {
-        Problem("ファイル[ %s ]を読めません。\n%s", path, "ファイルが壊れているか途中で切れています。");
+        Problem(kTexts.cannotRead, path, "ファイルが壊れているか途中で切れています。");
         return 1;
     }
     DESIGN_CopyBasis(this, &d);
@@ -462,14 +382,14 @@ int DESIGN_WriteManager(short current, short second, const CStringArray& names)
         return 1;
     CString path = folder + "\\Design.man";
     std::string b;
-    PutV(b, current);
-    PutV(b, second);
-    Put(b, DESIGN_ViewState.mapExtent, sizeof DESIGN_ViewState.mapExtent);
-    PutV<short>(b, (short)names.GetSize());
+    MAP_PutValue(b, current);
+    MAP_PutValue(b, second);
+    MAP_Put(b, DESIGN_ViewState.mapExtent, sizeof DESIGN_ViewState.mapExtent);
+    MAP_PutValue<short>(b, (short)names.GetSize());
     for (INT_PTR i = 0; i < names.GetSize(); i++) {
         const CString& s = names[i];
-        PutV<short>(b, (short)(s.GetLength() + 1));
-        Put(b, (const char*)s, s.GetLength() + 1);
+        MAP_PutValue<short>(b, (short)(s.GetLength() + 1));
+        MAP_Put(b, (const char*)s, s.GetLength() + 1);
     }
     return WriteBody(path, DESIGN_MANAGER_VERSION, b);
 }
@@ -482,7 +402,7 @@ int DESIGN_ReadManager(DESIGN_LIST_CLASS& list)
     std::vector<unsigned char> body;
     if (!ReadBody(path, DESIGN_MANAGER_VERSION, body, false))
         return 1;
-    Reader r{body.data(), body.size()};
+    MAP_BODY_READER r{body.data(), body.size()};
     short current = r.Get<short>();
     short second = r.Get<short>();
     unsigned char extent[163] = {0};
@@ -506,7 +426,7 @@ int DESIGN_ReadManager(DESIGN_LIST_CLASS& list)
     if (r.ok && (current < -1 || current >= n || second < -1 || second >= n))
         r.ok = false;
     if (!r.ok) {
-        Problem("ファイル[ %s ]を読めません。\n%s", path, "ファイルが壊れているか途中で切れています。");
+        Problem(kTexts.cannotRead, path, "ファイルが壊れているか途中で切れています。");
         return 1;
     }
     list.current = current;

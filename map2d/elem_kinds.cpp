@@ -407,6 +407,21 @@ PLAIN_KIND_COMMON(ELEM_SECTOR_CLASS, ELEM_SECTOR_REC, ELEM_TYPE_SECTOR)
 
 namespace {
 int Direction(BYTE d) { return d ? 1 : 2; }
+
+// The circle, the arc and the sector share their centre and radius.
+template <class REC>
+void TransformCircle(BYTE* p, const ELEM_TRANSFORM* t)
+{
+    auto r = MREC_OF(REC, p);
+    MovePoint(t, &r->cx, &r->cy);
+    r->r = ScaleLength(t, r->r);
+}
+template <class REC>
+int HitTestCircle(const BYTE* p, double x, double y, int mode, ELEM_PICK* pick)
+{
+    auto r = REC_OF(REC, p);
+    return ELEM_HitTestCircle(r->cx, r->cy, r->r, x, y, mode, pick);
+}
 }  // namespace
 
 void ELEM_CIRCLE_CLASS::GetExtent(const BYTE* p, double* cx, double* cy, double* x0, double* y0, double* x1,
@@ -431,15 +446,9 @@ void ELEM_CIRCLE_CLASS::Draw(const BYTE* p, int colour, int style)
 }
 int ELEM_CIRCLE_CLASS::HitTest(const BYTE* p, double x, double y, int mode, ELEM_PICK* pick)
 {
-    auto r = REC_OF(ELEM_CIRCLE_REC, p);
-    return ELEM_HitTestCircle(r->cx, r->cy, r->r, x, y, mode, pick);
+    return HitTestCircle<ELEM_CIRCLE_REC>(p, x, y, mode, pick);
 }
-void ELEM_CIRCLE_CLASS::Transform(BYTE* p, const ELEM_TRANSFORM* t, int)
-{
-    auto r = MREC_OF(ELEM_CIRCLE_REC, p);
-    MovePoint(t, &r->cx, &r->cy);
-    r->r = ScaleLength(t, r->r);
-}
+void ELEM_CIRCLE_CLASS::Transform(BYTE* p, const ELEM_TRANSFORM* t, int) { TransformCircle<ELEM_CIRCLE_REC>(p, t); }
 int ELEM_CIRCLE_CLASS::TestCell(const BYTE* p, const ELEM_GRID* g, int cell, int16_t* mask)
 {
     auto r = REC_OF(ELEM_CIRCLE_REC, p);
@@ -475,9 +484,8 @@ int ELEM_ARC_CLASS::HitTest(const BYTE* p, double x, double y, int mode, ELEM_PI
 }
 void ELEM_ARC_CLASS::Transform(BYTE* p, const ELEM_TRANSFORM* t, int)
 {
+    TransformCircle<ELEM_ARC_REC>(p, t);
     auto r = MREC_OF(ELEM_ARC_REC, p);
-    MovePoint(t, &r->cx, &r->cy);
-    r->r = ScaleLength(t, r->r);
     r->start = TurnAngle(t, r->start);
     r->end = TurnAngle(t, r->end);
 }
@@ -501,15 +509,40 @@ void EllipseBox(double cx, double cy, double rx, double ry, double* b)
     double m = std::max(rx, ry);
     b[0] = cx - m, b[1] = cy - m, b[2] = cx + m, b[3] = cy + m;
 }
+
+// The ellipse and the elliptic arc share their centre, radii and rotation, and with them their
+// extent, transformation and cell test.
+template <class REC>
+void EllipseExtent(const BYTE* p, double* cx, double* cy, double* x0, double* y0, double* x1, double* y1)
+{
+    auto r = REC_OF(REC, p);
+    double b[4];
+    EllipseBox(r->cx, r->cy, r->rx, r->ry, b);
+    Extent(cx, cy, x0, y0, x1, y1, r->cx, r->cy, b);
+}
+template <class REC>
+void TransformEllipse(BYTE* p, const ELEM_TRANSFORM* t)
+{
+    auto r = MREC_OF(REC, p);
+    MovePoint(t, &r->cx, &r->cy);
+    r->rx = ScaleLength(t, r->rx);
+    r->ry = ScaleLength(t, r->ry);
+    r->rotation = TurnAngle(t, r->rotation);
+}
+template <class REC>
+int EllipseCell(const BYTE* p, const ELEM_GRID* g, int cell, int16_t* mask)
+{
+    auto r = REC_OF(REC, p);
+    double b[4];
+    EllipseBox(r->cx, r->cy, r->rx, r->ry, b);
+    return SetMask(mask, ELEM_TestBoxCell(g, cell, b[0], b[1], b[2], b[3]));
+}
 }  // namespace
 
 void ELEM_ELLIPSE_CLASS::GetExtent(const BYTE* p, double* cx, double* cy, double* x0, double* y0, double* x1,
                                    double* y1)
 {
-    auto r = REC_OF(ELEM_ELLIPSE_REC, p);
-    double b[4];
-    EllipseBox(r->cx, r->cy, r->rx, r->ry, b);
-    Extent(cx, cy, x0, y0, x1, y1, r->cx, r->cy, b);
+    EllipseExtent<ELEM_ELLIPSE_REC>(p, cx, cy, x0, y0, x1, y1);
 }
 void ELEM_ELLIPSE_CLASS::Draw(const BYTE* p, int colour, int style)
 {
@@ -529,20 +562,10 @@ int ELEM_ELLIPSE_CLASS::HitTest(const BYTE* p, double x, double y, int mode, ELE
     auto r = REC_OF(ELEM_ELLIPSE_REC, p);
     return ELEM_HitTestEllipse(r->cx, r->cy, r->rx, r->ry, r->rotation, x, y, mode, pick);
 }
-void ELEM_ELLIPSE_CLASS::Transform(BYTE* p, const ELEM_TRANSFORM* t, int)
-{
-    auto r = MREC_OF(ELEM_ELLIPSE_REC, p);
-    MovePoint(t, &r->cx, &r->cy);
-    r->rx = ScaleLength(t, r->rx);
-    r->ry = ScaleLength(t, r->ry);
-    r->rotation = TurnAngle(t, r->rotation);
-}
+void ELEM_ELLIPSE_CLASS::Transform(BYTE* p, const ELEM_TRANSFORM* t, int) { TransformEllipse<ELEM_ELLIPSE_REC>(p, t); }
 int ELEM_ELLIPSE_CLASS::TestCell(const BYTE* p, const ELEM_GRID* g, int cell, int16_t* mask)
 {
-    auto r = REC_OF(ELEM_ELLIPSE_REC, p);
-    double b[4];
-    EllipseBox(r->cx, r->cy, r->rx, r->ry, b);
-    return SetMask(mask, ELEM_TestBoxCell(g, cell, b[0], b[1], b[2], b[3]));
+    return EllipseCell<ELEM_ELLIPSE_REC>(p, g, cell, mask);
 }
 int ELEM_ELLIPSE_CLASS::CheckRecord(const BYTE* p, const int32_t*)
 {
@@ -553,10 +576,7 @@ int ELEM_ELLIPSE_CLASS::CheckRecord(const BYTE* p, const int32_t*)
 void ELEM_ELLIPSE_ARC_CLASS::GetExtent(const BYTE* p, double* cx, double* cy, double* x0, double* y0, double* x1,
                                        double* y1)
 {
-    auto r = REC_OF(ELEM_ELLIPSE_ARC_REC, p);
-    double b[4];
-    EllipseBox(r->cx, r->cy, r->rx, r->ry, b);
-    Extent(cx, cy, x0, y0, x1, y1, r->cx, r->cy, b);
+    EllipseExtent<ELEM_ELLIPSE_ARC_REC>(p, cx, cy, x0, y0, x1, y1);
 }
 void ELEM_ELLIPSE_ARC_CLASS::Draw(const BYTE* p, int colour, int style)
 {
@@ -573,20 +593,10 @@ int ELEM_ELLIPSE_ARC_CLASS::HitTest(const BYTE* p, double x, double y, int mode,
     return ELEM_HitTestEllipseArc(r->cx, r->cy, r->rx, r->ry, r->rotation, r->start, r->end,
                                   Direction(r->direction), x, y, mode, pick);
 }
-void ELEM_ELLIPSE_ARC_CLASS::Transform(BYTE* p, const ELEM_TRANSFORM* t, int)
-{
-    auto r = MREC_OF(ELEM_ELLIPSE_ARC_REC, p);
-    MovePoint(t, &r->cx, &r->cy);
-    r->rx = ScaleLength(t, r->rx);
-    r->ry = ScaleLength(t, r->ry);
-    r->rotation = TurnAngle(t, r->rotation);
-}
+void ELEM_ELLIPSE_ARC_CLASS::Transform(BYTE* p, const ELEM_TRANSFORM* t, int) { TransformEllipse<ELEM_ELLIPSE_ARC_REC>(p, t); }
 int ELEM_ELLIPSE_ARC_CLASS::TestCell(const BYTE* p, const ELEM_GRID* g, int cell, int16_t* mask)
 {
-    auto r = REC_OF(ELEM_ELLIPSE_ARC_REC, p);
-    double b[4];
-    EllipseBox(r->cx, r->cy, r->rx, r->ry, b);
-    return SetMask(mask, ELEM_TestBoxCell(g, cell, b[0], b[1], b[2], b[3]));
+    return EllipseCell<ELEM_ELLIPSE_ARC_REC>(p, g, cell, mask);
 }
 int ELEM_ELLIPSE_ARC_CLASS::CheckRecord(const BYTE* p, const int32_t*)
 {
@@ -618,15 +628,9 @@ void ELEM_SECTOR_CLASS::Draw(const BYTE* p, int colour, int style)
 }
 int ELEM_SECTOR_CLASS::HitTest(const BYTE* p, double x, double y, int mode, ELEM_PICK* pick)
 {
-    auto r = REC_OF(ELEM_SECTOR_REC, p);
-    return ELEM_HitTestCircle(r->cx, r->cy, r->r, x, y, mode, pick);
+    return HitTestCircle<ELEM_SECTOR_REC>(p, x, y, mode, pick);
 }
-void ELEM_SECTOR_CLASS::Transform(BYTE* p, const ELEM_TRANSFORM* t, int)
-{
-    auto r = MREC_OF(ELEM_SECTOR_REC, p);
-    MovePoint(t, &r->cx, &r->cy);
-    r->r = ScaleLength(t, r->r);
-}
+void ELEM_SECTOR_CLASS::Transform(BYTE* p, const ELEM_TRANSFORM* t, int) { TransformCircle<ELEM_SECTOR_REC>(p, t); }
 int ELEM_SECTOR_CLASS::TestCell(const BYTE* p, const ELEM_GRID* g, int cell, int16_t* mask)
 {
     auto r = REC_OF(ELEM_SECTOR_REC, p);

@@ -1,5 +1,6 @@
 // Raster image tables: slots, the index file, block files and the Image_ entry points.
 #include "map2d/image_table.h"
+#include "map2d/body_file.h"
 #include <string.h>
 #include "sys/app_globals.h"
 #include "sys/diag.h"
@@ -15,50 +16,12 @@ const char* const kTableName = "\\image_table.dat";
 const char* const kWorkFile = "\\IE$$$$.RBK";
 const char* const kDamagedCaption = "画像テーブル障害";
 
-struct QuietFiles {
-    unsigned char saved;
-    QuietFiles() : saved(FILE_Layer.quiet) { FILE_Layer.quiet = 1; }
-    ~QuietFiles() { FILE_Layer.quiet = saved; }
-};
+const MAP_BODY_TEXTS kTableTexts = {kDamagedCaption, "画像テーブル[ %s ]を読めません。\n%s",
+                                    "画像テーブル[ %s ]を書き込めませんでした。\n%s", "前回の画像テーブルはそのまま残っています。"};
 
 void Problem(const char* format, const char* path, const char* detail)
 {
-    CString text;
-    text.Format(format, path, detail);
-    MSG_Box(APP_BoxOwner(), text, kDamagedCaption, 0x2030);
-}
-
-// Little-endian packed reading with bounds.
-struct Reader {
-    const unsigned char* p;
-    size_t size;
-    size_t at = 0;
-    bool ok = true;
-    bool Take(void* out, size_t n)
-    {
-        if (!ok || n > size - at) {
-            ok = false;
-            memset(out, 0, n);
-            return false;
-        }
-        memcpy(out, p + at, n);
-        at += n;
-        return true;
-    }
-    template <class T>
-    T Get()
-    {
-        T v{};
-        Take(&v, sizeof v);
-        return v;
-    }
-};
-
-void Put(std::string& out, const void* p, size_t n) { out.append((const char*)p, n); }
-template <class T>
-void PutV(std::string& out, T v)
-{
-    Put(out, &v, sizeof v);
+    MAP_BodyProblem(kDamagedCaption, format, path, detail);
 }
 
 bool Exists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
@@ -140,9 +103,9 @@ bool Image_BuildTableBody(const RASTER_SLOT& slot, std::string& body, CString* e
                           IMAGE_MAX_TRANSFORM_POINTS, IMAGE_MAX_AREA_POINTS);
         return false;
     }
-    Put(body, slot.data1, 8);
-    PutV<short>(body, slot.value2);
-    PutV<short>(body, slot.value3);
+    MAP_Put(body, slot.data1, 8);
+    MAP_PutValue<short>(body, slot.value2);
+    MAP_PutValue<short>(body, slot.value3);
     std::string fixed(IMAGE_SLOT_RECORD_BYTES, '\0');
     memcpy(&fixed[0], (const char*)r.name, r.name.GetLength());
     memcpy(&fixed[260], &r.flags, 2);
@@ -155,23 +118,23 @@ bool Image_BuildTableBody(const RASTER_SLOT& slot, std::string& body, CString* e
     if (a)
         memcpy(&fixed[816], r.area.data(), a * 32);
     body += fixed;
-    PutV<int>(body, (int)slot.images.size());
+    MAP_PutValue<int>(body, (int)slot.images.size());
     for (const IMAGE_TABLE& im : slot.images) {
         if (im.name.GetLength() >= 32767 || im.transform.size() > 32767 || im.area.size() > 32767) {
             if (error)
                 *error = "画像の名前又は点の数が大きすぎます。";
             return false;
         }
-        PutV<short>(body, (short)(im.name.GetLength() + 1));
-        Put(body, (const char*)im.name, im.name.GetLength() + 1);
-        PutV<short>(body, im.flags);
-        Put(body, im.params, 38);
-        PutV<short>(body, (short)im.transform.size());
+        MAP_PutValue<short>(body, (short)(im.name.GetLength() + 1));
+        MAP_Put(body, (const char*)im.name, im.name.GetLength() + 1);
+        MAP_PutValue<short>(body, im.flags);
+        MAP_Put(body, im.params, 38);
+        MAP_PutValue<short>(body, (short)im.transform.size());
         if (!im.transform.empty())
-            Put(body, im.transform.data(), im.transform.size() * 32);
-        PutV<short>(body, (short)im.area.size());
+            MAP_Put(body, im.transform.data(), im.transform.size() * 32);
+        MAP_PutValue<short>(body, (short)im.area.size());
         if (!im.area.empty())
-            Put(body, im.area.data(), im.area.size() * 32);
+            MAP_Put(body, im.area.data(), im.area.size() * 32);
     }
     return true;
 }
@@ -193,28 +156,9 @@ int Image_ReadTable(const char* folder, RASTER_SLOT& slot)
         return 1;
     }
     std::vector<unsigned char> body;
-    {
-        QuietFiles quiet;
-        FILE_RECORD* f = FILE_OpenVersioned(path, "rb", (short)stored);
-        if (!f) {
-            Problem("画像テーブル[ %s ]を読めません。\n%s", path, "ファイルの形式が違います。");
-            return 1;
-        }
-        LARGE_INTEGER size;
-        if (!GetFileSizeEx(f->handle, &size) || size.QuadPart < FILE_HEADER_AREA || size.QuadPart > (1 << 30)) {
-            FILE_CloseVersioned(f);
-            Problem("画像テーブル[ %s ]を読めません。\n%s", path, "大きさが不正です。");
-            return 1;
-        }
-        body.resize((size_t)(size.QuadPart - FILE_HEADER_AREA));
-        size_t got = body.empty() ? 0 : FILE_Read(body.data(), body.size(), 1, f);
-        FILE_CloseVersioned(f);
-        if (!body.empty() && got != 1) {
-            Problem("画像テーブル[ %s ]を読めません。\n%s", path, "読み込みに失敗しました。");
-            return 1;
-        }
-    }
-    Reader r{body.data(), body.size()};
+    if (!MAP_ReadBody(path, (short)stored, 1 << 30, kTableTexts, body))
+        return 1;
+    MAP_BODY_READER r{body.data(), body.size()};
     read.version = (short)stored;
     r.Take(read.data1, 8);
     read.value2 = r.Get<short>();
@@ -329,28 +273,7 @@ int Image_WriteTable(const char* folder, RASTER_SLOT& slot)
         Problem("画像テーブル[ %s ]を書き込めません。\n%s", path, error);
         return 1;
     }
-    CString temp = path + ".tmp";
-    bool ok = true;
-    {
-        QuietFiles quiet;
-        FILE_RECORD* f = FILE_OpenVersioned(temp, "wb", IMAGE_TABLE_VERSION);
-        if (!f) {
-            ok = false;
-        } else {
-            f->quiet = 1;
-            if (FILE_Write(body.data(), body.size(), 1, f) != 1)
-                ok = false;
-            ok = ok && !f->writeFailed;
-            if (FILE_CloseVersioned(f) != 0)
-                ok = false;
-        }
-    }
-    if (!ok || !MoveFileExA(temp, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        DeleteFileA(temp);
-        Problem("画像テーブル[ %s ]を書き込めませんでした。\n%s", path, "前回の画像テーブルはそのまま残っています。");
-        return 1;
-    }
-    return 0;
+    return MAP_WriteBody(path, IMAGE_TABLE_VERSION, body, kTableTexts);
 }
 
 // ---- block files ----

@@ -11,12 +11,13 @@
 #include <vector>
 #include "construct_align/control_file.h"
 #include "ui/dlg_base.h"
+#include "journey_fixture.h"
 #include "viewer_process.h"
 
 namespace {
 // Rows of the main menu, counted from 0.
 const int kRegisterRow = 13, kDeleteRow = 14, kDatumRow = 33, kSaveRow = 34, kRestoreRow = 35, kClearRow = 36,
-          kExitRow = 38, kProbeRow = 1;
+          kProbeRow = 1;
 const char kChooser[] = "計画モデルの入力";
 const char kDatumCaption[] = "＜\t測地系と座標系を選択し、変更 ＞";
 const char kDeleteCaption[] = "＜ 削除する計画Dataレイヤを選択 ＞";
@@ -32,36 +33,10 @@ std::string ReadAll(const std::string& path)
     return s.str();
 }
 
-class AlignJourney : public ::testing::Test {
+class AlignJourney : public MenuJourney {
 protected:
-    ViewerProcess v;
-    HWND main = NULL;
-    std::string unlocked;
+    AlignJourney() : MenuJourney(kProbeRow, "align_left_open") {}
 
-    void SetUp() override
-    {
-        ASSERT_TRUE(v.Start());
-        main = v.WaitMainWindow();
-        ASSERT_TRUE(main != NULL) << "no main window";
-        unlocked = RowPixels(Menu(), kProbeRow);
-    }
-    void TearDown() override
-    {
-        if (HWND box = v.AnyBox()) {
-            ADD_FAILURE() << "a dialog is left open: " << WindowTitle(box);
-            CreateDirectoryA("..\\artefacts", NULL);
-            SaveScreen("..\\artefacts\\align_left_open.bmp");
-        }
-    }
-    HWND Menu()
-    {
-        std::vector<HWND> menus = MenuWindows(main);
-        return menus.empty() ? NULL : menus[0];
-    }
-    bool CommandEnded()
-    {
-        return WaitFor([&] { return v.AnyBox() == NULL && Menu() && RowPixels(Menu(), kProbeRow) == unlocked; }, 30000);
-    }
     std::vector<COLORREF> Picture()
     {
         Sleep(500);
@@ -72,13 +47,6 @@ protected:
     {
         HWND chooser = ClickRowForDialog(v, Menu(), kRegisterRow, kChooser);
         return chooser != NULL && ChooseFile(v, kChooser, file);
-    }
-    void Exit()
-    {
-        HWND box = ClickRowForBox(v, Menu(), kExitRow, "終了確認");
-        ASSERT_TRUE(box != NULL) << "the exit row asks first";
-        v.Answer(box, IDYES);
-        EXPECT_EQ(0, v.WaitExit());
     }
 };
 

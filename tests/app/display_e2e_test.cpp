@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include "construct_align/control_file.h"
 #include "data/imp_command.h"
 #include "journey_fixture.h"
 #include "support/landxml_files.h"
@@ -22,7 +23,7 @@ const char kImportChooser[] = "入力点群ﾌｧｲﾙを選択して下さい"
 const char kPointCaption[] = "点群の表示条件設定";
 const char kInfoCaption[] = "点群レイヤ情報表示";
 // Rows of the main menu, counted from 0.
-const int kSurfaceRegisterRow = 8, kView3DRow = 30;
+const int kSurfaceRegisterRow = 8, kSectionRegisterRow = 13, kView3DRow = 30;
 const int kImportRow = 1, kConditionsRow = 3, kInfoRow = 5, kSurfaceConditionsRow = 10, kSectionConditionsRow = 16,
           kExitRow = 38;
 const COLORREF kMagenta = RGB(255, 0, 255), kSky = RGB(0, 128, 255), kBlack = RGB(0, 0, 0);
@@ -291,6 +292,42 @@ TEST_F(DisplayJourney, SurfaceOutlinesAreSwitchedOnFromTheSurfaceConditions)
     }
     // The outline of the 80 m square, in red, around the design.
     EXPECT_GE(Pixels(kRed), redBefore + 100) << "the outline is drawn after 更新";
+
+    HWND exitBox = ClickRowForBox(v, Menu(), kExitRow, "終了確認");
+    ASSERT_TRUE(exitBox != NULL);
+    v.Answer(exitBox, IDYES);
+    EXPECT_EQ(0, v.WaitExit());
+}
+
+TEST_F(DisplayJourney, ManagementSectionLayersAreHiddenFromTheSectionConditions)
+{
+    // The plan style's arc colour: the centre line's circular curves.
+    const COLORREF kArc = RGB(0xfa, 0x1e, 0xc8);
+    const std::string file = v.folder + "\\site.xml";
+    Write(file, ctrl::ControlDocument("JGD2011", "9"));
+    HWND chooser = ClickRowForDialog(v, Menu(), kSectionRegisterRow, "計画モデルの入力");
+    ASSERT_TRUE(chooser != NULL);
+    ASSERT_TRUE(ChooseFile(v, "計画モデルの入力", file));
+    ASSERT_TRUE(CommandEnded()) << "the control data are registered";
+    ASSERT_GE(Pixels(kArc), 30) << "the centre line is drawn";
+
+    for (const char* button : {"ｷｬﾝｾﾙ", "更　新"}) {
+        HWND dialog = ClickRowForDialog(v, Menu(), kSectionConditionsRow, "TSFormedData 管理断面の表示条件設定");
+        ASSERT_TRUE(dialog != NULL) << "the section conditions show";
+        HWND table = TableOf(dialog);
+        ASSERT_TRUE(table != NULL);
+        EXPECT_FALSE(TextW(Cell(table, 0, 0)).empty()) << "the layer's row names it";
+        EXPECT_EQ(BST_CHECKED, SendMessageA(Cell(table, 0, 1), BM_GETCHECK, 0, 0)) << "the layer is shown";
+        Click(Cell(table, 0, 1));
+        HWND b = ChildWithText(dialog, button);
+        ASSERT_TRUE(b != NULL) << button;
+        PressButton(dialog, GetDlgCtrlID(b));
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }));
+        ASSERT_TRUE(CommandEnded());
+        if (std::string(button) == "ｷｬﾝｾﾙ")
+            EXPECT_GE(Pixels(kArc), 30) << "ｷｬﾝｾﾙ keeps the layer drawn";
+    }
+    EXPECT_EQ(0, Pixels(kArc)) << "the hidden layer is not drawn after 更新";
 
     HWND exitBox = ClickRowForBox(v, Menu(), kExitRow, "終了確認");
     ASSERT_TRUE(exitBox != NULL);

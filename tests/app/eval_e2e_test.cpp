@@ -13,6 +13,8 @@
 #include <vector>
 #include "data/imp_command.h"
 #include "support/landxml_files.h"
+#include "journey_fixture.h"
+#include "support/scratch_files.h"
 #include "viewer_process.h"
 
 namespace {
@@ -20,16 +22,7 @@ const char kImportCaption[] = "ランダムデータ入力条件設定";
 const char kImportChooser[] = "入力点群ﾌｧｲﾙを選択して下さい";
 const char kParameters[] = "処理パラメータを設定して下さい";
 // Rows of the main menu, counted from 0.
-const int kImportRow = 1, kSurfaceRegisterRow = 8, kSurfaceDeleteRow = 9, kView3DRow = 30, kCompareRow = 37,
-          kExitRow = 38;
-
-void WriteFileBytes(const std::string& path, const std::string& bytes)
-{
-    FILE* f = fopen(path.c_str(), "wb");
-    ASSERT_TRUE(f != nullptr) << path;
-    fwrite(bytes.data(), 1, bytes.size(), f);
-    fclose(f);
-}
+const int kImportRow = 1, kSurfaceRegisterRow = 8, kSurfaceDeleteRow = 9, kView3DRow = 30, kCompareRow = 37;
 
 template <class T>
 void Put(std::string& s, size_t at, T value)
@@ -102,26 +95,15 @@ std::vector<HWND> Children(HWND parent, const char* cls)
     }
     return out;
 }
-class Evaluation : public ::testing::Test {
+class Evaluation : public MenuJourney {
 protected:
-    ViewerProcess v;
-    HWND main = NULL;
-    std::string unlocked;
+    Evaluation() : MenuJourney(kImportRow, nullptr) {}
 
     void SetUp() override
     {
-        ASSERT_TRUE(v.Start());
-        main = v.WaitMainWindow();
-        ASSERT_TRUE(main != NULL) << "no main window";
-        unlocked = RowPixels(Menu(), kImportRow);
+        MenuJourney::SetUp();
         CreateDirectoryA("..\\artefacts", NULL);
     }
-    HWND Menu()
-    {
-        std::vector<HWND> menus = MenuWindows(main);
-        return menus.empty() ? NULL : menus[0];
-    }
-    std::string File(const char* name) { return v.folder + "\\" + name; }
     // The menu is usable again (the legend may stay open beside it).
     bool MenuUsable(unsigned timeoutMs = 20000)
     {
@@ -173,7 +155,7 @@ protected:
     void Import()
     {
         background = Picture();
-        WriteFileBytes(File("asbuilt.las"), LasFile(Cloud()));
+        WriteText(File("asbuilt.las"), LasFile(Cloud()));
         HWND dialog = ClickRowForDialog(v, Menu(), kImportRow, kImportCaption);
         ASSERT_TRUE(dialog != NULL) << "the import dialog shows";
         PressButton(dialog, IMP_ID_SELECT);
@@ -268,13 +250,6 @@ protected:
         }
         return false;
     }
-    void Exit()
-    {
-        HWND box = ClickRowForBox(v, Menu(), kExitRow, "終了確認");
-        ASSERT_TRUE(box != NULL) << "the exit row asks first";
-        v.Answer(box, IDYES);
-        EXPECT_EQ(0, v.WaitExit());
-    }
 };
 
 // Class colours of the table.
@@ -286,7 +261,7 @@ const COLORREF kClass[9] = {RGB(255, 0, 0), RGB(255, 150, 0), RGB(255, 200, 50),
 TEST_F(Evaluation, ReportLegendAndHeatMapOfACloudAgainstADesign)
 {
     Import();
-    WriteFileBytes(File("design.xml"), kDesign);
+    WriteText(File("design.xml"), kDesign);
     RegisterDesign(File("design.xml"));
     ASSERT_TRUE(Toggle3DView(true)) << "registering a design opens the 3D view";
     ASSERT_TRUE(MenuUsable());
@@ -415,7 +390,7 @@ TEST_F(Evaluation, ReportLegendAndHeatMapOfACloudAgainstADesign)
 TEST_F(Evaluation, ADesignFileThatIsNotLandXmlRegistersNothing)
 {
     Import();
-    WriteFileBytes(File("model.stl"), "solid x\nendsolid x\n");
+    WriteText(File("model.stl"), "solid x\nendsolid x\n");
     RegisterDesign(File("model.stl"));
     // The reader's own message (if any), then the command's.
     HWND box = NULL;

@@ -11,7 +11,8 @@
 class MenuJourney : public ::testing::Test {
 protected:
     // probeRow: a menu row whose pixels show whether the menu is locked; artefact: the name of
-    // the screenshot kept when a dialog is left open; arguments: the program's command line.
+    // the screenshot kept when a dialog is left open (null: a dialog left open is not checked);
+    // arguments: the program's command line.
     MenuJourney(int probeRow, const char* artefact, const char* arguments = "")
         : probeRow_(probeRow), artefact_(artefact), arguments_(arguments)
     {
@@ -30,6 +31,8 @@ protected:
     }
     void TearDown() override
     {
+        if (!artefact_)
+            return;
         if (HWND box = v.AnyBox()) {
             ADD_FAILURE() << "a dialog is left open: " << WindowTitle(box);
             CreateDirectoryA("..\\artefacts", NULL);
@@ -46,6 +49,17 @@ protected:
         return WaitFor([&] { return v.AnyBox() == NULL && Menu() && RowPixels(Menu(), probeRow_) == unlocked; },
                        timeoutMs);
     }
+    // A file in the program's scratch folder.
+    std::string File(const char* name) { return v.folder + "\\" + name; }
+    // 終了 (the last row), answered with Yes: the program ends with 0.
+    void Exit()
+    {
+        HWND box = ClickRowForBox(v, Menu(), kExitMenuRow, "終了確認");
+        ASSERT_TRUE(box != NULL) << "the exit row asks first";
+        v.Answer(box, IDYES);
+        EXPECT_EQ(0, v.WaitExit());
+    }
+    static const int kExitMenuRow = 38;
 
 private:
     int probeRow_;

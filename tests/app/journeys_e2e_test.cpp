@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <vector>
 #include "data/imp_command.h"
+#include "journey_fixture.h"
+#include "support/scratch_files.h"
 #include "viewer_process.h"
 
 namespace {
@@ -18,18 +20,10 @@ const char kImportCaption[] = "ランダムデータ入力条件設定";
 const char kImportChooser[] = "入力点群ﾌｧｲﾙを選択して下さい";
 const char kDeleteCaption[] = "＜ 削除する点群レイヤを選択 ＞";
 // Rows of the main menu, counted from 0.
-const int kImportRow = 1, kDeleteRow = 2, kSaveRow = 34, kRestoreRow = 35, kClearRow = 36, kExitRow = 38;
+const int kImportRow = 1, kDeleteRow = 2, kSaveRow = 34, kRestoreRow = 35, kClearRow = 36;
 const COLORREF kMagenta = RGB(255, 0, 255), kGreen = RGB(0, 160, 0), kOrange = RGB(255, 128, 0),
                kSky = RGB(0, 128, 255);
 const COLORREF kHidden = 0xFF000000;  // a pixel of the pane covered by another window
-
-void WriteFileBytes(const std::string& path, const std::string& bytes)
-{
-    FILE* f = fopen(path.c_str(), "wb");
-    ASSERT_TRUE(f != nullptr) << path;
-    fwrite(bytes.data(), 1, bytes.size(), f);
-    fclose(f);
-}
 
 template <class T>
 void Put(std::string& s, size_t at, T value)
@@ -166,38 +160,9 @@ std::string PtxFile(const std::vector<LasPoint>& points, double shiftX, double s
     return ::testing::AssertionSuccess();
 }
 
-class Journey : public ::testing::Test {
+class Journey : public MenuJourney {
 protected:
-    ViewerProcess v;
-    HWND main = NULL;
-    std::string unlocked;  // the pixels of a menu row while the menu is usable
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(v.Start());
-        main = v.WaitMainWindow();
-        ASSERT_TRUE(main != NULL) << "no main window";
-        unlocked = RowPixels(Menu(), kImportRow);
-    }
-    void TearDown() override
-    {
-        if (HWND box = v.AnyBox()) {
-            ADD_FAILURE() << "a dialog is left open: " << WindowTitle(box);
-            SaveScreen("..\\artefacts\\journey_left_open.bmp");
-        }
-    }
-    HWND Menu()
-    {
-        std::vector<HWND> menus = MenuWindows(main);
-        return menus.empty() ? NULL : menus[0];
-    }
-    std::string File(const char* name) { return v.folder + "\\" + name; }
-
-    // The command has ended: the menu rows are usable again and no dialog is left.
-    bool CommandEnded()
-    {
-        return WaitFor([&] { return v.AnyBox() == NULL && Menu() && RowPixels(Menu(), kImportRow) == unlocked; });
-    }
+    Journey() : MenuJourney(kImportRow, "journey_left_open") {}
 
     // Presses a menu row and waits for the dialog of the caption: visible, in front, with the focus.
     HWND OpenDialog(int row, const char* caption)
@@ -337,13 +302,6 @@ protected:
         return text;
     }
 
-    void Exit()
-    {
-        HWND box = ClickRowForBox(v, Menu(), kExitRow, "終了確認");
-        ASSERT_TRUE(box != NULL) << "the exit row asks first";
-        v.Answer(box, IDYES);
-        EXPECT_EQ(0, v.WaitExit());
-    }
 };
 
 }  // namespace
@@ -354,7 +312,7 @@ TEST_F(Journey, ImportsLasTextPtsAndPtxFilesIntoNewAddedAndReplacedLayers)
     EXPECT_EQ(0, CountColour(Picture(), kMagenta)) << "nothing magenta before the import";
 
     // A coloured LAS file into a new layer.
-    WriteFileBytes(File("colour.las"), LasFile(Grid(1000, 2000, 100, 21, kMagenta)));
+    WriteText(File("colour.las"), LasFile(Grid(1000, 2000, 100, 21, kMagenta)));
     HWND dialog = FillImport(File("colour.las"));
     ASSERT_TRUE(dialog != NULL) << "the import dialog shows";
     EXPECT_TRUE(IsChecked(dialog, IMP_ID_LAS)) << "a .las file selects LAS";
@@ -366,7 +324,7 @@ TEST_F(Journey, ImportsLasTextPtsAndPtxFilesIntoNewAddedAndReplacedLayers)
     EXPECT_GE(CountColour(shown, kMagenta), 21 * 21 * 9 / 10) << "the points are drawn in their file colour";
 
     // A text file with a header line, added to that layer: the header line is skipped.
-    WriteFileBytes(File("header.txt"), TextFile(Grid(1120, 2000, 100, 21, kGreen)));
+    WriteText(File("header.txt"), TextFile(Grid(1120, 2000, 100, 21, kGreen)));
     dialog = FillImport(File("header.txt"), 1, 0, "1");
     ASSERT_TRUE(dialog != NULL);
     EXPECT_TRUE(IsChecked(dialog, IMP_ID_TEXT));
@@ -379,7 +337,7 @@ TEST_F(Journey, ImportsLasTextPtsAndPtxFilesIntoNewAddedAndReplacedLayers)
     EXPECT_GE(CountColour(shown, kMagenta), 21 * 21 * 9 / 10) << "the LAS points stay";
 
     // A PTS file replacing that layer: the LAS and the text points go.
-    WriteFileBytes(File("replace.pts"), PtsFile(Grid(1000, 2000, 100, 21, kOrange)));
+    WriteText(File("replace.pts"), PtsFile(Grid(1000, 2000, 100, 21, kOrange)));
     dialog = FillImport(File("replace.pts"), 2, 0);
     ASSERT_TRUE(dialog != NULL);
     EXPECT_TRUE(IsChecked(dialog, IMP_ID_PTS));
@@ -390,7 +348,7 @@ TEST_F(Journey, ImportsLasTextPtsAndPtxFilesIntoNewAddedAndReplacedLayers)
     EXPECT_EQ(0, CountColour(shown, kGreen)) << "the replaced points are gone";
 
     // A PTX scan into a new layer, placed by its transformation.
-    WriteFileBytes(File("scan.ptx"), PtxFile(Grid(1120, 2000, 100, 21, kSky), 1100, 2000));
+    WriteText(File("scan.ptx"), PtxFile(Grid(1120, 2000, 100, 21, kSky), 1100, 2000));
     dialog = FillImport(File("scan.ptx"));
     ASSERT_TRUE(dialog != NULL);
     EXPECT_TRUE(IsChecked(dialog, IMP_ID_PTX));
@@ -405,7 +363,7 @@ TEST_F(Journey, ImportsLasTextPtsAndPtxFilesIntoNewAddedAndReplacedLayers)
 
 TEST_F(Journey, ADamagedFileIsReportedAndLeavesTheLayersAsTheyWere)
 {
-    WriteFileBytes(File("good.las"), LasFile(Grid(1000, 2000, 100, 21, kMagenta)));
+    WriteText(File("good.las"), LasFile(Grid(1000, 2000, 100, 21, kMagenta)));
     RunImport(FillImport(File("good.las")));
     const std::vector<COLORREF> before = Picture();
     ASSERT_GE(CountColour(before, kMagenta), 21 * 21 * 9 / 10);
@@ -425,7 +383,7 @@ TEST_F(Journey, ADamagedFileIsReportedAndLeavesTheLayersAsTheyWere)
     };
     for (const Damaged& c : cases) {
         SCOPED_TRACE(c.name);
-        WriteFileBytes(File(c.name), c.bytes);
+        WriteText(File(c.name), c.bytes);
         HWND dialog = FillImport(File(c.name), c.mode, 0);
         ASSERT_TRUE(dialog != NULL);
         PressButton(dialog, IMP_ID_RUN);
@@ -449,8 +407,8 @@ TEST_F(Journey, ADamagedFileIsReportedAndLeavesTheLayersAsTheyWere)
 
 TEST_F(Journey, DeletesTheSelectedLayerAfterAskingFirst)
 {
-    WriteFileBytes(File("first.las"), LasFile(Grid(1000, 2000, 100, 21, kMagenta)));
-    WriteFileBytes(File("second.las"), LasFile(Grid(1120, 2000, 100, 21, kSky)));
+    WriteText(File("first.las"), LasFile(Grid(1000, 2000, 100, 21, kMagenta)));
+    WriteText(File("second.las"), LasFile(Grid(1120, 2000, 100, 21, kSky)));
     RunImport(FillImport(File("first.las")));
     RunImport(FillImport(File("second.las")));
     ASSERT_EQ((std::vector<std::string>{"first", "second"}), LayerNames());
@@ -489,9 +447,9 @@ TEST_F(Journey, DeletesTheSelectedLayerAfterAskingFirst)
 
 TEST_F(Journey, SavesClearsAllAndRestoresThePicture)
 {
-    WriteFileBytes(File("site.las"), LasFile(Grid(1000, 2000, 100, 21, kMagenta)));
+    WriteText(File("site.las"), LasFile(Grid(1000, 2000, 100, 21, kMagenta)));
     RunImport(FillImport(File("site.las")));
-    WriteFileBytes(File("more.pts"), PtsFile(Grid(1120, 2000, 100, 21, kOrange)));
+    WriteText(File("more.pts"), PtsFile(Grid(1120, 2000, 100, 21, kOrange)));
     RunImport(FillImport(File("more.pts")));
     const std::vector<COLORREF> saved = Picture();
     ASSERT_GE(CountColour(saved, kMagenta), 21 * 21 * 9 / 10);
@@ -629,7 +587,7 @@ TEST_F(Journey, ImportsALasFileOfEightBitColoursInThoseColours)
 {
     // Many writers put 8-bit values into the 16-bit colour fields: 255 is then full magenta.
     const COLORREF magenta = RGB(255, 0, 255);
-    WriteFileBytes(File("eight.las"), LasFile(Grid(1000, 2000, 100, 21, RGB(255, 0, 255)), 1));
+    WriteText(File("eight.las"), LasFile(Grid(1000, 2000, 100, 21, RGB(255, 0, 255)), 1));
     HWND dialog = FillImport(File("eight.las"));
     ASSERT_TRUE(dialog != NULL) << "the import dialog shows";
     RunImport(dialog);
@@ -643,7 +601,7 @@ TEST_F(Journey, RefusesACompressedLasFileSayingSo)
 {
     std::string laz = LasFile(Grid(1000, 2000, 100, 5, kMagenta));
     laz[104] = (char)(2 | 0x80);  // LASzip marks its point block so
-    WriteFileBytes(File("scan.laz"), laz);
+    WriteText(File("scan.laz"), laz);
     HWND dialog = FillImport(File("scan.laz"));
     ASSERT_TRUE(dialog != NULL) << "the import dialog shows";
     EXPECT_TRUE(IsChecked(dialog, IMP_ID_LAS)) << "a .laz file selects LAS";

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 #include "data/imp_command.h"
+#include "journey_fixture.h"
 #include "map2d/design_list.h"
 #include "support/scratch_files.h"
 #include "sys/s_folder.h"
@@ -22,6 +23,7 @@
 namespace {
 const int kViewAll = 2003, kZoomRange = 2004, kMove = 2005, kZoomIn = 2006, kZoomOut = 2007, kLayout1 = 2008,
           kLayout4 = 2009, kLayout31 = 2010, kSettings = 2011, kBigger = 2014, kSmaller = 2015;
+const int kMenuProbeRow = 1;  // a menu row whose pixels show whether the menu is locked
 
 struct WORLD {
     double x1, y1, x2, y2;
@@ -63,10 +65,10 @@ BOOL CALLBACK FindBar(HWND w, LPARAM lp)
     return TRUE;
 }
 
-class MapView : public ::testing::Test {
+class MapView : public MenuJourney {
 protected:
-    ViewerProcess v;
-    HWND main = NULL, trace = NULL, bar = NULL;
+    MapView() : MenuJourney(kMenuProbeRow, nullptr, "/DEBUG") {}
+    HWND trace = NULL, bar = NULL;
     size_t seen = 0;  // trace characters already read
 
     void SetUp() override
@@ -74,9 +76,9 @@ protected:
         char log[MAX_PATH];
         snprintf(log, sizeof log, "%s\\shell_open.txt", v.folder.c_str());
         SetEnvironmentVariableA("KOVA_SHELL_OPEN_LOG", log);
-        ASSERT_TRUE(v.Start("/DEBUG"));
-        main = v.WaitMainWindow();
-        ASSERT_TRUE(main != NULL) << "no main window";
+        MenuJourney::SetUp();
+        if (HasFatalFailure())
+            return;
         trace = v.WaitBox("出力");
         ASSERT_TRUE(trace != NULL) << "the trace window of /DEBUG";
         // The trace window goes into the lower right corner, off the bar and the plan view.
@@ -87,7 +89,11 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return Window(1) != NULL; })) << "the plan view";
         seen = TraceText().size();
     }
-    void TearDown() override { SetEnvironmentVariableA("KOVA_SHELL_OPEN_LOG", NULL); }
+    void TearDown() override
+    {
+        MenuJourney::TearDown();
+        SetEnvironmentVariableA("KOVA_SHELL_OPEN_LOG", NULL);
+    }
 
     std::string TraceText()
     {

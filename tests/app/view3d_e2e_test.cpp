@@ -12,10 +12,11 @@
 #include "data/registered_data.h"
 #include "data/save_file.h"
 #include "survey3d/kep_lib.h"
+#include "journey_fixture.h"
 #include "viewer_process.h"
 
 namespace {
-const int k3dRow = 30, kRestoreRow = 35, kExitRow = 38;
+const int k3dRow = 30, kRestoreRow = 35;
 const char kRestoreChooser[] = "登録する保存ファイルの選択";
 
 // A flat surface of 40 x 40 m at height 50, corner (northing 1000, easting 2000), 8 x 8 cells.
@@ -92,18 +93,15 @@ HWND ViewWindowOf(ViewerProcess& v)
     }
     return NULL;
 }
+
+class Viewer3d : public MenuJourney {
+protected:
+    Viewer3d() : MenuJourney(kRestoreRow, nullptr) {}
+};
 }  // namespace
 
-TEST(Viewer3d, RestoredCloudAndSurfaceAreShownInTheThreeDimensionalViewAndTheRowClosesIt)
+TEST_F(Viewer3d, RestoredCloudAndSurfaceAreShownInTheThreeDimensionalViewAndTheRowClosesIt)
 {
-    ViewerProcess v;
-    ASSERT_TRUE(v.Start());
-    HWND main = v.WaitMainWindow();
-    ASSERT_TRUE(main != NULL);
-    auto menu = [&] {
-        std::vector<HWND> m = MenuWindows(main);
-        return m.empty() ? (HWND)NULL : m[0];
-    };
     const std::string rvd = v.folder + "\\DATA\\site.rvd";
     unsigned colour = 0;
     ASSERT_TRUE(WriteSavedState(v.folder + "\\ground.xml", rvd, &colour));
@@ -113,7 +111,7 @@ TEST(Viewer3d, RestoredCloudAndSurfaceAreShownInTheThreeDimensionalViewAndTheRow
     const COLORREF surface = RGB(lround((colour & 255) * k), lround((colour >> 8 & 255) * k), lround((colour >> 16 & 255) * k));
 
     // ﾃﾞｰﾀの復元 with the saved file: the cloud and the surface are registered again.
-    HWND chooser = ClickRowForDialog(v, menu(), kRestoreRow, kRestoreChooser);
+    HWND chooser = ClickRowForDialog(v, Menu(), kRestoreRow, kRestoreChooser);
     ASSERT_TRUE(chooser != NULL) << "the restore asks for the file";
     ASSERT_TRUE(ChooseFile(v, kRestoreChooser, rvd));
     // The chooser goes and no message is left.
@@ -130,7 +128,7 @@ TEST(Viewer3d, RestoredCloudAndSurfaceAreShownInTheThreeDimensionalViewAndTheRow
     // " 三次元描画": the window opens over the data.
     HWND view = NULL;
     for (int attempt = 0; attempt < 6 && !view; ++attempt) {
-        ClickRow(menu(), k3dRow);
+        ClickRow(Menu(), k3dRow);
         WaitFor([&] { return (view = ViewWindowOf(v)) != NULL || v.WaitBox("警告", 10) != NULL; }, 5000);
         HWND warning = v.WaitBox("警告", 10);
         ASSERT_TRUE(warning == NULL) << "nothing displayable after the restore: " << v.BoxText(warning);
@@ -174,11 +172,8 @@ TEST(Viewer3d, RestoredCloudAndSurfaceAreShownInTheThreeDimensionalViewAndTheRow
     SaveScreen("..\\artefacts\\view3d_e2e.bmp");
 
     // The same row closes it.
-    ClickRow(menu(), k3dRow);
+    ClickRow(Menu(), k3dRow);
     EXPECT_TRUE(WaitFor([&] { return !IsWindow(view); }, 10000)) << "the second press closes the view";
-    HWND box = ClickRowForBox(v, menu(), kExitRow, "終了確認");
-    ASSERT_TRUE(box != NULL);
-    v.Answer(box, IDYES);
-    EXPECT_EQ(0, v.WaitExit());
+    Exit();
 }
 

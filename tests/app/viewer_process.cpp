@@ -293,7 +293,7 @@ HWND ClickRowForBox(ViewerProcess& v, HWND menu, int row, const std::string& cap
 
 std::string RowPixels(HWND menu, int row)
 {
-    RECT rc;
+    RECT rc = {};
     GetClientRect(menu, &rc);
     POINT origin = {0, kMenuMargin + row * RowPitch()};
     ClientToScreen(menu, &origin);
