@@ -13,17 +13,12 @@
 #include <random>
 #include <vector>
 
+#include "bench/bench_clock.h"
 #include "construct/align_model.h"
 
 namespace {
 
-double Seconds()
-{
-    static LARGE_INTEGER freq = [] { LARGE_INTEGER f; QueryPerformanceFrequency(&f); return f; }();
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return (double)t.QuadPart / freq.QuadPart;
-}
+using bench::Seconds;
 
 // A winding road of 500 IPs, legs of 600 to 900 m, deflections of 10 to 40 degrees to either
 // side; every curve has clothoids that take a third of its deflection, on radii of 200 to 600 m.

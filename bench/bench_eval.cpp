@@ -17,6 +17,7 @@
 #include <vector>
 #include <algorithm>
 
+#include "bench/bench_clock.h"
 #include "construct/eval_core.h"
 #include "data/point_layer.h"
 #include "data/registered_data.h"
@@ -26,13 +27,8 @@
 
 namespace {
 
-double Seconds()
-{
-    static LARGE_INTEGER freq = [] { LARGE_INTEGER f; QueryPerformanceFrequency(&f); return f; }();
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return (double)t.QuadPart / freq.QuadPart;
-}
+using bench::Seconds;
+using bench::XorShift;
 
 const double kX0 = 1000.0, kY0 = 2000.0, kSize = 1000.0;
 
@@ -41,17 +37,6 @@ double Ground(double x, double y)
     const double u = (x - kX0) / kSize, v = (y - kY0) / kSize;
     return 30.0 + 8.0 * std::sin(6.0 * u) * std::cos(4.0 * v) + 5.0 * u * v + 0.4 * std::sin(80.0 * u + 3.0 * v);
 }
-
-struct XorShift {
-    unsigned long long s = 88172645463325252ULL;
-    double Next()
-    {
-        s ^= s << 13;
-        s ^= s >> 7;
-        s ^= s << 17;
-        return (double)(s >> 11) / 9007199254740992.0;
-    }
-};
 
 // One whole evaluation and its stages; the rate of the whole (million points per second).
 double Run(REGISTERED_DATA_CLASS* data, int threads, long n)

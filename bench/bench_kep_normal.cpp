@@ -16,18 +16,14 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_clock.h"
 #include "survey3d/kep_lib.h"
 #include "survey3d/kep_tinquery.h"
 
 namespace {
 
-double Seconds()
-{
-    static LARGE_INTEGER freq = [] { LARGE_INTEGER f; QueryPerformanceFrequency(&f); return f; }();
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return (double)t.QuadPart / freq.QuadPart;
-}
+using bench::Seconds;
+using bench::XorShift;
 
 const double kX0 = 1000.0, kY0 = 2000.0, kSize = 1000.0;  // the surface covers 1 km square
 
@@ -37,17 +33,6 @@ double Ground(double x, double y)
     return 30.0 + 8.0 * std::sin(6.0 * u) * std::cos(4.0 * v) + 5.0 * u * v +
            0.4 * std::sin(80.0 * u + 3.0 * v);
 }
-
-struct XorShift {
-    unsigned long long s = 88172645463325252ULL;
-    double Next()
-    {
-        s ^= s << 13;
-        s ^= s >> 7;
-        s ^= s << 17;
-        return (double)(s >> 11) / 9007199254740992.0;
-    }
-};
 
 bool WritePly(const std::string& path, const std::vector<double>& xyz, const std::vector<int32_t>* faces)
 {

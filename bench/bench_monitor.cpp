@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "bench/bench_clock.h"
 #include "construct/pick_helpers.h"
 #include "construct/sec_monitor.h"
 #include "data/data_services.h"
@@ -23,24 +24,8 @@
 
 namespace {
 
-double Seconds()
-{
-    static LARGE_INTEGER freq = [] { LARGE_INTEGER f; QueryPerformanceFrequency(&f); return f; }();
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return (double)t.QuadPart / freq.QuadPart;
-}
-
-struct XorShift {
-    unsigned long long s = 88172645463325252ULL;
-    double Next()
-    {
-        s ^= s << 13;
-        s ^= s >> 7;
-        s ^= s << 17;
-        return (double)(s >> 11) / 9007199254740992.0;
-    }
-};
+using bench::Seconds;
+using bench::XorShift;
 
 const double kX0 = 2000.0, kY0 = 1000.0, kSize = 1000.0;
 

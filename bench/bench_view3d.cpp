@@ -10,18 +10,13 @@
 #include <cstdlib>
 #include <vector>
 
+#include "bench/bench_clock.h"
 #include "data/registered_data.h"
 #include "view3d/gl3d_view.h"
 
 namespace {
 
-double Seconds()
-{
-    static LARGE_INTEGER freq = [] { LARGE_INTEGER f; QueryPerformanceFrequency(&f); return f; }();
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return (double)t.QuadPart / freq.QuadPart;
-}
+using bench::Seconds;
 
 size_t PeakBytes()
 {

@@ -25,6 +25,10 @@ const int kViewAll = 2003, kZoomRange = 2004, kMove = 2005, kZoomIn = 2006, kZoo
           kLayout4 = 2009, kLayout31 = 2010, kSettings = 2011, kBigger = 2014, kSmaller = 2015;
 const int kMenuProbeRow = 1;  // a menu row whose pixels show whether the menu is locked
 
+// The trace line writes world coordinates with six decimals: a width read from it is off by up
+// to 1e-6 and a half or a double of it by up to 2e-6.
+const double kTraced = 2.5e-6;
+
 struct WORLD {
     double x1, y1, x2, y2;
     double Width() const { return x2 - x1; }
@@ -351,13 +355,13 @@ TEST_F(MapView, WholeViewZoomInAndZoomOutChangeThePickedWindow)
     RECT rc;
     GetClientRect(Window(1), &rc);
     const double aspect = (double)rc.bottom / rc.right;
-    EXPECT_NEAR(50, all.Cx(), 1e-6);
-    EXPECT_NEAR(50, all.Cy(), 1e-6);
+    EXPECT_NEAR(50, all.Cx(), kTraced);
+    EXPECT_NEAR(50, all.Cy(), kTraced);
     if (aspect < 1) {
-        EXPECT_NEAR(110, all.Height(), 1e-6);
+        EXPECT_NEAR(110, all.Height(), kTraced);
         EXPECT_NEAR(110 / aspect, all.Width(), 0.2);
     } else {
-        EXPECT_NEAR(110, all.Width(), 1e-6);
+        EXPECT_NEAR(110, all.Width(), kTraced);
     }
 
     StartCommand(kZoomIn);
@@ -368,15 +372,15 @@ TEST_F(MapView, WholeViewZoomInAndZoomOutChangeThePickedWindow)
     double wx, wy;
     PixelToWorld(1, all, px, py, &wx, &wy);
     const double pixel = all.Width() / rc.right;
-    EXPECT_NEAR(all.Width() / 2, in.Width(), 1e-6) << "the scale doubles";
-    EXPECT_NEAR(all.Height() / 2, in.Height(), 1e-6);
+    EXPECT_NEAR(all.Width() / 2, in.Width(), kTraced) << "the scale doubles";
+    EXPECT_NEAR(all.Height() / 2, in.Height(), kTraced);
     EXPECT_NEAR(wx, in.Cx(), pixel) << "centred on the pick";
     EXPECT_NEAR(wy, in.Cy(), pixel);
     // The command goes on: a second pick zooms again, Esc ends it.
     PickCentre(1);
     WORLD in2 = {};
     ASSERT_TRUE(NextWorld(5, &in2));
-    EXPECT_NEAR(in.Width() / 2, in2.Width(), 1e-6);
+    EXPECT_NEAR(in.Width() / 2, in2.Width(), kTraced);
     Esc();
     EXPECT_TRUE(Idle()) << "Esc ends ＋";
 
@@ -384,7 +388,7 @@ TEST_F(MapView, WholeViewZoomInAndZoomOutChangeThePickedWindow)
     PickCentre(1);
     WORLD out = {};
     ASSERT_TRUE(NextWorld(5, &out)) << "－ zooms out";
-    EXPECT_NEAR(in2.Width() * 2, out.Width(), 1e-6);
+    EXPECT_NEAR(in2.Width() * 2, out.Width(), kTraced);
     PickCentre(1, 0.5, 0.5, true);
     EXPECT_TRUE(Idle()) << "the right button ends －";
     Exit();
@@ -425,7 +429,7 @@ TEST_F(MapView, MoveShiftsTheWindowByPickOrByTypedCoordinates)
     WORLD moved = {};
     ASSERT_TRUE(NextWorld(5, &moved)) << "移動 shifts the window";
     const double pixel = all.Width() / rc.right;
-    EXPECT_NEAR(all.Width(), moved.Width(), 1e-6) << "the scale stays";
+    EXPECT_NEAR(all.Width(), moved.Width(), kTraced) << "the scale stays";
     EXPECT_NEAR(all.Cx() + all.Width() / 4, moved.Cx(), 2 * pixel) << "what lay under the start lies under the end";
     EXPECT_NEAR(all.Cy(), moved.Cy(), 2 * pixel);
     // Typed plan coordinates "X,Y" (X north): the point goes under the next pick.
@@ -549,14 +553,14 @@ TEST_F(MapView, MiddleButtonScrollsTowardTheCursorAndWithShiftShowsTheWhole)
     WORLD scrolled = {};
     ASSERT_TRUE(NextWorld(5, &scrolled)) << "the scrolled window is stored";
     EXPECT_GT(scrolled.Cx(), all.Cx() + all.Width() / rc.right) << "the view moved toward the cursor";
-    EXPECT_NEAR(all.Width(), scrolled.Width(), 1e-6) << "at the same scale";
+    EXPECT_NEAR(all.Width(), scrolled.Width(), kTraced) << "at the same scale";
     Sleep(300);
     WaitIdle();
     PostMessageA(Window(1), WM_MBUTTONDOWN, MK_MBUTTON | MK_SHIFT, MAKELPARAM(c.x, c.y));
     PostMessageA(Window(1), WM_MBUTTONUP, MK_SHIFT, MAKELPARAM(c.x, c.y));
     WORLD whole = {};
     ASSERT_TRUE(NextWorld(5, &whole));
-    ExpectWorld(all, whole, 1e-6, "Shift and the middle button show the whole extent");
+    ExpectWorld(all, whole, kTraced, "Shift and the middle button show the whole extent");
     Exit();
 }
 
@@ -750,7 +754,7 @@ TEST_F(MapView, PrintScreenAsksForTheWindowAndTheMapStaysWhenThePrinterIsDecline
     PickCentre(1);
     WORLD in = {};
     ASSERT_TRUE(NextWorld(5, &in)) << "the view commands go on working after a print";
-    EXPECT_NEAR(all.Width() / 2, in.Width(), 1e-6);
+    EXPECT_NEAR(all.Width() / 2, in.Width(), kTraced);
     Esc();
     EXPECT_TRUE(Idle());
     Exit();
@@ -825,7 +829,7 @@ TEST_F(MapView, ATypedPositionThatIsNoNumberIsRefusedAndTheViewStays)
     Pick(1, rc.right / 2, rc.bottom / 4);
     WORLD moved = {};
     ASSERT_TRUE(NextWorld(5, &moved));
-    EXPECT_NEAR(all.Width(), moved.Width(), 1e-6);
+    EXPECT_NEAR(all.Width(), moved.Width(), kTraced);
     EXPECT_LT(moved.Cy(), all.Cy()) << "moved down: what lay at the centre lies higher up";
     Esc();
     EXPECT_TRUE(Idle());

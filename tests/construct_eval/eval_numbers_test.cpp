@@ -426,7 +426,6 @@ TEST_F(Fixture, FoldedSurfaceTakesTheNearerFaceAndHiddenSurfacesGiveNothing)
     EVAL_PARAMS params = {0, 100, -50};
     EVAL_SURFACE_POINTS list;
     CArray<long, long>& points = list.points;
-    CArray<short, short>& layers = list.layers;
     CArray<short, short> deviations;
     EVAL_STATS stats;
     long n = EVAL_Evaluate(&data, params, &list, &deviations, &stats);
