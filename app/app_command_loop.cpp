@@ -11,6 +11,7 @@
 #include "glib/glib_input.h"
 #include "glib/glib_msgline.h"
 #include "map2d/map_services.h"
+#include "ui/tedit.h"
 #include <cstring>
 
 MENU_ITEM* APP_MenuItemBlock = nullptr;
@@ -228,6 +229,9 @@ void APP_MainCommandLoop()
             level = g_subItems[2] ? 2 : (g_subItems[1] ? 1 : 0);
             row = g_picked[level];
         } else if (level > 2 || level < 0) {
+            // A cell of another list window (the magnifier's bar): its click callback runs.
+            if (level < 0)
+                TEDIT_OnItemClick(GLIB_Input.pickedRow, GLIB_Input.pickedItem);
             continue;
         }
         g_headingKind = 0;

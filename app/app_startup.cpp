@@ -339,6 +339,7 @@ short APP_StartUpSequence()
     CRS_Current.mapScale = 1.0f;
     DatumAtStart();
     APP_DesignList = new DESIGN_LIST_CLASS;
+    MAP_LoadDesigns(APP_DesignList);
     if (CRS_InitDefaults() != 0)
         return 1;
     CRS_FormatDatumLabel();
@@ -443,6 +444,7 @@ void APP_ExitCleanup()
     for (APP_MODULE_HOOKS& h : APP_ModuleHooks)
         if (h.final)
             h.final();
+    MAP_DesignList = nullptr;
     delete APP_DesignList;
     APP_DesignList = nullptr;
 }

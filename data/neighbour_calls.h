@@ -13,6 +13,9 @@ void CTRL_DeleteSectionGroup(SECTION_GROUP_RECORD* group);
 // point-size request of the button bar (+1 or -1, applied to the 3D view by the drawing).
 extern short MAP_InteractiveRedrawFlag;
 extern short MAP_PointSizeRequest;
+// Point mark size of the plan drawing (1 .. 10): the button bar's "●" and "・" double and halve
+// it, and the 2D drawing of point blocks scales its marks by it.
+extern short MAP_PointSize;
 // Section monitor: non-zero while it waits for a pick.
 extern short SEC_MonitorPickMode;
 

@@ -238,7 +238,15 @@ void KEP_ThinBlocksForView(const POINT_LAYER_RECORD* layer)
     DIAG_Trace("mesh_scale = %f,  jn = %d\n", mesh, jn);
     GLIB_FlushPolylineBatch();
     GLIB_PointBatchOn = true;
+    // The button bar's point size: above 1 every drawn point is a mark whose half size is that
+    // many pixels (also where the view is thinned to single pixels). The size is given to the
+    // mark in millimetres of display, a quarter pixel above the whole half size so that the
+    // library's rounding keeps it.
+    const int pointSize = MAP_PointSize < 1 ? 1 : MAP_PointSize > 10 ? 10 : MAP_PointSize;
     double markSize = GLIB_Attr.markSize * 0.2;
+    if (pointSize > 1 && GLIB_State.pixPer100mm > 0)
+        markSize = (2.0 * pointSize + 0.5) * 100.0 / GLIB_State.pixPer100mm;
+    const bool asMarks = scale <= 1.0 || pointSize > 1;
     const GLIB_VIEW& v = GLIB_Views[GLIB_State.currentView >= 0 ? GLIB_State.currentView : 0];
     double vx0 = v.wx1 < v.wx2 ? v.wx1 : v.wx2, vx1 = v.wx1 < v.wx2 ? v.wx2 : v.wx1;
     double vy0 = v.wy1 < v.wy2 ? v.wy1 : v.wy2, vy1 = v.wy1 < v.wy2 ? v.wy2 : v.wy1;
@@ -265,7 +273,7 @@ void KEP_ThinBlocksForView(const POINT_LAYER_RECORD* layer)
                         continue;
                     unsigned int colour = KEP_GetPointColour(layer, i);
                     EnterCriticalSection(lock);
-                    if (scale <= 1.0)
+                    if (asMarks)
                         GLIB_DrawMark(q.x, q.y, -1, (int)colour, (int)colour, markSize, -1.0);
                     else
                         GLIB_DrawPoint(q.x, q.y, (int)colour);

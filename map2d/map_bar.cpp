@@ -12,13 +12,13 @@
 #include "ui/dlg_items.h"
 #include "ui/menu_table.h"
 #include "data/neighbour_calls.h"
+#include "sys/diag.h"
 #include <climits>
 #include <cstdio>
 #include <vector>
 
 MAP_SHELL_CALLS MAP_Shell = {};
 int MAP_DesignSwitch = 0;
-short MAP_PointSize = 1;
 int MAP_MenuItemRow = -1;
 MAP_BUTTON_BAR* MAP_ButtonBar = nullptr;
 
@@ -55,7 +55,7 @@ public:
 BUTTON_BAR* g_bar = nullptr;
 MAP_BUTTON_BAR g_handle = {NULL};
 
-int DesignCount() { return 0; }
+int DesignCount() { return MAP_DesignList ? (int)MAP_DesignList->names.GetSize() : 0; }
 
 int StartX(int designSwitch) { return designSwitch ? 308 : 2; }
 
@@ -74,18 +74,32 @@ HWND AddButton(BUTTON_BAR* bar, int id, const char* caption, int x, int y, int w
     return c;
 }
 
+void AddDesignControls(BUTTON_BAR* bar)
+{
+    AddButton(bar, MAP_ID_SAVE_DESIGN, "保存", 2, 0, 18, 14);
+    HWND combo = DLG_CreateControls(bar, MAP_ID_DESIGN_COMBO, DLG_TYPE_U8, DLG_CLASS_COMBOBOX, WS_EX_CLIENTEDGE,
+                                    WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST, 22, 0, 260, 391);
+    if (combo) {
+        // The entries as high as the bar's font.
+        HFONT font = (HFONT)SendMessageA(bar->window, WM_GETFONT, 0, 0);
+        HDC dc = GetDC(combo);
+        HGDIOBJ old = SelectObject(dc, font);
+        TEXTMETRICA tm;
+        if (GetTextMetricsA(dc, &tm))
+            SendMessageA(combo, CB_SETITEMHEIGHT, 0, tm.tmHeight);
+        SelectObject(dc, old);
+        ReleaseDC(combo, dc);
+    }
+    bar->ids.push_back(MAP_ID_DESIGN_COMBO);
+    AddButton(bar, MAP_ID_NEXT_DESIGN, "▼", 284, 0, 10, 14);
+    AddButton(bar, MAP_ID_PREVIOUS_DESIGN, "▲", 296, 0, 10, 14);
+}
+
 int BUTTON_BAR::OnInitControls()
 {
     designSwitch = MAP_DesignSwitch;
-    if (designSwitch) {
-        AddButton(this, MAP_ID_SAVE_DESIGN, "保存", 2, 0, 18, 14);
-        HWND combo = DLG_CreateControls(this, MAP_ID_DESIGN_COMBO, DLG_TYPE_U8, DLG_CLASS_COMBOBOX, WS_EX_CLIENTEDGE,
-                                        WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST, 22, 0, 260, 391);
-        (void)combo;
-        ids.push_back(MAP_ID_DESIGN_COMBO);
-        AddButton(this, MAP_ID_NEXT_DESIGN, "▼", 284, 0, 10, 14);
-        AddButton(this, MAP_ID_PREVIOUS_DESIGN, "▲", 296, 0, 10, 14);
-    }
+    if (designSwitch)
+        AddDesignControls(this);
     static const char* const captions[10] = {"全体", "拡大", "移動", "＋", "－", "１", "４", "３+１", "設定", "印刷"};
     const int s = StartX(designSwitch);
     for (int i = 0; i < 10; ++i)
@@ -208,7 +222,15 @@ void MAP_FillDesignCombo(MAP_BUTTON_BAR* bar)
     HWND combo = GetDlgItem(bar->window, MAP_ID_DESIGN_COMBO);
     SendMessageA(combo, WM_SETREDRAW, FALSE, 0);
     SendMessageA(combo, CB_RESETCONTENT, 0, 0);
+    for (int i = 0; i < DesignCount(); ++i) {
+        CString entry;
+        entry.Format("%d. %s", i + 1, (const char*)MAP_DesignList->names[i]);
+        SendMessageA(combo, CB_ADDSTRING, 0, (LPARAM)(const char*)entry);
+    }
+    if (MAP_DesignList && MAP_DesignList->current >= 0)
+        SendMessageA(combo, CB_SETCURSEL, MAP_DesignList->current, 0);
     SendMessageA(combo, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(combo, NULL, TRUE);
     const BOOL any = DesignCount() > 0;
     EnableWindow(combo, any);
     EnableWindow(GetDlgItem(bar->window, MAP_ID_NEXT_DESIGN), any);
@@ -231,11 +253,62 @@ void MAP_EnableBarControl(MAP_BUTTON_BAR* bar, int id, int enable)
 
 void MAP_SelectDesign(int n)
 {
-    // The design store keeps no designs in this program: no design can be chosen.
     int previous = GLIB_SetWaitCursor(1);
-    if (n >= 0 && n < DesignCount())
+    DESIGN_LIST_CLASS* list = MAP_DesignList;
+    if (list && n >= 0 && n < DesignCount()) {
+        // What is shown now is taken over before the chosen design's settings are applied.
+        for (INT_PTR i = 0; i < list->firstArray.GetSize(); ++i)
+            list->firstArray[i]->Capture();
+        list->current = (short)n;
         SetSaveRule(g_bar);
+        if (DESIGN_LoadInto(n, list->firstArray))
+            DESIGN_ApplyRecords(*list);
+        DESIGN_LoadSecond(*list, list->second);
+        DESIGN_WriteManager(list->current, list->second, list->names);
+        DIAG_Trace("DesignSelected %d %d\n", (int)list->current, (int)list->second);
+        GLIB_RedrawAllGroups();
+    }
     GLIB_SetWaitCursor(previous);
+}
+
+void MAP_EnableDesignControls()
+{
+    MAP_DesignSwitch = 1;
+    BUTTON_BAR* bar = g_bar;
+    if (!bar || !bar->window || bar->designSwitch)
+        return;
+    // The view buttons and the run-time buttons move right by the width of the design controls.
+    const int shift = StartX(1) - StartX(0);
+    RECT unit = {0, 0, shift, 0};
+    MapDialogRect(bar->window, &unit);
+    for (int id : bar->ids) {
+        HWND c = GetDlgItem(bar->window, id);
+        if (!c)
+            continue;
+        RECT r;
+        GetWindowRect(c, &r);
+        MapWindowPoints(NULL, bar->window, (POINT*)&r, 2);
+        MoveWindow(c, r.left + unit.right, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+    }
+    bar->nextX += shift;
+    bar->designSwitch = 1;
+    AddDesignControls(bar);
+    MAP_FillDesignCombo(&g_handle);
+    SendMessageA(bar->window, DM_SETDEFID, MAP_ID_DESIGN_COMBO, 0);
+}
+
+void MAP_LoadDesigns(DESIGN_LIST_CLASS* list)
+{
+    MAP_DesignList = list;
+    if (!list)
+        return;
+    if (DESIGN_ReadManager(*list) != 0 || list->names.GetSize() == 0)
+        return;
+    MAP_EnableDesignControls();
+    if (list->current >= 0 && DESIGN_LoadInto(list->current, list->firstArray))
+        DESIGN_ApplyRecords(*list);
+    DESIGN_LoadSecond(*list, list->second);
+    DIAG_Trace("DesignsLoaded %d %d %d\n", (int)list->names.GetSize(), (int)list->current, (int)list->second);
 }
 
 void MAP_ButtonBarCommand(int id)
@@ -257,9 +330,20 @@ void MAP_ButtonBarCommand(int id)
 
     switch (id) {
     case MAP_ID_NEXT_DESIGN:
-    case MAP_ID_PREVIOUS_DESIGN:
+    case MAP_ID_PREVIOUS_DESIGN: {
         // Next and previous need a current design and at least two designs.
+        const int n = DesignCount();
+        if (n < 2 || !MAP_DesignList || MAP_DesignList->current < 0)
+            break;
+        int c = MAP_DesignList->current;
+        if (id == MAP_ID_NEXT_DESIGN)
+            c = c + 1 >= n ? 0 : c + 1;
+        else
+            c = c - 1 < 0 ? n - 1 : c - 1;
+        SendMessageA(GetDlgItem(bar->window, MAP_ID_DESIGN_COMBO), CB_SETCURSEL, c, 0);
+        MAP_SelectDesign(c);
         break;
+    }
     case MAP_ID_VIEW_ALL:
     case MAP_ID_ZOOM_RANGE:
     case MAP_ID_MOVE:
@@ -289,8 +373,22 @@ void MAP_ButtonBarCommand(int id)
                 EnableWindow(w, TRUE);
         break;
     }
-    case MAP_ID_SAVE_DESIGN:
+    case MAP_ID_SAVE_DESIGN: {
+        DESIGN_LIST_CLASS* list = MAP_DesignList;
+        if (!list)
+            break;
+        if (MSG_Box(APP_BoxOwner(), "現在の表示設定をデザインに保存しますか？", "確認",
+                    MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL) != IDYES)
+            break;
+        for (INT_PTR i = 0; i < list->firstArray.GetSize(); ++i)
+            list->firstArray[i]->Capture();
+        if (list->current >= 0 && list->current < DesignCount())
+            DESIGN_SaveFrom(list->current, list->firstArray);
+        if (list->second == list->current)
+            DESIGN_LoadSecond(*list, list->second);
+        DIAG_Trace("DesignSaved %d\n", (int)list->current);
         break;
+    }
     case MAP_ID_POINT_BIGGER:
         MAP_PointSize = (short)(MAP_PointSize * 2);
         if (MAP_PointSize > 10) {

@@ -458,7 +458,8 @@ void MAP_PrintScreen()
         return;
     }
     double x1, y1, x2, y2;
-    World(w, &x1, &y1, &x2, &y2);
+    // The magnifier's comparison views answer with the window of both halves together.
+    MAP_MagnifierView->GetViewWindow(w, &x1, &y1, &x2, &y2);
     GLIB_PAGE_LAYOUT layout = GLIB_DefaultPageLayout;
     layout.orientation = (x2 - x1 > y2 - y1) ? 2 : 1;
     const double screenMm = GLIB_GetViewportWidthMm(w);
@@ -471,8 +472,14 @@ void MAP_PrintScreen()
         GLIB_SetWindowKeepAspect(printer, cx - half, cy - half * aspect, cx + half, cy + half * aspect);
         GLIB_SelectView(printer);
         GLIB_GROUP& g = GLIB_Groups[GroupOf(w)];
-        if (g.redraw)
+        if (MAP_MagnifierView->IsComparisonView(w)) {
+            void (*saved)() = MAP_MagnifierView->fullRedraw;
+            MAP_MagnifierView->fullRedraw = g.redraw;
+            MAP_MagnifierView->DrawInto();
+            MAP_MagnifierView->fullRedraw = saved;
+        } else if (g.redraw) {
             g.redraw();
+        }
         for (short s : g.segments)
             if (s >= 0 && s < GLIB_SEGMENT_COUNT && GLIB_Segments[s].buffer)
                 GLIB_ReplaySegment(s, 0, 0, GLIB_Segments[s].length);

@@ -312,7 +312,9 @@ void MAP_MiddleButtonPan(WPARAM keys, int x, int y)
             wy = cy;
         }
         EraseCursor();
-        int moved = MAP_PanByPixels(view, (cx - wx) * 0.1, (cy - wy) * 0.1);
+        int moved = MAP_MagnifierView->IsComparisonView(view)
+                        ? MAP_MagnifierView->Pan(view, (cx - wx) * 0.1, (cy - wy) * 0.1)
+                        : MAP_PanByPixels(view, (cx - wx) * 0.1, (cy - wy) * 0.1);
         if (moved == 0) {
             bool known = false;
             for (short s : scrolled)
@@ -386,6 +388,7 @@ bool OpenMagnifier()
     GLIB_RebuildDrawList();
     MAP_RegisterViewKeys();
     APP_PumpMessages();
+    MAP_InstallMagnifierView(g_magnifierPane);
     return true;
 }
 }  // namespace
@@ -467,6 +470,7 @@ void MAP_CloseMagnifier()
     EraseCursor();
     if (g_magnifierPane && MAP_Shell.unregisterTopWindow)
         MAP_Shell.unregisterTopWindow(g_magnifierPane);
+    MAP_RemoveMagnifierView();
     int slot = GLIB_Views[9].window;
     if (slot > 0 && slot < APP_DEVICE_SLOT_COUNT)
         APP_CloseDeviceSlot(slot, 0);

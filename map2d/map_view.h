@@ -4,6 +4,7 @@
 #pragma once
 #include <windows.h>
 #include "map2d/map_services.h"
+#include "data/neighbour_calls.h"
 #include "mfc/afx.h"
 
 // ---- what the map view asks of the shell (installed by the shell at start-up) ----
@@ -29,8 +30,8 @@ const int MAP_ID_SAVE_DESIGN = 2013, MAP_ID_DESIGN_COMBO = 2000, MAP_ID_NEXT_DES
           MAP_ID_POINT_SMALLER = 2015, MAP_ID_CLEAR_ITEM_ROW = 2020, MAP_FIRST_RUNTIME_ID = 3000;
 // Design controls on the bar (0 after start: none are made).
 extern int MAP_DesignSwitch;
-// Point size of the plan drawing (1 .. 10), changed by "●" and "・".
-extern short MAP_PointSize;
+// The point size of the plan drawing (MAP_PointSize, 1 .. 10) lives with the drawing in the
+// data layer (data/neighbour_calls.h).
 // The item row that id 2020 empties (-1 none).
 extern int MAP_MenuItemRow;
 // Adds a run-time button after the last one; its control id. gap INT_MAX means 2 dialog units.
@@ -73,6 +74,62 @@ extern SHORT(WINAPI* MAP_KeyState)(int vk);
 // Magnifier: window number (-1 closed) and factor.
 extern short MAP_MagnifierWindow;
 extern double MAP_MagnifierFactor;
+
+// ---- magnifier view object and design comparison ----
+class DESIGN_LIST_CLASS;
+// The design list of the shell (designs of Design.man, current and comparison design numbers).
+extern DESIGN_LIST_CLASS* MAP_DesignList;
+struct TEDIT_WINDOW;
+class MAGNIFIER_VIEW_CLASS {
+public:
+    virtual ~MAGNIFIER_VIEW_CLASS();
+    // The magnifier's control bar on its window: "倍率：", the factor and seven pictures.
+    virtual void CreateBar(HWND window, short view);
+    // The mode; the view's world window (in modes 1 and 2 widened over both halves).
+    virtual short GetViewWindow(short view, double* x1, double* y1, double* x2, double* y2);
+    // The redraw hook of the library while the magnifier is open.
+    virtual void Redraw();
+    // Draws the comparison into the current (printer) view.
+    virtual void DrawInto();
+    virtual int IsComparisonView(short view);
+    // 1 when nothing moved.
+    virtual int Pan(short view, double dx, double dy);
+    virtual void DrawViews(short view, short a, short b);
+    // Back to the single view when a design number is -1 in a comparison mode.
+    void FallBackIfNoDesign();
+
+    double factor = 20.0;
+    TEDIT_WINDOW* bar = nullptr;
+    void (*fullRedraw)() = nullptr;
+    // 0 single, 1 side by side, 2 one above the other, 3 vertical split, 4 horizontal split, 5 lens.
+    short mode = 0;
+    short comparison = 0;  // mode 0: the single view shows the comparison design
+    short moving = 0;
+    double splitX = 0.5, splitY = 0.5, lensX = 0.5, lensY = 0.5, lensHalfX = 0.2, lensHalfY = 0.2;
+    short cursorToggle = 0;
+    short windowNo = 5;
+    short currentView = 9, comparisonView = 10;
+    short currentPlace = 4, comparisonPlace = 5;
+};
+extern MAGNIFIER_VIEW_CLASS* MAP_MagnifierView;
+// Picture cell n + 1 of the bar: 0 single view (toggles the design shown), 1 .. 5 the
+// comparison modes, 6 moves the split line or the lens until the next input.
+void MAP_SetComparisonMode(int n);
+void MAP_SetMagnification(double factor);
+void MAP_UseComparisonDesign();
+void MAP_UseCurrentDesign();
+void MAP_DrawSideBySide(short view, short a, short b);
+void MAP_DrawSwipe(short view);
+// Installs the view object's redraw hook and bar on the opened magnifier pane; removes them.
+void MAP_InstallMagnifierView(HWND pane);
+void MAP_RemoveMagnifierView();
+// The bar's list pane (null while there is none).
+HWND MAP_MagnifierBarPane();
+// Reads the design list (Design.man) at start-up, turns the bar's design switch on when it holds
+// designs and applies the current and the comparison design.
+void MAP_LoadDesigns(DESIGN_LIST_CLASS* list);
+// Turns on the bar's design controls (the view buttons move right to make room).
+void MAP_EnableDesignControls();
 
 // ---- view settings ----
 void MAP_ViewSettings();

@@ -9,10 +9,15 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
+#include "data/imp_command.h"
 #include "journey_fixture.h"
+#include "map2d/design_list.h"
+#include "support/scratch_files.h"
+#include "sys/s_folder.h"
 #include "viewer_process.h"
 
 namespace {
@@ -31,6 +36,27 @@ struct WORLD {
     double Cx() const { return (x1 + x2) / 2; }
     double Cy() const { return (y1 + y2) / 2; }
 };
+
+// The numbers after the tag of every line of a trace text that starts with the tag.
+std::vector<std::vector<double>> TraceLines(const std::string& text, const std::string& tag)
+{
+    std::vector<std::vector<double>> out;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line != tag && line.compare(0, tag.size() + 1, tag + " ") != 0)
+            continue;
+        std::istringstream fields(line.substr(tag.size()));
+        std::vector<double> f;
+        double d;
+        while (fields >> d)
+            f.push_back(d);
+        out.push_back(f);
+    }
+    return out;
+}
 
 BOOL CALLBACK FindBar(HWND w, LPARAM lp)
 {
@@ -108,6 +134,34 @@ protected:
             timeoutMs);
         return found;
     }
+    // The fields of the newest trace line of the tag written since the last read of that tag
+    // (waiting for it); empty after the time-out.
+    std::vector<double> NextTrace(const std::string& tag, unsigned timeoutMs = 8000)
+    {
+        std::vector<double> out;
+        size_t& from = tagSeen[tag];
+        WaitFor(
+            [&] {
+                std::string t = TraceText();
+                std::vector<std::vector<double>> lines = TraceLines(t.substr(from < t.size() ? from : t.size()), tag);
+                if (lines.empty())
+                    return false;
+                out = lines.back();
+                from = t.size();
+                return true;
+            },
+            timeoutMs);
+        return out;
+    }
+    // The fields of every trace line of the tag written so far.
+    std::vector<std::vector<double>> AllTrace(const std::string& tag) { return TraceLines(TraceText(), tag); }
+    bool TraceHas(const std::string& tag, unsigned timeoutMs = 8000)
+    {
+        size_t before = tagSeen[tag];
+        NextTrace(tag, timeoutMs);
+        return tagSeen[tag] != before;
+    }
+    std::map<std::string, size_t> tagSeen;
     bool NoNewWorld(int n, unsigned ms = 1500)
     {
         WORLD w;
@@ -141,6 +195,9 @@ protected:
     void ClickButton(int id)
     {
         WaitIdle();
+        // A disabled button is not found at its place (the bar is): the click waits until the
+        // command that ran has enabled the bar again.
+        WaitFor([&] { return IsWindowEnabled(Button(id)) != FALSE; }, 10000);
         RECT r = ScreenRect(Button(id));
         POINT p = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
         HWND under = WindowFromPoint(p);
@@ -220,6 +277,21 @@ protected:
         Esc();
         EXPECT_TRUE(Idle());
         return w;
+    }
+    // Registers a point file through the menu row 登録 and the import dialog (a header line skipped).
+    void ImportPoints(const std::string& path)
+    {
+        std::vector<HWND> menus = MenuWindows(main);
+        ASSERT_FALSE(menus.empty()) << "the menu";
+        HWND dialog = ClickRowForDialog(v, menus[0], 1, "ランダムデータ入力条件設定");
+        ASSERT_TRUE(dialog != NULL) << "the import dialog";
+        PressButton(dialog, IMP_ID_SELECT);
+        ASSERT_TRUE(ChooseFile(v, "入力点群ﾌｧｲﾙを選択して下さい", path));
+        ASSERT_TRUE(WaitFor([&] { return ControlText(dialog, IMP_ID_FILE) == path; }));
+        TypeText(dialog, IMP_ID_SKIP, "1");
+        PressButton(dialog, IMP_ID_RUN);
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 30000)) << "入力実行 ends the dialog";
+        EXPECT_TRUE(Idle());
     }
     void Exit()
     {
@@ -765,4 +837,610 @@ TEST_F(MapView, ATypedPositionThatIsNoNumberIsRefusedAndTheViewStays)
     Esc();
     EXPECT_TRUE(Idle());
     Exit();
+}
+
+namespace {
+const COLORREF kPointColour = RGB(255, 0, 255);
+
+// A text file of n x n points of one colour, spaced `pitch` apart from (x0, y0), with a header.
+void WritePointGrid(const std::string& path, double x0, double y0, double pitch, int n)
+{
+    std::string text = "X,Y,Z,R,G,B\r\n";
+    char line[96];
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            snprintf(line, sizeof line, "%.3f,%.3f,%.3f,255,0,255\r\n", x0 + pitch * i, y0 + pitch * j, 10.0 + i);
+            text += line;
+        }
+    WriteText(path, text);
+}
+
+// Width in pixels of the blob of the point colour that covers or lies nearest to (cx, cy): its
+// bounding box along the row and the column through its pixel nearest the centre.
+int BlobWidth(const std::vector<COLORREF>& pixels, int width, int height, int cx, int cy)
+{
+    if (width <= 0 || (int)pixels.size() < width * height)
+        return -1;
+    auto on = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < width && y < height && CountColour({pixels[(size_t)y * width + x]}, kPointColour) == 1;
+    };
+    int bx = -1, by = -1;
+    long best = -1;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (on(x, y)) {
+                long d = (long)(x - cx) * (x - cx) + (long)(y - cy) * (y - cy);
+                if (best < 0 || d < best) {
+                    best = d;
+                    bx = x;
+                    by = y;
+                }
+            }
+    if (bx < 0)
+        return 0;
+    // The blob's extent: grow a box while its border still holds point pixels.
+    int x1 = bx, x2 = bx, y1 = by, y2 = by;
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (int y = y1; y <= y2; ++y) {
+            if (on(x1 - 1, y)) { --x1; grew = true; break; }
+        }
+        for (int y = y1; y <= y2; ++y) {
+            if (on(x2 + 1, y)) { ++x2; grew = true; break; }
+        }
+        for (int x = x1; x <= x2; ++x) {
+            if (on(x, y1 - 1)) { --y1; grew = true; break; }
+        }
+        for (int x = x1; x <= x2; ++x) {
+            if (on(x, y2 + 1)) { ++y2; grew = true; break; }
+        }
+    }
+    return x2 - x1 + 1;
+}
+
+// The width in pixels of a drawn point mark of the given point size: at size 1 the plan view
+// draws a cross three pixels wide; a larger size draws a disc whose half size is that many pixels.
+int ExpectedMarkWidth(int pointSize) { return pointSize <= 1 ? 3 : 2 * pointSize + 1; }
+}  // namespace
+
+TEST_F(MapView, PointSizeButtonsDoubleAndHalveTheDrawnPointMarks)
+{
+    const std::string file = v.folder + "\\marks.txt";
+    WritePointGrid(file, 1000, 2000, 25, 5);
+    ImportPoints(file);
+    HWND w = Window(1);
+    RECT rc;
+    GetClientRect(w, &rc);
+    auto width = [&] { return BlobWidth(WindowPixels(w), rc.right, rc.bottom, rc.right / 2, rc.bottom / 2); };
+    ASSERT_TRUE(WaitFor([&] { return width() == ExpectedMarkWidth(1); })) << "size 1: " << width();
+    const int pixels1 = CountColour(WindowPixels(w), kPointColour);
+    EXPECT_GE(pixels1, 25 * 3) << "the 25 points are drawn";
+    // "●" doubles the size up to 10, "・" halves it down to 1. The press that caps the size at 10
+    // draws nothing, so the marks of size 8 stay until the next redraw.
+    const struct {
+        int id, size;
+    } steps[] = {{kBigger, 2}, {kBigger, 4}, {kBigger, 8}, {kBigger, 8}, {kBigger, 8},
+                 {kSmaller, 5}, {kSmaller, 2}, {kSmaller, 1}, {kSmaller, 1}};
+    int previousWidth = ExpectedMarkWidth(1);
+    for (const auto& step : steps) {
+        ClickButton(step.id);
+        EXPECT_TRUE(Idle()) << step.id;
+        const int want = ExpectedMarkWidth(step.size);
+        if (want == previousWidth) {
+            // Nothing changes: the width holds for a while after the press.
+            Sleep(1500);
+            EXPECT_EQ(want, width()) << "size " << step.size;
+        } else {
+            EXPECT_TRUE(WaitFor([&] { return width() == want; }))
+                << "size " << step.size << ": width " << width() << ", want " << want;
+        }
+        previousWidth = want;
+    }
+    EXPECT_TRUE(WaitFor([&] { return CountColour(WindowPixels(w), kPointColour) == pixels1; }))
+        << "back at size 1 the picture has the pixels of the start";
+    Exit();
+}
+
+namespace {
+// Data folder of a viewer's scratch folder (for writing the design files before it starts).
+std::string g_designData;
+void DesignDataPath(const char* name, CString* out)
+{
+    *out = g_designData.c_str();
+    *out += "\\";
+    if (name)
+        *out += name;
+}
+
+// Points scattered without a pattern over a square of `side` around (cx, cy), with a header.
+void WriteScatter(const std::string& path, double cx, double cy, double side, int n)
+{
+    std::string text = "X,Y,Z,R,G,B\r\n";
+    char line[96];
+    unsigned seed = 12345;
+    auto next = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return ((seed >> 8) & 0xFFFF) / 65535.0;
+    };
+    for (int i = 0; i < n; ++i) {
+        const double x = cx + (next() - 0.5) * side, y = cy + (next() - 0.5) * side;
+        snprintf(line, sizeof line, "%.4f,%.4f,10.000,255,0,255\r\n", x, y);
+        text += line;
+    }
+    // Four corner points give the plan view its extent.
+    for (int k = 0; k < 4; ++k) {
+        snprintf(line, sizeof line, "%.4f,%.4f,10.000,255,0,255\r\n", cx + (k & 1 ? 50.0 : -50.0),
+                 cy + (k & 2 ? 50.0 : -50.0));
+        text += line;
+    }
+    WriteText(path, text);
+}
+
+// The point-colour mask of a picture.
+std::vector<char> Mask(const std::vector<COLORREF>& pixels)
+{
+    std::vector<char> m(pixels.size());
+    for (size_t i = 0; i < pixels.size(); ++i)
+        m[i] = CountColour({pixels[i]}, kPointColour, 40) == 1;
+    return m;
+}
+
+// Share of the point pixels of picture a within columns [ax1, ax2) and rows [y1, y2) that find a
+// point pixel in picture b at the column shifted by `shift` (within one pixel either way), and
+// the count of those pixels.
+double Agreement(const std::vector<char>& a, const std::vector<char>& b, int width, int ax1, int ax2, int y1, int y2,
+                 int shift, int* count)
+{
+    int n = 0, agree = 0;
+    for (int y = y1; y < y2; ++y)
+        for (int x = ax1; x < ax2; ++x) {
+            if (!a[(size_t)y * width + x])
+                continue;
+            ++n;
+            bool found = false;
+            for (int d = -1; d <= 1 && !found; ++d) {
+                int bx = x + shift + d;
+                if (bx >= 0 && bx < width)
+                    for (int e = -1; e <= 1 && !found; ++e) {
+                        int by = y + e;
+                        found = by >= 0 && by < (int)(b.size() / width) && b[(size_t)by * width + bx];
+                    }
+            }
+            agree += found;
+        }
+    *count = n;
+    return n ? (double)agree / n : 0;
+}
+
+// Number of dark pixels (the dashes of a split line) in the column x of rows [y1, y2).
+int DarkInColumn(const std::vector<COLORREF>& pixels, int width, int x, int y1, int y2)
+{
+    int n = 0;
+    for (int y = y1; y < y2; ++y) {
+        COLORREF c = pixels[(size_t)y * width + x];
+        n += GetRValue(c) < 80 && GetGValue(c) < 80 && GetBValue(c) < 80;
+    }
+    return n;
+}
+int DarkestColumn(const std::vector<COLORREF>& pixels, int width, int x1, int x2, int y1, int y2, int* count)
+{
+    int best = -1;
+    *count = -1;
+    for (int x = x1; x < x2; ++x) {
+        int n = DarkInColumn(pixels, width, x, y1, y2);
+        if (n > *count) {
+            *count = n;
+            best = x;
+        }
+    }
+    return best;
+}
+
+// An entry of a drop-down list of the program (the text comes back as UTF-16 across processes).
+std::string ComboEntry(HWND combo, int index)
+{
+    wchar_t w[128] = L"";
+    if (SendMessageW(combo, CB_GETLBTEXT, index, (LPARAM)w) == CB_ERR)
+        return "";
+    char out[256] = "";
+    WideCharToMultiByte(932, 0, w, -1, out, sizeof out, NULL, NULL);
+    return out;
+}
+
+BOOL CALLBACK FirstChild(HWND w, LPARAM lp)
+{
+    *(HWND*)lp = w;
+    return FALSE;
+}
+}  // namespace
+
+class MagnifierView : public MapView {
+protected:
+    HWND magnifier = NULL, magnifierBar = NULL;
+    WORLD plan = {}, magnified = {};
+    std::map<int, RECT> cells;  // bar cells in the bar's client pixels
+
+    // Opens the magnifier with F1 held over the centre of plan window 1 and finds its bar.
+    void OpenMagnifier()
+    {
+        plan = ViewAll();
+        RECT rc;
+        GetClientRect(Window(1), &rc);
+        POINT p = {rc.right / 2, rc.bottom / 2};
+        ClientToScreen(Window(1), &p);
+        SetForegroundWindow(main);
+        SetCursorPos(p.x, p.y);
+        Sleep(300);
+        keybd_event(VK_F1, 0, 0, 0);
+        WaitFor([&] { return (magnifier = FindChildByTitlePrefix(DrawingPane(main), "拡大ウインドウ")) != NULL; }, 8000);
+        bool shown = NextWorld(9, &magnified);
+        keybd_event(VK_F1, 0, KEYEVENTF_KEYUP, 0);
+        ASSERT_TRUE(magnifier != NULL) << "F1 opens the magnifier";
+        ASSERT_TRUE(shown);
+        // The cells of the bar as the program placed them.
+        WaitFor([&] {
+            for (const std::vector<double>& f : AllTrace("MagnifierCell"))
+                if (f.size() == 5)
+                    cells[(int)f[0]] = RECT{(int)f[1], (int)f[2], (int)f[3], (int)f[4]};
+            return cells.size() == 8;
+        }, 5000);
+        ASSERT_EQ(8u, cells.size()) << "the factor and the seven pictures";
+        EnumChildWindows(magnifier, FirstChild, (LPARAM)&magnifierBar);
+        ASSERT_TRUE(magnifierBar != NULL) << "the magnifier's bar";
+        EXPECT_TRUE(IsWindowVisible(magnifierBar));
+        Sleep(300);
+        WaitIdle();
+    }
+    // A click on picture n (1..7) of the magnifier's bar.
+    void ClickPicture(int n)
+    {
+        const RECT& r = cells[1 + n];
+        POINT p = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        POINT s = p;
+        ClientToScreen(magnifierBar, &s);
+        ASSERT_EQ(magnifierBar, WindowFromPoint(s)) << "picture " << n << " lies on the bar on the screen";
+        WaitIdle();
+        PostMessageA(magnifierBar, WM_MOUSEMOVE, 0, MAKELPARAM(p.x, p.y));
+        Sleep(150);
+        PostMessageA(magnifierBar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+        PostMessageA(magnifierBar, WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+    }
+    // Rows of the magnifier below its bar.
+    int BarBottom()
+    {
+        RECT b = ScreenRect(magnifierBar);
+        POINT p = {0, b.bottom};
+        ScreenToClient(magnifier, &p);
+        return p.y + 2;
+    }
+};
+
+class MagnifierWithDesigns : public MagnifierView {
+protected:
+    void SetUp() override
+    {
+        // Two designs, the first current and the second the comparison design.
+        g_designData = v.folder + "\\DATA";
+        void (*saved)(const char*, CString*) = FILE_DataPathFunction;
+        FILE_DataPathFunction = DesignDataPath;
+        CStringArray names;
+        names.Add("現況");
+        names.Add("計画");
+        ASSERT_EQ(0, DESIGN_WriteManager(0, 1, names));
+        CreateDirectoryA((g_designData + "\\Design\\0").c_str(), NULL);
+        CreateDirectoryA((g_designData + "\\Design\\1").c_str(), NULL);
+        FILE_DataPathFunction = saved;
+        MagnifierView::SetUp();
+    }
+    // The current design stored in Design.man.
+    int StoredCurrent()
+    {
+        void (*saved)(const char*, CString*) = FILE_DataPathFunction;
+        FILE_DataPathFunction = DesignDataPath;
+        DESIGN_LIST_CLASS list;
+        int r = DESIGN_ReadManager(list);
+        FILE_DataPathFunction = saved;
+        return r == 0 ? list.current : -2;
+    }
+};
+
+TEST_F(MagnifierView, WithoutAComparisonDesignThePicturesChangeNothing)
+{
+    EXPECT_TRUE(GetDlgItem(bar, 2000) == NULL) << "no design list: no design chooser on the bar";
+    OpenMagnifier();
+    for (int picture : {2, 4, 6}) {
+        ClickPicture(picture);
+        EXPECT_TRUE(TraceHas("MagnifierNoComparison")) << "picture " << picture << " asks for a comparison design";
+    }
+    EXPECT_FALSE(TraceHas("MagnifierMode", 1500)) << "the magnifier stays a single view";
+    EXPECT_TRUE(NoNewWorld(9)) << "and keeps its window";
+    Exit();
+}
+
+TEST_F(MagnifierView, TheTypedFactorSetsTheMagnificationAndOneOutOfRangeIsRefused)
+{
+    OpenMagnifier();
+    auto typeFactor = [&](const char* typed) {
+        const RECT& r = cells[1];
+        POINT p = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        WaitIdle();
+        PostMessageA(magnifierBar, WM_MOUSEMOVE, 0, MAKELPARAM(p.x, p.y));
+        Sleep(150);
+        PostMessageA(magnifierBar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+        PostMessageA(magnifierBar, WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+        std::vector<double> on = NextTrace("MagnifierFactorInput");
+        ASSERT_EQ(1u, on.size()) << "the factor takes the typing";
+        EXPECT_EQ(1, (int)on[0]);
+        WaitIdle();
+        Sleep(300);
+        // Typed at a person's pace.
+        for (int k = 0; k < 6; ++k) {
+            PostMessageA(main, WM_KEYDOWN, VK_BACK, 0);
+            PostMessageA(main, WM_CHAR, 8, 0);
+            PostMessageA(main, WM_KEYUP, VK_BACK, 0);
+            Sleep(60);
+        }
+        for (const char* c = typed; *c; ++c) {
+            PostMessageA(main, WM_CHAR, (WPARAM)(unsigned char)*c, 0);
+            Sleep(120);
+        }
+        PostMessageA(main, WM_KEYDOWN, VK_RETURN, 0);
+        PostMessageA(main, WM_CHAR, 13, 0);
+        PostMessageA(main, WM_KEYUP, VK_RETURN, 0);
+    };
+    // Out of range: refused with the message, and the typing goes on until Esc.
+    typeFactor("0");
+    EXPECT_TRUE(TraceHas("MagnifierFactorRefused")) << "0 is refused";
+    EXPECT_FALSE(TraceHas("MagnifierFactor", 1000)) << "the factor stays";
+    Esc();
+    std::vector<double> off = NextTrace("MagnifierFactorInput");
+    ASSERT_EQ(1u, off.size()) << "Esc ends the typing";
+    EXPECT_EQ(0, (int)off[0]);
+    // 10: the magnifier shows ten times the scale of the plan view from the next F1 on.
+    typeFactor("10");
+    std::vector<double> factor = NextTrace("MagnifierFactor");
+    ASSERT_EQ(1u, factor.size());
+    EXPECT_DOUBLE_EQ(10.0, factor[0]);
+    off = NextTrace("MagnifierFactorInput");
+    ASSERT_EQ(1u, off.size()) << "Enter ends the typing";
+    RECT rc;
+    GetClientRect(Window(1), &rc);
+    POINT p = {rc.right / 2, rc.bottom / 2};
+    ClientToScreen(Window(1), &p);
+    SetForegroundWindow(main);
+    SetCursorPos(p.x, p.y);
+    Sleep(300);
+    WaitIdle();
+    keybd_event(VK_F1, 0, 0, 0);
+    WORLD m = {};
+    bool shown = NextWorld(9, &m);
+    keybd_event(VK_F1, 0, KEYEVENTF_KEYUP, 0);
+    ASSERT_TRUE(shown);
+    RECT mr;
+    GetClientRect(magnifier, &mr);
+    const double perPixel = plan.Width() / rc.right;
+    EXPECT_NEAR(perPixel / 10 * mr.right, m.Width(), perPixel / 10 * 3) << "ten times the plan view's scale";
+    Exit();
+}
+
+TEST_F(MagnifierWithDesigns, TheBarChoosesTheDesignAndTheMagnifierShowsTheComparison)
+{
+    // The design chooser: the designs in order, the current one selected, the view buttons after it.
+    HWND combo = GetDlgItem(bar, 2000);
+    ASSERT_TRUE(combo != NULL) << "the design chooser";
+    ASSERT_EQ(2, (int)SendMessageA(combo, CB_GETCOUNT, 0, 0));
+    EXPECT_EQ(0, (int)SendMessageA(combo, CB_GETCURSEL, 0, 0));
+    EXPECT_EQ("1. 現況", ComboEntry(combo, 0));
+    EXPECT_EQ("2. 計画", ComboEntry(combo, 1));
+    EXPECT_GT(ScreenRect(Button(kViewAll)).left, ScreenRect(GetDlgItem(bar, 2002)).right) << "全体 lies after ▲";
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(bar, 2013))) << "保存 with designs";
+
+    // ▲ on the first design selects the last, ▼ on the last the first; the choice is kept in Design.man.
+    ClickButton(2002);
+    std::vector<double> chosen = NextTrace("DesignSelected");
+    ASSERT_EQ(2u, chosen.size());
+    EXPECT_EQ(1, (int)chosen[0]);
+    EXPECT_TRUE(Idle());
+    EXPECT_EQ(1, (int)SendMessageA(combo, CB_GETCURSEL, 0, 0));
+    EXPECT_EQ(1, StoredCurrent());
+    ClickButton(2001);
+    chosen = NextTrace("DesignSelected");
+    ASSERT_EQ(2u, chosen.size());
+    EXPECT_EQ(0, (int)chosen[0]);
+    EXPECT_TRUE(Idle());
+    EXPECT_EQ(0, (int)SendMessageA(combo, CB_GETCURSEL, 0, 0));
+    EXPECT_EQ(0, StoredCurrent());
+    // Choosing in the list itself.
+    WaitIdle();
+    PickEntry(bar, 2000, 1);
+    chosen = NextTrace("DesignSelected");
+    ASSERT_EQ(2u, chosen.size());
+    EXPECT_EQ(1, (int)chosen[0]);
+    EXPECT_EQ(1, (int)chosen[1]) << "the comparison design stays";
+    EXPECT_EQ(1, StoredCurrent());
+    WaitIdle();
+    PickEntry(bar, 2000, 0);
+    chosen = NextTrace("DesignSelected");
+    ASSERT_EQ(2u, chosen.size());
+    EXPECT_EQ(0, (int)chosen[0]);
+
+    // 保存 asks first; No writes nothing, Yes writes the current design's settings.
+    const std::string basis = v.folder + "\\DATA\\Design\\0\\Basis.des";
+    ClickButton(2013);
+    HWND box = v.WaitBox("確認");
+    ASSERT_TRUE(box != NULL) << "保存 asks";
+    EXPECT_NE(std::string::npos, v.BoxText(box).find("現在の表示設定をデザインに保存しますか？"));
+    v.Answer(box, IDNO);
+    EXPECT_TRUE(Idle());
+    EXPECT_FALSE(PathExists(basis)) << "No writes nothing";
+    ClickButton(2013);
+    box = v.WaitBox("確認");
+    ASSERT_TRUE(box != NULL);
+    v.Answer(box, IDYES);
+    std::vector<double> saved = NextTrace("DesignSaved");
+    ASSERT_EQ(1u, saved.size());
+    EXPECT_EQ(0, (int)saved[0]);
+    EXPECT_TRUE(Idle());
+    EXPECT_TRUE(PathExists(basis)) << "Yes writes the design's settings";
+
+    // Points without a pattern around the centre, and the magnifier over them.
+    const std::string file = v.folder + "\\scatter.txt";
+    WriteScatter(file, 1000, 2000, 2.0, 400);
+    ImportPoints(file);
+    OpenMagnifier();
+    RECT mc;
+    GetClientRect(magnifier, &mc);
+    const int W = mc.right, H = mc.bottom, top = BarBottom(), bottom = H - 2;
+    ASSERT_GT(W, 100);
+    std::vector<COLORREF> single = WindowPixels(magnifier);
+    std::vector<char> singleMask = Mask(single);
+
+    // Picture 2: side by side, each half the same surroundings at the same scale.
+    ClickPicture(2);
+    std::vector<double> mode = NextTrace("MagnifierMode");
+    ASSERT_EQ(6u, mode.size()) << "side by side";
+    EXPECT_EQ(1, (int)mode[0]);
+    EXPECT_EQ(1, (int)mode[1]);
+    EXPECT_NEAR(magnified.Width() / 2, mode[4] - mode[2], magnified.Width() * 1e-6) << "half as wide";
+    EXPECT_NEAR(magnified.Height(), mode[5] - mode[3], magnified.Height() * 5e-3) << "as high";
+    EXPECT_NEAR(magnified.Cx(), (mode[2] + mode[4]) / 2, magnified.Width() * 1e-6);
+    Sleep(1000);
+    std::vector<COLORREF> sideBySide = WindowPixels(magnifier);
+    CreateDirectoryA("..\\artefacts", NULL);
+    SaveScreen("..\\artefacts\\magnifier_side_by_side.bmp");
+    std::vector<char> sideMask = Mask(sideBySide);
+    int n = 0;
+    // The left half shows the middle of the single view; the right half the same again.
+    double same = Agreement(sideMask, singleMask, W, 4, W / 2 - 4, top, bottom, W / 4, &n);
+    EXPECT_GT(n, 20) << "points in the left half";
+    EXPECT_GT(same, 0.9) << "the left half is the middle of the single view";
+    same = Agreement(sideMask, sideMask, W, 4, W / 2 - 4, top, bottom, W / 2, &n);
+    EXPECT_GT(same, 0.9) << "the right half repeats the left half";
+    int dark = 0;
+    int split = DarkestColumn(sideBySide, W, W / 2 - 3, W / 2 + 4, top, bottom, &dark);
+    EXPECT_NEAR(W / 2, split, 2) << "the split line between the halves";
+    EXPECT_GT(dark, (bottom - top) / 4) << "the dashes of the split line";
+    EXPECT_LT(DarkInColumn(sideBySide, W, W / 4, top, bottom), (bottom - top) / 8) << "no line elsewhere";
+
+    // Picture 4: the vertical split line over the whole window at the first scale.
+    ClickPicture(4);
+    mode = NextTrace("MagnifierMode");
+    ASSERT_EQ(6u, mode.size());
+    EXPECT_EQ(3, (int)mode[0]);
+    EXPECT_NEAR(magnified.Width(), mode[4] - mode[2], magnified.Width() * 1e-6) << "the whole width again";
+    Sleep(1000);
+    std::vector<COLORREF> swipe = WindowPixels(magnifier);
+    SaveScreen("..\\artefacts\\magnifier_split.bmp");
+    split = DarkestColumn(swipe, W, W / 2 - 3, W / 2 + 4, top, bottom, &dark);
+    EXPECT_NEAR(W / 2, split, 2) << "the split line in the middle";
+    EXPECT_GT(dark, (bottom - top) / 4);
+    same = Agreement(Mask(swipe), singleMask, W, 4, W - 4, top, bottom, 0, &n);
+    EXPECT_GT(same, 0.9) << "both parts show the surroundings of the single view";
+
+    // Picture 7: the split line follows the cursor to the far left, where it stops at 1 %.
+    ClickPicture(7);
+    ASSERT_TRUE(TraceHas("MagnifierMoving")) << "moving the split line";
+    Sleep(300);
+    for (int x : {W / 3, W / 5, 0}) {
+        PostMessageA(magnifier, WM_MOUSEMOVE, 0, MAKELPARAM(x, H / 2));
+        Sleep(300);
+    }
+    std::vector<double> moved;
+    WaitFor([&] {
+        std::vector<double> f = NextTrace("MagnifierSplit", 500);
+        if (!f.empty())
+            moved = f;
+        return !moved.empty() && std::fabs(moved[1] - 0.01) < 1e-9;
+    }, 8000);
+    ASSERT_EQ(5u, moved.size());
+    EXPECT_DOUBLE_EQ(0.01, moved[1]) << "clamped at 1 % of the width";
+    PostMessageA(magnifier, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(0, H / 2));
+    PostMessageA(magnifier, WM_LBUTTONUP, 0, MAKELPARAM(0, H / 2));
+    std::vector<double> ended = NextTrace("MagnifierMoving");
+    ASSERT_EQ(1u, ended.size());
+    EXPECT_EQ(0, (int)ended[0]) << "the click ends the moving";
+    mode = NextTrace("MagnifierMode");
+    ASSERT_EQ(6u, mode.size());
+    EXPECT_EQ(3, (int)mode[0]) << "still the vertical split";
+    Sleep(800);
+    std::vector<COLORREF> left = WindowPixels(magnifier);
+    split = DarkestColumn(left, W, 0, W / 8, top, bottom, &dark);
+    EXPECT_NEAR(W * 0.01, split, 2) << "the split line at 1 %";
+    EXPECT_GT(dark, (bottom - top) / 4);
+    EXPECT_LT(DarkInColumn(left, W, W / 2, top, bottom), (bottom - top) / 8) << "gone from the middle";
+
+    // Picture 6: the comparison inside a lens around the middle, 0.2 of the window each way.
+    ClickPicture(6);
+    mode = NextTrace("MagnifierMode");
+    ASSERT_EQ(6u, mode.size());
+    EXPECT_EQ(5, (int)mode[0]);
+    Sleep(800);
+    std::vector<COLORREF> lens = WindowPixels(magnifier);
+    const int lensTop = (int)(H * 0.35), lensBottom = (int)(H * 0.65);
+    for (double edge : {0.3, 0.7}) {
+        const int x = (int)(W * edge);
+        split = DarkestColumn(lens, W, x - 3, x + 4, lensTop, lensBottom, &dark);
+        EXPECT_NEAR(x, split, 2) << "the lens's side at " << edge;
+        EXPECT_GT(dark, (lensBottom - lensTop) / 4);
+    }
+    EXPECT_LT(DarkInColumn(lens, W, (int)(W * 0.01), top, bottom), (bottom - top) / 8) << "the split line is gone";
+
+    // Picture 1: the single view again; each further press switches it between the designs.
+    ClickPicture(1);
+    mode = NextTrace("MagnifierMode");
+    ASSERT_EQ(6u, mode.size());
+    EXPECT_EQ(0, (int)mode[0]);
+    EXPECT_EQ(0, (int)mode[1]) << "after a comparison mode the single view shows the current design";
+    EXPECT_NEAR(magnified.Width(), mode[4] - mode[2], magnified.Width() * 1e-6) << "at the same scale";
+    ClickPicture(1);
+    mode = NextTrace("MagnifierMode");
+    ASSERT_EQ(6u, mode.size());
+    EXPECT_EQ(0, (int)mode[0]);
+    EXPECT_EQ(1, (int)mode[1]) << "and then the comparison design";
+    Sleep(800);
+    int ignored = 0;
+    DarkestColumn(WindowPixels(magnifier), W, 0, W, top, bottom, &ignored);
+    EXPECT_LT(ignored, (bottom - top) / 4) << "no split line";
+    Exit();
+}
+
+TEST(MapDesigns, ADamagedDesignListIsReportedAndTheProgramStartsWithoutDesigns)
+{
+    ViewerProcess v;
+    g_designData = v.folder + "\\DATA";
+    void (*saved)(const char*, CString*) = FILE_DataPathFunction;
+    FILE_DataPathFunction = DesignDataPath;
+    CStringArray names;
+    names.Add("現況");
+    names.Add("計画");
+    ASSERT_EQ(0, DESIGN_WriteManager(0, 1, names));
+    FILE_DataPathFunction = saved;
+    // The list cut off in the middle of the second name.
+    const std::string path = g_designData + "\\Design\\Design.man";
+    std::vector<unsigned char> whole = ReadAll(path);
+    ASSERT_GT(whole.size(), 3u);
+    whole.resize(whole.size() - 3);
+    WriteAll(path, whole);
+    ASSERT_TRUE(v.Start());
+    HWND box = v.WaitBox("ﾃﾞｻﾞｲﾝ情報ﾌｧｲﾙ障害");
+    ASSERT_TRUE(box != NULL) << "the damaged list is reported";
+    EXPECT_NE(std::string::npos, v.BoxText(box).find("Design.man")) << v.BoxText(box);
+    v.Answer(box, IDOK);
+    HWND main = v.WaitMainWindow();
+    ASSERT_TRUE(main != NULL);
+    HWND bar = NULL;
+    ASSERT_TRUE(WaitFor([&] {
+        EnumChildWindows(main, FindBar, (LPARAM)&bar);
+        return bar != NULL;
+    }));
+    EXPECT_TRUE(GetDlgItem(bar, 2000) == NULL) << "no designs: no design chooser";
+    EXPECT_TRUE(WaitFor([&] { return DrawingPane(main) && FindChildByTitlePrefix(DrawingPane(main), "描画 1"); }))
+        << "the plan view is there";
+    PostMessageA(main, WM_SYSCOMMAND, SC_CLOSE, 0);
+    HWND exitBox = v.WaitBox("終了確認");
+    ASSERT_TRUE(exitBox != NULL);
+    v.Answer(exitBox, IDYES);
+    EXPECT_EQ(0, v.WaitExit());
+    // The damaged file is left as it was.
+    EXPECT_EQ(whole, ReadAll(path));
 }

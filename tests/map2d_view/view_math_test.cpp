@@ -347,3 +347,45 @@ TEST_F(SheetDrawing, LinesAtTheSheetEdgesAndTheQuarterLinesInTheirOwnColour)
     EXPECT_NE(edge, quarter) << "quarter lines have their own colour";
     EXPECT_EQ(edge, Pixel(65, Row(70))) << "x 65 is a whole-sheet edge";
 }
+
+TEST(MagnifierWindow, SideBySideAnswersTheWindowOfBothHalvesTogether)
+{
+    MAGNIFIER_VIEW_CLASS& m = *MAP_MagnifierView;
+    const short savedMode = m.mode;
+    GLIB_VIEW saved9 = GLIB_Views[9], saved10 = GLIB_Views[10];
+    // Both halves show the same window 10 wide and 8 high around (105, 204).
+    for (short v : {9, 10}) {
+        GLIB_Views[v].wx1 = 100;
+        GLIB_Views[v].wy1 = 200;
+        GLIB_Views[v].wx2 = 110;
+        GLIB_Views[v].wy2 = 208;
+    }
+    const struct {
+        short mode, view;
+        double x1, y1, x2, y2;
+        const char* what;
+    } cases[] = {
+        {0, 9, 100, 200, 110, 208, "a single view answers its own window"},
+        {1, 9, 100, 200, 120, 208, "side by side: the left half reaches over the right one"},
+        {1, 10, 90, 200, 110, 208, "side by side: the right half reaches over the left one"},
+        {2, 9, 100, 192, 110, 208, "one above the other: the top half reaches down"},
+        {2, 10, 100, 200, 110, 216, "one above the other: the bottom half reaches up"},
+        {3, 9, 100, 200, 110, 208, "a split line keeps the window"},
+        {5, 9, 100, 200, 110, 208, "the lens keeps the window"},
+    };
+    for (const auto& c : cases) {
+        m.mode = c.mode;
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        EXPECT_EQ(c.mode, m.GetViewWindow(c.view, &x1, &y1, &x2, &y2)) << c.what;
+        EXPECT_DOUBLE_EQ(c.x1, x1) << c.what;
+        EXPECT_DOUBLE_EQ(c.y1, y1) << c.what;
+        EXPECT_DOUBLE_EQ(c.x2, x2) << c.what;
+        EXPECT_DOUBLE_EQ(c.y2, y2) << c.what;
+    }
+    EXPECT_EQ(1, m.IsComparisonView(9));
+    EXPECT_EQ(1, m.IsComparisonView(10));
+    EXPECT_EQ(0, m.IsComparisonView(5));
+    m.mode = savedMode;
+    GLIB_Views[9] = saved9;
+    GLIB_Views[10] = saved10;
+}
