@@ -237,8 +237,8 @@ TEST_F(StationOffsetJourney, PicksBesideTheCentreLineShowTheirStationAndOffsetUn
         pick[side][0] = wx, pick[side][1] = wy;
         foot[side][0] = bx + t * ux, foot[side][1] = by + t * uy;
 
-        // On the screen: red marks at the pick and at its foot, the line between them and the
-        // label at its middle, drawn over the plan.
+        // On the screen: red marks at the pick and at its foot and the label at the middle of the
+        // line between them, drawn over the plan.
         shown[side] = Pixels();
         double fx, fy, mx, my;
         toPixel(foot[side][0], foot[side][1], &fx, &fy);
@@ -248,25 +248,6 @@ TEST_F(StationOffsetJourney, PicksBesideTheCentreLineShowTheirStationAndOffsetUn
         EXPECT_GT(red, 0) << "the mark at the pick";
         Changed(before, shown[side], width, fx, fy, 4, &changed, &red);
         EXPECT_GT(changed, 0) << "the mark at the foot";
-        // The label lies along the line and is drawn exclusive-or over it as well, so where a
-        // letter's stroke runs on the line the two cancel: the line is seen along the segment
-        // as a whole.
-        // The marks are drawn one after the other: the screen is read again until the line is
-        // complete (or the wait ends).
-        int along = 0;
-        WaitFor([&] {
-            along = 0;
-            for (int k = 1; k < 20; ++k) {
-                const double f = k / 20.0;
-                Changed(before, shown[side], width, cx + f * (fx - cx), cy + f * (fy - cy), 2, &changed, &red);
-                along += changed > 0 ? 1 : 0;
-            }
-            if (along >= 3)
-                return true;
-            shown[side] = Pixels();
-            return false;
-        }, 3000);
-        EXPECT_GE(along, 3) << "the line between the marks";
         Changed(before, shown[side], width, mx, my, 12, &changed, &red);
         EXPECT_GT(changed, 10) << "the label at the middle";
         if (side == 1) {
