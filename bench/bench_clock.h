@@ -29,4 +29,29 @@ struct XorShift {
     }
 };
 
+// A memory device context holding a 32-bit top-down bitmap of the given size.
+inline HDC MemoryDc(int width, int height)
+{
+    HDC screen = GetDC(NULL);
+    HDC dc = CreateCompatibleDC(screen);
+    ReleaseDC(NULL, screen);
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = width;
+    bi.bmiHeader.biHeight = -height;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    SelectObject(dc, CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, NULL, 0));
+    return dc;
+}
+
+// Frees a device context made by MemoryDc with its bitmap.
+inline void FreeMemoryDc(HDC dc)
+{
+    HGDIOBJ bitmap = GetCurrentObject(dc, OBJ_BITMAP);
+    DeleteDC(dc);
+    DeleteObject(bitmap);
+}
+
 }  // namespace bench

@@ -2,6 +2,7 @@
 // and the drawing thread into a memory DC, against the same shapes drawn with plain GDI.
 #include <windows.h>
 #include <cstdio>
+#include "bench/bench_clock.h"
 #include "glib/glib.h"
 #include "glib/glib_device.h"
 #include "glib/glib_flush.h"
@@ -28,18 +29,7 @@ void Report(const char* what, double seconds)
 
 int main()
 {
-    HDC screen = GetDC(NULL);
-    HDC dc = CreateCompatibleDC(screen);
-    ReleaseDC(NULL, screen);
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = kSize;
-    bi.bmiHeader.biHeight = -kSize;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, NULL, 0);
-    SelectObject(dc, bmp);
+    HDC dc = bench::MemoryDc(kSize, kSize);
 
     APP_OpenDcDeviceSlot(1, dc, kSize, kSize);
     GLIB_Init();
@@ -94,7 +84,6 @@ int main()
     Report("plain GDI: marks (squares)", Now() - t0);
 
     APP_CloseDeviceSlot(1, 1);
-    DeleteDC(dc);
-    DeleteObject(bmp);
+    bench::FreeMemoryDc(dc);
     return 0;
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/bench_clock.h"
 #include "data/registered_data.h"
 #include "glib/glib.h"
 #include "glib/glib_device.h"
@@ -89,18 +90,7 @@ void Report(const char* what, std::vector<double> ms)
 
 int main()
 {
-    HDC screen = GetDC(NULL);
-    HDC dc = CreateCompatibleDC(screen);
-    ReleaseDC(NULL, screen);
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = kWidth;
-    bi.bmiHeader.biHeight = -kHeight;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, NULL, 0);
-    SelectObject(dc, bmp);
+    HDC dc = bench::MemoryDc(kWidth, kHeight);
     APP_CreatePalettePens();
     APP_CreatePaletteBrushes();
     APP_OpenDcDeviceSlot(1, dc, kWidth, kHeight);
@@ -163,7 +153,6 @@ int main()
     printf("  scroll-step target 100 ms: %s\n", scroll[scroll.size() / 2] <= 100 ? "met" : "NOT MET");
     DATA_Registered = nullptr;
     APP_CloseDeviceSlot(1, 1);
-    DeleteDC(dc);
-    DeleteObject(bmp);
+    bench::FreeMemoryDc(dc);
     return 0;
 }
