@@ -1,11 +1,26 @@
 #!/bin/bash
 # Installs the Debian packages the build and the tests need (idempotent, run as root).
+# The package tools run with the system's own environment: the project's ODBC driver list, Wine
+# prefix and locale (scripts/common.sh) must never reach a package's maintainer scripts (the
+# SQLite ODBC driver's post-install registers itself with odbcinst, which fails on a driver list
+# folder that does not exist yet).
 set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
+sys_env() {
+  env -u ODBCSYSINI -u ODBCINSTINI -u ODBCINI -u WINEPREFIX -u WINEDEBUG -u WINEDLLOVERRIDES \
+      -u WINESERVER -u LC_ALL -u LANGUAGE LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive "$@"
+}
 PKGS=(wine wine64 fonts-wine g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
       libz-mingw-w64-dev cmake make dpkg-dev googletest xvfb xauth openbox x11-utils imagemagick
       fonts-ipafont-gothic fonts-ipafont-mincho libtiff-tools unixodbc libsqliteodbc locales ghostscript
       libosmesa6)
+# A run that stopped half-way leaves packages unpacked but not configured: configure them again.
+if [ -n "$(dpkg --audit 2>/dev/null)" ]; then
+  echo "configuring packages left unconfigured by an earlier run"
+  sys_env dpkg --configure -a || { echo "dpkg --configure -a failed: run it by hand as root and read its message" >&2; exit 1; }
+  sys_env apt-get install -y -qq -f --no-install-recommends \
+    || { echo "apt-get -f install failed: mend the package state by hand (apt-get -f install)" >&2; exit 1; }
+fi
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -28,15 +43,17 @@ SRC
   need_update=1
 fi
 if [ ${#missing[@]} -gt 0 ] || [ -n "${need_update:-}" ]; then
-  apt-get update -qq
+  sys_env apt-get update -qq || { echo "apt-get update failed: check the network and /etc/apt/sources.list*" >&2; exit 1; }
 fi
 if [ ${#missing[@]} -gt 0 ]; then
   echo "installing: ${missing[*]}"
-  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  sys_env apt-get install -y -qq --no-install-recommends "${missing[@]}" \
+    || { echo "installing the packages failed: see apt-get's message above" >&2; exit 1; }
 fi
 # Japanese locale: gives Wine the ANSI code page 932 and working Japanese file names.
 if ! locale -a 2>/dev/null | grep -qi '^ja_JP.utf8$'; then
   sed -i 's/^# *ja_JP.UTF-8 UTF-8/ja_JP.UTF-8 UTF-8/' /etc/locale.gen
   grep -q '^ja_JP.UTF-8' /etc/locale.gen || echo 'ja_JP.UTF-8 UTF-8' >> /etc/locale.gen
-  locale-gen >/dev/null
+  sys_env locale-gen >/dev/null
+  locale -a 2>/dev/null | grep -qi '^ja_JP.utf8$' || { echo "the ja_JP.UTF-8 locale could not be generated (locale-gen)" >&2; exit 1; }
 fi
