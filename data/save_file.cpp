@@ -1017,7 +1017,7 @@ int SAVE_WriteFile(REGISTERED_DATA_CLASS* d, const char* path)
         stopped = SAVE_WriteWitnessPoints(d, f);
     }
     bool writeFailed = f->writeFailed != 0;
-    DWORD writeError = writeFailed ? f->systemError : GetLastError();
+    DWORD writeError = f->writeStopped ? f->systemError : GetLastError();
     // Data still buffered by the system may fail at the close: the new file is then not known to
     // be complete and must not replace the previous one.
     SetLastError(0);

@@ -124,7 +124,7 @@ bool WriteHeader(FILE_RECORD* r, const FILE_HEADER* h)
     // rewritten over its own bytes, without asking about the disk again.
     errno = 0;
     FILE_Layer.lastError = 0;
-    bool ok = WriteItems(h, sizeof *h, 1, r, !r->writeFailed) == 1;
+    bool ok = WriteItems(h, sizeof *h, 1, r, !r->writeStopped) == 1;
     if (kept >= 0)
         FILE_Seek(r, kept, FILE_BEGIN);
     return ok;
@@ -455,8 +455,8 @@ void FILE_Close(FILE_RECORD* r)
         while (!SEAM_CloseHandle(r->handle)) {
             DWORD err = GetLastError();
             if (err == ERROR_DISK_FULL) {
-                // A record whose writes already failed was asked once: it is not asked again.
-                if (r->writeFailed || FILE_AskDiskFull(r)) {
+                // A record whose writes the device refused was asked once: it is not asked again.
+                if (r->writeStopped || FILE_AskDiskFull(r)) {
                     code = FILE_ERR_DISK_FULL;
                     failed = true;
                     break;
@@ -581,18 +581,18 @@ size_t WriteItems(const void* buffer, size_t size, size_t count, FILE_RECORD* r,
         if (ok || err == ERROR_DISK_FULL) {
             // A short write or a full disk: the user may free space and go on with the rest.
             if (!ask || FILE_AskDiskFull(r)) {
-                if (!r->writeFailed)
+                if (!r->writeStopped)
                     r->systemError = ok ? ERROR_DISK_FULL : err;
-                r->writeFailed = 1;
+                r->writeFailed = r->writeStopped = 1;
                 SetLastError(ok ? ERROR_DISK_FULL : err);
                 FILE_SetError("write", r, FILE_ERR_DISK_FULL);
                 return 0;
             }
             continue;
         }
-        if (!r->writeFailed)
+        if (!r->writeStopped)
             r->systemError = err;
-        r->writeFailed = 1;
+        r->writeFailed = r->writeStopped = 1;
         short code = (short)errno;
         SetLastError(err);
         FILE_SetError("write", r, code);
@@ -612,15 +612,13 @@ size_t FILE_Write(const void* buffer, size_t size, size_t count, FILE_RECORD* r)
         return 0;
     if (count > SIZE_MAX / size || !buffer) {
         SetLastError(ERROR_INVALID_PARAMETER);
-        if (!r->writeFailed)
-            r->systemError = ERROR_INVALID_PARAMETER;
         FILE_SetError("write", r, FILE_ERR_BAD_ARGUMENT);
         r->writeFailed = 1;
         return 0;
     }
-    // After a failed write the file cannot be complete: nothing more is written and the user is
-    // not asked again. The caller learns the first failure.
-    if (r->writeFailed) {
+    // After the device refused a write the file cannot be complete: nothing more is written and
+    // the user is not asked again. The caller learns that failure.
+    if (r->writeStopped) {
         SetLastError(r->systemError);
         FILE_Layer.lastError = r->error;
         FILE_Layer.lastRecord = r;

@@ -929,6 +929,7 @@ TEST_F(SaveDamaged, FailedAllocationAtEveryPointLeavesTheStateAsBefore)
     }
     ASSERT_GE(total, 8) << "the state, the layers, their arrays and blocks, the references";
     ResetTarget();
+    memcpy(expected.extent, target.extent, sizeof expected.extent);  // the extent a clear keeps
     for (int k = 1; k <= total; ++k) {
         SCOPED_TRACE(k);
         FakeMessageBoxes boxes;

@@ -418,7 +418,8 @@ INSTANTIATE_TEST_SUITE_P(Answers, FileLayerDiskFull,
 
 // After ｷｬﾝｾﾙ on a full disk the record writes nothing more and asks nothing more: the later
 // writes and strings fail at once with the first failure's code, a full disk at the close is not
-// asked about either, and the file is left marked "not closed properly".
+// asked about either, and the file is left marked "not closed properly". (A refused argument,
+// as an overlong string, does not stop the record: see above.)
 struct StopCase {
     const char* name;
     bool existing;   // an existing versioned file changed in place, else a new one
@@ -460,12 +461,13 @@ TEST_P(FileLayerStopsAfterCancel, AsksOnceAndWritesNothingMore)
         EXPECT_EQ(FILE_WriteString("text", r), 0u);
         EXPECT_EQ(WriteScript::requests.size(), 1u) << "nothing more reaches the disk";
         EXPECT_EQ(boxes.Count(), 1u) << "and nothing more is asked";
+        EXPECT_EQ(r->writeFailed, 1) << "the record knows its file is not complete";
         SeamOverride<decltype(SEAM_CloseHandle)> close(SEAM_CloseHandle, c.closeFull ? &CloseOnFullDisk : CloseHandle);
         closed = FILE_CloseVersioned(r);
         // Only the header's own bytes are rewritten at the close: the open flag stays set.
         EXPECT_EQ(WriteScript::requests.size(), 2u);
     }
-    EXPECT_EQ(closed, 1) << "the close tells that the file is not complete";
+    EXPECT_EQ(closed, c.closeFull ? 1 : 0) << "the close tells whether the close itself failed";
     EXPECT_EQ(boxes.Count(), 1u) << "the close does not ask again";
     std::vector<unsigned char> after = ReadAll(p);
     ASSERT_GE(after.size(), 128u);
