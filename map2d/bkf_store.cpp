@@ -1060,6 +1060,9 @@ int BKF_WriteIndex(BKF_STORE* s)
                 ok = CloseWritten(f) && ok;
             }
         }
+        // Every new block file of the flush must still be there before the commit names it.
+        for (INT_PTR i = 0; ok && i < s->pendingWrites.GetSize(); ++i)
+            ok = Exists(Join(s->folder, s->pendingWrites[i]) + kNewSuffix);
         // The complete new index under its new name is the commit of the flush.
         if (!ok || !MoveFileExA(temp, path + kNewSuffix, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
             DeleteFileA(temp);

@@ -441,6 +441,29 @@ TEST_F(BkfTest, StoreGoneBeforeItsIndexLeavesThePreviousFiles)
     EXPECT_TRUE(NoTempFiles(dir));
     EXPECT_EQ(ReadAll(Path("00000000.bkf")), oldBlock);
     EXPECT_EQ(ReadAll(Path("BKF_DATA.INF")), oldIndex);
+
+    // A new block file that went missing before the index (another program removed it) is not
+    // committed: the index and the blocks stay the previous ones and the change stays in memory.
+    ASSERT_EQ(BKF_ReadIndex(&store, dir.c_str()), 0);
+    p = MakePoint(kX0 + 7, kX0 + 6);
+    AddAt(&store, 0, p);
+    delete p;
+    ASSERT_EQ(BKF_FlushBlocks(&store, -1), 1);
+    ASSERT_TRUE(DeleteFileA(Path("00000000.bkf.new").c_str()));
+    size_t shown = boxes->Count();
+    EXPECT_EQ(BKF_WriteIndex(&store), 1);
+    ASSERT_EQ(boxes->Count(), shown + 1);
+    EXPECT_EQ(boxes->Boxes().back().caption, "ブロックデータ書き込みエラー");
+    EXPECT_TRUE(NoTempFiles(dir));
+    EXPECT_EQ(ReadAll(Path("00000000.bkf")), oldBlock);
+    EXPECT_EQ(ReadAll(Path("BKF_DATA.INF")), oldIndex);
+    EXPECT_EQ(BKF_CountAllElements(&store, -1, -1), 4);
+    ASSERT_EQ(BKF_FlushBlocks(&store, -1), 1);
+    ASSERT_EQ(BKF_WriteIndex(&store), 0);
+    BKF_STORE reread;
+    ASSERT_EQ(BKF_ReadIndex(&reread, dir.c_str()), 0);
+    EXPECT_EQ(BKF_CountAllElements(&reread, -1, -1), 4);
+    BKF_DestroyStore(&reread);
 }
 
 // ---- element operations ----
