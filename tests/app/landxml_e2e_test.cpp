@@ -28,7 +28,7 @@ const int kSide = 21;
 const double kFoot = 0.3048;  // metres
 
 // The point cloud in metres: a LAS 1.2 file of point format 2, scale 0.001, a square grid of
-// kSide x kSide sky-blue points over easting [1000, 1100] and northing [2000, 2100].
+// kSide x kSide sky-blue points over [1000, 1100] in both axes.
 std::string GroundLas()
 {
     const int header = 227, record = 26, n = kSide * kSide;
@@ -46,7 +46,7 @@ std::string GroundLas()
     s[104] = 2;
     u16(105, record);
     u32(107, (unsigned)n);
-    const double lo[3] = {1000, 2000, 10}, hi[3] = {1100, 2100, 10};
+    const double lo[3] = {1000, 1000, 10}, hi[3] = {1100, 1100, 10};
     for (int k = 0; k < 3; ++k) {
         f64(131 + 8 * k, 0.001);
         f64(179 + 16 * k, hi[k]);
@@ -56,7 +56,7 @@ std::string GroundLas()
         for (int j = 0; j < kSide; ++j) {
             size_t at = header + record * (size_t)(i * kSide + j);
             i32(at, (int)lround((1000 + 100.0 * i / (kSide - 1)) * 1000));
-            i32(at + 4, (int)lround((2000 + 100.0 * j / (kSide - 1)) * 1000));
+            i32(at + 4, (int)lround((1000 + 100.0 * j / (kSide - 1)) * 1000));
             i32(at + 8, 10000);
             u16(at + 20, 0);
             u16(at + 22, 128 * 257);
@@ -65,9 +65,10 @@ std::string GroundLas()
     return s;
 }
 
-// The design square over easting [1010, 1090] and northing [2020, 2080] metres, written in feet
-// with single quotes throughout (northing first, as LandXML lists a point).
-const double kEast0 = 1010, kEast1 = 1090, kNorth0 = 2020, kNorth1 = 2080;
+// The design square over [1010, 1090] metres in both axes (inside the cloud, whichever axis the
+// plan view puts across), written in feet with single quotes throughout (northing first, as
+// LandXML lists a point). Read as metres, the feet would put it more than 2 km away.
+const double kEast0 = 1010, kEast1 = 1090, kNorth0 = 1010, kNorth1 = 1090;
 
 std::string FeetSurface()
 {
@@ -232,8 +233,8 @@ TEST_F(FeetSurfaceJourney, SingleQuotedSurfaceInFeetLiesWhereItsMetresAre)
     // Where the square's corners lie in metres, on the scale the cloud's corners set (the centres
     // of its edge points are the dots' middles).
     const double px = (sky.right - sky.left) / 100.0, py = (sky.bottom - sky.top) / 100.0;
-    auto column = [&](double east) { return sky.left + (east - 1000) * px; };
-    auto row = [&](double north) { return sky.bottom - (north - 2000) * py; };
+    auto column = [&](double across) { return sky.left + (across - 1000) * px; };
+    auto row = [&](double up) { return sky.bottom - (up - 1000) * py; };
     const Extent outline = Settled(kRed, 100);
     const double tolerance = 3 + 0.01 * (sky.right - sky.left);
     EXPECT_NEAR(column(kEast0), outline.left, tolerance) << "west edge";
