@@ -269,6 +269,23 @@ protected:
         }
         ASSERT_TRUE(Settled());
     }
+    std::vector<COLORREF> MessagePixels()
+    {
+        HWND pane = MessagePane(main);
+        return pane ? WindowPixels(pane) : std::vector<COLORREF>();
+    }
+    // The pixels that are not white, and those of them that another picture has alike.
+    static int Ink(const std::vector<COLORREF>& p)
+    {
+        return (int)std::count_if(p.begin(), p.end(), [](COLORREF c) { return c != RGB(255, 255, 255); });
+    }
+    static int SameInk(const std::vector<COLORREF>& a, const std::vector<COLORREF>& b)
+    {
+        int n = 0;
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+            n += a[i] != RGB(255, 255, 255) && a[i] == b[i];
+        return n;
+    }
     bool MenuUsableNoBox() { return v.AnyBox() == NULL && Menu() && RowPixels(Menu(), kImportRow) == unlocked; }
     // A submenu row of the row (opened when needed).
     HWND Submenu(int row)
@@ -551,6 +568,41 @@ TEST_F(MonitorJourney, ManagementAndArbitrarySectionsAreShownSteppedReversedAndC
     EXPECT_EQ(0u, Name(menu).find("SP 1")) << Name(menu);
     CloseMonitor(menu);
 
+    // The message lines while 累加距離指定 asks: the menu's prompt leaves when the command starts;
+    // a typed answer that is no number is told on the kind line, which the next input blanks;
+    // nothing of the typed answer stays behind.
+    ASSERT_TRUE(Settled());
+    // The message lines once they have settled (the loop draws its prompt after the command).
+    std::vector<COLORREF> idle;
+    WaitFor([&] {
+        std::vector<COLORREF> now = MessagePixels();
+        const bool same = Ink(now) > 0 && now == idle;
+        idle = now;
+        return same;
+    }, 5000);
+    ASSERT_GT(Ink(idle), 0) << "the menu's prompt is on the message line";
+    sub = Submenu(kArbitraryRow);
+    ClickRow(sub, 1);
+    std::vector<COLORREF> asking;
+    ASSERT_TRUE(WaitFor([&] { return (asking = MessagePixels()) != idle; })) << "the command asks for the pick";
+    EXPECT_LT(SameInk(idle, asking) * 2, Ink(idle)) << "the menu's prompt is gone while the command asks";
+    Pick(onLine);
+    WaitIdle();
+    for (char c : std::string("abc"))
+        PostMessageA(main, WM_CHAR, (WPARAM)(unsigned char)c, 0);
+    PostMessageA(main, WM_KEYDOWN, VK_RETURN, 0);
+    PostMessageA(main, WM_CHAR, 13, 0);
+    ASSERT_TRUE(Settled()) << "an answer that is no number ends the command";
+    std::vector<COLORREF> told;
+    EXPECT_TRUE(WaitFor([&] { return (told = MessagePixels()) != idle; }, 5000)) << "the error is on the kind line";
+    SaveScreen("..\\artefacts\\monitor_station_error.bmp");
+    // The next input: the row 任意断面 once more.
+    ClickRow(Menu(), kArbitraryRow);
+    EXPECT_TRUE(WaitFor([&] { return MessagePixels() == idle; }, 10000))
+        << "the next input blanks the kind line and leaves the menu's prompt alone";
+    if (MessagePixels() != idle)
+        SaveScreen("..\\artefacts\\monitor_station_stale.bmp");
+
     sub = Submenu(kArbitraryRow);
     ClickRow(sub, 1);
     Sleep(800);
@@ -566,6 +618,11 @@ TEST_F(MonitorJourney, ManagementAndArbitrarySectionsAreShownSteppedReversedAndC
     ASSERT_TRUE(menu != NULL) << "the monitor at the typed station";
     EXPECT_EQ("SP 300.000", Name(menu));
     CloseMonitor(menu);
+    ASSERT_TRUE(Settled());
+    EXPECT_TRUE(WaitFor([&] { return MessagePixels() == idle; }, 10000))
+        << "nothing of the typed station stays on the message lines";
+    if (MessagePixels() != idle)
+        SaveScreen("..\\artefacts\\monitor_station_left.bmp");
 }
 
 TEST_F(MonitorJourney, WitnessSectionShowsTheMarkAndThePointsInformation)
