@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <utility>
 #include <string>
 #include <vector>
@@ -274,16 +275,56 @@ protected:
         HWND pane = MessagePane(main);
         return pane ? WindowPixels(pane) : std::vector<COLORREF>();
     }
-    // The pixels that are not white, and those of them that another picture has alike.
+    // The pixels that differ from the picture's background (its commonest colour), and those of
+    // them that another picture has alike.
+    static COLORREF Paper(const std::vector<COLORREF>& p)
+    {
+        std::map<COLORREF, int> n;
+        for (COLORREF c : p)
+            ++n[c];
+        COLORREF best = RGB(255, 255, 255);
+        int most = 0;
+        for (const auto& e : n)
+            if (e.second > most) {
+                most = e.second;
+                best = e.first;
+            }
+        return best;
+    }
     static int Ink(const std::vector<COLORREF>& p)
     {
-        return (int)std::count_if(p.begin(), p.end(), [](COLORREF c) { return c != RGB(255, 255, 255); });
+        const COLORREF paper = Paper(p);
+        return (int)std::count_if(p.begin(), p.end(), [&](COLORREF c) { return c != paper; });
     }
-    static int SameInk(const std::vector<COLORREF>& a, const std::vector<COLORREF>& b)
+    // The text pixels of a message pane of width w (the left half, rows that are no separator
+    // line across the pane), and those of them that another picture has alike.
+    static std::vector<size_t> TextInk(const std::vector<COLORREF>& p, int w)
+    {
+        const COLORREF paper = Paper(p);
+        std::vector<size_t> out;
+        for (size_t row = 0; w > 0 && (row + 1) * w <= p.size(); ++row) {
+            int ink = 0;
+            for (int x = 0; x < w; ++x)
+                ink += p[row * w + x] != paper;
+            if (ink * 10 >= w * 9)
+                continue;
+            for (int x = 0; x < w / 2; ++x)
+                if (p[row * w + x] != paper)
+                    out.push_back(row * w + x);
+        }
+        return out;
+    }
+    int PaneWidth()
+    {
+        RECT rc = {};
+        GetClientRect(MessagePane(main), &rc);
+        return rc.right;
+    }
+    static int SameInk(const std::vector<size_t>& ink, const std::vector<COLORREF>& a, const std::vector<COLORREF>& b)
     {
         int n = 0;
-        for (size_t i = 0; i < a.size() && i < b.size(); ++i)
-            n += a[i] != RGB(255, 255, 255) && a[i] == b[i];
+        for (size_t i : ink)
+            n += i < b.size() && a[i] == b[i];
         return n;
     }
     bool MenuUsableNoBox() { return v.AnyBox() == NULL && Menu() && RowPixels(Menu(), kImportRow) == unlocked; }
@@ -585,7 +626,9 @@ TEST_F(MonitorJourney, ManagementAndArbitrarySectionsAreShownSteppedReversedAndC
     ClickRow(sub, 1);
     std::vector<COLORREF> asking;
     ASSERT_TRUE(WaitFor([&] { return (asking = MessagePixels()) != idle; })) << "the command asks for the pick";
-    EXPECT_LT(SameInk(idle, asking) * 2, Ink(idle)) << "the menu's prompt is gone while the command asks";
+    const std::vector<size_t> prompt = TextInk(idle, PaneWidth());
+    ASSERT_FALSE(prompt.empty()) << "the menu's prompt is drawn";
+    EXPECT_LT(SameInk(prompt, idle, asking) * 2, (int)prompt.size()) << "the menu's prompt is gone while the command asks";
     Pick(onLine);
     WaitIdle();
     for (char c : std::string("abc"))
