@@ -285,13 +285,21 @@ protected:
         HWND dialog = OpenDialog(kLayerInfoRow, "点群レイヤ情報表示");
         if (!dialog)
             return {"(no layer table)"};
+        // The table's rows lie in a child dialog: every control at any depth, in order.
         std::vector<std::string> texts;
-        for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-            char cls[32] = "";
-            GetClassNameA(c, cls, sizeof cls);
-            if (_stricmp(cls, "Button") != 0)
-                texts.push_back(WindowTitle(c));
-        }
+        EnumChildWindows(
+            dialog,
+            [](HWND c, LPARAM lp) -> BOOL {
+                char cls[32] = "";
+                GetClassNameA(c, cls, sizeof cls);
+                if (_stricmp(cls, "Button") != 0 && strcmp(cls, "#32770") != 0) {
+                    char text[256] = "";
+                    SendMessageA(c, WM_GETTEXT, sizeof text, (LPARAM)text);
+                    ((std::vector<std::string>*)lp)->push_back(text);
+                }
+                return TRUE;
+            },
+            (LPARAM)&texts);
         PressButton(dialog, GetDlgCtrlID(ControlByText(dialog, "確　認")));
         EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); })) << "確　認 ends the layer table";
         EXPECT_TRUE(CommandEnded());
@@ -476,10 +484,14 @@ TEST_F(Journey, SavesClearsAllAndRestoresThePicture)
     ASSERT_GE(CountColour(saved, kOrange), 21 * 21 * 9 / 10);
     // Both files give every point a colour and an intensity.
     const std::vector<std::string> table = LayerTable();
+    std::string shown;
+    for (const std::string& t : table)
+        shown += t + "|";
     const std::vector<std::string> rows[2] = {{"site", "441", "付き", "付き"}, {"more", "441", "付き", "付き"}};
     for (const std::vector<std::string>& row : rows)
         EXPECT_NE(table.end(), std::search(table.begin(), table.end(), row.begin(), row.end()))
-            << "the layer table has the row " << row[0] << " " << row[1] << " " << row[2] << " " << row[3];
+            << "the layer table has the row " << row[0] << " " << row[1] << " " << row[2] << " " << row[3]
+            << "; it shows " << shown;
 
     // ﾃﾞｰﾀの保存: the save chooser, then the file.
     const std::string path = File("state.rvd");
