@@ -932,6 +932,19 @@ namespace {
 
 void PtxError(const char* text) { IMP_ShowBox(text, "エラー確認", MB_ICONSTOP); }
 
+// A point line that is not three numbers (and an intensity): refused with its line.
+void PtxLineError(TEXT_FILE_CLASS* f)
+{
+    CString line(f->line ? f->line : "");
+    line.TrimRight();
+    if (line.GetLength() > kLineBuffer - 1)
+        line = line.Left(kLineBuffer - 1);
+    CString text;
+    text.Format("ファイルから入力したデータに誤りがあります。\n\n行番号: %d\nデータ行: %s", f->lineCount,
+                (const char*)line);
+    IMP_ShowBox(text, "入力データエラー", MB_ICONSTOP);
+}
+
 // Reads the first field of the next line as a whole number; 0 no line, 1 ok, -1 not a number.
 int HeaderNumber(TEXT_FILE_CLASS* f, long long* v)
 {
@@ -1038,11 +1051,26 @@ int IMP_ReadPtxScans(POINT_LAYER_RECORD* layer, const char* path, long* index, i
                     break;
                 }
             }
-            if (result)
+            if (result) {
+                PtxLineError(f);
                 break;
+            }
             if (v[0] == 0.0 && v[1] == 0.0 && v[2] == 0.0)
                 continue;  // no return for this cell
             if (pass == 0) {
+                // The intensity, when the line has one, is a number too: refused here with its
+                // line rather than in the filling pass.
+                long long at = f->scanPosition;
+                char* field = IMP_TextFileNextField(f);
+                int status = 0;
+                if (field)
+                    IMP_TextToDouble(field, &status);
+                f->scanPosition = at;
+                if (status != 0) {
+                    result = 1;
+                    PtxLineError(f);
+                    break;
+                }
                 ++counted;
                 continue;
             }

@@ -195,9 +195,15 @@ std::vector<Damaged> Cases()
          std::string(kData) + "2\nデータ行: 1 - 3"},
         {"pts: only the count line", IMP_KIND_PTS, "c.pts", Raw("5\n"), "X,Y,Z", 1, kNothing},
         // PTX.
-        {"ptx: a letter in a coordinate", IMP_KIND_PTX, "l.ptx", Raw(Ptx("1 2 3 0.5\r\n1 2 z 0.5\r\n")), "X,Y,Z", 0, kNothing},
+        {"ptx: a letter in a coordinate", IMP_KIND_PTX, "l.ptx", Raw(Ptx("1 2 3 0.5\r\n1 2 z 0.5\r\n")), "X,Y,Z", 0,
+         std::string(kData) + "12\nデータ行: 1 2 z 0.5"},
         {"ptx: lines missing", IMP_KIND_PTX, "m.ptx", Raw(Ptx("1 2 3 0.5\r\n")), "X,Y,Z", 0, "data read error"},
-        {"ptx: a lone sign", IMP_KIND_PTX, "s.ptx", Raw(Ptx("1 2 3 0.5\r\n1 - 3 0.5\r\n")), "X,Y,Z", 0, kNothing},
+        {"ptx: a lone sign", IMP_KIND_PTX, "s.ptx", Raw(Ptx("1 2 3 0.5\r\n1 - 3 0.5\r\n")), "X,Y,Z", 0,
+         std::string(kData) + "12\nデータ行: 1 - 3 0.5"},
+        {"ptx: a lone sign as the intensity", IMP_KIND_PTX, "i.ptx", Raw(Ptx("1 2 3 -\r\n1 2 3 0.5\r\n")), "X,Y,Z", 0,
+         std::string(kData) + "11\nデータ行: 1 2 3 -"},
+        {"ptx: an intensity beyond the double range", IMP_KIND_PTX, "b.ptx", Raw(Ptx("1 2 3 0.5\r\n1 2 3 1e999\r\n")),
+         "X,Y,Z", 0, std::string(kData) + "12\nデータ行: 1 2 3 1e999"},
         // LAS.
         {"las: scale 1e308", IMP_KIND_LAS, "h.las", MakeLas(Scaled(1e308, 0.01, 0.01), kRecords), "X,Y,Z", 0,
          kRange + "2\n\n%s"},
