@@ -22,7 +22,7 @@ const char kDeleteCaption[] = "＜ 削除する点群レイヤを選択 ＞";
 // Rows of the main menu, counted from 0.
 const char kConditionsCaption[] = "点群の表示条件設定";
 const int kConditionsRow = 3;
-const int kImportRow = 1, kDeleteRow = 2, kSaveRow = 34, kRestoreRow = 35, kClearRow = 36;
+const int kImportRow = 1, kDeleteRow = 2, kLayerInfoRow = 5, kSaveRow = 34, kRestoreRow = 35, kClearRow = 36;
 const COLORREF kMagenta = RGB(255, 0, 255), kGreen = RGB(0, 160, 0), kOrange = RGB(255, 128, 0),
                kSky = RGB(0, 128, 255);
 const COLORREF kHidden = 0xFF000000;  // a pixel of the pane covered by another window
@@ -280,6 +280,34 @@ protected:
         return names;
     }
 
+    // The texts of the layer table that ﾚｲﾔ情報 shows, in the order of its controls (the counts,
+    // the headers, then per layer its name, point count, RGB and 反射強度); left with 確　認.
+    std::vector<std::string> LayerTable()
+    {
+        HWND dialog = OpenDialog(kLayerInfoRow, "点群レイヤ情報表示");
+        if (!dialog)
+            return {"(no layer table)"};
+        // The table's rows lie in a child dialog: every control at any depth, in order.
+        std::vector<std::string> texts;
+        EnumChildWindows(
+            dialog,
+            [](HWND c, LPARAM lp) -> BOOL {
+                char cls[32] = "";
+                GetClassNameA(c, cls, sizeof cls);
+                if (_stricmp(cls, "Button") != 0 && strcmp(cls, "#32770") != 0) {
+                    char text[256] = "";
+                    SendMessageA(c, WM_GETTEXT, sizeof text, (LPARAM)text);
+                    ((std::vector<std::string>*)lp)->push_back(text);
+                }
+                return TRUE;
+            },
+            (LPARAM)&texts);
+        PressButton(dialog, GetDlgCtrlID(ControlByText(dialog, "確　認")));
+        EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); })) << "確　認 ends the layer table";
+        EXPECT_TRUE(CommandEnded());
+        return texts;
+    }
+
     // A message box of the caption: its text, answered with the button.
     std::string AnswerBox(const char* caption, int button = IDOK)
     {
@@ -380,6 +408,9 @@ TEST_F(Journey, ADamagedFileIsReportedAndLeavesTheLayersAsTheyWere)
     redraw();
     const std::vector<COLORREF> before = Picture();
     ASSERT_GE(CountColour(before, kMagenta), 21 * 21 * 9 / 10);
+    // The layer table: its point count, RGB and 反射強度 as the good file gave them.
+    const std::vector<std::string> table = LayerTable();
+    ASSERT_TRUE(std::find(table.begin(), table.end(), std::to_string(21 * 21)) != table.end());
 
     struct Damaged {
         const char* name;
@@ -427,6 +458,7 @@ TEST_F(Journey, ADamagedFileIsReportedAndLeavesTheLayersAsTheyWere)
                 v.Answer(other, IDOK);
         ASSERT_TRUE(CommandEnded());
         EXPECT_EQ(std::vector<std::string>{"good"}, LayerNames()) << "no layer added or lost";
+        EXPECT_EQ(table, LayerTable()) << "the layer's points, RGB and intensities as they were";
         redraw();
         ::testing::AssertionResult same = SamePoints(Picture(), before, {kMagenta});
         if (!same)
@@ -485,6 +517,16 @@ TEST_F(Journey, SavesClearsAllAndRestoresThePicture)
     const std::vector<COLORREF> saved = Picture();
     ASSERT_GE(CountColour(saved, kMagenta), 21 * 21 * 9 / 10);
     ASSERT_GE(CountColour(saved, kOrange), 21 * 21 * 9 / 10);
+    // Both files give every point a colour and an intensity.
+    const std::vector<std::string> table = LayerTable();
+    std::string shown;
+    for (const std::string& t : table)
+        shown += t + "|";
+    const std::vector<std::string> rows[2] = {{"site", "441", "付き", "付き"}, {"more", "441", "付き", "付き"}};
+    for (const std::vector<std::string>& row : rows)
+        EXPECT_NE(table.end(), std::search(table.begin(), table.end(), row.begin(), row.end()))
+            << "the layer table has the row " << row[0] << " " << row[1] << " " << row[2] << " " << row[3]
+            << "; it shows " << shown;
 
     // ﾃﾞｰﾀの保存: the save chooser, then the file.
     const std::string path = File("state.rvd");
@@ -529,6 +571,7 @@ TEST_F(Journey, SavesClearsAllAndRestoresThePicture)
     SaveScreen("..\\artefacts\\journey_restored.bmp");
     EXPECT_TRUE(SamePoints(restored, saved, {kMagenta, kOrange})) << "the restored picture is the saved one";
     EXPECT_EQ((std::vector<std::string>{"site", "more"}), LayerNames());
+    EXPECT_EQ(table, LayerTable()) << "the restored layers carry their colours and intensities as before";
     Exit();
 }
 
