@@ -72,6 +72,9 @@ TEST(WitnessPointFile, ReadsTheShapesSuchFilesTake)
         {"nan and inf", "A,nan,2,3\nB,1,inf,3\n", {}, kBadLine + "1\nデータ行: A,nan,2,3\n\n%s"},
         {"junk after a number", "A,1,2m,3\n", {}, kBadLine + "1\nデータ行: A,1,2m,3\n\n%s"},
         {"full-width digits", "A,１,2,3\n", {}, kBadLine + "1\nデータ行: A,１,2,3\n\n%s"},
+        {"a UTF-8 byte-order mark before the first name", "\xEF\xBB\xBF" "W1,100.5,200.25,10\r\nW2,1,2,3\r\n",
+         {{"W1", 100.5, 200.25, 10}, {"W2", 1, 2, 3}}},
+        {"a UTF-8 byte-order mark before a quoted name", "\xEF\xBB\xBF\"W 1\",1,2,3\n", {{"W 1", 1, 2, 3}}},
     };
     Scratch s;
     for (const FileCase& c : cases) {
