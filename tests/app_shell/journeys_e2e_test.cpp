@@ -3,6 +3,7 @@
 // through their messages, file choosers answered with a path; the results are read from the
 // screen and from the files written.
 #include <windows.h>
+#include <winspool.h>
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstdio>
@@ -597,5 +598,117 @@ TEST_F(Journey, RefusesACompressedLasFileSayingSo)
     v.Answer(box, IDOK);
     ASSERT_TRUE(CommandEnded()) << "one box only, and the menu is usable again";
     EXPECT_EQ(0, CountColour(Picture(), RGB(255, 0, 255))) << "no point is drawn";
+    Exit();
+}
+
+namespace {
+// Removes every printer of the test's own Wine prefix; false when one cannot be removed.
+bool RemoveAllPrinters()
+{
+    DWORD needed = 0, count = 0;
+    EnumPrintersA(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, NULL, 4, NULL, 0, &needed, &count);
+    std::vector<BYTE> buffer(needed + 1);
+    if (needed && !EnumPrintersA(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, NULL, 4, buffer.data(), needed,
+                                 &needed, &count))
+        return false;
+    const PRINTER_INFO_4A* info = (const PRINTER_INFO_4A*)buffer.data();
+    for (DWORD i = 0; i < count; ++i) {
+        HANDLE h = NULL;
+        PRINTER_DEFAULTSA access = {NULL, NULL, PRINTER_ALL_ACCESS};
+        if (!OpenPrinterA(info[i].pPrinterName, &h, &access))
+            return false;
+        const BOOL gone = DeletePrinter(h);
+        ClosePrinter(h);
+        if (!gone)
+            return false;
+    }
+    needed = count = 0;
+    EnumPrintersA(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, NULL, 4, NULL, 0, &needed, &count);
+    return needed == 0 || count == 0;
+}
+
+BOOL CALLBACK FindMapBar(HWND w, LPARAM lp)
+{
+    char cls[32] = "";
+    GetClassNameA(w, cls, sizeof cls);
+    if (strcmp(cls, "#32770") == 0 && GetDlgItem(w, 2012)) {
+        *(HWND*)lp = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+}  // namespace
+
+TEST_F(Journey, PrintingWithNoPrinterInstalledSaysSoAndKeepsThePicture)
+{
+    ASSERT_TRUE(RemoveAllPrinters()) << "the test's prefix is left without printers";
+    WriteText(File("site.las"), LasFile(Grid(1000, 2000, 100, 21, kMagenta)));
+    RunImport(FillImport(File("site.las")));
+    const std::vector<COLORREF> before = Picture();
+    ASSERT_GE(CountColour(before, kMagenta), 21 * 21 * 9 / 10);
+    const char kNoPrinter[] = "使用できるプリンターがありません。\nプリンターを登録してから印刷して下さい。";
+
+    // The plan view's 印刷: the window is picked, then the program says there is no printer.
+    HWND bar = NULL;
+    EnumChildWindows(main, FindMapBar, (LPARAM)&bar);
+    ASSERT_TRUE(bar != NULL) << "the plan view's button bar";
+    HWND plan = FindChildByTitlePrefix(DrawingPane(main), "描画 1");
+    ASSERT_TRUE(plan != NULL);
+    HWND box = NULL;
+    for (int attempt = 0; attempt < 4 && !box; ++attempt) {
+        const std::vector<COLORREF> line = WindowPixels(MessagePane(main));
+        WaitFor([&] { return IsWindowEnabled(GetDlgItem(bar, 2012)) != FALSE; }, 10000);
+        PostMessageA(GetDlgItem(bar, 2012), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+        PostMessageA(GetDlgItem(bar, 2012), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+        if (!WaitFor([&] { return WindowPixels(MessagePane(main)) != line; }, 5000))
+            continue;  // the press came before the program listened
+        RECT rc;
+        GetClientRect(plan, &rc);
+        for (int pick = 0; pick < 3 && !box; ++pick) {
+            PostMessageA(plan, WM_MOUSEMOVE, 0, MAKELPARAM(rc.right / 2, rc.bottom / 2));
+            PostMessageA(plan, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(rc.right / 2, rc.bottom / 2));
+            PostMessageA(plan, WM_LBUTTONUP, 0, MAKELPARAM(rc.right / 2, rc.bottom / 2));
+            box = v.WaitBox("印刷", 4000);
+        }
+    }
+    ASSERT_TRUE(box != NULL) << "印刷 says that no printer is available";
+    EXPECT_EQ(kNoPrinter, v.BoxText(box));
+    v.Answer(box, IDOK);
+    ASSERT_TRUE(CommandEnded());
+    EXPECT_GE(CountColour(Picture(), kMagenta), CountColour(before, kMagenta) * 9 / 10) << "the points stay";
+
+    // 三次元描画, then its 印刷 with ﾌﾟﾘﾝﾀｰ出力 and 開  始.
+    ClickRow(Menu(), 30);
+    HWND view = NULL;
+    ASSERT_TRUE(WaitFor([&] {
+        view = FindWindowA("TB_OPENGL", NULL);
+        return view && IsWindowVisible(view);
+    }, 30000)) << "the 3D view opens";
+    HWND viewBar = NULL;
+    ASSERT_TRUE(WaitFor([&] {
+        for (HWND w = FindWindowExA(NULL, NULL, "#32770", NULL); w; w = FindWindowExA(NULL, w, "#32770", NULL))
+            if (IsViewButtonBar(w) && IsWindowVisible(w))
+                viewBar = w;
+        return viewBar != NULL;
+    })) << "the 3D view's buttons";
+    HWND dialog = NULL;
+    for (int attempt = 0; attempt < 4 && !dialog; ++attempt) {
+        PressButton(viewBar, 2003);
+        dialog = v.WaitDialog("印刷", 5000);
+    }
+    ASSERT_TRUE(dialog != NULL) << "the 3D view's print dialog";
+    HWND start = ChildWithText(dialog, "開  始");
+    ASSERT_TRUE(start != NULL);
+    PressButton(dialog, GetDlgCtrlID(start));
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }));
+    HWND box3d = v.WaitBox("印刷", 20000);
+    ASSERT_TRUE(box3d != NULL) << "ﾌﾟﾘﾝﾀｰ出力 says that no printer is available";
+    EXPECT_EQ(kNoPrinter, v.BoxText(box3d));
+    v.Answer(box3d, IDOK);
+    EXPECT_TRUE(WaitFor([&] { return v.AnyBox() == NULL; })) << "nothing else is asked";
+    EXPECT_TRUE(IsWindow(view) && IsWindowVisible(view)) << "the 3D view stays";
+    ClickRow(Menu(), 30);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(view) || !IsWindowVisible(view); }, 15000));
+    ASSERT_TRUE(CommandEnded());
     Exit();
 }
