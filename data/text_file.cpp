@@ -10,6 +10,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <vector>
+
 #include "sys/s_memory.h"
 #include "data/file_calls.h"
 
@@ -92,6 +94,38 @@ long long FindLineEnd(TEXT_FILE_CLASS* r)
 
 bool InSeparators(const TEXT_FILE_CLASS* r, unsigned char c) { return r->separatorTable[c] != 0; }
 
+// One chunk of a UTF-16 file, converted to UTF-8 into the request's target; the bytes stored. At
+// most a third of the chunk's bytes are read as wide characters, so that the UTF-8 text (at most
+// three bytes for each, four for a surrogate pair) fits the chunk. A surrogate pair is never cut
+// between two chunks. A CR LF pair cut between two chunks still ends its line (the line reader
+// joins the pieces).
+DWORD ReadWideChunk(TEXT_FILE_CLASS* r, TEXT_READ_REQUEST* q)
+{
+    DWORD units = q->bytesToRead > 3 ? (q->bytesToRead - 1) / 3 : 1;
+    std::vector<unsigned char> bytes((size_t)units * 2 + 2);
+    unsigned char* raw = bytes.data();
+    DWORD got = 0;
+    q->result = ReadFile(r->fileHandle, raw, units * 2, &got, NULL);
+    if (!q->result)
+        got = 0;
+    got &= ~1u;  // an odd byte at the end of the file is no character
+    const bool big = r->sourceEncoding == TEXT_FILE_UTF16BE;
+    if (got >= 2) {
+        unsigned last = big ? (raw[got - 2] << 8 | raw[got - 1]) : (raw[got - 1] << 8 | raw[got - 2]);
+        if (last >= 0xD800 && last <= 0xDBFF) {
+            DWORD more = 0;
+            if (ReadFile(r->fileHandle, raw + got, 2, &more, NULL) && more == 2)
+                got += 2;
+        }
+    }
+    const DWORD n = got / 2;
+    std::vector<wchar_t> wide(n ? n : 1);
+    for (DWORD i = 0; i < n; ++i)
+        wide[i] = (wchar_t)(big ? (raw[2 * i] << 8 | raw[2 * i + 1]) : (raw[2 * i + 1] << 8 | raw[2 * i]));
+    int written = n ? WideCharToMultiByte(CP_UTF8, 0, wide.data(), (int)n, q->target, (int)q->bytesToRead, NULL, NULL) : 0;
+    return written > 0 ? (DWORD)written : 0;
+}
+
 }  // namespace
 
 TEXT_FILE_CLASS::TEXT_FILE_CLASS()
@@ -101,7 +135,7 @@ TEXT_FILE_CLASS::TEXT_FILE_CLASS()
       ownSource(0), lineCapacity(0), lineLength(0), scanPosition(0), line(NULL),
       fieldCapacity(0), field(NULL), fieldCount(0), separatorCount(0), separators(NULL),
       blankSeparates(0), lineCount(0), endOfFields(0), chunkBytes(TEXT_FILE_CHUNK_BYTES),
-      fileEnded(0)
+      fileEnded(0), sourceEncoding(TEXT_FILE_BYTES)
 {
     memset(&request, 0, sizeof(request));
     request.fileOffset = -1;
@@ -178,6 +212,7 @@ void IMP_TextFileReset(TEXT_FILE_CLASS* r, unsigned char mode)
     r->lineEndIndex = 0;
     r->windowLength = r->windowPosition = 0;
     r->fileEnded = 0;
+    r->sourceEncoding = TEXT_FILE_BYTES;
 }
 
 void IMP_TextFileSetStream(TEXT_FILE_CLASS* r, FILE* stream)
@@ -210,6 +245,25 @@ int IMP_TextFileOpen(TEXT_FILE_CLASS* r, const char* fileName)
         CloseHandle(h);
         r->sourceMode = 255;
         return 1;
+    }
+    // UTF-16, found by its byte-order mark (the file is read past it) or by a '<' as its first
+    // character (XML written as UTF-16 without the mark), is converted as it is read.
+    unsigned char mark[2] = {0, 0};
+    DWORD got = 0;
+    bool byteOrderMark = false;
+    if (ReadFile(h, mark, 2, &got, NULL) && got == 2) {
+        byteOrderMark = (mark[0] == 0xFF && mark[1] == 0xFE) || (mark[0] == 0xFE && mark[1] == 0xFF);
+        if (byteOrderMark)
+            r->sourceEncoding = mark[0] == 0xFF ? TEXT_FILE_UTF16LE : TEXT_FILE_UTF16BE;
+        else if ((mark[0] == '<' && mark[1] == 0) || (mark[0] == 0 && mark[1] == '<'))
+            r->sourceEncoding = mark[0] == '<' ? TEXT_FILE_UTF16LE : TEXT_FILE_UTF16BE;
+    }
+    if (r->sourceEncoding != TEXT_FILE_BYTES)
+        r->eolMode = 2;  // the probe for CR LF pairs does not see them between the wide characters
+    if (!byteOrderMark) {
+        LARGE_INTEGER zero;
+        zero.QuadPart = 0;
+        SetFilePointerEx(h, zero, NULL, FILE_BEGIN);
     }
     AllocBuffers(r);
     r->window = g_emptyWindow;
@@ -250,10 +304,14 @@ void IMP_TextFileReadChunk(TEXT_FILE_CLASS* r, TEXT_READ_REQUEST* q)
     zero.QuadPart = 0;
     q->fileOffset = SetFilePointerEx(r->fileHandle, zero, &now, FILE_CURRENT) ? now.QuadPart : -1;
     DWORD got = 0;
-    q->result = ReadFile(r->fileHandle, q->target, q->bytesToRead, &got, NULL);
-    if (!q->result)
-        got = 0;  // a failing read ends the file here
-    if (got > 0 && q->target[got - 1] == '\r') {
+    if (r->sourceEncoding != TEXT_FILE_BYTES) {
+        got = ReadWideChunk(r, q);
+    } else {
+        q->result = ReadFile(r->fileHandle, q->target, q->bytesToRead, &got, NULL);
+        if (!q->result)
+            got = 0;  // a failing read ends the file here
+    }
+    if (r->sourceEncoding == TEXT_FILE_BYTES && got > 0 && q->target[got - 1] == '\r') {
         // Keep a CR LF pair in one chunk.
         DWORD one = 0;
         if (ReadFile(r->fileHandle, q->target + got, 1, &one, NULL) && one == 1)
@@ -386,6 +444,12 @@ char* IMP_TextFileNextLine(TEXT_FILE_CLASS* r)
     r->line[r->lineLength] = 0;
     if (!any)
         return NULL;
+    if (r->lineCount == 0 && r->lineLength >= 3 && (unsigned char)r->line[0] == 0xEF &&
+        (unsigned char)r->line[1] == 0xBB && (unsigned char)r->line[2] == 0xBF) {
+        // The UTF-8 byte-order mark a spreadsheet or an editor writes before the first line.
+        r->lineLength -= 3;
+        memmove(r->line, r->line + 3, (size_t)r->lineLength + 1);
+    }
     ++r->lineCount;
     return r->line;
 }
@@ -617,18 +681,24 @@ int IMP_TextToInt(const char* text, int* status)
         ++p;
     }
     long long v = 0;
+    int digits = 0;
     for (; *p; ++p) {
-        if (*p == ',')
+        if (*p == ',' && digits > 0)
             continue;
         if (*p < '0' || *p > '9') {
             *status = 2;
             return INT_MAX;
         }
+        ++digits;
         v = v * 10 + (*p - '0');
         if (v > (long long)INT_MAX + 1) {  // beyond 32 bits
             *status = 2;
             return INT_MAX;
         }
+    }
+    if (digits == 0) {  // an empty text or a lone sign is no number
+        *status = 2;
+        return INT_MAX;
     }
     v *= sign;
     if (v > INT_MAX) {
@@ -658,15 +728,26 @@ double PowerOfTen(int e)
     return e < 0 ? 1.0 / result : result;
 }
 
-inline bool EndsNumber(char c) { return c == 0 || c == '\n' || c == '\r' || c == ' '; }
+inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// Only blanks (and a line end) from p on.
+inline bool OnlyBlanks(const char* p)
+{
+    while (IsBlank(*p))
+        ++p;
+    return *p == 0;
+}
 
 }  // namespace
 
 double IMP_TextToDouble(const char* text, int* status)
 {
-    *status = 0;
+    // The whole text is one number: blanks around it, a sign, digits with thousands commas in
+    // the whole part, a fraction, an exponent. An empty text, a lone sign or point, and anything
+    // after the number are refused, as is a value beyond the double range.
+    *status = 2;
     const char* p = text;
-    while (*p == ' ')
+    while (*p == ' ' || *p == '\t')
         ++p;
     double sign = 1.0;
     if (*p == '-') {
@@ -675,14 +756,11 @@ double IMP_TextToDouble(const char* text, int* status)
     } else if (*p == '+') {
         ++p;
     }
-    if (*p == 0)
-        return 0.0;
-    if (!((*p >= '0' && *p <= '9') || *p == '.')) {
-        *status = 2;
+    if (!((*p >= '0' && *p <= '9') || *p == '.'))
         return DBL_MAX;
-    }
     double integer = 0.0;
     int integerDigits = 0;  // significant digits of the integer part
+    int digits = 0;         // every digit of the mantissa
     unsigned long long fraction = 0;
     int fractionDigits = 0;
     long exponent = 0;
@@ -690,6 +768,7 @@ double IMP_TextToDouble(const char* text, int* status)
     for (;;) {
         char c = *p;
         if (c >= '0' && c <= '9') {
+            ++digits;
             if (state == 0) {
                 integer = integer * 10.0 + (c - '0');
                 if (integerDigits || c != '0')
@@ -702,7 +781,7 @@ double IMP_TextToDouble(const char* text, int* status)
             ++p;
             continue;
         }
-        if (state == 0 && c == ',') {
+        if (state == 0 && c == ',' && digits > 0 && p[1] >= '0' && p[1] <= '9') {
             ++p;
             continue;
         }
@@ -711,30 +790,37 @@ double IMP_TextToDouble(const char* text, int* status)
             ++p;
             continue;
         }
-        if (c == 'E' || c == 'e') {
-            char* end = NULL;
-            exponent = strtol(p + 1, &end, 10);
-            if (exponent == LONG_MAX || exponent == 2147483647) {
-                *status = 2;
-                return DBL_MAX;
-            }
-            break;
-        }
-        if (EndsNumber(c))
-            break;
-        *status = 2;
-        return DBL_MAX;
+        break;
     }
+    if (digits == 0)
+        return DBL_MAX;
+    if (*p == 'E' || *p == 'e') {
+        const char* q = p + 1;
+        long esign = 1;
+        if (*q == '-' || *q == '+')
+            esign = *q++ == '-' ? -1 : 1;
+        if (!(*q >= '0' && *q <= '9'))
+            return DBL_MAX;
+        long e = 0;
+        for (; *q >= '0' && *q <= '9'; ++q)
+            if (e < 100000)
+                e = e * 10 + (*q - '0');
+        exponent = esign * e;
+        p = q;
+    }
+    if (!OnlyBlanks(p))
+        return DBL_MAX;
     double mantissa = (fractionDigits ? (double)fraction / PowerOfTen(fractionDigits) : 0.0) + integer;
-    if (mantissa == 0.0)
+    if (mantissa == 0.0) {
+        *status = 0;
         return 0.0 * sign;
+    }
     // Keep the scaling inside the double range: the GUI thread traps overflow and underflow.
     long magnitude = exponent + (integerDigits ? integerDigits : 0);
-    if (magnitude > 308 || (integerDigits > 300)) {
-        *status = 2;
+    if (magnitude > 308 || (integerDigits > 300))
         return DBL_MAX;
-    }
-    if (exponent < -290)
-        return 0.0;
+    *status = 0;
+    if (exponent < -270)
+        return 0.0;  // below any measure, and far from the subnormal range
     return mantissa * PowerOfTen((int)exponent) * sign;
 }

@@ -9,6 +9,7 @@
 #include "glib/glib_dib.h"
 #include "glib/glib_flush.h"
 #include "seams/seams_print.h"
+#include <cderr.h>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -58,6 +59,8 @@ BOOL CALLBACK AbortProc(HDC, int)
 }
 
 HDC PrinterDc() { return GLIB_Print.printer.hDC; }
+
+int g_screenBackground = 0;  // the devices' background while a print job has its own
 
 void DeletePrinterDc()
 {
@@ -278,8 +281,14 @@ int GLIB_PrintOpen(short view, const char* documentName, const GLIB_PAGE_LAYOUT*
         pd.lStructSize = sizeof pd;
         pd.hwndOwner = APP_BoxOwner();
         pd.Flags = PD_RETURNDEFAULT;
-        if (!SEAM_PrintDlgA(&pd))
+        if (!SEAM_PrintDlgA(&pd)) {
+            // Without any printer there is nothing to choose from: the user is told so.
+            const DWORD why = CommDlgExtendedError();
+            if (why == PDERR_NODEFAULTPRN || why == PDERR_NODEVICES)
+                MSG_Box(APP_BoxOwner(), "使用できるプリンターがありません。\nプリンターを登録してから印刷して下さい。", "印刷",
+                        MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL);
             return fail();
+        }
         GLIB_Print.printerKnown = true;
     }
     if (pd.hDevMode) {
@@ -348,6 +357,7 @@ int GLIB_PrintOpen(short view, const char* documentName, const GLIB_PAGE_LAYOUT*
     APP_DeviceSlot[slot].printer = 1;
     GLIB_Print.jobOpen = true;
     GLIB_PrintJobOpen = true;
+    g_screenBackground = GLIB_BackgroundColour;
     GLIB_PrinterPixPer100mm = GLIB_Print.caps.dpiX * 1000 / 254;
     APP_SelectDeviceSlot(slot);
     GLIB_SetViewWindowNo(view, (short)slot);
@@ -539,6 +549,7 @@ void GLIB_PrintClose()
     DeletePrinterDc();
     GLIB_Print.jobOpen = false;
     GLIB_PrintJobOpen = false;
+    GLIB_BackgroundColour = g_screenBackground;  // a page's background is the page's only
     CloseProgress();
     GLIB_RedrawAllGroups();
 }
