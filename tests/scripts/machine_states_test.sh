@@ -13,8 +13,9 @@ fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
 server_pids() {
   local tag p
   tag=server-$(printf %x "$(stat -c %d "$WINEPREFIX")")-$(printf %x "$(stat -c %i "$WINEPREFIX")")
-  for p in $(ps -eo pid=,comm= | awk '$2 ~ /^wineserver/ {print $1}'); do
-    case "$(readlink "/proc/$p/cwd")" in */"$tag") echo "$p" ;; esac
+  for p in /proc/[0-9]*; do
+    case "$(cat "$p/comm" 2>/dev/null)" in wineserver*) ;; *) continue ;; esac
+    case "$(readlink "$p/cwd" 2>/dev/null)" in */"$tag") echo "${p#/proc/}" ;; esac
   done
 }
 answers() { timeout 30 wine cmd /c exit >/dev/null 2>&1; }
