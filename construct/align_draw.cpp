@@ -156,13 +156,13 @@ void DrawAlignment(const ALIGN_SET* set, INT_PTR index, const Clip& clip)
         return;
     const ALIGN_ELEMENT* E = a.elements.GetData();
     if (a.flags & ALIGN_DRAW_IP_POLYGON) {
-        double w = GLIB_SetLineWidth(st.ipPolygonWidth);
+        double w = GLIB_SetLineWidthMm(st.ipPolygonWidth);
         for (INT_PTR i = 0; i + 1 < n; ++i)
             GLIB_DrawLine(E[i].ipY, E[i].ipX, E[i + 1].ipY, E[i + 1].ipX, st.ipPolygonStyle, st.ipPolygonColour);
         GLIB_SetLineWidth(w);
     }
     if ((a.flags & ALIGN_DRAW_CENTRE_LINE) && index != st.excludedAlignment && n >= 2) {
-        double w = GLIB_SetLineWidth(st.centreLineWidth);
+        double w = GLIB_SetLineWidthMm(st.centreLineWidth);
         const Pattern pattern = CurrentPattern();
         double step = 10.0 * GLIB_GetWorldPerPixel(-1);
         if (!(step > 0))
@@ -248,7 +248,7 @@ void ALIGN_DrawPlan(ALIGN_SET* set)
     for (INT_PTR i = 0; i < set->auxSegments.GetSize(); ++i) {
         const ALIGN_SEGMENT& s = set->auxSegments[i];
         GLIB_DrawMark(s.y2, s.x2, 1, st.checkColour, -1, st.checkMarkSize, -1.0);
-        double w = GLIB_SetLineWidth(0.01);
+        double w = GLIB_SetLineWidthMm(0.01);
         GLIB_DrawLine(s.y2, s.x2, s.y1, s.x1, 0, st.checkColour);
         GLIB_SetLineWidth(w);
     }
