@@ -24,7 +24,7 @@ protected:
     static const int kImportRow = 1, kSurfaceRegisterRow = 8, kSurfaceConditionsRow = 10, kControlRow = 13,
                      kControlDeleteRow = 14, kStationOffsetRow = 15, kView3DRow = 30, kSaveRow = 34,
                      kRestoreRow = 35;
-    static const int kViewAll = 2003;
+    static const int kViewAll = 2003, kZoomRange = 2004;
 
     explicit PlanJourney(const char* artefact) : MenuJourney(1, artefact, "/DEBUG") {}
     HWND trace = NULL, bar = NULL;
@@ -128,6 +128,38 @@ protected:
         }
         Esc();
         return found && WaitFor([&] { return IsWindowEnabled(button) != 0; }) && CommandEnded();
+    }
+    // A button of the bar clicked at its place once it is enabled.
+    void ClickBarButton(int id)
+    {
+        WaitIdle();
+        HWND button = GetDlgItem(bar, id);
+        WaitFor([&] { return IsWindowEnabled(button) != 0; }, 10000);
+        RECT r;
+        GetWindowRect(button, &r);
+        POINT p = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        ScreenToClient(button, &p);
+        PostMessageA(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+        PostMessageA(button, WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+    }
+    // 拡大 from the world window w: the range centred on (x, y) reaching `half` to the east,
+    // shown in window 1; its world window.
+    bool ZoomRange(const PLAN_WORLD& w, double x, double y, double half, PLAN_WORLD* out)
+    {
+        double cx, cy, ex, ey;
+        ToPixel(w, x, y, &cx, &cy);
+        ToPixel(w, x + half, y, &ex, &ey);
+        const size_t from = TraceText().size();
+        ClickBarButton(kZoomRange);
+        Pick((int)lround(cx), (int)lround(cy));
+        Pick((int)lround(ex), (int)lround(ey));
+        bool found = false;
+        for (int attempt = 0; attempt < 5 && !found; ++attempt) {
+            Pick(PlanWidth() / 2, 10);
+            found = WorldSince(from, out, 2000);
+        }
+        Esc();
+        return found && WaitFor([&] { return IsWindowEnabled(GetDlgItem(bar, kZoomRange)) != 0; }) && CommandEnded();
     }
     // The pixels of the plan window once two readings a moment apart agree.
     std::vector<COLORREF> Pixels()

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+#include "construct_align/align_reference.h"
 #include "construct_align/control_file.h"
 #include "plan_journey.h"
 #include "support/landxml_files.h"
@@ -272,5 +273,132 @@ TEST_F(PlanView, APtxScanWithoutColoursIsSeenOnTheWhitePlan)
     ASSERT_TRUE(ViewAll(&w));
     const std::vector<COLORREF> shown = Pixels();
     EXPECT_EQ((int)points.size(), PointsShown(shown, w, points, kBlack)) << "every return is drawn dark on white";
+    Exit();
+}
+
+namespace {
+// The width in pixels of the drawing of a colour along the segment a-b (pixels): its pixels
+// within 15 pixels of the segment's middle part, per pixel of that part's length.
+double DrawnWidth(const std::vector<COLORREF>& pixels, int width, double ax, double ay, double bx, double by,
+                  COLORREF c)
+{
+    const double len = hypot(bx - ax, by - ay), ux = (bx - ax) / len, uy = (by - ay) / len;
+    const int height = (int)(pixels.size() / width);
+    int n = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const double along = (x - ax) * ux + (y - ay) * uy, across = -(x - ax) * uy + (y - ay) * ux;
+            if (along < 0.25 * len || along > 0.75 * len || fabs(across) > 15)
+                continue;
+            n += Near(pixels[(size_t)y * width + x], c, 8) ? 1 : 0;
+        }
+    return n / (0.5 * len);
+}
+}  // namespace
+
+TEST_F(PlanView, TheCentreLineKeepsItsWidthOnTheScreenAtEveryZoom)
+{
+    WriteText(File("site.xml"), ctrl::ControlDocument("JGD2011", "9"));
+    RegisterControlData(File("site.xml"));
+    // The first straight of the centre line, from BP (X 1000, Y 2000) to the first curve's
+    // start; plan x is Y (east), y is X (north).
+    const std::vector<ref::Ip> ips = ctrl::Chain();
+    const ref::Alignment reference = ref::Build(ips, ctrl::kStart);
+    const double bx = ips[0].y, by = ips[0].x, ex = reference.keys[1].ka1y, ey = reference.keys[1].ka1x;
+    const COLORREF kStraight = RGB(0xc8, 0x8c, 0x0a);
+    // 0.5 mm on the screen.
+    HDC screen = GetDC(NULL);
+    const double expected = 0.5 * GetDeviceCaps(screen, LOGPIXELSX) / 25.4;
+    ReleaseDC(NULL, screen);
+
+    PLAN_WORLD all, near_;
+    ASSERT_TRUE(ViewAll(&all));
+    double ax, ay, zx, zy;
+    ToPixel(all, bx, by, &ax, &ay);
+    ToPixel(all, ex, ey, &zx, &zy);
+    const double wide = DrawnWidth(Pixels(), PlanWidth(), ax, ay, zx, zy, kStraight);
+    // 拡大 to 40 m across about the middle of the straight: some 25 pixels a metre.
+    const double mx = (bx + ex) / 2, my = (by + ey) / 2;
+    ASSERT_TRUE(ZoomRange(all, mx, my, 20, &near_));
+    ASSERT_LT(near_.x2 - near_.x1, 50) << "zoomed in";
+    const double along = 15, len = hypot(ex - bx, ey - by);
+    ToPixel(near_, mx - along * (ex - bx) / len, my - along * (ey - by) / len, &ax, &ay);
+    ToPixel(near_, mx + along * (ex - bx) / len, my + along * (ey - by) / len, &zx, &zy);
+    const double close = DrawnWidth(Pixels(), PlanWidth(), ax, ay, zx, zy, kStraight);
+    EXPECT_NEAR(std::max(1.0, (double)lround(expected)), wide, 0.75) << "0.5 mm wide in the whole view";
+    EXPECT_NEAR(wide, close, 0.75) << "and as wide zoomed in " << (all.x2 - all.x1) / (near_.x2 - near_.x1)
+                                   << " times";
+    Exit();
+}
+
+namespace {
+// Centres of "+" crosses of black pixels 21 pixels across in the picture: black arms, no black
+// between them.
+int Crosses(const std::vector<COLORREF>& pixels, int width)
+{
+    const int height = (int)(pixels.size() / width);
+    auto black = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < width && y < height && Near(pixels[(size_t)y * width + x], RGB(0, 0, 0), 60);
+    };
+    int n = 0;
+    for (int y = 10; y < height - 10; ++y)
+        for (int x = 10; x < width - 10; ++x) {
+            bool cross = true;
+            for (int k = -10; k <= 10 && cross; ++k)
+                cross = black(x + k, y) && black(x, y + k);
+            for (int k = 4; k <= 10 && cross; k += 3)
+                cross = !black(x - k, y - k) && !black(x + k, y - k) && !black(x - k, y + k) && !black(x + k, y + k);
+            n += cross ? 1 : 0;
+        }
+    return n;
+}
+}  // namespace
+
+TEST_F(PlanView, MiddleButtonScrollingLeavesNoTrailOfCrosses)
+{
+    WriteText(File("site.xml"), ctrl::ControlDocument("JGD2011", "9"));
+    RegisterControlData(File("site.xml"));
+    PLAN_WORLD all;
+    ASSERT_TRUE(ViewAll(&all));
+    HWND plan = PlanWindow();
+    const int width = PlanWidth();
+    RECT rc;
+    GetClientRect(plan, &rc);
+    POINT p = {rc.right * 7 / 8, rc.bottom / 2};
+    ClientToScreen(plan, &p);
+    SetCursorPos(p.x, p.y);
+    const std::vector<COLORREF> before = Pixels();
+    ASSERT_EQ(0, Crosses(before, width));
+    WaitIdle();
+    PostMessageA(plan, WM_MBUTTONDOWN, MK_MBUTTON, MAKELPARAM(rc.right * 7 / 8, rc.bottom / 2));
+    PostMessageA(plan, WM_MBUTTONUP, 0, MAKELPARAM(rc.right * 7 / 8, rc.bottom / 2));
+    // While the view scrolls toward the cursor: the cross marks the centre at most once.
+    std::vector<COLORREF> last = before;
+    int changes = 0, most = 0;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            std::vector<COLORREF> now = WindowPixels(plan);
+            if (now != last) {
+                ++changes;
+                int c = Crosses(now, width);
+                most = std::max(most, c);
+                last = now;
+            }
+            return changes >= 6;
+        },
+        20000))
+        << "the picture moves";
+    EXPECT_LE(most, 1) << "one cross at the centre, none left behind";
+    // A second press ends the scrolling; the picture is drawn again without a cross.
+    WaitIdle();
+    PostMessageA(plan, WM_MBUTTONDOWN, MK_MBUTTON, MAKELPARAM(rc.right * 7 / 8, rc.bottom / 2));
+    PostMessageA(plan, WM_MBUTTONUP, 0, MAKELPARAM(rc.right * 7 / 8, rc.bottom / 2));
+    PLAN_WORLD scrolled;
+    ASSERT_TRUE(WorldSince(0, &scrolled) && WaitFor([&] {
+        PLAN_WORLD now;
+        return WorldSince(0, &now) && now.x1 != all.x1;
+    })) << "the scrolled window is stored";
+    ASSERT_TRUE(CommandEnded());
+    EXPECT_EQ(0, Crosses(Pixels(), width)) << "no cross after the scrolling";
     Exit();
 }
