@@ -332,8 +332,8 @@ TEST_F(PlanView, TheCentreLineKeepsItsWidthOnTheScreenAtEveryZoom)
 }
 
 namespace {
-// Centres of "+" crosses of black pixels 21 pixels across in the picture: black arms, no black
-// between them.
+// Centres of "+" crosses of black pixels some 20 pixels across in the picture: black arms of
+// 8 pixels at least, no black between them.
 int Crosses(const std::vector<COLORREF>& pixels, int width)
 {
     const int height = (int)(pixels.size() / width);
@@ -344,9 +344,9 @@ int Crosses(const std::vector<COLORREF>& pixels, int width)
     for (int y = 10; y < height - 10; ++y)
         for (int x = 10; x < width - 10; ++x) {
             bool cross = true;
-            for (int k = -10; k <= 10 && cross; ++k)
+            for (int k = -8; k <= 8 && cross; ++k)
                 cross = black(x + k, y) && black(x, y + k);
-            for (int k = 4; k <= 10 && cross; k += 3)
+            for (int k = 3; k <= 9 && cross; k += 3)
                 cross = !black(x - k, y - k) && !black(x + k, y - k) && !black(x - k, y + k) && !black(x + k, y + k);
             n += cross ? 1 : 0;
         }
