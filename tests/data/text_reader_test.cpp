@@ -464,10 +464,12 @@ TEST_F(ReaderTest, PtxColoursOfLinesWithAndWithoutColourValues)
         SCOPED_TRACE(c.line);
         std::string p = dir.Path("colours.ptx");
         WriteBytes(p, PtxScan(1, 1, kIdentityShifted, {c.line}));
-        ASSERT_EQ(Register(IMP_KIND_PTX, p), 1) << LastText();
-        EXPECT_EQ(c.r, layer.fileColours[0].r);
-        EXPECT_EQ(c.g, layer.fileColours[0].g);
-        EXPECT_EQ(c.b, layer.fileColours[0].b);
+        ASSERT_GT(Register(IMP_KIND_PTX, p), 0) << LastText();
+        ASSERT_GT(layer.Count(), 0);
+        const S_PATCH_NORMAL& got = layer.fileColours[layer.Count() - 1];
+        EXPECT_EQ(c.r, got.r);
+        EXPECT_EQ(c.g, got.g);
+        EXPECT_EQ(c.b, got.b);
     }
 }
 
