@@ -874,7 +874,12 @@ int IMP_CheckPointCapacity(POINT_LAYER_RECORD* layer, long long add)
     status.dwLength = sizeof status;
     if (!SEAM_GlobalMemoryStatusEx(&status))
         return 0;
-    long long possible = (long long)(status.ullAvailPhys / (unsigned long long)(layer->bytesPerPoint > 0 ? layer->bytesPerPoint : 32));
+    // The points need free physical memory and free address space alike (a status that leaves
+    // the address space at 0 does not tell it).
+    unsigned long long room = status.ullAvailPhys;
+    if (status.ullAvailVirtual != 0 && status.ullAvailVirtual < room)
+        room = status.ullAvailVirtual;
+    long long possible = (long long)(room / (unsigned long long)(layer->bytesPerPoint > 0 ? layer->bytesPerPoint : 32));
     // The point index is 32-bit: a layer never grows past it either.
     long long indexRoom = (long long)LONG_MAX - layer->Count();
     if (indexRoom < possible)

@@ -2,6 +2,8 @@
 
 #include "las_files.h"
 #include "reader_fixture.h"
+#include "seams/seams_data.h"
+#include "support/seam_override.h"
 
 // ---- LAS ---------------------------------------------------------------------------------
 
@@ -381,4 +383,52 @@ TEST_F(ReaderTest, RdsHostilePairsContributeNothing)
         EXPECT_EQ(layer.Count(), 1) << c.name;
         ExpectArraysInStep();
     }
+}
+
+// ---- LAS memory check ----------------------------------------------------------------------
+
+namespace {
+// The memory the system reports free: physical memory and address space.
+unsigned long long g_freePhysical = 0, g_freeAddressSpace = 0;
+BOOL WINAPI ReportedMemory(LPMEMORYSTATUSEX s)
+{
+    s->ullTotalPhys = 1ull << 34;
+    s->ullAvailPhys = g_freePhysical;
+    s->ullTotalVirtual = 1ull << 47;
+    s->ullAvailVirtual = g_freeAddressSpace;
+    return TRUE;
+}
+}  // namespace
+
+TEST_F(ReaderTest, LasImportNeedsFreeMemoryAndFreeAddressSpace)
+{
+    std::string p = dir.Path("m.las");
+    WriteBytes(p, MakeLas(LasShape(), kLasPoints));
+    const unsigned long long plenty = 1ull << 40, twoPoints = 32 * 2;
+    const struct {
+        const char* what;
+        unsigned long long physical, addressSpace;
+    } cases[] = {
+        {"address space for two points", plenty, twoPoints},
+        {"physical memory for two points", twoPoints, plenty},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_freePhysical = c.physical;
+        g_freeAddressSpace = c.addressSpace;
+        size_t before = boxes.Count();
+        {
+            SeamOverride<BOOL(WINAPI*)(LPMEMORYSTATUSEX)> seam(SEAM_GlobalMemoryStatusEx, ReportedMemory);
+            EXPECT_EQ(Register(IMP_KIND_LAS, p), 0);
+        }
+        ASSERT_EQ(boxes.Count(), before + 1);
+        EXPECT_EQ(LastCaption(), "メモリー不足");
+        EXPECT_NE(LastText().find("追加可能点数[ 2 ] < 追加しようとした点数[ 3 ]"), std::string::npos) << LastText();
+        EXPECT_EQ(layer.Count(), 0);
+        EXPECT_EQ(layer.P_array.GetSize(), 0);
+    }
+    g_freePhysical = g_freeAddressSpace = plenty;
+    SeamOverride<BOOL(WINAPI*)(LPMEMORYSTATUSEX)> seam(SEAM_GlobalMemoryStatusEx, ReportedMemory);
+    EXPECT_EQ(Register(IMP_KIND_LAS, p), 3) << "with room for the points they are read";
+    ExpectPoint(0, 1001.0, 2002.0, 0.3);
 }

@@ -284,13 +284,30 @@ protected:
         Sleep(300);
         return sub;
     }
+    // The monitor's menu once its pane shows a drawing that has come to rest.
     HWND WaitMonitor()
     {
         HWND menu = v.WaitDialog(kMenuCaption, 30000);
         if (!menu || !WaitFor([&] { return MonitorPane() != NULL; }))
             return NULL;
-        Sleep(800);
+        WaitFor([&] {
+            HWND pane = MonitorPane();
+            if (!pane)
+                return false;
+            for (COLORREF c : WindowPixels(pane))
+                if (c != RGB(255, 255, 255))
+                    return true;
+            return false;
+        });
+        if (HWND pane = MonitorPane())
+            SteadyPixels(pane);
         return menu;
+    }
+    // The plan's pixels once the cloud is drawn on it and the drawing has come to rest.
+    std::vector<COLORREF> PlanWithCloud()
+    {
+        WaitFor([&] { return Plan() && !Greenish(WindowPixels(Plan()), Width(Plan())).empty(); }, 30000);
+        return Plan() ? SteadyPixels(Plan()) : std::vector<COLORREF>();
     }
     std::string Name(HWND menu)
     {
@@ -366,8 +383,7 @@ TEST_F(MonitorJourney, ManagementAndArbitrarySectionsAreShownSteppedReversedAndC
     RegisterControlData();
     Import();
     // Where the cloud lies on the plan, and the section line next to it.
-    Sleep(1000);
-    std::vector<COLORREF> plan = WindowPixels(Plan());
+    std::vector<COLORREF> plan = PlanWithCloud();
     CreateDirectoryA("..\\artefacts", NULL);
     SaveScreen("..\\artefacts\\monitor_imported.bmp");
     const int pw = Width(Plan());
@@ -604,8 +620,7 @@ TEST_F(MonitorJourney, WitnessSectionShowsTheMarkAndThePointsInformation)
     ASSERT_TRUE(Settled()) << "the witness group is registered";
     // The only witness point lies beside the cloud (its mark under the section's mark): a pick
     // at the cloud finds it.
-    Sleep(800);
-    std::vector<POINT> marks = Greenish(WindowPixels(Plan()), Width(Plan()));
+    std::vector<POINT> marks = Greenish(PlanWithCloud(), Width(Plan()));
     ASSERT_FALSE(marks.empty()) << "the cloud on the plan";
     POINT at = {0, 0};
     for (const POINT& p : marks) {
