@@ -107,10 +107,12 @@ TEST_F(AlignJourney, ControlDataIsDrawnTheDatumIsChosenAndTheGroupDeleted)
     ASSERT_TRUE(number != NULL) << "the refusal is said";
     EXPECT_EQ(0u, v.BoxText(number).rfind("XMLの数値が正しくありません。\n[ A=\"-\" ]\n\n行：", 0)) << v.BoxText(number);
     v.Answer(number, IDOK);
-    // Whatever else the input reports is answered as a user would.
-    for (int more = 0; more < 3 && WaitFor([&] { return v.AnyBox() != NULL; }, 1500); ++more)
-        if (HWND other = v.AnyBox())
-            v.Answer(other, IDOK);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(number); }));
+    // The input then says that the file gave no control data.
+    HWND notControl = v.WaitBox("処理不能");
+    ASSERT_TRUE(notControl != NULL);
+    EXPECT_EQ("管理データではありません\nTSFormControlData を選択して下さい", v.BoxText(notControl));
+    v.Answer(notControl, IDOK);
     ASSERT_TRUE(CommandEnded());
     std::vector<COLORREF> still = Picture();
     EXPECT_GE(CountColour(still, kArc, 8), CountColour(shown, kArc, 8) * 9 / 10) << "the arcs stay drawn";
