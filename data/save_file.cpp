@@ -659,6 +659,8 @@ bool SAVE_ReadLayer(POINT_LAYER_RECORD* l, SAVE_INPUT* in)
         TakeArray(in, &l->fileColours, N, N, "色");
     else
         l->fileColours.RemoveAll();
+    // A restored layer has no import of its own: what it carries is what the save holds.
+    l->request.colourFlag = flag ? 1 : 0;
     TakeArray(in, &l->elevationColours, N, N, "色");
     TakeArray(in, &l->intensityColours, N, N, "色");
     int M = 0;
@@ -670,6 +672,7 @@ bool SAVE_ReadLayer(POINT_LAYER_RECORD* l, SAVE_INPUT* in)
     }
     if (M >= 1)
         TakeArray(in, &l->intensities, M, M, "反射強度");
+    l->request.intensityKind = M >= 1 ? 1 : 0;
     if (!ReadLayerBlocks(l, in, N))
         return false;
     double box[6];

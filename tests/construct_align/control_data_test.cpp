@@ -761,24 +761,40 @@ TEST_F(ControlData, ArcsOfMoreThanHalfATurnAreTheArcsTheFileDescribes)
 {
     FakeMessageBoxes boxes;
     int n = 0;
-    for (double degrees : {179.0, 181.0, 270.0})
-        for (bool lengths : {true, false}) {
-            SCOPED_TRACE(std::to_string(degrees) + (lengths ? " with lengths" : " from the tangents"));
-            const double R = 100, turn = degrees * kPi / 180;
-            const chain::Alignment r(500, 700, 0.3, 0,
-                                     {{'L', false, 0, 0, 0, 60}, {'C', false, R, 0, 0, R * turn}, {'L', false, 0, 0, 0, 60}});
-            const size_t shown = boxes.Count();
-            ASSERT_EQ(0, Load(Write(("arc" + std::to_string(n++) + ".xml").c_str(), chain::Document(r, {}, {}, lengths))));
-            ASSERT_EQ(shown, boxes.Count()) << boxes.Boxes().back().text;
-            const ALIGN_RECORD& a = Set((int)data.sectionGroups.GetSize() - 1)->align.alignments[0];
-            EXPECT_NEAR(120 + R * turn, a.parts[2].station + a.parts[2].length, 1e-5);
-            for (double s = 0; s <= r.End(); s += 5) {
-                double x, y, az, rx, ry, rh;
-                ALIGN_PointAtStation(&a, 0, nullptr, s, &x, &y, &az);
-                r.PointAt(s, &rx, &ry, &rh);
-                ASSERT_LT(std::hypot(x - rx, y - ry), 1e-4) << s;
+    // Points to a micrometre (lengths and positions to a hundredth of a millimetre) and, as many
+    // design tools write them, to a millimetre (then to a few millimetres).
+    for (int decimals : {6, 3})
+        for (double degrees : {170.0, 179.0, 180.0, 181.0, 270.0})
+            for (bool lengths : {true, false}) {
+                SCOPED_TRACE(std::to_string(degrees) + (lengths ? " with lengths" : " from the tangents") + ", " +
+                             std::to_string(decimals) + " decimals");
+                const double R = 100, turn = degrees * kPi / 180, tol = decimals == 6 ? 1e-5 : 4e-3;
+                const chain::Alignment r(500, 700, 0.3, 0,
+                                         {{'L', false, 0, 0, 0, 60}, {'C', false, R, 0, 0, R * turn}, {'L', false, 0, 0, 0, 60}});
+                const size_t shown = boxes.Count();
+                ASSERT_EQ(0, Load(Write(("arc" + std::to_string(n++) + ".xml").c_str(),
+                                        chain::Document(r, {}, {}, lengths, decimals))));
+                ASSERT_EQ(shown, boxes.Count()) << boxes.Boxes().back().text;
+                const ALIGN_RECORD& a = Set((int)data.sectionGroups.GetSize() - 1)->align.alignments[0];
+                EXPECT_NEAR(120 + R * turn, a.parts[2].station + a.parts[2].length, tol);
+                for (double s = 0; s <= r.End(); s += 5) {
+                    double x, y, az, rx, ry, rh;
+                    ALIGN_PointAtStation(&a, 0, nullptr, s, &x, &y, &az);
+                    r.PointAt(s, &rx, &ry, &rh);
+                    ASSERT_LT(std::hypot(x - rx, y - ry), decimals == 6 ? 1e-4 : 5e-3) << s;
+                }
             }
-        }
+    // Near half a circle a length 0.5 m off hardly moves the chord, but the tangents tell.
+    {
+        const chain::Alignment r(500, 700, 0.3, 0,
+                                 {{'L', false, 0, 0, 0, 60}, {'C', false, 100, 0, 0, 100 * kPi * 179 / 180}, {'L', false, 0, 0, 0, 60}});
+        std::string d = chain::Document(r, {}, {});
+        ctrl::Replace(d, "Length=\"" + chain::F(r.parts[1].length) + "\"", "Length=\"" + chain::F(r.parts[1].length + 0.5) + "\"");
+        const size_t shown = boxes.Count();
+        EXPECT_EQ(1, Load(Write("arc_long.xml", d)));
+        ASSERT_EQ(shown + 1, boxes.Count());
+        EXPECT_NE(std::string::npos, boxes.Boxes().back().text.find("[ E2 ]")) << boxes.Boxes().back().text;
+    }
     // Without lengths and without a tangent of a neighbour the file cannot say which arc.
     const chain::Alignment lone(500, 700, 0.3, 0, {{'C', true, 100, 0, 0, 100 * 4.0}});
     const size_t shown = boxes.Count();

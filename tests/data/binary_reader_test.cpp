@@ -152,6 +152,9 @@ INSTANTIATE_TEST_SUITE_P(
         HostileLas{"truncated header", Shape(2, 0), "ヘッダー部を入力できません", 100},
         HostileLas{"truncated 1.4 extension", Shape(4, 6), "ヘッダー拡張部を入力できません", 300},
         HostileLas{"records cut to nothing", Cut(Shape(2, 3), 3 * 34 - 1), "点レコード数とファイルの大きさが合わない為入力できません", 0},
+        HostileLas{"1.4 with only the legacy count", Extended(Count(Shape(4, 6), 3), 0),
+                   "LAS 1.4 ヘッダーの点レコード数が食い違っています。\n\n点レコード数（64ビット、247バイト目）: 0\n"
+                   "旧形式の点レコード数（32ビット、107バイト目）: 3\n", 0},
         HostileLas{"64-bit count beyond 32 bits", Extended(Shape(4, 6), 0x100000003ull), "点レコード数が多すぎて入力できません", 0},
         HostileLas{"record shorter than the format", Length(Shape(2, 3), 20), "点レコード長がフォーマットIDの大きさより短い為入力できません", 0},
         HostileLas{"offset beyond the file", Offset(Shape(2, 0), 0x7FFFFFF0), "点レコード数とファイルの大きさが合わない為入力できません", 0},

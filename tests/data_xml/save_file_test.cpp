@@ -219,6 +219,11 @@ TEST_F(SaveFileTest, RoundTripFieldByFieldAndByteIdenticalSecondSave)
     ExpectSameLayer(a.pointLayers[0], b.pointLayers[0]);
     ExpectSameLayer(a.pointLayers[1], b.pointLayers[1]);
     EXPECT_EQ(0, b.pointLayers[1].fileColours.GetSize());
+    // The restored layers say what they carry (they were not imported: no request of their own).
+    EXPECT_EQ(1, b.pointLayers[0].request.colourFlag);
+    EXPECT_EQ(1, b.pointLayers[0].request.intensityKind);
+    EXPECT_EQ(0, b.pointLayers[1].request.colourFlag);
+    EXPECT_EQ(0, b.pointLayers[1].request.intensityKind);
     ASSERT_EQ(2, b.pointEntries.GetSize());
     EXPECT_STREQ("点群1", b.pointEntries[0].name);
     EXPECT_EQ(2, b.pointEntries[0].colourKind);
