@@ -21,6 +21,8 @@ const char kImportCaption[] = "ランダムデータ入力条件設定";
 const char kImportChooser[] = "入力点群ﾌｧｲﾙを選択して下さい";
 const char kDeleteCaption[] = "＜ 削除する点群レイヤを選択 ＞";
 // Rows of the main menu, counted from 0.
+const char kConditionsCaption[] = "点群の表示条件設定";
+const int kConditionsRow = 3;
 const int kImportRow = 1, kDeleteRow = 2, kLayerInfoRow = 5, kSaveRow = 34, kRestoreRow = 35, kClearRow = 36;
 const COLORREF kMagenta = RGB(255, 0, 255), kGreen = RGB(0, 160, 0), kOrange = RGB(255, 128, 0),
                kSky = RGB(0, 128, 255);
@@ -394,8 +396,22 @@ TEST_F(Journey, ADamagedFileIsReportedAndLeavesTheLayersAsTheyWere)
 {
     WriteText(File("good.las"), LasFile(Grid(1000, 2000, 100, 21, kMagenta)));
     RunImport(FillImport(File("good.las")));
+    // 更新 of the point display conditions draws the plan view again from the layers.
+    auto redraw = [&] {
+        HWND conditions = OpenDialog(kConditionsRow, kConditionsCaption);
+        ASSERT_TRUE(conditions != NULL);
+        HWND update = ChildWithText(conditions, "更　新");
+        ASSERT_TRUE(update != NULL);
+        PressButton(conditions, GetDlgCtrlID(update));
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(conditions); })) << "更新 ends the dialog";
+        ASSERT_TRUE(CommandEnded());
+    };
+    redraw();
     const std::vector<COLORREF> before = Picture();
     ASSERT_GE(CountColour(before, kMagenta), 21 * 21 * 9 / 10);
+    // The layer table: its point count, RGB and 反射強度 as the good file gave them.
+    const std::vector<std::string> table = LayerTable();
+    ASSERT_TRUE(std::find(table.begin(), table.end(), std::to_string(21 * 21)) != table.end());
 
     struct Damaged {
         const char* name;
@@ -409,6 +425,23 @@ TEST_F(Journey, ADamagedFileIsReportedAndLeavesTheLayersAsTheyWere)
         {"broken.las", std::string("LASF") + std::string(60, '\0'), 0, "Error", "ヘッダー部を入力できません"},
         {"broken2.txt", "1000.0,2000.0,10.0\r\ny,2001.0,11.0\r\n", 2, "入力データエラー",
          "ファイルから入力したデータに誤りがあります。\n\n行番号: 2"},
+        // Added to the good layer: a point file without a point list, a LAS file whose scale
+        // carries its coordinates beyond any number, a lone sign and a CgPoint that is no number.
+        {"nolist.xml", "<?xml version=\"1.0\"?>\r\n<LandXML>\r\n<Surfaces/>\r\n</LandXML>\r\n", 1, "入力データエラー",
+         "ファイルから点群を登録できませんでした。"},
+        {"huge.las",
+         [] {
+             std::string las = LasFile(Grid(1000, 2000, 100, 5, kGreen));
+             Put<double>(las, 131, 1e308);
+             return las;
+         }(),
+         1, "Error", "点レコードの座標が数値の範囲を超えています。\n\n点レコード番号: 1\n"},
+        {"sign.txt", "1000.5,-,50\r\n", 1, "入力データエラー",
+         "ファイルから入力したデータに誤りがあります。\n\n行番号: 1\nデータ行: 1000.5,-,50"},
+        {"nan.xml",
+         "<?xml version=\"1.0\"?>\r\n<LandXML>\r\n<CgPoints>\r\n<CgPoint>2000 1000 10</CgPoint>\r\n"
+         "<CgPoint>nan 1000 10</CgPoint>\r\n</CgPoints>\r\n</LandXML>\r\n",
+         1, "入力データエラー", "ファイルから入力したデータに誤りがあります。\n\n行番号: 5\nデータ行: <CgPoint>nan 1000 10</CgPoint>"},
     };
     for (const Damaged& c : cases) {
         SCOPED_TRACE(c.name);
@@ -426,6 +459,8 @@ TEST_F(Journey, ADamagedFileIsReportedAndLeavesTheLayersAsTheyWere)
                 v.Answer(other, IDOK);
         ASSERT_TRUE(CommandEnded());
         EXPECT_EQ(std::vector<std::string>{"good"}, LayerNames()) << "no layer added or lost";
+        EXPECT_EQ(table, LayerTable()) << "the layer's points, RGB and intensities as they were";
+        redraw();
         ::testing::AssertionResult same = SamePoints(Picture(), before, {kMagenta});
         if (!same)
             SaveScreen("..\\artefacts\\journey_damaged.bmp");

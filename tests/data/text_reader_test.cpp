@@ -159,6 +159,23 @@ TEST_F(ReaderTest, Utf8MarkBeforeASkippedHeader)
     ExpectPoint(1, 11, 21, 31);
 }
 
+// A damaged file that begins with the mark, added to a layer: its message names the line
+// without the mark, and the layer keeps its points.
+TEST_F(ReaderTest, Utf8MarkedFileThatFailsLeavesTheLayer)
+{
+    std::string a = dir.Path("a.txt"), p = dir.Path("bad.csv");
+    WriteBytes(a, "1,1,1\n2,2,2\n");
+    ASSERT_EQ(Register(IMP_KIND_TEXT, a), 2);
+    WriteBytes(p, "\xEF\xBB\xBF" "5,6,7\r\n8,x,9\r\n");
+    EXPECT_LE(Register(IMP_KIND_TEXT, p, "X,Y,Z", 1), 0);
+    ASSERT_GE(boxes.Count(), 1u);
+    EXPECT_EQ(Texts()[0], "ファイルから入力したデータに誤りがあります。\n\n行番号: 2\nデータ行: 8,x,9") << Texts()[0];
+    ASSERT_EQ(layer.Count(), 2);
+    ExpectPoint(0, 1, 1, 1);
+    ExpectPoint(1, 2, 2, 2);
+    ExpectArraysInStep();
+}
+
 TEST_F(ReaderTest, Utf8MarkBeforePtsAndPtx)
 {
     std::string pts = dir.Path("m.pts");
@@ -512,7 +529,8 @@ INSTANTIATE_TEST_SUITE_P(
         HostilePtx{"scanner lines missing", "2\r\n2\r\n0 0 0\r\n", "scanner info read error"},
         HostilePtx{"point lines missing", PtxScan(3, 3, kIdentityShifted, {"1 2 3 0.5"}), "data read error"},
         HostilePtx{"huge grid with few lines", PtxScan(100000, 100000, kIdentityShifted, {"1 2 3 0.5"}), "data read error"},
-        HostilePtx{"letter in a coordinate", PtxScan(1, 2, kIdentityShifted, {"1 2 3 0.5", "1 2 z 0.5"}), "ファイルから点群を登録できませんでした。\n\n"},
+        HostilePtx{"letter in a coordinate", PtxScan(1, 2, kIdentityShifted, {"1 2 3 0.5", "1 2 z 0.5"}),
+                   "ファイルから入力したデータに誤りがあります。\n\n行番号: 12\nデータ行: 1 2 z 0.5"},
         HostilePtx{"empty file", "", "ファイルから点群を登録できませんでした。\n\n"}));
 
 TEST_F(ReaderTest, LineLongerThanAWholeBlockIsRefusedWithoutHarm)

@@ -369,3 +369,73 @@ TEST(ControlDataLoad, RestoredSectionsGetTheirGroupsFromTheFiles)
 }
 
 }  // namespace
+
+namespace {
+
+// Damaged control data of the shapes other programs write: each gets its message, and the groups
+// already registered stay as they were.
+struct DamagedControlCase {
+    const char* name;
+    std::string text;
+    const char* message;  // the start of the message
+};
+
+class ControlDataDamaged : public ::testing::TestWithParam<DamagedControlCase> {};
+
+std::string ControlUtf16(const std::string& utf8)
+{
+    int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), (int)utf8.size(), NULL, 0);
+    std::wstring w((size_t)n, L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), (int)utf8.size(), &w[0], n);
+    std::string out("\xFF\xFE", 2);
+    for (wchar_t c : w) {
+        out += (char)(c & 0xFF);
+        out += (char)((c >> 8) & 0xFF);
+    }
+    return out;
+}
+
+const char kGoodControl[] = "<?xml version='1.0' encoding='UTF-8'?>\n<tsf:TSFormControlData>\n"
+                            "<tsf:StructureType type='t' jobName='job' stationType='SP'/>\n"
+                            "<tsf:ControlPoints><tsf:ControlPoint name='T1' x='1.5' y='2.5' E='3'/></tsf:ControlPoints>\n"
+                            "</tsf:TSFormControlData>\n";
+
+TEST_P(ControlDataDamaged, LeavesTheGroupsAsTheyWere)
+{
+    const DamagedControlCase& c = GetParam();
+    FakeMessageBoxes boxes;
+    XmlScratch dir;
+    std::string good = dir.Write("good.xml", kGoodControl);
+    std::string bad = dir.Write("bad.xml", c.text);
+    std::unique_ptr<REGISTERED_DATA_CLASS> d(new REGISTERED_DATA_CLASS);
+    ASSERT_EQ(0, CTRL_LoadControlDataFile(d.get(), good.c_str()));
+    ASSERT_EQ(0u, boxes.Count());
+    SECTION_GROUP_RECORD* before = d->sectionGroups[0];
+    EXPECT_EQ(-1, CTRL_LoadControlDataFile(d.get(), bad.c_str())) << c.name;
+    ASSERT_EQ(1u, boxes.Count()) << c.name;
+    EXPECT_EQ(0u, boxes.Boxes()[0].text.find(c.message)) << c.name << ": " << boxes.Boxes()[0].text;
+    EXPECT_EQ("処理不能", boxes.Boxes()[0].caption);
+    ASSERT_EQ(1, d->sectionGroups.GetSize()) << c.name;
+    EXPECT_EQ(before, d->sectionGroups[0]);
+    EXPECT_STREQ("job", before->jobName);
+    EXPECT_EQ(1, before->stationType);
+    ASSERT_EQ(1, before->controlPoints.points.GetSize());
+    EXPECT_DOUBLE_EQ(1.5, before->controlPoints.points[0].x);
+}
+
+std::string Cut(const std::string& text, const char* at) { return text.substr(0, text.find(at)); }
+
+const DamagedControlCase kDamagedControl[] = {
+    {"single-quoted, cut in a tag", Cut(kGoodControl, "y='2.5'"), "XMLファイルが途中で終わっています。"},
+    {"single quote not closed", "<tsf:TSFormControlData><tsf:StructureType jobName='x/></tsf:TSFormControlData>\n",
+     "XMLファイルが途中で終わっています。"},
+    {"UTF-16, cut", ControlUtf16(Cut(kGoodControl, "<tsf:ControlPoints>")), "XMLファイルが途中で終わっています。"},
+    {"UTF-8 mark before text that is no XML", "\xEF\xBB\xBF" "name,x,y\r\n", "XMLファイルが処理対象外の書式です"},
+    {"encoding that is not converted",
+     "<?xml version='1.0' encoding='ISO-2022-JP'?>\n<tsf:TSFormControlData></tsf:TSFormControlData>\n",
+     "encoding 指定[ ISO-2022-JP ]の文字コードには対応していません。"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ControlDataDamaged, ::testing::ValuesIn(kDamagedControl));
+
+}  // namespace
