@@ -16,6 +16,7 @@
 #include "bench/bench_clock.h"
 #include "data/point_layer.h"
 #include "data/text_file.h"
+#include "app/app_shell.h"
 
 namespace {
 
@@ -172,6 +173,8 @@ int RunChild(const char* self, const char* what)
 
 int main(int argc, char** argv)
 {
+    // The layers start as in the program: every hook table installed.
+    APP_InstallAllHooks();
     if (argc > 1)
         return RunImport(argv[1]);
     std::string las = TempPath("kova_bench_points.las"), text = TempPath("kova_bench_points.txt");

@@ -14,6 +14,7 @@
 #include "bench/bench_clock.h"
 #include "data/registered_data.h"
 #include "view3d/gl3d_view.h"
+#include "app/app_shell.h"
 
 namespace {
 
@@ -63,6 +64,8 @@ GL3D_CAMERA Camera(double azimuth, double elevation, double distance)
 
 int main(int argc, char** argv)
 {
+    // The layers start as in the program: every hook table installed.
+    APP_InstallAllHooks();
     const long n = argc > 1 ? std::atol(argv[1]) : 10000000;
     // Three layers side by side.
     std::vector<DXYZ> layers[3];
@@ -110,7 +113,6 @@ int main(int argc, char** argv)
     const long m = argc > 2 ? std::atol(argv[2]) : 1000000;
     REGISTERED_DATA_CLASS* data = new REGISTERED_DATA_CLASS;
     DATA_Registered = data;
-    GL3D_InstallHooks();
     DATA_AddPointLayer(data, "bench");
     std::vector<DXYZ> pts;
     Cloud(&pts, m, 1234567ULL, 0.0);

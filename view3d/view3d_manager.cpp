@@ -2,6 +2,7 @@
 // refreshing it after changes, the button bar's commands, and the TIN surfaces and frames on
 // the plan view.
 #include "view3d/gl3d_view.h"
+#include "view3d/view3d_hooks.h"
 
 #include <float.h>
 #include <math.h>

@@ -165,7 +165,6 @@ protected:
         data.displayDefaults.darkBackground = 0;
         data.tinDisplay.shown = 1;
         GLIB_Attr.background = 0x40ffffff;
-        CONSTRUCT_InstallHooks();
         Drain();
     }
     void TearDown() override
