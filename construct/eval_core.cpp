@@ -12,7 +12,7 @@
 #include "survey3d/geo_2d.h"
 #include "survey3d/kep_lib.h"
 #include "survey3d/kep_manager.h"
-#include "ui/row_edit.h"
+#include "sys/sys_text.h"
 
 // ---- classes -----------------------------------------------------------------------------
 
@@ -989,7 +989,7 @@ namespace {
 CString Separated(const char* number)
 {
     char out[128];
-    GRID_InsertThousandsSeparators(number, out, sizeof out);
+    SYS_InsertThousandsSeparators(number, out, sizeof out);
     return CString(out);
 }
 double Percent(long count, long total) { return total > 0 ? (float)count / (float)total * 100.0f : 0.0; }

@@ -234,3 +234,17 @@ TEST(InputFields, SeparatorsAndBlanks)
 }
 
 #include "survey3d/crs.h"
+
+TEST(NumberLabels, ThousandsSeparators)
+{
+    struct {
+        const char* in;
+        const char* out;
+    } cases[] = {{"123", "123"}, {"1234", "1,234"}, {"-123.45", "-123.45"}, {"-1234567.5", "-1,234,567.5"},
+                 {"+1000000", "+1,000,000"}, {"999999.999", "999,999.999"}, {"", ""}};
+    for (const auto& c : cases) {
+        char out[64];
+        SYS_InsertThousandsSeparators(c.in, out, sizeof out);
+        EXPECT_STREQ(out, c.out);
+    }
+}
