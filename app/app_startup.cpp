@@ -34,6 +34,7 @@
 #include "map2d/map_view.h"
 #include "view3d/view3d_services.h"
 #include "survey3d/crs.h"
+#include "data/crs_file.h"
 #include "ui/dlg_base.h"
 #include <cfloat>
 #include <cstdio>
