@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include "sys/msg_box.h"
 #include "sys/s_folder.h"
 #include "sys/sys_text.h"
