@@ -2,9 +2,9 @@
 // the start, the callbacks of the main 2D view, the exit confirmation and the teardown.
 #include "app/app_shell.h"
 #include "map2d/design_list.h"
-#include "sys/app_globals.h"
-#include "glib/app_messages.h"
-#include "sys/app_version.h"
+#include "sys/sys_gui_thread.h"
+#include "glib/glib_message_loop.h"
+#include "sys/sys_version.h"
 #include "glib/device_slots.h"
 #include "sys/diag.h"
 #include "sys/diag_report.h"
