@@ -960,7 +960,8 @@ TEST_F(PrintJourney, PrintsAMillionPointsAsAPictureOfBoundedSize)
     const double bound = imagePixels * 3 * 129 / 128 * 5 / 4 + 1e6;
     EXPECT_GT(page.spoolBytes, 0);
     EXPECT_LT((double)page.spoolBytes, bound) << "the spooled page of " << cloud.size() << " points";
-    // The magenta columns and rows of the rendered page.
+    // A landscape page may come on the paper turned a quarter: the plan's x axis runs along the
+    // side of the page where the squares lie apart. Magenta counts along each side of the page:
     std::vector<int> columns(page.width), rows(page.height);
     for (UINT y = 0; y < page.height; ++y)
         for (UINT x = 0; x < page.width; ++x)
@@ -968,50 +969,58 @@ TEST_F(PrintJourney, PrintsAMillionPointsAsAPictureOfBoundedSize)
                 ++columns[x];
                 ++rows[y];
             }
-    int x0 = -1, x3 = -1, y0 = -1, y1 = -1;
-    for (int x = 0; x < (int)page.width; ++x)
-        if (columns[x]) {
-            x0 = x0 < 0 ? x : x0;
-            x3 = x;
-        }
-    for (int y = 0; y < (int)page.height; ++y)
-        if (rows[y]) {
-            y0 = y0 < 0 ? y : y0;
-            y1 = y;
-        }
-    ASSERT_GE(x0, 0) << "the points are on the page";
-    const double span = x3 - x0 + 1;
+    struct Extent {
+        int first = -1, last = -1, gapFirst = -1, gapLast = -1;
+    };
+    auto extent = [](const std::vector<int>& counts) {
+        Extent e;
+        for (int k = 0; k < (int)counts.size(); ++k)
+            if (counts[k]) {
+                e.first = e.first < 0 ? k : e.first;
+                e.last = k;
+            }
+        for (int k = e.first; e.first >= 0 && k <= e.last; ++k)
+            if (!counts[k]) {
+                e.gapFirst = e.gapFirst < 0 ? k : e.gapFirst;
+                e.gapLast = k;
+            }
+        return e;
+    };
+    const Extent byColumn = extent(columns), byRow = extent(rows);
+    ASSERT_GE(byColumn.first, 0) << "the points are on the page";
+    ASSERT_TRUE((byColumn.gapFirst >= 0) != (byRow.gapFirst >= 0)) << "the two squares lie apart along one side";
+    const bool turned = byRow.gapFirst >= 0;
+    const Extent along = turned ? byRow : byColumn, across = turned ? byColumn : byRow;
+    const double span = along.last - along.first + 1;
     ASSERT_GT(span, 40) << "the cloud fills a good part of the page";
-    // The gap: the columns without magenta between the squares, at 100 / 250 to 150 / 250 of the span.
-    int g0 = -1, g1 = -1;
-    for (int x = x0; x <= x3; ++x)
-        if (!columns[x]) {
-            g0 = g0 < 0 ? x : g0;
-            g1 = x;
-        }
-    ASSERT_GE(g0, 0) << "the two squares are apart on the page";
+    // The gap lies from 100 / 250 to 150 / 250 of the span; the squares are 100 / 250 of it across.
     const double tolerance = 2.5 / span + 0.01;
-    EXPECT_NEAR(100.0 / 250, (g0 - x0) / span, tolerance);
-    EXPECT_NEAR(150.0 / 250, (g1 + 1 - x0) / span, tolerance);
-    EXPECT_NEAR(100.0 / 250, (y1 - y0 + 1) / span, tolerance) << "the squares' height against the span";
+    EXPECT_NEAR(100.0 / 250, (along.gapFirst - along.first) / span, tolerance);
+    EXPECT_NEAR(150.0 / 250, (along.gapLast + 1 - along.first) / span, tolerance);
+    EXPECT_NEAR(100.0 / 250, (across.last - across.first + 1) / span, tolerance) << "the squares' side against the span";
     // Inside the squares the points cover the paper; outside them the paper is white.
     long inside = 0, covered = 0, outside = 0, white = 0;
     for (int y = 0; y < (int)page.height; ++y)
         for (int x = 0; x < (int)page.width; ++x) {
             const COLORREF c = page.At(x, y);
-            const bool square = y > y0 + 1 && y < y1 - 1 &&
-                                ((x > x0 + 1 && x < g0 - 1) || (x > g1 + 1 && x < x3 - 1));
-            const bool byCloud = y >= y0 - 2 && y <= y1 + 2 && x >= x0 - 2 && x <= x3 + 2;
+            const int a = turned ? y : x, b = turned ? x : y;
+            const bool square = b > across.first + 1 && b < across.last - 1 &&
+                                ((a > along.first + 1 && a < along.gapFirst - 1) ||
+                                 (a > along.gapLast + 1 && a < along.last - 1));
+            const bool byCloud = b >= across.first - 2 && b <= across.last + 2 && a >= along.first - 2 &&
+                                 a <= along.last + 2;
+            const bool inGap = byCloud && a > along.gapFirst + 1 && a < along.gapLast - 1;
             if (square) {
                 ++inside;
                 covered += IsMagenta(c);
-            } else if (!byCloud) {
+            } else if (!byCloud || inGap) {
                 ++outside;
                 white += GetRValue(c) > 230 && GetGValue(c) > 230 && GetBValue(c) > 230;
             }
         }
     ASSERT_GT(inside, 0);
     EXPECT_GT(covered, inside * 95 / 100) << "the squares are filled with points";
-    EXPECT_GT(white, outside * 95 / 100) << "the paper around the cloud is white";
+    ASSERT_GT(outside, 0);
+    EXPECT_GT(white, outside * 95 / 100) << "the paper around and between the squares is white";
     Exit();
 }
