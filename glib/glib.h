@@ -104,7 +104,11 @@ extern GLIB_SEGMENT GLIB_Segments[GLIB_SEGMENT_COUNT];
 short GLIB_Init();
 BYTE GLIB_SetFillEnable(short flag);
 BYTE GLIB_SetDrawMode(int mode);
+// The line width in world units (0: the thinnest line); returns the previous width as stored.
 double GLIB_SetLineWidth(double width);
+// The line width in millimetres on the screen (or paper), the same in every view whatever its
+// scale; stored as the negative of the millimetres. Returns the previous width as stored.
+double GLIB_SetLineWidthMm(double mm);
 double GLIB_SetTextHeight(double height);
 double GLIB_SetTextAngle(double angle);
 // Rounds half away from zero to an integer.
@@ -165,6 +169,13 @@ void GLIB_DrawEllipse(double cx, double cy, double rx, double ry, double rotatio
 void GLIB_DrawFilledEllipse(double cx, double cy, double rx, double ry, double rotation,
                             short style, int colour, short fillKind, int fillColour, int alpha);
 void GLIB_DrawPoint(double x, double y, int colour);
+// One world point of GLIB_DrawPoints.
+struct GLIB_WORLD_POINT {
+    double x, y;
+    int colour;
+};
+// The same as GLIB_DrawPoint for each of the n points in their order.
+void GLIB_DrawPoints(const GLIB_WORLD_POINT* points, long n);
 void GLIB_DrawMark(double x, double y, short kind, int colour, int fillColour, double size,
                    double scaleLimit);
 void GLIB_DrawMarks(int n, const double* xs, const double* ys, short kind, int colour, double size);
