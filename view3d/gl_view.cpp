@@ -381,6 +381,14 @@ double GL3D_VerticalAngle(double horizontal, int width, int height)
     return 2.0 * atan2(height / 2.0, (width / 2.0) / tan(horizontal / 2.0));
 }
 
+double GL3D_SurfaceDepthShare(const GL_VIEW_CLASS* v, double tanHalf, int height)
+{
+    if (height <= 0 || !(tanHalf > 0.0))
+        return 0.0;
+    const int size = v->pointSize > 0 ? v->pointSize : 1;
+    return (size + 3) * 2.0 * tanHalf / height;
+}
+
 int GL3D_FitCamera(GL_VIEW_CLASS* v)
 {
     int w, h;
@@ -509,6 +517,9 @@ void GL3D_SetupProjection(GL_VIEW_CLASS* v, double viewAngle, double nearClip, d
     }
     if (nearClip == farClip)
         farClip += 1.0;
+    // Room behind the data for the surfaces drawn a little behind in depth.
+    const double verticalAngle = GL3D_VerticalAngle(viewAngle, width, height);
+    farClip *= 1.0 + GL3D_SurfaceDepthShare(v, tan(verticalAngle / 2.0), height);
     v->AdjustClipRange(&nearClip, &farClip);
     c.nearClip = nearClip;
     c.farClip = farClip;
@@ -516,7 +527,7 @@ void GL3D_SetupProjection(GL_VIEW_CLASS* v, double viewAngle, double nearClip, d
     glViewport(x, y, width, height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    gluPerspective(GL3D_VerticalAngle(viewAngle, width, height) * 180.0 / kPi,
+    gluPerspective(verticalAngle * 180.0 / kPi,
                    (double)width / (double)height, nearClip, farClip);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
