@@ -13,6 +13,11 @@ public:
     // A scratch folder with a copy of kova_viewer.exe; withData creates its data folder.
     explicit ViewerProcess(bool withData = true);
     ~ViewerProcess();
+    // Runs the program under another file name (before Start): the program keeps its screen
+    // settings in the registry under its own name, so that a journey that changes them shares
+    // them with no other.
+    void UseProgramName(const std::string& name);
+    // Starts the program (again, after it ended: same folder, same name).
     bool Start(const std::string& arguments = "");
     // The process's top-level window of the program's class whose title starts with the
     // product title (null after the time-out).
@@ -35,6 +40,7 @@ public:
 
 private:
     PROCESS_INFORMATION pi_ = {};
+    std::string program_ = "kova_viewer.exe";
 };
 
 std::string WindowTitle(HWND w);
