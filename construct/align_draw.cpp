@@ -161,7 +161,31 @@ void DrawAlignment(const ALIGN_SET* set, INT_PTR index, const Clip& clip)
             GLIB_DrawLine(E[i].ipY, E[i].ipX, E[i + 1].ipY, E[i + 1].ipX, st.ipPolygonStyle, st.ipPolygonColour);
         GLIB_SetLineWidth(w);
     }
-    if ((a.flags & ALIGN_DRAW_CENTRE_LINE) && index != st.excludedAlignment && n >= 2) {
+    if ((a.flags & ALIGN_DRAW_CENTRE_LINE) && index != st.excludedAlignment && a.parts.GetSize() > 0) {
+        // The exact parts: straights as lines, arcs and clothoids through their points.
+        double w = GLIB_SetLineWidth(st.centreLineWidth);
+        const Pattern pattern = CurrentPattern();
+        double step = 10.0 * GLIB_GetWorldPerPixel(-1);
+        if (!(step > 0))
+            step = 1.0;
+        int hint = 0;
+        const bool boxed = a.partBoxes.GetSize() == a.parts.GetSize();
+        for (INT_PTR j = 0; j < a.parts.GetSize(); ++j) {
+            const ALIGN_PART& p = a.parts[j];
+            if (boxed) {
+                // Parts wholly outside the view are left out (boxes are in survey X, Y).
+                const ALIGN_PART_BOX& b = a.partBoxes[j];
+                if (b.maxY < clip.xmin || b.minY > clip.xmax || b.maxX < clip.ymin || b.minX > clip.ymax)
+                    continue;
+            }
+            if (p.kind == ALIGN_PART_STRAIGHT)
+                Straight(p.x, p.y, p.ex, p.ey, st.straightColour, pattern);
+            else
+                Curve(a, p.station, p.station + p.length, p.kind == ALIGN_PART_ARC ? st.arcColour : st.clothoidColour,
+                      pattern, step, &hint);
+        }
+        GLIB_SetLineWidth(w);
+    } else if ((a.flags & ALIGN_DRAW_CENTRE_LINE) && index != st.excludedAlignment && n >= 2) {
         double w = GLIB_SetLineWidth(st.centreLineWidth);
         const Pattern pattern = CurrentPattern();
         double step = 10.0 * GLIB_GetWorldPerPixel(-1);
@@ -205,7 +229,7 @@ void DrawAlignment(const ALIGN_SET* set, INT_PTR index, const Clip& clip)
         }
         GLIB_SetLineWidth(w);
     }
-    if (a.flags & ALIGN_MARK_OVERLAPS)
+    if ((a.flags & ALIGN_MARK_OVERLAPS) && a.parts.GetSize() == 0)
         for (INT_PTR i = 1; i + 1 < n; ++i) {
             const ALIGN_ELEMENT& e = E[i];
             const ALIGN_ELEMENT& f = E[i + 1];

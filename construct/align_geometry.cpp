@@ -265,6 +265,7 @@ void ALIGN_ResetRecord(ALIGN_SET* set, INT_PTR index)
     a.elements.RemoveAll();
     EmptyExtent(&a);
     a.partBoxes.RemoveAll();
+    a.parts.RemoveAll();
     a.boxedElements = -1;
     a.flags |= 0x3f;
 }
@@ -492,13 +493,14 @@ int ALIGN_ComputeElementOf(ALIGN_RECORD* a, INT_PTR i)
     if (B == 1) {
         e.s[0] = ALIGN_StartStation(a, i);
         e.px[0] = e.ipX, e.py[0] = e.ipY;
-        double m = (aIn + aOut) / 2.0;
-        double tx, ty;
-        GEO_PolarPoint(e.ipX, e.ipY, m - kPi / 2.0, 100.0, &tx, &ty);
-        double c = ((tx - prev.ipX) * (e.ipY - prev.ipY) - (ty - prev.ipY) * (e.ipX - prev.ipX));
-        if (legLength > 0 && c / legLength > 0)
-            m -= kPi;
-        e.az[0] = ALIGN_NormaliseAzimuth(m);
+        // The direction of travel at the angle point: halfway from the incoming leg to the
+        // outgoing one, turning the short way.
+        double turn = aOut - aIn;
+        if (turn > kPi)
+            turn -= kTwoPi;
+        else if (turn < -kPi)
+            turn += kTwoPi;
+        e.az[0] = ALIGN_NormaliseAzimuth(aIn + turn / 2.0);
         return ALIGN_OK;
     }
     if (ALIGN_CheckCurve(e.A1, e.R, e.A2, IA))

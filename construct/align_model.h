@@ -48,6 +48,21 @@ struct ALIGN_ELEMENT {
     unsigned char clothoidPair;  // two clothoids meeting without an arc
 };
 
+// One part of an alignment given element by element (control data): a straight, a circular arc
+// or a clothoid, from its start point and direction of travel. The curvature changes linearly
+// from k0 at the start to k1 at the end (1/m, positive where the azimuth grows, i.e. turning
+// clockwise on the map); k0 == k1 is an arc (a straight when both are 0). A clothoid between two
+// radii (an egg) and one through an inflection (curvatures of opposite signs) are the same form.
+enum { ALIGN_PART_STRAIGHT = 0, ALIGN_PART_ARC = 1, ALIGN_PART_CLOTHOID = 2 };
+struct ALIGN_PART {
+    int kind;
+    int element;               // index of the element it comes from
+    double x, y, azimuth;      // start
+    double station, length;
+    double k0, k1;
+    double ex, ey, eazimuth;   // end (derived: ALIGN_FinishPart)
+};
+
 // Bounding box of one part of the line (a straight, an arc or a clothoid), used to skip parts
 // that cannot hold a nearer foot.
 struct ALIGN_PART_BOX {
@@ -82,6 +97,9 @@ struct ALIGN_RECORD {
     int gridNX, gridNY;
     CArray<int, int> gridStart;  // nx * ny + 1 offsets into gridItems
     CArray<int, int> gridItems;
+    // The exact parts of an alignment given element by element; when there are any, the queries
+    // and the drawing follow them (the IP chain above is then shown only).
+    CArray<ALIGN_PART, const ALIGN_PART&> parts;
 };
 
 struct ALIGN_SEGMENT {
@@ -195,6 +213,13 @@ int ALIGN_FindStationOffset(double px, double py, const ALIGN_RECORD* a, double*
 // The same on the GUI thread: no foot shows "中心線への垂線計算失敗".
 int ALIGN_StationOffset(double px, double py, const ALIGN_RECORD* a, double* offset, double* footX, double* footY,
                         double* station);
+
+// Parts: the end point and direction of a part from its start, kind, length and curvatures.
+void ALIGN_FinishPart(ALIGN_PART* part);
+// Point and azimuth at distance t (0 to length) from the start of a part.
+void ALIGN_PartPoint(const ALIGN_PART& part, double t, double* x, double* y, double* azimuth);
+// Replaces the parts of an alignment (stations as given) and renews its extent and boxes.
+void ALIGN_SetParts(ALIGN_RECORD* a, const ALIGN_PART* parts, INT_PTR count);
 
 // Plan drawing of every alignment of the set and its section lines in the current view.
 void ALIGN_DrawPlan(ALIGN_SET* set);

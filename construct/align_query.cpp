@@ -16,7 +16,9 @@ namespace {
 
 const double kPi = 3.14159265358979323846;
 const double kSnap = 5e-7;
-const double kSegmentMin = 7.071068e-5;
+// The foot tests of adjacent parts of the line overlap by this, so that a point abeam of the
+// point where they meet gets a foot from one of them.
+const double kFootOverlap = 1e-6;
 
 inline void Polar(double x, double y, double a, double d, double* ox, double* oy)
 {
@@ -52,9 +54,9 @@ inline void Offer(Foot* best, double px, double py, double fx, double fy, double
 // be passed by the margin).
 bool InSector(double px, double py, double sx, double sy, double sa, double ex, double ey, double ea, double margin)
 {
-    if ((px - sx) * cos(sa) + (py - sy) * sin(sa) < 0.0)
+    if ((px - sx) * cos(sa) + (py - sy) * sin(sa) < -kFootOverlap)
         return false;
-    return (px - ex) * cos(ea) + (py - ey) * sin(ea) <= margin;
+    return (px - ex) * cos(ea) + (py - ey) * sin(ea) <= fmax(margin, kFootOverlap);
 }
 
 void FootOnArc(Foot* best, double px, double py, double sx, double sy, double sa, double station, double R, int neg)
@@ -119,19 +121,18 @@ void StraightFoot(Foot* best, const ALIGN_ELEMENT* E, INT_PTR i, double px, doub
     double ex, ey, ea, es, sx, sy, sa, ss;
     ALIGN_ElementEnd(E[i - 1], &ex, &ey, &ea, &es);
     ALIGN_ElementStart(E[i], &sx, &sy, &sa, &ss);
-    if (fabs(sx - ex) < kSegmentMin && fabs(sy - ey) < kSegmentMin)
-        return;
     const double len = Dist(ex, ey, sx, sy);
+    if (!(len > 1e-12))
+        return;
     const double along = ((px - ex) * (sx - ex) + (py - ey) * (sy - ey)) / len;
-    if (along < -kSnap || along > len + kSnap)
+    if (along < -kFootOverlap || along > len + kFootOverlap)
         return;
     const double dIP = Dist(ex, ey, E[i].ipX, E[i].ipY);
     if (!(dIP > 0.0))
         return;
     const double ux = (E[i].ipX - ex) / dIP, uy = (E[i].ipY - ey) / dIP;
     const double t = ux * (px - ex) + uy * (py - ey);
-    const double tol = GEO_TOLERANCE;
-    if (t < -tol || t > dIP + tol)
+    if (t < -kFootOverlap || t > dIP + kFootOverlap)
         return;
     const double cross = ux * (py - ey) - uy * (px - ex);
     Offer(best, px, py, ex + t * ux, ey + t * uy, es + t, cross > 0.0 ? ALIGN_RIGHT : ALIGN_LEFT);
@@ -169,8 +170,15 @@ inline double BoxDistance2(const ALIGN_PART_BOX& b, double px, double py)
     return dx * dx + dy * dy;
 }
 
-void Evaluate(Foot* best, const ALIGN_ELEMENT* E, INT_PTR n, const ALIGN_PART_BOX& b, double px, double py)
+void EvaluatePart(Foot* best, const ALIGN_PART* P, INT_PTR j, double px, double py);
+
+void Evaluate(Foot* best, const ALIGN_RECORD* a, const ALIGN_ELEMENT* E, INT_PTR n, const ALIGN_PART_BOX& b, double px,
+              double py)
 {
+    if (a->parts.GetSize() > 0) {
+        EvaluatePart(best, a->parts.GetData(), b.element, px, py);
+        return;
+    }
     const INT_PTR i = b.element >> 1;
     if (b.element & 1)
         CurveFeet(best, E[i], px, py);
@@ -192,6 +200,206 @@ void AddBox(ALIGN_RECORD* a, int order, const double* xs, const double* ys, int 
     double pad = margin + 1e-9 * (size + fabs(b.minX) + fabs(b.minY));
     b.minX -= pad, b.minY -= pad, b.maxX += pad, b.maxY += pad;
     a->partBoxes.Add(b);
+}
+
+
+// ---- parts -------------------------------------------------------------------------------
+
+// Gauss-Legendre of order 10 on [-1, 1]: the positive nodes and their weights.
+const double kGaussX[5] = {0.1488743389816312108848260, 0.4333953941292471907992659, 0.6794095682990244062343274,
+                           0.8650633666889845107320967, 0.9739065285171717200779640};
+const double kGaussW[5] = {0.2955242247147528701738930, 0.2692667193099963550912269, 0.2190863625159820439955349,
+                           0.1494513491505805931457763, 0.0666713443086881375935688};
+
+// Feet this far beyond the ends of a part still count, so that the tests of adjacent parts
+// overlap at their joint.
+const double kFootSlack = 1e-6;
+
+inline double Curvature(const ALIGN_PART& p, double t)
+{
+    return p.length > 0.0 ? p.k0 + (p.k1 - p.k0) * (t / p.length) : p.k0;
+}
+
+inline double Heading(const ALIGN_PART& p, double t)
+{
+    const double rate = p.length > 0.0 ? (p.k1 - p.k0) / p.length : 0.0;
+    return p.azimuth + p.k0 * t + 0.5 * rate * t * t;
+}
+
+// The integral of (cos, sin) of the heading of a clothoid part from t0 to t1: panels short enough
+// that the heading turns at most a quarter radian in each.
+void ClothoidStep(const ALIGN_PART& p, double t0, double t1, double* dx, double* dy)
+{
+    const double kmax = fmax(fabs(Curvature(p, t0)), fabs(Curvature(p, t1)));
+    double panels = ceil(kmax * fabs(t1 - t0) / 0.25);
+    const int n = panels < 1 ? 1 : (panels > 100000 ? 100000 : (int)panels);
+    const double h = (t1 - t0) / n;
+    double sx = 0.0, sy = 0.0;
+    for (int k = 0; k < n; ++k) {
+        const double m = t0 + (k + 0.5) * h, r = 0.5 * h;
+        for (int j = 0; j < 5; ++j) {
+            const double a = Heading(p, m - r * kGaussX[j]), b = Heading(p, m + r * kGaussX[j]);
+            sx += kGaussW[j] * (cos(a) + cos(b));
+            sy += kGaussW[j] * (sin(a) + sin(b));
+        }
+    }
+    *dx = sx * 0.5 * h;
+    *dy = sy * 0.5 * h;
+}
+
+// Foot of P on part p: its distance t from the start, or false when P is not abeam of the part.
+bool PartFoot(const ALIGN_PART& p, double px, double py, double* t)
+{
+    const double L = p.length;
+    if (p.kind == ALIGN_PART_STRAIGHT) {
+        const double u = (px - p.x) * cos(p.azimuth) + (py - p.y) * sin(p.azimuth);
+        if (u < -kFootSlack || u > L + kFootSlack)
+            return false;
+        *t = u < 0.0 ? 0.0 : (u > L ? L : u);
+        return true;
+    }
+    if (p.kind == ALIGN_PART_ARC) {
+        const double R = 1.0 / fabs(p.k0);
+        const double cx = p.x - sin(p.azimuth) / p.k0, cy = p.y + cos(p.azimuth) / p.k0;
+        const double ax = p.x - cx, ay = p.y - cy, bx = px - cx, by = py - cy;
+        if (fabs(bx) < 1e-9 && fabs(by) < 1e-9)
+            return false;
+        double u = atan2(ax * by - ay * bx, ax * bx + ay * by) * (p.k0 > 0.0 ? 1.0 : -1.0) * R;
+        if (u < 0.0 && u + 2.0 * kPi * R <= L + kFootSlack)
+            u += 2.0 * kPi * R;
+        if (u < -kFootSlack || u > L + kFootSlack)
+            return false;
+        *t = u < 0.0 ? 0.0 : (u > L ? L : u);
+        return true;
+    }
+    // Clothoid: the root of g(t) = (P - C(t)) . T(t) between the ends, by Newton's steps kept
+    // inside the bracket (halving when a step would leave it).
+    const double g0 = (px - p.x) * cos(p.azimuth) + (py - p.y) * sin(p.azimuth);
+    const double gL = (px - p.ex) * cos(p.eazimuth) + (py - p.ey) * sin(p.eazimuth);
+    if (g0 < -kFootSlack || gL > kFootSlack)
+        return false;
+    if (g0 <= 0.0) {
+        *t = 0.0;
+        return true;
+    }
+    if (gL >= 0.0) {
+        *t = L;
+        return true;
+    }
+    double lo = 0.0, hi = L;
+    double tc = L * g0 / (g0 - gL), cx = p.x, cy = p.y, at = 0.0;
+    for (int k = 0; k < 60; ++k) {
+        double dx, dy;
+        ClothoidStep(p, at, tc, &dx, &dy);
+        cx += dx, cy += dy, at = tc;
+        const double th = Heading(p, tc), c = cos(th), s = sin(th);
+        const double g = (px - cx) * c + (py - cy) * s;
+        if (g > 0.0)
+            lo = tc;
+        else
+            hi = tc;
+        const double dg = -1.0 + Curvature(p, tc) * (-(px - cx) * s + (py - cy) * c);
+        double next = dg < -1e-6 ? tc - g / dg : 0.5 * (lo + hi);
+        if (!(next > lo && next < hi))
+            next = 0.5 * (lo + hi);
+        if (fabs(next - tc) < 1e-11 || hi - lo < 1e-11) {
+            tc = next;
+            break;
+        }
+        tc = next;
+    }
+    *t = tc;
+    return true;
+}
+
+void OfferPartFoot(Foot* best, const ALIGN_PART& p, double px, double py, double t)
+{
+    double fx, fy, az;
+    ALIGN_PartPoint(p, t, &fx, &fy, &az);
+    const double cross = cos(az) * (py - fy) - sin(az) * (px - fx);
+    Offer(best, px, py, fx, fy, p.station + t, cross > 0.0 ? ALIGN_RIGHT : ALIGN_LEFT);
+}
+
+// Part j; a point outside the bend of a joint (past the end of part j - 1 and before the start of
+// part j, as where a file's rounding leaves a hair of a corner) gets the joint as its foot.
+void EvaluatePart(Foot* best, const ALIGN_PART* P, INT_PTR j, double px, double py)
+{
+    double t;
+    if (PartFoot(P[j], px, py, &t)) {
+        OfferPartFoot(best, P[j], px, py, t);
+        return;
+    }
+    if (j == 0)
+        return;
+    const ALIGN_PART& q = P[j - 1];
+    const double before = (px - P[j].x) * cos(P[j].azimuth) + (py - P[j].y) * sin(P[j].azimuth);
+    const double past = (px - q.ex) * cos(q.eazimuth) + (py - q.ey) * sin(q.eazimuth);
+    if (before < 0.0 && past > 0.0)
+        OfferPartFoot(best, P[j], px, py, 0.0);
+}
+
+int PartsPointAtStation(const ALIGN_RECORD* a, int useHint, int* hint, double s, double* x, double* y,
+                        double* azimuth)
+{
+    const ALIGN_PART* P = a->parts.GetData();
+    const INT_PTR n = a->parts.GetSize();
+    INT_PTR i = 0;
+    if (useHint && hint && *hint >= 0 && *hint < n && P[*hint].station <= s) {
+        i = *hint;
+        while (i + 1 < n && P[i + 1].station <= s)
+            ++i;
+    } else {
+        INT_PTR lo = 0, hi = n;  // the last part starting at or before s
+        while (hi - lo > 1) {
+            const INT_PTR m = (lo + hi) / 2;
+            if (P[m].station <= s)
+                lo = m;
+            else
+                hi = m;
+        }
+        i = lo;
+    }
+    if (hint)
+        *hint = (int)i;
+    const ALIGN_PART& p = P[i];
+    const double t = s - p.station;
+    if (t < 0.0) {
+        // Before the start: back along the first direction.
+        Polar(p.x, p.y, p.azimuth, t, x, y);
+        *azimuth = ALIGN_NormaliseAzimuth(p.azimuth);
+    } else if (t > p.length) {
+        // Beyond the end: along the last direction.
+        Polar(p.ex, p.ey, p.eazimuth, t - p.length, x, y);
+        *azimuth = ALIGN_NormaliseAzimuth(p.eazimuth);
+    } else {
+        ALIGN_PartPoint(p, t, x, y, azimuth);
+    }
+    return 0;
+}
+
+// Boxes of the parts: each holds the chords between points of the part a twentieth of a radian of
+// turn apart, widened by their largest sagitta.
+template <class Widen>
+void PartBoxes(ALIGN_RECORD* a, void (*add)(ALIGN_RECORD*, int, const double*, const double*, int, double),
+               Widen widen)
+{
+    const INT_PTR n = a->parts.GetSize();
+    std::vector<double> xs, ys;
+    for (INT_PTR j = 0; j < n; ++j) {
+        const ALIGN_PART& p = a->parts[j];
+        const double turn = fmax(fabs(p.k0), fabs(p.k1)) * p.length;
+        double steps = ceil(turn / 0.05);
+        const int m = steps < 1 ? 1 : (steps > 20000 ? 20000 : (int)steps);
+        xs.assign((size_t)m + 1, 0.0);
+        ys.assign((size_t)m + 1, 0.0);
+        for (int k = 0; k <= m; ++k) {
+            double az;
+            ALIGN_PartPoint(p, p.length * k / m, &xs[(size_t)k], &ys[(size_t)k], &az);
+            widen(xs[(size_t)k], ys[(size_t)k]);
+        }
+        const double sagitta = p.kind == ALIGN_PART_STRAIGHT ? 0.0 : (p.length / m) * (turn / m) / 4.0;
+        add(a, (int)j, xs.data(), ys.data(), m + 1, sagitta + 1e-6);
+    }
 }
 
 }  // namespace
@@ -227,7 +435,10 @@ void ALIGN_ComputeExtentOf(ALIGN_RECORD* a)
     // element, then its curve (which lies inside the triangle of its start, its IP and its end).
     a->partBoxes.RemoveAll();
     const ALIGN_ELEMENT* E = a->elements.GetData();
-    for (INT_PTR i = 1; i < n; ++i) {
+    if (a->parts.GetSize() > 0) {
+        PartBoxes(a, AddBox, widen);
+    }
+    for (INT_PTR i = 1; i < n && a->parts.GetSize() == 0; ++i) {
         double ex, ey, ea, es, sx, sy, sa, ss;
         ALIGN_ElementEnd(E[i - 1], &ex, &ey, &ea, &es);
         ALIGN_ElementStart(E[i], &sx, &sy, &sa, &ss);
@@ -293,6 +504,8 @@ void ALIGN_ComputeExtentOf(ALIGN_RECORD* a)
 int ALIGN_PointAtStation(const ALIGN_RECORD* a, int useHint, int* hint, double s, double* x, double* y,
                          double* azimuth)
 {
+    if (a->parts.GetSize() > 0)
+        return PartsPointAtStation(a, useHint, hint, s, x, y, azimuth);
     const INT_PTR n = a->elements.GetSize();
     if (n == 0)
         return 1;
@@ -477,7 +690,7 @@ int ALIGN_FindStationOffset(double px, double py, const ALIGN_RECORD* a, double*
                         if (!whole && BoxDistance2(B[j], px, py) > limit2)
                             continue;
                         Foot f = {DBL_MAX, ALIGN_NO_FOOT, 0, 0, 0};
-                        Evaluate(&f, E, n, B[j], px, py);
+                        Evaluate(&f, a, E, n, B[j], px, py);
                         if (f.side != ALIGN_NO_FOOT &&
                             (f.distance < best.distance || (f.distance == best.distance && j < bestOrder))) {
                             best = f;
@@ -487,6 +700,13 @@ int ALIGN_FindStationOffset(double px, double py, const ALIGN_RECORD* a, double*
                 }
             if (whole || (best.side != ALIGN_NO_FOOT && best.distance * (1.0 + 1e-12) + 1e-12 <= radius))
                 break;
+        }
+    } else if (a->parts.GetSize() > 0) {
+        for (INT_PTR j = 0; j < a->parts.GetSize(); ++j) {
+            Foot f = {DBL_MAX, ALIGN_NO_FOOT, 0, 0, 0};
+            EvaluatePart(&f, a->parts.GetData(), j, px, py);
+            if (f.side != ALIGN_NO_FOOT && f.distance < best.distance)
+                best = f;
         }
     } else {
         for (INT_PTR i = 1; i < n; ++i) {
@@ -522,4 +742,43 @@ void ALIGN_GetExtent(const ALIGN_SET* set, double* xmin, double* ymin, double* x
         if (a.extent[2] >= *xmax) *xmax = a.extent[2];
         if (a.extent[3] >= *ymax) *ymax = a.extent[3];
     }
+}
+
+void ALIGN_PartPoint(const ALIGN_PART& p, double t, double* x, double* y, double* azimuth)
+{
+    if (p.kind == ALIGN_PART_STRAIGHT || (p.k0 == 0.0 && p.k1 == 0.0)) {
+        Polar(p.x, p.y, p.azimuth, t, x, y);
+        *azimuth = ALIGN_NormaliseAzimuth(p.azimuth);
+    } else if (p.kind == ALIGN_PART_ARC) {
+        const double turn = p.k0 * t;
+        const double chord = fabs(turn) < 1e-300 ? t : 2.0 * sin(turn / 2.0) / p.k0;
+        Polar(p.x, p.y, p.azimuth + turn / 2.0, chord, x, y);
+        *azimuth = ALIGN_NormaliseAzimuth(p.azimuth + turn);
+    } else {
+        double dx, dy;
+        ClothoidStep(p, 0.0, t, &dx, &dy);
+        *x = p.x + dx;
+        *y = p.y + dy;
+        *azimuth = ALIGN_NormaliseAzimuth(Heading(p, t));
+    }
+}
+
+void ALIGN_FinishPart(ALIGN_PART* p)
+{
+    if (p->kind == ALIGN_PART_STRAIGHT)
+        p->k0 = p->k1 = 0.0;
+    else if (p->kind == ALIGN_PART_ARC)
+        p->k1 = p->k0;
+    ALIGN_PartPoint(*p, p->length, &p->ex, &p->ey, &p->eazimuth);
+}
+
+void ALIGN_SetParts(ALIGN_RECORD* a, const ALIGN_PART* parts, INT_PTR count)
+{
+    a->parts.RemoveAll();
+    for (INT_PTR j = 0; j < count; ++j) {
+        ALIGN_PART p = parts[j];
+        ALIGN_FinishPart(&p);
+        a->parts.Add(p);
+    }
+    ALIGN_ComputeExtentOf(a);
 }

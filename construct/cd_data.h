@@ -64,9 +64,11 @@ struct CD_IP {
     double x, y, A1, R, A2;
 };
 
-// Plan conversion of a set: 0 ok, 1 failure (the text says what failed).
+// Plan conversion of a set: 0 ok, 1 failure (the text says what failed). The IPs are the chain
+// shown on the plan; parts (when asked for) receive the exact line, element by element.
 int CD_ConvertPlan(const CD_SET* set, CArray<CD_POINT, CD_POINT&>* points, CArray<CD_ELEMENT, CD_ELEMENT&>* elements,
-                   CArray<CD_IP, const CD_IP&>* ips, CString* problem = NULL);
+                   CArray<CD_IP, const CD_IP&>* ips, CString* problem = NULL,
+                   CArray<ALIGN_PART, const ALIGN_PART&>* parts = NULL);
 // IP of a circular curve from its start and end (direction 0 clockwise, 1 counter-clockwise):
 // 0 with the IP, 1 failure.
 int CD_CurveIP(double sx, double sy, double ex, double ey, double R, int direction, double* ipx, double* ipy);

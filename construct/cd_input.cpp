@@ -8,6 +8,9 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "sys/app_globals.h"
 #include "sys/msg_box.h"
 #include "sys/sys_progress.h"
@@ -53,6 +56,162 @@ CString FileTitle(const char* path)
     CString name = cut >= 0 ? p.Mid(cut + 1) : p;
     int dot = name.ReverseFind('.');
     return dot > 0 ? name.Left(dot) : name;
+}
+
+// A file's lengths and element points agree within this (their rounding); beyond it the numbers
+// cannot make the curve.
+const double kFileRounding = 0.01;
+
+inline bool Given(double length) { return length != DBL_MAX && isfinite(length) && length > 0; }
+
+double ArcTurnOf(const CD_ELEMENT& e, double chord, bool major)
+{
+    const double ratio = fmin(1.0, chord / (2.0 * e.R1));
+    const double minor = 2.0 * asin(ratio);
+    return major ? 2.0 * kPi - minor : minor;
+}
+
+void SetArc(ALIGN_PART* p, const CD_ELEMENT& e, const CD_POINT& s, const CD_POINT& t, bool major)
+{
+    const double chord = hypot(t.x - s.x, t.y - s.y);
+    const double turn = ArcTurnOf(e, chord, major);
+    const double k = (e.ccw ? -1.0 : 1.0) / e.R1;
+    p->kind = ALIGN_PART_ARC;
+    p->k0 = p->k1 = k;
+    p->length = e.R1 * turn;
+    p->azimuth = ALIGN_Azimuth(s.x, s.y, t.x, t.y) - (k > 0 ? 1.0 : -1.0) * turn / 2.0;
+    ALIGN_FinishPart(p);
+}
+
+double AzimuthGap(double a, double b)
+{
+    double d = fmod(fabs(a - b), 2.0 * kPi);
+    return d > kPi ? 2.0 * kPi - d : d;
+}
+
+// The parts of the elements in order: 0, or 1 with the reason naming the element.
+int BuildParts(const CD_ELEMENT* E, INT_PTR ne, const CD_POINT* P, CArray<ALIGN_PART, const ALIGN_PART&>* out,
+               CString* problem)
+{
+    out->RemoveAll();
+    std::vector<ALIGN_PART> parts;
+    std::vector<int> open;  // arcs whose side of the chord only the neighbours can tell
+    for (INT_PTR i = 0; i < ne; ++i) {
+        const CD_ELEMENT& e = E[i];
+        const CD_POINT& s = P[e.start];
+        const CD_POINT& t = P[e.end];
+        const double chord = hypot(t.x - s.x, t.y - s.y);
+        ALIGN_PART p;
+        memset(&p, 0, sizeof p);
+        p.element = (int)i;
+        p.x = s.x, p.y = s.y;
+        if (e.A == 0 && e.R1 == 0) {
+            if (Given(e.length) && fabs(e.length - chord) > kFileRounding) {
+                problem->Format("直線 [ %s ] の長さ %.4f が要素点の間隔 %.4f と合いません", (const char*)e.name,
+                                e.length, chord);
+                return 1;
+            }
+            if (chord < 1e-9)
+                continue;  // no length: nothing to follow
+            p.kind = ALIGN_PART_STRAIGHT;
+            p.length = chord;
+            p.azimuth = ALIGN_Azimuth(s.x, s.y, t.x, t.y);
+        } else if (e.A == 0) {
+            if (!(chord >= 1e-9) || chord > 2.0 * e.R1 + kFileRounding) {
+                problem->Format("円曲線 [ %s ] の交点を求められません（半径 %.4f）", (const char*)e.name, e.R1);
+                return 1;
+            }
+            if (Given(e.length)) {
+                // The arc the length describes: the short one or the long one.
+                const double shortArc = e.R1 * ArcTurnOf(e, chord, false), longArc = e.R1 * ArcTurnOf(e, chord, true);
+                const bool major = fabs(longArc - e.length) < fabs(shortArc - e.length);
+                const double nearer = major ? longArc : shortArc;
+                if (fabs(nearer - e.length) > kFileRounding) {
+                    problem->Format("円曲線 [ %s ] の長さ %.4f が半径と要素点に合いません（%.4f）", (const char*)e.name,
+                                    e.length, nearer);
+                    return 1;
+                }
+                SetArc(&p, e, s, t, major);
+            } else {
+                SetArc(&p, e, s, t, false);
+                open.push_back((int)parts.size());
+            }
+        } else {
+            const double k0 = e.R1 > 0 ? 1.0 / e.R1 : 0.0, k1 = e.R2 > 0 ? 1.0 / e.R2 : 0.0;
+            const double sign = e.ccw ? -1.0 : 1.0;
+            if (k0 == k1) {
+                problem->Format("クロソイド [ %s ] の始点と終点の半径が同じです（%.4f）", (const char*)e.name, e.R1);
+                return 1;
+            }
+            p.kind = ALIGN_PART_CLOTHOID;
+            p.k0 = sign * k0;
+            p.k1 = sign * k1;
+            p.length = e.A * e.A * fabs(k1 - k0);
+            // Its shape from a start at the origin heading 0: the chord and its angle.
+            ALIGN_PART local = p;
+            local.x = local.y = local.azimuth = 0.0;
+            ALIGN_FinishPart(&local);
+            const double localChord = hypot(local.ex, local.ey);
+            if (!isfinite(localChord) || fabs(localChord - chord) > kFileRounding ||
+                (Given(e.length) && fabs(e.length - p.length) > kFileRounding)) {
+                problem->Format("クロソイド [ %s ] の長さ %.4f（A %.4f）が要素点と合いません", (const char*)e.name,
+                                p.length, e.A);
+                return 1;
+            }
+            p.azimuth = ALIGN_Azimuth(s.x, s.y, t.x, t.y) - atan2(local.ey, local.ex);
+        }
+        ALIGN_FinishPart(&p);
+        parts.push_back(p);
+    }
+    // An arc without a length takes the side on which it leaves or joins its neighbours' tangents.
+    for (int j : open) {
+        ALIGN_PART& p = parts[(size_t)j];
+        const CD_ELEMENT& e = E[p.element];
+        const bool fixedBefore = j > 0 && std::find(open.begin(), open.end(), j - 1) == open.end();
+        const bool fixedAfter = j + 1 < (int)parts.size() && std::find(open.begin(), open.end(), j + 1) == open.end();
+        if (!fixedBefore && !fixedAfter) {
+            problem->Format("円曲線 [ %s ] は長さも前後の接線もなく、短い弧か長い弧か決められません", (const char*)e.name);
+            return 1;
+        }
+        ALIGN_PART major = p;
+        SetArc(&major, e, P[e.start], P[e.end], true);
+        const double minorGap = fixedBefore ? AzimuthGap(parts[(size_t)j - 1].eazimuth, p.azimuth)
+                                            : AzimuthGap(parts[(size_t)j + 1].azimuth, p.eazimuth);
+        const double majorGap = fixedBefore ? AzimuthGap(parts[(size_t)j - 1].eazimuth, major.azimuth)
+                                            : AzimuthGap(parts[(size_t)j + 1].azimuth, major.eazimuth);
+        if (majorGap < minorGap)
+            p = major;
+    }
+    // Near half a circle the chord hardly tells the angle (a micrometre of rounding is
+    // centimetres of arc): the turn follows from the tangent the arc leaves (or joins) its
+    // neighbour on, else from the file's length.
+    for (size_t j = 0; j < parts.size(); ++j) {
+        ALIGN_PART& p = parts[j];
+        if (p.kind != ALIGN_PART_ARC)
+            continue;
+        const double R = 1.0 / fabs(p.k0), sign = p.k0 > 0 ? 1.0 : -1.0;
+        const double turn = p.length / R;
+        if (fabs(turn - kPi) > 0.2)
+            continue;
+        const CD_ELEMENT& e = E[p.element];
+        const double chordAz = ALIGN_Azimuth(P[e.start].x, P[e.start].y, P[e.end].x, P[e.end].y);
+        auto wrapped = [](double a) { return a - 2.0 * kPi * floor(a / (2.0 * kPi) + 0.5); };
+        double better = -1.0;
+        if (j > 0)
+            better = 2.0 * sign * wrapped(chordAz - parts[j - 1].eazimuth);
+        else if (j + 1 < parts.size())
+            better = 2.0 * sign * wrapped(parts[j + 1].azimuth - chordAz);
+        if (!(fabs(better - turn) < 0.01) && Given(e.length))
+            better = e.length / R;
+        if (fabs(better - turn) < 0.01) {
+            p.length = R * better;
+            p.azimuth = chordAz - sign * better / 2.0;
+            ALIGN_FinishPart(&p);
+        }
+    }
+    for (const ALIGN_PART& p : parts)
+        out->Add(p);
+    return 0;
 }
 
 void FreeSet(CD_SET* s)
@@ -136,8 +295,9 @@ bool BuildSet(REGISTERED_DATA_CLASS* data, CD_SET* set, bool withSections, CStri
     CArray<CD_POINT, CD_POINT&> points;
     CArray<CD_ELEMENT, CD_ELEMENT&> elements;
     CArray<CD_IP, const CD_IP&> ips;
+    CArray<ALIGN_PART, const ALIGN_PART&> parts;
     Progress(0, "平面線形データ入力・変換");
-    if (CD_ConvertPlan(set, &points, &elements, &ips, problem))
+    if (CD_ConvertPlan(set, &points, &elements, &ips, problem, &parts))
         return false;
     Progress(1, "IP点登録");
     INT_PTR k = ALIGN_AllocRecord(&set->align);
@@ -148,8 +308,14 @@ bool BuildSet(REGISTERED_DATA_CLASS* data, CD_SET* set, bool withSections, CStri
     a.startStation = set->startStation;
     a.lowStation = set->startStation;
     int failed = ALIGN_ComputeElements(&set->align, k);
-    ALIGN_ComputeExtent(&set->align, k);
-    if (failed >= 0) {
+    // The line itself follows the elements exactly: stations run on from the start station.
+    double station = set->startStation;
+    for (INT_PTR j = 0; j < parts.GetSize(); ++j) {
+        parts[j].station = station;
+        station += parts[j].length;
+    }
+    ALIGN_SetParts(&a, parts.GetData(), parts.GetSize());
+    if (failed >= 0 && parts.GetSize() == 0) {
         static const char* kReasons[] = {"", "IP点が一直線上にあります", "交角がありません",
                                          "曲線が交角に収まりません"};
         int code = ALIGN_ComputeElementOf(&a, failed);
@@ -159,7 +325,8 @@ bool BuildSet(REGISTERED_DATA_CLASS* data, CD_SET* set, bool withSections, CStri
         return false;
     }
     const INT_PTR n = a.elements.GetSize();
-    const double computedLength = n > 0 ? a.elements[n - 1].s[0] - set->startStation : 0.0;
+    const double computedLength = parts.GetSize() > 0 ? station - set->startStation
+                                  : (n > 0 ? a.elements[n - 1].s[0] - set->startStation : 0.0);
     a.highStation = set->startStation + (Usable(set->length) ? set->length : computedLength);
     Progress(3, "縦断データ登録");
     if (CD_BuildVertical(set) < 0) {
@@ -392,8 +559,10 @@ int CD_CurveIP(double sx, double sy, double ex, double ey, double R, int directi
 }
 
 int CD_ConvertPlan(const CD_SET* set, CArray<CD_POINT, CD_POINT&>* points, CArray<CD_ELEMENT, CD_ELEMENT&>* elements,
-                   CArray<CD_IP, const CD_IP&>* ips, CString* problem)
+                   CArray<CD_IP, const CD_IP&>* ips, CString* problem, CArray<ALIGN_PART, const ALIGN_PART&>* parts)
 {
+    if (parts)
+        parts->RemoveAll();
     CString dummy;
     if (!problem)
         problem = &dummy;
@@ -471,43 +640,57 @@ int CD_ConvertPlan(const CD_SET* set, CArray<CD_POINT, CD_POINT&>* points, CArra
                             (const char*)(E[i].start < 0 ? E[i].startName : E[i].endName));
             return 1;
         }
+    // The exact parts of the elements, each from its start point.
+    CArray<ALIGN_PART, const ALIGN_PART&> made;
+    if (BuildParts(E, ne, P, &made, problem))
+        return 1;
+    if (parts)
+        parts->Copy(made);
     auto named = [&](int point) {
         CD_IP ip = {(short)point, P[point].x, P[point].y, 0, 0, 0};
         ips->Add(ip);
     };
+    // The IP chain shown on the plan: the element points and the IPs of the curves.
     named(E[0].start);
+    INT_PTR at = 0;  // the part of element i
     for (INT_PTR i = 0; i < ne; ++i) {
         const CD_ELEMENT& e = E[i];
         const CD_POINT& s = P[e.start];
         const CD_POINT& t = P[e.end];
-        if (e.A == 0 && e.R1 == 0) {
+        const ALIGN_PART* part = at < made.GetSize() && made[at].element == (int)i ? &made[at++] : nullptr;
+        if ((e.A == 0 && e.R1 == 0) || !part) {
             named(e.end);
             continue;
         }
         CD_IP ip = {-1, 0, 0, 0, 0, 0};
         if (e.A == 0) {
-            if (CD_CurveIP(s.x, s.y, t.x, t.y, e.R1, e.ccw, &ip.x, &ip.y)) {
-                problem->Format("円曲線 [ %s ] の交点を求められません（半径 %.4f）", (const char*)e.name, e.R1);
-                return 1;
-            }
-            ip.R = e.R1;
-        } else {
-            double A = e.A, R, L, X, Y, tau, XM, RdR, TL;
-            bool entering;
-            if (e.R1 == 0 && e.R2 > 0) {
-                R = e.R2, entering = true;
-            } else if (e.R1 > 0 && e.R2 == 0) {
-                R = e.R1, entering = false;
-            } else {
-                const double dL = fabs(A * A / e.R1 - A * A / e.R2);
-                if (!(dL > 0)) {
-                    problem->Format("クロソイド [ %s ] の半径に誤りがあります", (const char*)e.name);
+            const double turn = fabs(part->k0) * part->length;
+            if (turn < kPi - 1e-6) {
+                if (CD_CurveIP(s.x, s.y, t.x, t.y, e.R1, e.ccw, &ip.x, &ip.y)) {
+                    problem->Format("円曲線 [ %s ] の交点を求められません（半径 %.4f）", (const char*)e.name, e.R1);
                     return 1;
                 }
-                R = A * A / (2 * dL);
-                A = sqrt(R * dL);
-                entering = e.R1 > e.R2;
+                ip.R = e.R1;
+            } else {
+                // Half a circle or more has no IP of its own: two IPs, one for each half.
+                const double half = part->length / 2.0, T = e.R1 * tan(turn / 4.0);
+                double mx, my, maz;
+                ALIGN_PartPoint(*part, half, &mx, &my, &maz);
+                CD_IP first = {-1, s.x + T * cos(part->azimuth), s.y + T * sin(part->azimuth), 0, e.R1, 0};
+                ips->Add(first);
+                ip.x = mx + T * cos(maz), ip.y = my + T * sin(maz), ip.R = e.R1;
             }
+        } else if (e.R1 > 0 && e.R2 > 0) {
+            // Between two radii: the IP where its end tangents meet (the parts hold the curve).
+            const double a0 = part->azimuth, a1 = part->eazimuth;
+            if (!GEO_IntersectLinesByAngle(s.x, s.y, a0, part->ex, part->ey, a1, &ip.x, &ip.y)) {
+                named(e.end);
+                continue;
+            }
+        } else {
+            double A = e.A, R, L, X, Y, tau, XM, RdR, TL;
+            const bool entering = e.R1 == 0;
+            R = entering ? e.R2 : e.R1;
             CD_ClothoidBlock(A, R, &L, &X, &Y, &tau, &XM, &RdR, &TL);
             const double sigma = asin(Y / sqrt(X * X + Y * Y));
             if (!isfinite(TL) || !isfinite(sigma)) {
@@ -591,16 +774,14 @@ int CD_ProfileHeight(double station, const CArray<CD_PVI, const CD_PVI&>* vertic
     const CD_PVI* p = vertical->GetData();
     if (station < p[0].station || station > p[n - 1].station)
         return 1;
-    for (INT_PTR i = 0; i < n; ++i)
-        if (station == p[i].station) {
-            *height = p[i].height;
-            return 0;
-        }
-    // Grade lines, with a parabola of length VCL centred on each intermediate PVI.
+    // Grade lines (a PVI's own height at its station), with a parabola of length VCL centred on
+    // each intermediate PVI: there the height is on the parabola, the PVI's station included.
     INT_PTR i = 0;
     while (i + 1 < n && station > p[i + 1].station)
         ++i;
     double h = p[i].height + p[i].grade * 0.01 * (station - p[i].station);
+    if (i + 1 < n && station == p[i + 1].station)
+        h = p[i + 1].height;
     for (INT_PTR j = 1; j + 1 < n; ++j) {
         const double L = p[j].curveLength;
         if (!(L > 0))

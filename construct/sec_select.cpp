@@ -145,8 +145,12 @@ void SEC_ComputeStationOffset()
         }
         if (r == 1)
             break;
-        if (r != 0)
-            continue;  // no foot: said on the message line; the user picks again
+        if (r != 0) {
+            // No foot on any centre line: said as the station and offset query says it; the
+            // user picks again.
+            MSG_Box(APP_BoxOwner(), "中心線への垂線計算失敗\n", "エラー", MB_OK | MB_ICONHAND | MB_TASKMODAL);
+            continue;
+        }
         GLIB_ATTR saved;
         GLIB_SaveAttributes(&saved);
         // Drawn exclusive-or over the plan, the background colour with its red byte inverted

@@ -2,7 +2,8 @@
 # Full set-up on a fresh Debian 12 machine, then the cross-build (every step is idempotent).
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
-if [ "$(id -u)" = 0 ]; then bash "$KOVA_TOP/scripts/setup-packages.sh"; fi
+if [ "$(id -u)" = 0 ]; then bash "$KOVA_TOP/scripts/setup-packages.sh"; else bash "$KOVA_TOP/scripts/setup-packages.sh" --check; fi
+kova_require_locale
 bash "$KOVA_TOP/scripts/setup-deps.sh"
 bash "$KOVA_TOP/scripts/setup-wine.sh"
 bash "$KOVA_TOP/scripts/setup-odbc.sh"

@@ -8,7 +8,7 @@ bash "$KOVA_TOP/scripts/build.sh" --target kova_viewer
 if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
   echo "no display: starting Xvfb"; kova_start_xvfb; trap kova_stop_xvfb EXIT
 fi
-wineserver -k >/dev/null 2>&1 || true
+kova_stop_wineserver
 cd "$KOVA_BUILD/out/bin"
 # The program's own data folder beside it, so that a first start goes straight to the main window.
 mkdir -p DATA

@@ -14,6 +14,19 @@ PKGS=(wine wine64 fonts-wine g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-pos
       libz-mingw-w64-dev cmake make dpkg-dev googletest xvfb xauth openbox x11-utils imagemagick
       fonts-ipafont-gothic fonts-ipafont-mincho libtiff-tools unixodbc libsqliteodbc locales ghostscript
       libosmesa6)
+# --check (any user): only says in one line what is missing and how to get it.
+if [ "${1:-}" = --check ]; then
+  missing=()
+  for p in "${PKGS[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "packages missing or not configured: ${missing[*]}: run 'bash scripts/setup-packages.sh' as root" >&2
+    exit 1
+  fi
+  exit 0
+fi
+if [ "$(id -u)" != 0 ]; then echo "scripts/setup-packages.sh installs Debian packages: run it as root" >&2; exit 1; fi
 # A run that stopped half-way leaves packages unpacked but not configured: configure them again.
 if [ -n "$(dpkg --audit 2>/dev/null)" ]; then
   echo "configuring packages left unconfigured by an earlier run"

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "construct_align/control_file.h"
+#include "construct_align/element_chain.h"
 #include "construct/cd_data.h"
 #include "construct/construct_services.h"
 #include "construct/crs_choice.h"
@@ -446,7 +447,11 @@ TEST(SectionProfile, VerticalHeightsOnGradesAndCurves)
     EXPECT_EQ(0, CD_ProfileHeight(50, &v, &h, 1));
     EXPECT_DOUBLE_EQ(11.0, h);
     EXPECT_EQ(0, CD_ProfileHeight(100, &v, &h, 1));
-    EXPECT_DOUBLE_EQ(12.0, h) << "at a PVI its own height";
+    EXPECT_NEAR(12.0 + (-0.01 - 0.02) * 40 / 8, h, 1e-12) << "at a PVI with a curve: on the parabola";
+    EXPECT_EQ(0, CD_ProfileHeight(0, &v, &h, 1));
+    EXPECT_EQ(10.0, h) << "at a PVI without a curve: its own height";
+    EXPECT_EQ(0, CD_ProfileHeight(300, &v, &h, 1));
+    EXPECT_EQ(10.0, h);
     // The vertical curve meets both grade lines at its ends and lies (g2 - g1) L / 8 off the PVI.
     EXPECT_EQ(0, CD_ProfileHeight(80, &v, &h, 1));
     EXPECT_NEAR(11.6, h, 1e-12);
@@ -560,14 +565,18 @@ TEST(SectionTyped, TheStationIsAskedUntilItFitsOrTheUserCancels)
 TEST(ControlConversion, ClothoidsFromAStraightIntoAStraightAndBetweenRadii)
 {
     // Elements from P0 along X: a clothoid of A = 100 from the straight onto R = 200, then one
-    // between radii 200 and 400, then one from 400 back to the straight.
+    // between radii 200 and 400 (an egg), then one from 400 back to the straight; the element
+    // points where the heading integrated here puts them.
+    const chain::Alignment r(0, 0, 0, 0,
+                             {{'S', true, 0, 200, 100, 0}, {'S', true, 200, 400, 100, 0}, {'S', true, 400, 0, 100, 0}});
     ROADGM_ALIGNMENT al;
     al.horizontal.elementPnts.SetSize(4);
-    const double xs[4] = {0, 50, 100, 150};
+    double px[4], py[4], heading[4];
     for (int i = 0; i < 4; ++i) {
+        r.PointAt(i < 3 ? r.parts[i].s0 : r.End(), &px[i], &py[i], &heading[i]);
         al.horizontal.elementPnts[i].Name.Format("P%d", i);
-        al.horizontal.elementPnts[i].x = xs[i];
-        al.horizontal.elementPnts[i].y = i == 0 ? 0 : 2.0 * i * i;
+        al.horizontal.elementPnts[i].x = px[i];
+        al.horizontal.elementPnts[i].y = py[i];
     }
     al.horizontal.gmElements.SetSize(3);
     const double radii[3][2] = {{0, 200}, {200, 400}, {400, 0}};
@@ -581,14 +590,16 @@ TEST(ControlConversion, ClothoidsFromAStraightIntoAStraightAndBetweenRadii)
         g.param.StartRadius = radii[i][0];
         g.param.EndRadius = radii[i][1];
         g.param.A = 100;
+        g.param.Length = r.parts[i].length;
     }
     CD_SET set;
     set.source = &al;
     CArray<CD_POINT, CD_POINT&> points;
     CArray<CD_ELEMENT, CD_ELEMENT&> elements;
     CArray<CD_IP, const CD_IP&> ips;
+    CArray<ALIGN_PART, const ALIGN_PART&> parts;
     CString problem;
-    ASSERT_EQ(0, CD_ConvertPlan(&set, &points, &elements, &ips, &problem)) << (const char*)problem;
+    ASSERT_EQ(0, CD_ConvertPlan(&set, &points, &elements, &ips, &problem, &parts)) << (const char*)problem;
     // P0, IP, P1, IP, P2, IP, P3.
     ASSERT_EQ(7, ips.GetSize());
     EXPECT_EQ(0, ips[0].nameIndex);
@@ -596,11 +607,15 @@ TEST(ControlConversion, ClothoidsFromAStraightIntoAStraightAndBetweenRadii)
     EXPECT_EQ(100.0, ips[1].A1) << "from the straight: the entering clothoid";
     EXPECT_EQ(200.0, ips[1].R);
     EXPECT_EQ(0.0, ips[1].A2);
-    // Between radii 200 and 400: dL = 100^2/200 - 100^2/400 = 25, R' = 100^2 / 50 = 200,
-    // A' = sqrt(200 * 25); the larger radius first, so it enters from the start.
-    EXPECT_DOUBLE_EQ(200.0, ips[3].R);
-    EXPECT_DOUBLE_EQ(0.0, ips[3].A1);
-    EXPECT_DOUBLE_EQ(std::sqrt(200.0 * 25.0), ips[3].A2) << "the smaller radius first: leaving at the end point";
+    // Between radii: the IP where the tangents at P1 and P2 meet, without curve numbers of its own
+    // (the curve is the true one, below).
+    EXPECT_EQ(0.0, ips[3].A1);
+    EXPECT_EQ(0.0, ips[3].R);
+    EXPECT_EQ(0.0, ips[3].A2);
+    const double d = std::sin(heading[2] - heading[1]);
+    const double t1 = ((px[2] - px[1]) * std::sin(heading[2]) - (py[2] - py[1]) * std::cos(heading[2])) / d;
+    EXPECT_NEAR(px[1] + t1 * std::cos(heading[1]), ips[3].x, 1e-8);
+    EXPECT_NEAR(py[1] + t1 * std::sin(heading[1]), ips[3].y, 1e-8);
     EXPECT_EQ(0.0, ips[5].A1);
     EXPECT_EQ(100.0, ips[5].A2) << "into the straight: the leaving clothoid";
     EXPECT_EQ(400.0, ips[5].R);
@@ -608,11 +623,222 @@ TEST(ControlConversion, ClothoidsFromAStraightIntoAStraightAndBetweenRadii)
     // clockwise clothoid is the chord direction less its polar angle.
     double L, X, Y, tau, XM, RdR, TL;
     CD_ClothoidBlock(100, 200, &L, &X, &Y, &tau, &XM, &RdR, &TL);
-    const double v = std::atan2(2.0, 50.0), sigma = std::asin(Y / std::hypot(X, Y));
+    const double v = std::atan2(py[1], px[1]), sigma = std::asin(Y / std::hypot(X, Y));
     EXPECT_NEAR(TL * std::cos(v - sigma), ips[1].x, 1e-9);
     EXPECT_NEAR(TL * std::sin(v - sigma), ips[1].y, 1e-9);
+    // The parts: curvature 0 -> 1/200 over 50 m, 1/200 -> 1/400 over 25 m, 1/400 -> 0 over 25 m,
+    // each from its element point in the direction of travel there.
+    ASSERT_EQ(3, parts.GetSize());
+    const double k[3][2] = {{0, 1 / 200.0}, {1 / 200.0, 1 / 400.0}, {1 / 400.0, 0}}, lengths[3] = {50, 25, 25};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(ALIGN_PART_CLOTHOID, parts[i].kind);
+        EXPECT_DOUBLE_EQ(k[i][0], parts[i].k0);
+        EXPECT_DOUBLE_EQ(k[i][1], parts[i].k1);
+        EXPECT_NEAR(lengths[i], parts[i].length, 1e-12);
+        EXPECT_EQ(px[i], parts[i].x);
+        EXPECT_NEAR(heading[i], parts[i].azimuth, 1e-10);
+        EXPECT_NEAR(px[i + 1], parts[i].ex, 1e-8);
+        EXPECT_NEAR(py[i + 1], parts[i].ey, 1e-8);
+    }
     // An element point that is not there fails the conversion with its name.
     al.horizontal.gmElements[1].EndElementPnt = "P9";
     EXPECT_EQ(1, CD_ConvertPlan(&set, &points, &elements, &ips, &problem));
     EXPECT_NE(-1, problem.Find("P9"));
+}
+
+namespace {
+
+// The parts of an alignment and its sections as numbers, to compare whole states.
+std::vector<double> StateOf(const CD_SET* set)
+{
+    std::vector<double> v;
+    const ALIGN_RECORD& a = set->align.alignments[0];
+    for (INT_PTR j = 0; j < a.parts.GetSize(); ++j) {
+        const ALIGN_PART& p = a.parts[j];
+        v.insert(v.end(), {(double)p.kind, p.x, p.y, p.azimuth, p.station, p.length, p.k0, p.k1});
+    }
+    for (INT_PTR i = 0; i < a.elements.GetSize(); ++i)
+        v.insert(v.end(), {a.elements[i].ipX, a.elements[i].ipY, a.elements[i].s[0]});
+    v.insert(v.end(), {a.lowStation, a.highStation, a.extent[0], a.extent[1], a.extent[2], a.extent[3]});
+    for (INT_PTR l = 0; l < set->align.sectionLists.GetSize(); ++l)
+        for (INT_PTR i = 0; i < set->align.sectionLists[l].GetSize(); ++i) {
+            const SECTION_RECORD& r = set->align.sectionLists[l][i];
+            v.insert(v.end(), {r.station, r.x, r.y, r.z, r.leftX, r.leftY, r.rightX, r.rightY});
+        }
+    return v;
+}
+
+}  // namespace
+
+TEST_F(ControlData, EggClothoidsBetweenArcsFollowTheIntegratedLineToATenthOfAMillimetre)
+{
+    FakeMessageBoxes boxes;
+    for (bool cw : {true, false}) {
+        SCOPED_TRACE(cw ? "clockwise, the egg widening" : "counter-clockwise, the egg tightening");
+        const chain::Alignment r(-41250.125, 18760.5, 1.1, 1250.0, chain::RoadChain(cw));
+        // Sections at the element points that start and end the egg, one in it, and one at the
+        // PVI with a vertical curve of 60 m.
+        const chain::Placed& egg = r.parts[3];
+        // (Stations as a file writes them, to a tenth of a millimetre.)
+        const double pvi = std::round((egg.s0 + 0.4 * egg.length) * 1e4) / 1e4, last = 1900;
+        const std::vector<chain::Pvi> pvis = {{r.start, 40.0, 0}, {pvi, 43.0, 60}, {last, 38.5, 0}};
+        const std::vector<chain::Cut> cuts = {{"KE", egg.s0}, {"PVI", pvi}, {"EGG", egg.s0 + 0.8 * egg.length},
+                                              {"KA", egg.s0 + egg.length}, {"BC", r.parts[1].s0}};
+        const size_t shown = boxes.Count();
+        ASSERT_EQ(0, Load(Write(cw ? "egg_cw.xml" : "egg_ccw.xml", chain::Document(r, pvis, cuts))));
+        ASSERT_EQ(shown, boxes.Count()) << boxes.Boxes().back().text;
+        CD_SET* set = Set((int)data.sectionGroups.GetSize() - 1);
+        ASSERT_TRUE(set != nullptr);
+        const ALIGN_RECORD& a = set->align.alignments[0];
+        // Stations run on without a gap to the end of the line.
+        ASSERT_EQ((INT_PTR)r.parts.size(), a.parts.GetSize());
+        for (INT_PTR j = 0; j < a.parts.GetSize(); ++j) {
+            EXPECT_NEAR(r.parts[(size_t)j].s0, a.parts[j].station, 1e-6) << j;
+            EXPECT_NEAR(r.parts[(size_t)j].length, a.parts[j].length, 1e-6) << j;
+            if (j > 0) {
+                EXPECT_EQ(a.parts[j - 1].station + a.parts[j - 1].length, a.parts[j].station) << j;
+            }
+        }
+        EXPECT_NEAR(r.End(), a.highStation, 1e-4);
+        // Every 2.5 m, and at the element points: the point of the integrated line, the
+        // direction of travel.
+        std::vector<double> stations;
+        for (double s = r.start; s < r.End(); s += 2.5)
+            stations.push_back(s);
+        for (const chain::Placed& p : r.parts)
+            stations.push_back(p.s0);
+        stations.push_back(r.End());
+        for (double s : stations) {
+            double x, y, az, rx, ry, rh;
+            ALIGN_PointAtStation(&a, 0, nullptr, s, &x, &y, &az);
+            r.PointAt(s, &rx, &ry, &rh);
+            EXPECT_LT(std::hypot(x - rx, y - ry), 1e-4) << "station " << s;
+            EXPECT_LT(std::fabs(std::remainder(az - rh, 2 * kPi)), 1e-5) << "station " << s;
+        }
+        // Station and offset beside the egg and its arcs.
+        for (size_t j = 2; j <= 4; ++j)
+            for (double f : {0.0, 0.3, 0.7, 1.0})
+                for (double w : {-12.0, -1.5, 1.5, 12.0}) {
+                    const double s = r.parts[j].s0 + f * r.parts[j].length;
+                    double px, py;
+                    r.Beside(s, w, &px, &py);
+                    double off, fx, fy, st;
+                    const int side = ALIGN_FindStationOffset(px, py, &a, &off, &fx, &fy, &st);
+                    ASSERT_NE(ALIGN_NO_FOOT, side) << s << " " << w;
+                    EXPECT_NEAR(s, st, 1e-4) << s << " " << w;
+                    EXPECT_NEAR(std::fabs(w), off, 1e-4) << s << " " << w;
+                    EXPECT_EQ(w > 0 ? ALIGN_RIGHT : ALIGN_LEFT, side) << s << " " << w;
+                }
+        // Sections: the left end 5.5 m to the left of the direction of travel, the right end 1.5 m
+        // to the right, also at the element points; the design height on the profile, at the
+        // PVI on its parabola (the PVI's height corrected by the middle ordinate).
+        const SECTION_LIST& list = set->align.sectionLists[0];
+        ASSERT_EQ((INT_PTR)cuts.size(), list.GetSize());
+        const double g1 = (43.0 - 40.0) / (pvi - r.start), g2 = (38.5 - 43.0) / (last - pvi);
+        auto height = [&](double s) {
+            const double begin = pvi - 30, endCurve = pvi + 30;
+            if (s > begin && s < endCurve)
+                return 43.0 - g1 * 30 + g1 * (s - begin) + (g2 - g1) / 120.0 * (s - begin) * (s - begin);
+            return s <= pvi ? 40.0 + g1 * (s - r.start) : 43.0 + g2 * (s - pvi);
+        };
+        for (size_t i = 0; i < cuts.size(); ++i) {
+            SCOPED_TRACE(cuts[i].name);
+            const SECTION_RECORD& sr = list[(INT_PTR)i];
+            double lx, ly, rx, ry;
+            r.Beside(cuts[i].station, -5.5, &lx, &ly);
+            r.Beside(cuts[i].station, 1.5, &rx, &ry);
+            EXPECT_LT(std::hypot(sr.leftX - lx, sr.leftY - ly), 1e-4);
+            EXPECT_LT(std::hypot(sr.rightX - rx, sr.rightY - ry), 1e-4);
+            EXPECT_NEAR(cuts[i].station, sr.station, 5e-5) << "read to four decimals";
+            EXPECT_NEAR(height(sr.station), sr.z, 1e-9);
+        }
+        EXPECT_NEAR(43.0 + (g2 - g1) * 60 / 8, list[1].z, 1e-9) << "the middle ordinate at the PVI";
+    }
+}
+
+TEST_F(ControlData, ArcsOfMoreThanHalfATurnAreTheArcsTheFileDescribes)
+{
+    FakeMessageBoxes boxes;
+    int n = 0;
+    for (double degrees : {179.0, 181.0, 270.0})
+        for (bool lengths : {true, false}) {
+            SCOPED_TRACE(std::to_string(degrees) + (lengths ? " with lengths" : " from the tangents"));
+            const double R = 100, turn = degrees * kPi / 180;
+            const chain::Alignment r(500, 700, 0.3, 0,
+                                     {{'L', false, 0, 0, 0, 60}, {'C', false, R, 0, 0, R * turn}, {'L', false, 0, 0, 0, 60}});
+            const size_t shown = boxes.Count();
+            ASSERT_EQ(0, Load(Write(("arc" + std::to_string(n++) + ".xml").c_str(), chain::Document(r, {}, {}, lengths))));
+            ASSERT_EQ(shown, boxes.Count()) << boxes.Boxes().back().text;
+            const ALIGN_RECORD& a = Set((int)data.sectionGroups.GetSize() - 1)->align.alignments[0];
+            EXPECT_NEAR(120 + R * turn, a.parts[2].station + a.parts[2].length, 1e-5);
+            for (double s = 0; s <= r.End(); s += 5) {
+                double x, y, az, rx, ry, rh;
+                ALIGN_PointAtStation(&a, 0, nullptr, s, &x, &y, &az);
+                r.PointAt(s, &rx, &ry, &rh);
+                ASSERT_LT(std::hypot(x - rx, y - ry), 1e-4) << s;
+            }
+        }
+    // Without lengths and without a tangent of a neighbour the file cannot say which arc.
+    const chain::Alignment lone(500, 700, 0.3, 0, {{'C', true, 100, 0, 0, 100 * 4.0}});
+    const size_t shown = boxes.Count();
+    EXPECT_EQ(1, Load(Write("lone.xml", chain::Document(lone, {}, {}, false))));
+    ASSERT_EQ(shown + 1, boxes.Count());
+    EXPECT_NE(std::string::npos, boxes.Boxes().back().text.find("R1")) << boxes.Boxes().back().text;
+    EXPECT_NE(std::string::npos, boxes.Boxes().back().text.find("E1")) << boxes.Boxes().back().text;
+}
+
+TEST_F(ControlData, ElementsWhoseNumbersCannotMakeTheirCurveAreRefusedByName)
+{
+    FakeMessageBoxes boxes;
+    const chain::Alignment r(-41250.125, 18760.5, 1.1, 1250.0, chain::RoadChain(true));
+    const std::vector<chain::Pvi> pvis = {{r.start, 40.0, 0}, {r.End(), 38.5, 0}};
+    const std::vector<chain::Cut> cuts = {{"No.1", r.start + 100}, {"No.2", r.parts[3].s0}};
+    const std::string good = chain::Document(r, pvis, cuts);
+    ASSERT_EQ(0, Load(Write("good.xml", good)));
+    const std::vector<double> before = StateOf(Set());
+    const double extent[6] = {data.designExtent[0], data.designExtent[1], data.designExtent[2],
+                              data.designExtent[3], data.designExtent[4], data.designExtent[5]};
+    const long long current = data.sectionWork;
+    auto with = [&](const std::string& from, const std::string& to) {
+        std::string d = good;
+        EXPECT_NE(std::string::npos, d.find(from)) << from;
+        ctrl::Replace(d, from, to);
+        return d;
+    };
+    const double eggLength = r.parts[3].length;
+    const struct {
+        const char* name;
+        std::string text;
+        const char* element;
+    } cases[] = {
+        {"clothoid parameter zero", with("A=\"200.000000\"", "A=\"0\""), "E4"},
+        {"clothoid parameter negative", with("A=\"150.000000\"", "A=\"-150\""), "E2"},
+        {"egg with a negative radius", with("StartRadius=\"300.000000\" EndRadius=\"800.000000\"",
+                                            "StartRadius=\"-300\" EndRadius=\"800.000000\""), "E4"},
+        {"egg whose radii are equal", with("StartRadius=\"300.000000\" EndRadius=\"800.000000\"",
+                                           "StartRadius=\"800.000000\" EndRadius=\"800.000000\""), "E4"},
+        {"curve of radius zero", with(" Radius=\"300.000000\"", " Radius=\"0\""), "E3"},
+        {"egg longer than its ends", with("Length=\"" + chain::F(eggLength) + "\"", "Length=\"" + chain::F(eggLength + 0.5) + "\""), "E4"},
+        {"egg parameter disagreeing with its ends", with("A=\"200.000000\"", "A=\"205.000000\""), "E4"},
+        {"line shorter than its ends", with("Length=\"120.000000\"", "Length=\"119.000000\""), "E1"},
+        {"curve longer than its ends", with("Length=\"80.000000\"", "Length=\"81.000000\""), "E3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t shown = boxes.Count();
+        EXPECT_EQ(1, Load(Write("bad.xml", c.text)));
+        ASSERT_EQ(shown + 1, boxes.Count()) << "a message says why";
+        const std::string text = boxes.Boxes().back().text;
+        EXPECT_EQ("処理不能", boxes.Boxes().back().caption);
+        EXPECT_NE(std::string::npos, text.find("路線： R1")) << text;
+        EXPECT_NE(std::string::npos, text.find(std::string("[ ") + c.element + " ]")) << text;
+        // What was loaded stays as it was.
+        ASSERT_EQ(1, data.sectionGroups.GetSize());
+        ASSERT_EQ(1, data.sectionEntries.GetSize());
+        EXPECT_EQ(current, data.sectionWork);
+        for (int k = 0; k < 6; ++k)
+            EXPECT_EQ(extent[k], data.designExtent[k]);
+        EXPECT_EQ(before, StateOf(Set()));
+    }
 }

@@ -64,13 +64,16 @@ inline std::string Horizontal(const std::string& p, const std::string& name = "C
          pnt("KE2", a.ke2x, a.ke2y) + pnt("KA2", a.ka2x, a.ka2y) + pnt("BC", b.ka1x, b.ka1y) +
          pnt("EC", b.ka2x, b.ka2y) + pnt("EP", ips[3].x, ips[3].y);
     h += "</" + p + "ElementPnts>";
-    h += gm("E1", "BP", "KA1", "<" + p + "Line Name=\"L1\" Length=\"1\"/>");
+    // The lengths of the elements as a design tool writes them.
+    const std::string l1 = F(a.s1 - kStart), r1 = F(a.s3 - a.s2), l2 = F(b.s1 - a.s4), r2 = F(b.s4 - b.s1),
+                      l3 = F(r.EndStation() - b.s4);
+    h += gm("E1", "BP", "KA1", "<" + p + "Line Name=\"L1\" Length=\"" + l1 + "\"/>");
     h += gm("E2", "KA1", "KE1", "<" + p + "Clothoid Name=\"C1\" Direction=\"CW\" StartRadius=\"0\" EndRadius=\"200\" A=\"80\" Length=\"32\"/>");
-    h += gm("E3", "KE1", "KE2", "<" + p + "Curve Name=\"R1\" Direction=\"CW\" Radius=\"200\" Length=\"1\"/>");
+    h += gm("E3", "KE1", "KE2", "<" + p + "Curve Name=\"R1\" Direction=\"CW\" Radius=\"200\" Length=\"" + r1 + "\"/>");
     h += gm("E4", "KE2", "KA2", "<" + p + "Clothoid Name=\"C2\" Direction=\"cw\" StartRadius=\"200\" EndRadius=\"0\" A=\"80\" Length=\"32\"/>");
-    h += gm("E5", "KA2", "BC", "<" + p + "Line Name=\"L2\" Length=\"1\"/>");
-    h += gm("E6", "BC", "EC", "<" + p + "Curve Name=\"R2\" Direction=\"CCW\" Radius=\"400\" Length=\"1\"/>");
-    h += gm("E7", "EC", "EP", "<" + p + "Line Name=\"L3\" Length=\"1\"/>");
+    h += gm("E5", "KA2", "BC", "<" + p + "Line Name=\"L2\" Length=\"" + l2 + "\"/>");
+    h += gm("E6", "BC", "EC", "<" + p + "Curve Name=\"R2\" Direction=\"CCW\" Radius=\"400\" Length=\"" + r2 + "\"/>");
+    h += gm("E7", "EC", "EP", "<" + p + "Line Name=\"L3\" Length=\"" + l3 + "\"/>");
     h += "</" + p + "Horizontal>";
     return h;
 }

@@ -113,6 +113,11 @@ void ViewerProcess::UseProgramName(const std::string& name)
 
 bool ViewerProcess::Start(const std::string& arguments)
 {
+    return StartSingle(arguments.empty() ? "/MULTI" : arguments + " /MULTI");
+}
+
+bool ViewerProcess::StartSingle(const std::string& arguments)
+{
     if (pi_.hProcess) {
         if (WaitForSingleObject(pi_.hProcess, 0) != WAIT_OBJECT_0)
             TerminateProcess(pi_.hProcess, 99);
@@ -499,6 +504,27 @@ std::vector<COLORREF> WindowPixels(HWND window)
     DeleteDC(mem);
     ReleaseDC(NULL, screen);
     return out;
+}
+
+std::vector<COLORREF> SteadyPixels(HWND window, unsigned timeoutMs, unsigned quietMs)
+{
+    std::vector<COLORREF> last = WindowPixels(window);
+    const DWORD end = GetTickCount() + timeoutMs;
+    for (;;) {
+        Sleep(quietMs);
+        std::vector<COLORREF> now = WindowPixels(window);
+        if (now == last || (int)(GetTickCount() - end) > 0)
+            return now;
+        last.swap(now);
+    }
+}
+
+std::vector<COLORREF> ChangedPixels(HWND window, const std::vector<COLORREF>& before, unsigned timeoutMs)
+{
+    std::vector<COLORREF> now;
+    if (!WaitFor([&] { return (now = WindowPixels(window)) != before; }, timeoutMs))
+        return now;
+    return SteadyPixels(window, timeoutMs);
 }
 
 int CountColour(const std::vector<COLORREF>& pixels, COLORREF colour, int tolerance)

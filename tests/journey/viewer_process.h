@@ -17,8 +17,11 @@ public:
     // settings in the registry under its own name, so that a journey that changes them shares
     // them with no other.
     void UseProgramName(const std::string& name);
-    // Starts the program (again, after it ended: same folder, same name).
+    // Starts the program with /MULTI added, so that it runs beside instances of other test
+    // programs on the machine (again after it ended: same folder, same name).
     bool Start(const std::string& arguments = "");
+    // Starts it with exactly the arguments (without /MULTI it refuses a second instance).
+    bool StartSingle(const std::string& arguments = "");
     // The process's top-level window of the program's class whose title starts with the
     // product title (null after the time-out).
     HWND WaitMainWindow(unsigned timeoutMs = 30000);
@@ -88,6 +91,12 @@ bool ChooseFile(ViewerProcess& v, const std::string& caption, const std::string&
 HWND DrawingPane(HWND main);
 // Screen pixels of a window's client area, top row first, as COLORREF values.
 std::vector<COLORREF> WindowPixels(HWND window);
+// The client pixels once the drawing has come to rest: two reads `quietMs` apart agree (after
+// `timeoutMs` the last read).
+std::vector<COLORREF> SteadyPixels(HWND window, unsigned timeoutMs = 15000, unsigned quietMs = 300);
+// Waits until the client pixels differ from `before` and have come to rest; the pixels (still
+// equal to `before` after the time-out).
+std::vector<COLORREF> ChangedPixels(HWND window, const std::vector<COLORREF>& before, unsigned timeoutMs = 15000);
 // Number of pixels of the client area whose colour lies within `tolerance` of the colour in
 // each of red, green and blue.
 int CountColour(const std::vector<COLORREF>& pixels, COLORREF colour, int tolerance = 8);

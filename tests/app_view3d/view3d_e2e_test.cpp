@@ -115,8 +115,7 @@ TEST_F(Viewer3d, RestoredCloudAndSurfaceAreShownInTheThreeDimensionalViewAndTheR
     ASSERT_TRUE(chooser != NULL) << "the restore asks for the file";
     ASSERT_TRUE(ChooseFile(v, kRestoreChooser, rvd));
     // The chooser goes and no message is left.
-    const bool ended = WaitFor([&] { return !IsWindow(chooser) && v.AnyBox() == NULL; }, 30000);
-    Sleep(1000);
+    const bool ended = WaitFor([&] { return !IsWindow(chooser) && v.AnyBox() == NULL; }, 30000) && CommandEnded(30000);
     if (!ended) {
         CreateDirectoryA("..\\artefacts", NULL);
         SaveScreen("..\\artefacts\\view3d_e2e_restore.bmp");
@@ -151,7 +150,20 @@ TEST_F(Viewer3d, RestoredCloudAndSurfaceAreShownInTheThreeDimensionalViewAndTheR
     ASSERT_TRUE(bar != NULL) << "the button bar";
     // Kept in front of other test programs' windows, as the view itself is here.
     SetWindowPos(bar, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    Sleep(200);
+    // Until the bar is in front: each button (or, disabled, the bar) is found at its place.
+    auto centre = [&](int i) {
+        RECT r;
+        GetWindowRect(GetDlgItem(bar, 2000 + i), &r);
+        return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    };
+    WaitFor([&] {
+        for (int i = 0; i < 4; ++i) {
+            HWND b = GetDlgItem(bar, 2000 + i), top = WindowFromPoint(centre(i));
+            if (!b || !(top == b || (!IsWindowEnabled(b) && top == bar)))
+                return false;
+        }
+        return true;
+    }, 10000);
     const char* captions[] = {"設定", "全体", "詳細", "印刷"};
     for (int i = 0; i < 4; ++i) {
         HWND b = GetDlgItem(bar, 2000 + i);

@@ -8,9 +8,11 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 #include "construct_align/control_file.h"
+#include "construct_align/element_chain.h"
 #include "journey_fixture.h"
 
 namespace {
@@ -126,6 +128,36 @@ protected:
                 2000);
         }
         Esc();
+        return found && WaitFor([&] { return IsWindowEnabled(button) != 0; });
+    }
+    // A button of the bar, the picks of window 1 it asks for (retried until the command answers),
+    // Esc: the world window it leaves in window 1.
+    bool BarWorld(int id, const std::vector<POINT>& picks, WORLD* w)
+    {
+        HWND button = GetDlgItem(bar, id);
+        bool found = false;
+        for (int attempt = 0; attempt < 3 && !found; ++attempt) {
+            const size_t from = TraceText().size();
+            WaitIdle();
+            RECT r;
+            GetWindowRect(button, &r);
+            POINT p = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+            ScreenToClient(button, &p);
+            PostMessageA(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+            PostMessageA(button, WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+            for (const POINT& q : picks)
+                Pick(q.x, q.y);
+            found = WaitFor(
+                [&] {
+                    for (const std::string& line : TraceLines(from, "ViewWindow 5 "))
+                        if (sscanf(line.c_str(), "ViewWindow 5 %lf %lf %lf %lf", &w->x1, &w->y1, &w->x2, &w->y2) == 4)
+                            return true;
+                    return false;
+                },
+                4000);
+            Esc();
+            WaitFor([&] { return IsWindowEnabled(button) != 0; });
+        }
         return found && WaitFor([&] { return IsWindowEnabled(button) != 0; });
     }
     std::vector<COLORREF> Pixels()
@@ -270,6 +302,202 @@ TEST_F(StationOffsetJourney, PicksBesideTheCentreLineShowTheirStationAndOffsetUn
         Changed(before, after, width, cx, cy, 6, &changed, &red);
         EXPECT_EQ(0, changed) << "no mark is left at pick " << side;
     }
+
+    HWND exitBox = ClickRowForBox(v, Menu(), kExitRow, "終了確認");
+    ASSERT_TRUE(exitBox != NULL);
+    v.Answer(exitBox, IDYES);
+    EXPECT_EQ(0, v.WaitExit());
+}
+
+namespace {
+
+// The foot of a point on the reference line: the station where the point lies abeam (the
+// tangent's projection changes sign there), found by halving; false when it lies beyond the ends.
+bool ReferenceFoot(const chain::Alignment& r, double px, double py, double* station)
+{
+    auto along = [&](double s) {
+        double x, y, h;
+        r.PointAt(s, &x, &y, &h);
+        return (px - x) * std::cos(h) + (py - y) * std::sin(h);
+    };
+    double lo = r.start, hi = r.End();
+    if (along(lo) < 0 || along(hi) > 0)
+        return false;
+    for (int k = 0; k < 100 && hi - lo > 1e-9; ++k) {
+        const double m = 0.5 * (lo + hi);
+        (along(m) > 0 ? lo : hi) = m;
+    }
+    *station = 0.5 * (lo + hi);
+    return true;
+}
+
+// The run of changed pixels through (x, y) along a row (dy 0) or a column (dx 0): its two ends.
+void ChangedRun(const std::vector<COLORREF>& before, const std::vector<COLORREF>& after, int width, int x, int y,
+                int dx, int dy, int* first, int* last)
+{
+    const int height = (int)(after.size() / width);
+    auto changed = [&](int u, int v) {
+        return u >= 0 && v >= 0 && u < width && v < height && before[(size_t)v * width + u] != after[(size_t)v * width + u];
+    };
+    int a = 0, b = 0;
+    while (changed(x + (a - 1) * dx, y + (a - 1) * dy))
+        --a;
+    while (changed(x + (b + 1) * dx, y + (b + 1) * dy))
+        ++b;
+    *first = dx ? x + a : y + a;
+    *last = dx ? x + b : y + b;
+}
+
+}  // namespace
+
+TEST_F(StationOffsetJourney, PicksBesideAnEggClothoidBetweenArcsAreAnsweredOnItsTrueCurve)
+{
+    // A road given element by element: straight, clothoid, arc R 300, egg clothoid R 300 -> R 800
+    // (A 200), arc, clothoid, straight; turned so that the line runs due north (up the screen)
+    // in the middle of the egg.
+    const std::vector<chain::Element> elements = chain::RoadChain(true);
+    const chain::Alignment probe(0, 0, 0, 500.0, elements);
+    const double eggMiddle = probe.parts[3].s0 + probe.parts[3].length / 2;
+    double hx, hy, hh;
+    probe.PointAt(eggMiddle, &hx, &hy, &hh);
+    const chain::Alignment road(-41250.125, 18760.5, -hh, 500.0, elements);
+    const std::string file = v.folder + "\\egg.xml";
+    {
+        std::ofstream f(file, std::ios::binary);
+        f << chain::Document(road, {{500, 40, 0}, {1000, 42, 0}}, {{"No.1", 600}});
+    }
+    HWND chooser = ClickRowForDialog(v, Menu(), kControlRow, kChooser);
+    ASSERT_TRUE(chooser != NULL);
+    ASSERT_TRUE(ChooseFile(v, kChooser, file));
+    ASSERT_TRUE(CommandEnded()) << "the control data are registered";
+    WORLD all = {};
+    ASSERT_TRUE(ViewAll(&all));
+    ASSERT_TRUE(CommandEnded());
+
+    RECT rc;
+    GetClientRect(PlanWindow(), &rc);
+    const int width = rc.right;
+    WORLD w = all;
+    auto toPixel = [&](double x, double y, double* px, double* py) {
+        *px = (x - w.x1) / (w.x2 - w.x1) * rc.right - 0.5;
+        *py = (w.y2 - y) / (w.y2 - w.y1) * rc.bottom - 0.5;
+    };
+    auto toWorld = [&](int px, int py, double* x, double* y) {
+        *x = w.x1 + (px + 0.5) / rc.right * (w.x2 - w.x1);
+        *y = w.y2 - (py + 0.5) / rc.bottom * (w.y2 - w.y1);
+    };
+    // 拡大 about the middle of the egg to about 5 m across the window. (Plan x is the survey Y.)
+    double mx, my, mh, cx, cy;
+    road.PointAt(eggMiddle, &mx, &my, &mh);
+    toPixel(my, mx, &cx, &cy);
+    const double metresPerPixel = (all.x2 - all.x1) / rc.right;
+    const int reach = (int)std::lround(2.5 / metresPerPixel) + 1;
+    const POINT centre = {(LONG)std::lround(cx), (LONG)std::lround(cy)};
+    ASSERT_TRUE(BarWorld(2004, {centre, {centre.x + reach, centre.y}, {rc.right / 2, rc.bottom / 2}}, &w));
+    ASSERT_TRUE(CommandEnded());
+    ASSERT_LT(w.x2 - w.x1, 20.0) << "zoomed in";
+    const double pixel = (w.x2 - w.x1) / rc.right;
+
+    // The egg on the plan: in the row of its middle the line's band is centred on the point
+    // integrated here (the old substitute curve lay up to 0.9 m beside it).
+    const std::vector<COLORREF> before = Pixels();
+    toPixel(my, mx, &cx, &cy);
+    const int row = (int)std::lround(cy), column = (int)std::lround(cx);
+    ASSERT_TRUE(row > 0 && row < rc.bottom && column > 0 && column < rc.right) << "the egg's middle is shown";
+    // The paper: the commonest colour of the row.
+    std::map<COLORREF, int> counts;
+    for (int x = 0; x < width; ++x)
+        ++counts[before[(size_t)row * width + x]];
+    COLORREF paper = 0;
+    int most = 0;
+    for (const auto& c : counts)
+        if (c.second > most)
+            most = c.second, paper = c.first;
+    int bandFirst = -1, bandLast = -1;
+    for (int d = 0; d < width && bandFirst < 0; ++d)
+        for (int x : {column - d, column + d})
+            if (x >= 0 && x < width && before[(size_t)row * width + x] != paper && bandFirst < 0) {
+                bandFirst = bandLast = x;
+                while (bandFirst > 0 && before[(size_t)row * width + bandFirst - 1] != paper)
+                    --bandFirst;
+                while (bandLast + 1 < width && before[(size_t)row * width + bandLast + 1] != paper)
+                    ++bandLast;
+            }
+    ASSERT_GE(bandFirst, 0) << "the centre line is drawn in the row";
+    EXPECT_NEAR(cx, 0.5 * (bandFirst + bandLast), 2.0) << "the drawn egg lies on the true curve";
+
+    // SPW: a pick 1.5 m to the left of the egg and one as far to its right. On the screen, the
+    // foot mark lies at the foot computed here (its row: the station; its column: the offset) and
+    // the label stands between the marks.
+    ClickRow(Menu(), kStationOffsetRow);
+    ASSERT_TRUE(WaitFor([&] { return RowPixels(Menu(), kProbeRow) != unlocked; }, 10000)) << "the command runs";
+    for (int side = 0; side < 2; ++side) {
+        SCOPED_TRACE(side == 0 ? "left" : "right");
+        const int px = column + (side == 0 ? -1 : 1) * (int)std::lround(1.5 / pixel), py = row;
+        double wx, wy;  // plan x, y
+        toWorld(px, py, &wx, &wy);
+        double station;
+        ASSERT_TRUE(ReferenceFoot(road, wy, wx, &station));
+        double fX, fY, fh;
+        road.PointAt(station, &fX, &fY, &fh);
+        double fx, fy;
+        toPixel(fY, fX, &fx, &fy);
+        const std::vector<COLORREF> shown0 = Pixels();
+        Pick(px, py);
+        std::vector<COLORREF> shown;
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                shown = Pixels();
+                int changed, red;
+                Changed(shown0, shown, width, px, py, 4, &changed, &red);
+                return changed > 0;
+            },
+            8000))
+            << "the pick is answered with its foot";
+        // The row: one run of changed pixels from beyond the pick's mark to beyond the foot's;
+        // the overhang at the pick end is the same at the foot end.
+        int first, last;
+        ChangedRun(before, shown, width, px, py, 1, 0, &first, &last);
+        const double overhang = side == 0 ? px - first : last - px;
+        const double footColumn = side == 0 ? last - overhang : first + overhang;
+        EXPECT_NEAR(fx, footColumn, 1.5) << "the offset: " << std::hypot(fX - wy, fY - wx) << " m";
+        int top, bottom;
+        ChangedRun(before, shown, width, (int)std::lround(footColumn), py, 0, 1, &top, &bottom);
+        EXPECT_NEAR(fy, 0.5 * (top + bottom), 1.5) << "the station: " << station;
+        int changed, red;
+        Changed(before, shown, width, 0.5 * (px + fx), py, 12, &changed, &red);
+        EXPECT_GT(changed, 10) << "the label at the middle";
+    }
+    Esc();
+    ASSERT_TRUE(CommandEnded());
+
+    // Behind the start of the line no foot exists: SPW says so in a box and goes on.
+    ASSERT_TRUE(ViewAll(&all));
+    ASSERT_TRUE(CommandEnded());
+    w = all;
+    ASSERT_TRUE(BarWorld(2007, {{rc.right / 2, rc.bottom / 2}}, &w)) << "－ leaves room around the line";
+    ASSERT_TRUE(CommandEnded());
+    const std::vector<COLORREF> wide = Pixels();
+    const chain::Placed& first = road.parts[0];
+    double bx, by;
+    toPixel(first.y0 - 10 * std::sin(first.h0), first.x0 - 10 * std::cos(first.h0), &bx, &by);
+    ClickRow(Menu(), kStationOffsetRow);
+    ASSERT_TRUE(WaitFor([&] { return RowPixels(Menu(), kProbeRow) != unlocked; }, 10000));
+    HWND box = NULL;
+    for (int attempt = 0; attempt < 3 && !box; ++attempt) {
+        Pick((int)std::lround(bx), (int)std::lround(by));
+        box = v.WaitBox("エラー", 6000);
+    }
+    ASSERT_TRUE(box != NULL) << "no foot: the box";
+    EXPECT_EQ("中心線への垂線計算失敗\n", v.BoxText(box));
+    v.Answer(box, IDOK);
+    ASSERT_TRUE(WaitFor([&] { return v.AnyBox() == NULL; }));
+    int changed, red;
+    const std::vector<COLORREF> after = Pixels();
+    Changed(wide, after, width, bx, by, 6, &changed, &red);
+    EXPECT_EQ(0, changed) << "no marks for a point without a foot";
+    Esc();
+    ASSERT_TRUE(CommandEnded());
 
     HWND exitBox = ClickRowForBox(v, Menu(), kExitRow, "終了確認");
     ASSERT_TRUE(exitBox != NULL);

@@ -230,10 +230,20 @@ protected:
     }
     std::vector<COLORREF> background;
     std::vector<COLORREF> Background() { return background; }
-    std::vector<COLORREF> Picture()
+    // The plan view once its drawing has come to rest.
+    std::vector<COLORREF> Picture() { return SteadyPixels(DrawingPane(main)); }
+    // The pixels of the window as soon as every colour shows in it (the last read after 30 s).
+    static std::vector<COLORREF> PixelsShowing(HWND window, std::initializer_list<COLORREF> colours, int tolerance)
     {
-        Sleep(500);
-        return WindowPixels(DrawingPane(main));
+        std::vector<COLORREF> pixels;
+        WaitFor([&] {
+            pixels = WindowPixels(window);
+            for (COLORREF c : colours)
+                if (CountColour(pixels, c, tolerance) == 0)
+                    return false;
+            return true;
+        }, 30000);
+        return pixels;
     }
     // 較差確認 > 判例表示 until the legend is shown or gone as wanted.
     bool ToggleLegend(bool wantShown)
@@ -279,7 +289,15 @@ TEST_F(Evaluation, ReportLegendAndHeatMapOfACloudAgainstADesign)
     ASSERT_TRUE(decline != NULL);
     v.Answer(decline, IDNO);
     ASSERT_TRUE(MenuUsable(30000));
-    std::vector<COLORREF> restored = Picture();
+    // Waits until the class colours are gone (the last read after the time-out).
+    std::vector<COLORREF> restored;
+    WaitFor([&] {
+        restored = WindowPixels(DrawingPane(main));
+        for (int c : {0, 4, 8})
+            if (CountColour(restored, kClass[c], 4) != 0)
+                return false;
+        return true;
+    }, 30000);
     SaveScreen("..\\artefacts\\eval_declined.bmp");
     for (int c : {0, 4, 8})
         EXPECT_EQ(0, CountColour(restored, kClass[c], 4)) << "class " << c << " colours are gone";
@@ -357,15 +375,15 @@ TEST_F(Evaluation, ReportLegendAndHeatMapOfACloudAgainstADesign)
     EXPECT_GT(lr.left, (mr.left + mr.right) / 2);
 
     // The heat map on the plan view: the class colours are there, no white point is left.
-    std::vector<COLORREF> shown = Picture();
+    std::vector<COLORREF> shown = PixelsShowing(DrawingPane(main), {kClass[0], kClass[1], kClass[2], kClass[4], kClass[5],
+                                                                    kClass[6], kClass[7], kClass[8]}, 4);
     SaveScreen("..\\artefacts\\eval_heat_map.bmp");
     for (int c : {0, 1, 2, 4, 5, 6, 7, 8})
         EXPECT_GT(CountColour(shown, kClass[c], 4), 0) << "class " << c << " is drawn in its colour";
 
     // The heat map in the 3D view: the class colours are there too.
     ASSERT_TRUE(Toggle3DView(true)) << "the 3D view opens";
-    Sleep(1500);
-    std::vector<COLORREF> view3d = WindowPixels(GLWindow());
+    std::vector<COLORREF> view3d = PixelsShowing(GLWindow(), {kClass[0], kClass[1], kClass[2]}, 6);
     SaveScreen("..\\artefacts\\eval_heat_map_3d.bmp");
     // The surface is opaque: the points above it (positive deviations, classes 0 to 2) are
     // seen in their class colours, those below it are hidden by it.

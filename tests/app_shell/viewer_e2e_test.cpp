@@ -88,12 +88,12 @@ TEST(Viewer, StartsShowsItsMenuRunsACommandAndEndsWithCodeZero)
 TEST(Viewer, SecondStartIsRefusedUnlessMulti)
 {
     ViewerProcess first;
-    ASSERT_TRUE(first.Start());
+    ASSERT_TRUE(first.StartSingle());
     HWND main = first.WaitMainWindow();
     ASSERT_TRUE(main != NULL);
 
     ViewerProcess second;
-    ASSERT_TRUE(second.Start());
+    ASSERT_TRUE(second.StartSingle());
     HWND box = second.WaitBox("多重起動ｴﾗｰ");
     ASSERT_TRUE(box != NULL) << "a second start is refused";
     EXPECT_EQ(0u, second.BoxText(box).rfind("プログラムが既に起動されています。\n\n[ 蒼穹整備省", 0));
@@ -101,7 +101,7 @@ TEST(Viewer, SecondStartIsRefusedUnlessMulti)
     EXPECT_EQ(0, second.WaitExit());
 
     ViewerProcess third;
-    ASSERT_TRUE(third.Start("/multi"));
+    ASSERT_TRUE(third.StartSingle("/multi"));
     HWND other = third.WaitMainWindow();
     ASSERT_TRUE(other != NULL) << "/MULTI in any case runs beside the first";
     ExitThroughMenu(third, other);

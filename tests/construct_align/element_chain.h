@@ -1,0 +1,193 @@
+// Alignments given element by element, as a design tool writes them into control data: the test
+// integrates each element's heading itself (adaptive Simpson) to place the element points and
+// to give the point and direction at any station, and writes the document. Nothing here uses the
+// program's formulas.
+#pragma once
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "construct_align/control_file.h"
+
+namespace chain {
+
+const double kPi = 3.14159265358979323846;
+
+// One element: kind 'L' line, 'C' circular curve, 'S' clothoid. cw: turning clockwise on the
+// map (the azimuth grows). Radii 0 are straight (infinite). Length for lines and curves; a
+// clothoid's length is A^2 * |1/R2 - 1/R1|.
+struct Element {
+    char kind;
+    bool cw;
+    double R1, R2, A, length;
+};
+
+// Adaptive Simpson of f over [a, b].
+template <class F>
+double Simpson(F f, double a, double b, double fa, double fm, double fb, double whole, double tol, int depth)
+{
+    const double m = 0.5 * (a + b), lm = 0.5 * (a + m), rm = 0.5 * (m + b);
+    const double flm = f(lm), frm = f(rm);
+    const double left = (m - a) / 6 * (fa + 4 * flm + fm), right = (b - m) / 6 * (fm + 4 * frm + fb);
+    if (depth <= 0 || std::fabs(left + right - whole) <= 15 * tol)
+        return left + right + (left + right - whole) / 15;
+    return Simpson(f, a, m, fa, flm, fm, left, tol / 2, depth - 1) + Simpson(f, m, b, fm, frm, fb, right, tol / 2, depth - 1);
+}
+template <class F>
+double Integrate(F f, double a, double b, double tol = 1e-13)
+{
+    if (b == a)
+        return 0;
+    const double fa = f(a), fb = f(b), fm = f(0.5 * (a + b));
+    return Simpson(f, a, b, fa, fm, fb, (b - a) / 6 * (fa + 4 * fm + fb), tol, 40);
+}
+
+struct Placed {
+    Element e;
+    double s0, length;   // station range
+    double x0, y0, h0;   // start point and direction of travel
+    double k0, k1;       // signed curvature (positive: azimuth grows)
+};
+
+class Alignment {
+public:
+    std::vector<Placed> parts;
+    double start = 0;
+
+    Alignment(double x, double y, double heading, double startStation, const std::vector<Element>& elements)
+    {
+        start = startStation;
+        double s = startStation;
+        for (const Element& e : elements) {
+            Placed p;
+            p.e = e;
+            p.s0 = s;
+            p.x0 = x, p.y0 = y, p.h0 = heading;
+            const double sign = e.cw ? 1 : -1;
+            const double c0 = e.R1 > 0 ? 1 / e.R1 : 0, c1 = e.R2 > 0 ? 1 / e.R2 : 0;
+            if (e.kind == 'L') {
+                p.k0 = p.k1 = 0, p.length = e.length;
+            } else if (e.kind == 'C') {
+                p.k0 = p.k1 = sign * c0, p.length = e.length;
+            } else {
+                p.k0 = sign * c0, p.k1 = sign * c1, p.length = e.A * e.A * std::fabs(c1 - c0);
+            }
+            parts.push_back(p);
+            double h;
+            At(p, p.length, &x, &y, &h);
+            heading = h;
+            s += p.length;
+        }
+    }
+    static double Heading(const Placed& p, double t)
+    {
+        return p.h0 + p.k0 * t + (p.k1 - p.k0) * t * t / (2 * p.length);
+    }
+    static void At(const Placed& p, double t, double* x, double* y, double* h)
+    {
+        *x = p.x0 + Integrate([&](double u) { return std::cos(Heading(p, u)); }, 0, t);
+        *y = p.y0 + Integrate([&](double u) { return std::sin(Heading(p, u)); }, 0, t);
+        *h = Heading(p, t);
+    }
+    void PointAt(double s, double* x, double* y, double* h) const
+    {
+        for (const Placed& p : parts)
+            if (s <= p.s0 + p.length) {
+                At(p, s < p.s0 ? 0 : s - p.s0, x, y, h);
+                return;
+            }
+        At(parts.back(), parts.back().length, x, y, h);
+    }
+    double End() const { return parts.back().s0 + parts.back().length; }
+    // The point at `s` moved `w` to the right of the direction of travel (negative: left).
+    void Beside(double s, double w, double* x, double* y) const
+    {
+        double h;
+        PointAt(s, x, y, &h);
+        *x += w * std::cos(h + kPi / 2);
+        *y += w * std::sin(h + kPi / 2);
+    }
+};
+
+inline std::string F(double v) { return ctrl::F(v); }
+
+struct Pvi {
+    double station, height, vcl;
+};
+
+struct Cut {
+    std::string name;
+    double station;
+};
+
+// A TSFormControlData document of the alignment: element points P0.. at the element ends,
+// elements E1.. with their lengths (pass withLengths false to leave the curves' lengths out).
+inline std::string Document(const Alignment& al, const std::vector<Pvi>& pvis, const std::vector<Cut>& cuts,
+                            bool withLengths = true)
+{
+    std::string h = "<rgm:Horizontal Name=\"H1\" CumulativeDist=\"" + F(al.start) + "\" Length=\"" +
+                    F(al.End() - al.start) + "\"><rgm:ElementPnts>";
+    for (size_t i = 0; i <= al.parts.size(); ++i) {
+        double x, y, hd;
+        if (i < al.parts.size())
+            x = al.parts[i].x0, y = al.parts[i].y0;
+        else
+            al.PointAt(al.End(), &x, &y, &hd);
+        h += "<rgm:ElementPnt Name=\"P" + std::to_string(i) + "\" x=\"" + F(x) + "\" y=\"" + F(y) + "\"/>";
+    }
+    h += "</rgm:ElementPnts>";
+    for (size_t i = 0; i < al.parts.size(); ++i) {
+        const Placed& p = al.parts[i];
+        const std::string n = std::to_string(i + 1);
+        std::string body;
+        const std::string dir = p.e.cw ? "CW" : "CCW";
+        const std::string len = withLengths ? " Length=\"" + F(p.length) + "\"" : "";
+        if (p.e.kind == 'L')
+            body = "<rgm:Line Name=\"L" + n + "\"" + len + "/>";
+        else if (p.e.kind == 'C')
+            body = "<rgm:Curve Name=\"R" + n + "\" Direction=\"" + dir + "\" Radius=\"" + F(p.e.R1) + "\"" + len + "/>";
+        else
+            body = "<rgm:Clothoid Name=\"S" + n + "\" Direction=\"" + dir + "\" StartRadius=\"" + F(p.e.R1) +
+                   "\" EndRadius=\"" + F(p.e.R2) + "\" A=\"" + F(p.e.A) + "\"" + len + "/>";
+        h += "<rgm:GmElement Name=\"E" + n + "\" StartElementPnt=\"P" + std::to_string(i) + "\" EndElementPnt=\"P" +
+             std::to_string(i + 1) + "\">" + body + "</rgm:GmElement>";
+    }
+    h += "</rgm:Horizontal>";
+    std::string v = "<rgm:Vertical Name=\"V1\">";
+    for (size_t i = 0; i < pvis.size(); ++i) {
+        const char* type = i == 0 ? "始点" : (i + 1 == pvis.size() ? "終点" : "中間点");
+        v += std::string("<rgm:PVI PVIType=\"") + type + "\"><rgm:PVIPnt CumulativeDist=\"" + F(pvis[i].station) +
+             "\" E=\"" + F(pvis[i].height) + "\" VCL=\"" + F(pvis[i].vcl) + "\"/></rgm:PVI>";
+    }
+    v += "</rgm:Vertical>";
+    std::string d = "<?xml version=\"1.0\" encoding=\"Shift-JIS\"?>\n"
+                    "<tsf:TSFormControlData xmlns:tsf=\"x\" xmlns:rgm=\"y\">\n"
+                    "<tsf:FileInfo createDate=\"2024-01-01\" changeDate=\"2024-01-01\" note=\"\"/>\n"
+                    "<rgm:CRSs><rgm:CRS CRSName=\"C1\"><rgm:GeodeticDatum>JGD2011</rgm:GeodeticDatum>"
+                    "<rgm:HorizontalCoordinateSystem>9</rgm:HorizontalCoordinateSystem></rgm:CRS></rgm:CRSs>\n";
+    d += "<rgm:RoadGm RouteName=\"R1\"><rgm:Alignments><rgm:Alignment Name=\"CL1\">" + h + v +
+         "</rgm:Alignment></rgm:Alignments></rgm:RoadGm>\n";
+    d += "<tsf:XSections refAlign=\"CL1\">";
+    for (const Cut& c : cuts)
+        d += "<tsf:XSection name=\"" + c.name + "\" cumulativeDist=\"" + F(c.station) + "\">" + ctrl::ComposedPoints() +
+             "</tsf:XSection>";
+    d += "</tsf:XSections>\n</tsf:TSFormControlData>\n";
+    return d;
+}
+
+// A road chain: straight, clothoid onto R 300, arc, egg clothoid 300 -> 800, arc, clothoid into
+// the straight, straight (clockwise); and the same kinds turning counter-clockwise with the egg
+// tightening from R 1000 to R 300.
+inline std::vector<Element> RoadChain(bool cw = true)
+{
+    if (cw)
+        return {{'L', cw, 0, 0, 0, 120}, {'S', cw, 0, 300, 150, 0},   {'C', cw, 300, 0, 0, 80},
+                {'S', cw, 300, 800, 200, 0}, {'C', cw, 800, 0, 0, 120}, {'S', cw, 800, 0, 250, 0},
+                {'L', cw, 0, 0, 0, 150}};
+    return {{'L', cw, 0, 0, 0, 90},     {'S', cw, 0, 1000, 200, 0},  {'C', cw, 1000, 0, 0, 60},
+            {'S', cw, 1000, 300, 100, 0}, {'C', cw, 300, 0, 0, 140},  {'S', cw, 300, 0, 120, 0},
+            {'L', cw, 0, 0, 0, 110}};
+}
+
+}  // namespace chain
