@@ -389,6 +389,8 @@ struct SurfaceBehind {
     bool on = false;
     explicit SurfaceBehind(GL_VIEW_CLASS* v)
     {
+        if (v->exactDepth)
+            return;
         GLdouble p[16];
         GLint viewport[4];
         glGetDoublev(GL_PROJECTION_MATRIX, p);

@@ -224,6 +224,7 @@ void GL3D_ConstructView(GL_VIEW_CLASS* v)
     memset(v->viewport, 0, sizeof v->viewport);
     v->pixelFormat = GL3D_WindowPixelFormat();
     v->outputFrame = 0;
+    v->exactDepth = 0;
     v->leftPressed = v->leftPressX = v->leftPressY = 0;
     v->rightPressed = v->rightPressX = v->rightPressY = 0;
     v->markerPoints.RemoveAll();
@@ -606,7 +607,9 @@ int GL3D_DrawFrame(GL_VIEW_CLASS* v, int mode, double viewAngle, double nearClip
     if (!r) {
         glEnable(GL_DEPTH_TEST);
         r = GL3D_DrawWithCamera(v, mode);
-        if (r == 0) {
+        if (r == 0 && v->exactDepth) {
+            glFinish();
+        } else if (r == 0) {
             if (v->pixelFormat.dwFlags & PFD_DOUBLEBUFFER)
                 SwapBuffers(v->dc);
             else
@@ -866,6 +869,18 @@ int GL3D_PickDepth(GL_VIEW_CLASS* v, int x, int y, double out[3])
     GL3D_FP_MASK mask;
     if (!wglMakeCurrent(v->dc, v->rc))
         return 0;
+    // The frame on the screen has its surfaces a little behind in depth: the same frame is drawn
+    // again, not shown and not interrupted, with them at their own depth.
+    {
+        int cw, ch;
+        ClientSize(v, &cw, &ch);
+        const int saved = v->outputFrame;
+        v->outputFrame = 1;
+        v->exactDepth = 1;
+        GL3D_DrawFrame(v, 0, v->camera.viewAngle, v->camera.nearClip, v->camera.farClip, 0, 0, cw, ch);
+        v->exactDepth = 0;
+        v->outputFrame = saved;
+    }
     const int w = v->viewport[2], h = v->viewport[3];
     float depth = 1.0f;
     int px = x, py = y;

@@ -79,6 +79,8 @@ public:
     int lastRedraw;                  // result of the last GL3D_Redraw
     int inputGuard;                  // 1 while input is accepted
     int outputFrame;                 // 1 while an off-screen output frame is drawn (not interrupted)
+    int exactDepth;                  // 1 while a frame for a depth pick is drawn: surfaces at their
+                                     // own depth, the frame not shown
     int pointSize;                   // 1..20
     double modelView[16], projection[16];
     int viewport[4];
