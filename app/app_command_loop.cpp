@@ -278,6 +278,8 @@ void APP_MainCommandLoop()
         BarControls(false);
         EnableClose(false);
         APP_CommandRunning = 1;
+        // The menu's prompt is over while the command asks its own questions.
+        GLIB_ShowMessage("");
         handler();
         if (TEDIT_SetMenuEnabled(-1) == 0)
             TEDIT_SetMenuEnabled(1);

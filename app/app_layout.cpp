@@ -261,6 +261,11 @@ void APP_LayoutMainWindow()
     APP_ApplyViewLayout();
     GLIB_FlushDrawing();
     GLIB_InvalidateWindow(-1);
+    // The scale window goes to the new right end of the message line.
+    GLIB_UpdateScaleWindows();
+    GLIB_CreateScaleWindow();
+    if (GLIB_Views[5].active)
+        GLIB_ShowScale(5);
     GLIB_ShowMessage("%s", (const char*)kept);
 }
 

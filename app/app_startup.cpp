@@ -211,6 +211,7 @@ void APP_StartGraphics()
     GLIB_Cursor.tracking = 1;
     // The cursor, read-out, snap and grid settings kept in the screen-layout record.
     MAP_ApplyViewSettings();
+    GLIB_CreateScaleWindow();
     TEDIT_HookMenuCommand29000();
     GLIB_RegisterKey(27);
 }
@@ -220,7 +221,9 @@ void APP_Run()
     int netDrive = 0;
     APP_ReadSwitches(APP_CommandLine, &APP_DebugSwitch, &APP_WaitSwitch, &netDrive);
     APP_NetDriveSwitch = netDrive != 0;
-    GLIB_InitInput();
+    // The input loop with the dialog kit joined to it: dialogs wait inside the loop, their input
+    // codes reach it, and the kind line is blanked after the next input.
+    GLIB_StartInput();
     GLIB_ResetGroups();
     if (APP_DebugSwitch)
         GLIB_SetKeyHandler(399, APP_DumpToolKey);
@@ -451,6 +454,7 @@ void APP_Teardown(short code)
         delete p;
     }
     MAP_CloseMagnifier();
+    GLIB_DestroyScaleWindow();
     const int levels[4] = {7, 2, 1, 0};
     for (int level : levels)
         TEDIT_DestroyWindowOfSlot(level);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_clock.h"
 #include "map2d/bkf_store.h"
 #include "map2d/elem_kinds.h"
 
@@ -34,9 +35,8 @@ void Memory(const char* stage)
     PROCESS_MEMORY_COUNTERS pmc;
     pmc.cb = sizeof pmc;
     GetProcessMemoryInfo(GetCurrentProcess(), &pmc, sizeof pmc);
-    printf("  memory after %-8s: working set %.1f MB (peak %.1f MB), committed %.1f MB (peak %.1f MB)\n", stage,
-           pmc.WorkingSetSize / 1048576.0, pmc.PeakWorkingSetSize / 1048576.0, pmc.PagefileUsage / 1048576.0,
-           pmc.PeakPagefileUsage / 1048576.0);
+    printf("  memory after %-8s: working set %.1f MB, committed %.1f MB, peak resident %.1f MB\n", stage,
+           pmc.WorkingSetSize / 1048576.0, pmc.PagefileUsage / 1048576.0, bench::PeakResidentBytes() / 1048576.0);
 }
 
 void Report(const char* what, double seconds, double count, const char* unit)

@@ -17,9 +17,7 @@ using bench::Seconds;
 
 double WorkingSetMB()
 {
-    PROCESS_MEMORY_COUNTERS pmc;
-    K32GetProcessMemoryInfo(GetCurrentProcess(), &pmc, sizeof pmc);
-    return pmc.PeakWorkingSetSize / 1048576.0;
+    return bench::PeakResidentBytes() / 1048576.0;
 }
 
 // A deterministic cloud over 2 km x 1 km (xorshift).

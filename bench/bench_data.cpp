@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_clock.h"
 #include "data/point_layer.h"
 #include "data/text_file.h"
 
@@ -112,15 +113,12 @@ int RunImport(const char* what)
     if (n > 0)
         IMP_FinishRegistration(&layer);
     double t1 = Now();
-    PROCESS_MEMORY_COUNTERS pm;
-    memset(&pm, 0, sizeof pm);
-    K32GetProcessMemoryInfo(GetCurrentProcess(), &pm, sizeof pm);
     double own = (double)layer.P_array.GetSize() * (24 + 3 + 3 + 3 + 2 + 4);  // arrays and block indices
     printf("%-4s import: %ld points in %.2f s = %.1f million points/s (reading %.2f s = %.1f million/s, "
            "blocks and colours %.2f s)\n",
            las ? "LAS" : "text", n, t1 - t0, n / (t1 - t0) / 1e6, tr - t0, n / (tr - t0) / 1e6, t1 - tr);
     printf("     peak memory %.0f MB (layer arrays %.0f MB + two read buffers %.0f MB = %.0f MB)\n",
-           pm.PeakPagefileUsage / 1048576.0, own / 1048576.0, 2.0 * TEXT_FILE_BUFFER_BYTES / 1048576.0,
+           bench::PeakResidentBytes() / 1048576.0, own / 1048576.0, 2.0 * TEXT_FILE_BUFFER_BYTES / 1048576.0,
            (own + 2.0 * TEXT_FILE_BUFFER_BYTES) / 1048576.0);
     fflush(stdout);
     // The whole time for the parent's summary of the rounds.

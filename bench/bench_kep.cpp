@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <vector>
 #include <algorithm>
+#include "bench/bench_clock.h"
 #include "survey3d/kep_lib.h"
 
 namespace {
@@ -28,12 +29,8 @@ double Now()
 
 void PrintMemory(const char* when, double dataBytes)
 {
-    PROCESS_MEMORY_COUNTERS pmc;
-    pmc.cb = sizeof pmc;
-    if (!K32GetProcessMemoryInfo(GetCurrentProcess(), &pmc, sizeof pmc)) return;
-    printf("%-28s peak commit %8.1f MB (%.2f x data)   peak working set %8.1f MB (%.2f x data)\n", when,
-           pmc.PeakPagefileUsage / 1048576.0, pmc.PeakPagefileUsage / dataBytes,
-           pmc.PeakWorkingSetSize / 1048576.0, pmc.PeakWorkingSetSize / dataBytes);
+    const double peak = bench::PeakResidentBytes();
+    printf("%-28s peak resident %8.1f MB (%.2f x data)\n", when, peak / 1048576.0, peak / dataBytes);
 }
 
 inline unsigned Next(unsigned& s)

@@ -20,9 +20,7 @@ using bench::Seconds;
 
 size_t PeakBytes()
 {
-    PROCESS_MEMORY_COUNTERS pmc;
-    K32GetProcessMemoryInfo(GetCurrentProcess(), &pmc, sizeof pmc);
-    return pmc.PeakWorkingSetSize;
+    return (size_t)bench::PeakResidentBytes();
 }
 
 // A deterministic terrain-like cloud over 2 km x 1 km (xorshift), heights 0 to 50 m.

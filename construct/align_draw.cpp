@@ -152,7 +152,7 @@ void DrawAlignment(const ALIGN_SET* set, INT_PTR index, const Clip& clip)
     const ALIGN_RECORD& a = set->alignments[index];
     const ALIGN_PLAN_STYLE& st = ALIGN_PlanStyle;
     const INT_PTR n = a.elements.GetSize();
-    if ((a.flags & (ALIGN_IN_USE | ALIGN_SHOWN)) != (ALIGN_IN_USE | ALIGN_SHOWN) || n < 1)
+    if ((a.flags & (ALIGN_IN_USE | ALIGN_SHOWN)) != (ALIGN_IN_USE | ALIGN_SHOWN) || (n < 1 && a.parts.GetSize() == 0))
         return;
     const ALIGN_ELEMENT* E = a.elements.GetData();
     if (a.flags & ALIGN_DRAW_IP_POLYGON) {

@@ -122,13 +122,15 @@ int BuildParts(const CD_ELEMENT* E, INT_PTR ne, const CD_POINT* P, CArray<ALIGN_
                 return 1;
             }
             if (Given(e.length)) {
-                // The arc the length describes: the short one or the long one.
+                // The arc the length describes: the short one or the long one. The length must
+                // give the chord of the element points (compared as chords: near half a circle
+                // the rounding of the points moves the arc's length a lot, its chord hardly).
                 const double shortArc = e.R1 * ArcTurnOf(e, chord, false), longArc = e.R1 * ArcTurnOf(e, chord, true);
                 const bool major = fabs(longArc - e.length) < fabs(shortArc - e.length);
-                const double nearer = major ? longArc : shortArc;
-                if (fabs(nearer - e.length) > kFileRounding) {
+                const double lengthChord = 2.0 * e.R1 * fabs(sin(e.length / (2.0 * e.R1)));
+                if (e.length >= 2.0 * kPi * e.R1 || fabs(lengthChord - chord) > kFileRounding) {
                     problem->Format("円曲線 [ %s ] の長さ %.4f が半径と要素点に合いません（%.4f）", (const char*)e.name,
-                                    e.length, nearer);
+                                    e.length, major ? longArc : shortArc);
                     return 1;
                 }
                 SetArc(&p, e, s, t, major);
@@ -204,6 +206,11 @@ int BuildParts(const CD_ELEMENT* E, INT_PTR ne, const CD_POINT* P, CArray<ALIGN_
         if (!(fabs(better - turn) < 0.01) && Given(e.length))
             better = e.length / R;
         if (fabs(better - turn) < 0.01) {
+            if (Given(e.length) && fabs(R * better - e.length) > kFileRounding) {
+                problem->Format("円曲線 [ %s ] の長さ %.4f が前後の接線と合いません（%.4f）", (const char*)e.name,
+                                e.length, R * better);
+                return 1;
+            }
             p.length = R * better;
             p.azimuth = chordAz - sign * better / 2.0;
             ALIGN_FinishPart(&p);

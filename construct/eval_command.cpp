@@ -13,6 +13,7 @@
 #include "data/point_layer.h"
 #include "data/registered_data.h"
 #include "data/view_calls.h"
+#include "glib/glib.h"
 #include "glib/glib_cursor.h"
 #include "glib/glib_device.h"
 #include "glib/glib_group.h"
@@ -219,7 +220,7 @@ short EVAL_ShowLegend(REGISTERED_DATA_CLASS* data)
     g_legend = new LEGEND_WINDOW(v->minimum, v->maximum);
     DLG_SetLayoutDefaults(g_legend);
     g_legend->layoutStyle = 0x90ca08c0;
-    HWND owner = APP_BoxOwner();
+    HWND owner = GLIB_CurrentViewWindow();
     HWND w = DLG_CreateLayoutModeless(g_legend, "法線較差", owner, 9);
     if (w && owner) {
         // Into the lower right corner of the owner's client area, 2 pixels from its edges.
@@ -269,7 +270,7 @@ void EVAL_RunEvaluation()
     dialog->marginLeft = dialog->marginRight = dialog->marginTop = dialog->marginBottom = 5;
     dialog->spacing = 5;
     dialog->rowHeight = 14;
-    params.result = (short)DLG_RunLayoutInGraphicsLoop(dialog, "処理パラメータを設定して下さい", APP_BoxOwner(), 9);
+    params.result = (short)DLG_RunLayoutInGraphicsLoop(dialog, "処理パラメータを設定して下さい", GLIB_CurrentViewWindow(), 9);
     delete dialog;
     if (params.result != 0)
         return;
@@ -281,9 +282,13 @@ void EVAL_RunEvaluation()
     EVAL_SURFACE_POINTS list;
     CArray<short, short> deviations;
     EVAL_STATS stats;
-    // Extraction and deviations first; the colouring step below classifies.
-    EVAL_Evaluate(d, params, &list, &deviations, &stats, false);
+    EVAL_ExtractShownSurfaces(d, &list, &stats);
     DATA_CloseWaitWindow(wait);
+    if (list.points.GetSize() > 0 && list.points.GetSize() == list.layers.GetSize()) {
+        wait = DATA_ShowWaitWindow("表示された面との法線較差計算");
+        EVAL_ComputeDeviations(d, list.points, list.layers, &deviations, list.coords.data());
+        DATA_CloseWaitWindow(wait);
+    }
     // The frame messages, on this thread.
     for (INT_PTR k = 0; k < list.texts.GetSize(); ++k)
         Box(list.texts[k], k < list.captions.GetSize() ? (const char*)list.captions[k] : "処理不能",

@@ -1025,8 +1025,7 @@ CString EVAL_FormatReport(const EVAL_PARAMS& params, const EVAL_STATS& st)
     return t;
 }
 
-long EVAL_Evaluate(REGISTERED_DATA_CLASS* data, const EVAL_PARAMS& params, EVAL_SURFACE_POINTS* joined,
-                   CArray<short, short>* deviations, EVAL_STATS* stats, bool classify)
+long EVAL_ExtractShownSurfaces(REGISTERED_DATA_CLASS* data, EVAL_SURFACE_POINTS* joined, EVAL_STATS* stats)
 {
     memset(stats, 0, sizeof *stats);
     joined->points.RemoveAll();
@@ -1035,7 +1034,6 @@ long EVAL_Evaluate(REGISTERED_DATA_CLASS* data, const EVAL_PARAMS& params, EVAL_
     joined->texts.RemoveAll();
     joined->captions.RemoveAll();
     joined->area = 0;
-    deviations->RemoveAll();
     int shownSurfaces = 0;
     // The first surface's points are extracted straight into the joined lists; the others are
     // appended after them.
@@ -1076,7 +1074,14 @@ long EVAL_Evaluate(REGISTERED_DATA_CLASS* data, const EVAL_PARAMS& params, EVAL_
     // A point inside the frames of several surfaces is evaluated once.
     if (shownSurfaces > 1)
         EVAL_RemoveRepeatedPoints(data, &joined->points, &joined->layers, &joined->coords);
-    if (joined->points.GetSize() == 0)
+    return (long)joined->points.GetSize();
+}
+
+long EVAL_Evaluate(REGISTERED_DATA_CLASS* data, const EVAL_PARAMS& params, EVAL_SURFACE_POINTS* joined,
+                   CArray<short, short>* deviations, EVAL_STATS* stats, bool classify)
+{
+    deviations->RemoveAll();
+    if (EVAL_ExtractShownSurfaces(data, joined, stats) == 0)
         return 0;
     EVAL_ComputeDeviations(data, joined->points, joined->layers, deviations, joined->coords.data());
     if (classify)

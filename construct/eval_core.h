@@ -204,3 +204,6 @@ void EVAL_AppendClassLine(CString* text, int lower, int upper, long count, long 
 // is filled either way. The number of points extracted.
 long EVAL_Evaluate(REGISTERED_DATA_CLASS* data, const EVAL_PARAMS& params, EVAL_SURFACE_POINTS* points,
                    CArray<short, short>* deviations, EVAL_STATS* stats, bool classify = true);
+// Its first step alone: the points of every shown surface joined (each once), the frame messages
+// and the area (stats is cleared first). The number of points extracted.
+long EVAL_ExtractShownSurfaces(REGISTERED_DATA_CLASS* data, EVAL_SURFACE_POINTS* points, EVAL_STATS* stats);

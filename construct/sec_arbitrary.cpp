@@ -64,8 +64,10 @@ int PromptStation(double* value)
     RECT rc = {};
     if (GLIB_BottomPane)
         GetClientRect(GLIB_BottomPane, &rc);
+    // On the message line right behind the prompt (rows counted from the pane's bottom; the line's
+    // top lies 2 pixels below the pane's top), where clearing the line erases it again.
     int x = (int)(strlen(prompt) + 1) * GLIB_CharWidth;
-    int y = rc.bottom - 4 - 2 * GLIB_CharHeight;
+    int y = rc.bottom - 3 - GLIB_CharHeight;
     GLIB_BeginTextInput(0, 0, x, y < 2 ? 2 : y, 30, 20);
     GLIB_StartTextInput();
     if (previous >= 0)
@@ -83,8 +85,12 @@ int PromptStation(double* value)
         }
     }
     GLIB_EndTextInput();
-    if (result == 0)
-        GLIB_ShowMessage("");
+    // The question is over: the field and the prompt go, an error stays on the kind line.
+    previous = GLIB_SelectView(3);
+    GLIB_DrawRectanglePixels(x, y < 2 ? 2 : y, x + 32 * GLIB_CharWidth, (y < 2 ? 2 : y) + GLIB_CharHeight, 0, 15, 15);
+    if (previous >= 0)
+        GLIB_SelectView(previous);
+    GLIB_ShowMessage("");
     return result;
 }
 

@@ -94,6 +94,17 @@ long LasReadHeader(LAS_READER* r)
             return 0;
         }
         count = U64(e + (247 - kPublicHeader));
+        if (count == 0 && x.legacyCount != 0) {
+            // The two counts of the header contradict each other: which one holds is not known.
+            CString text;
+            text.Format("LAS 1.4 ヘッダーの点レコード数が食い違っています。\n\n"
+                        "点レコード数（64ビット、247バイト目）: 0\n"
+                        "旧形式の点レコード数（32ビット、107バイト目）: %u\n\n"
+                        "点レコード数を正しく書いたファイルを指定して下さい。",
+                        x.legacyCount);
+            LasError(text);
+            return 0;
+        }
     }
     if (count == 0)
         return 0;

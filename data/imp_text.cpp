@@ -47,6 +47,21 @@ struct RECORD_SPAN {
     long line;
 };
 
+// Bytes of the UTF-8 byte-order mark at the start of the file (what a spreadsheet's "CSV UTF-8"
+// writes), 0 without one: the records begin after it.
+DWORD Utf8MarkLength(HANDLE h)
+{
+    unsigned char mark[3] = {0, 0, 0};
+    DWORD got = 0;
+    LARGE_INTEGER at;
+    at.QuadPart = 0;
+    SetFilePointerEx(h, at, NULL, FILE_BEGIN);
+    bool found = ReadFile(h, mark, 3, &got, NULL) && got == 3 && mark[0] == 0xEF && mark[1] == 0xBB && mark[2] == 0xBF;
+    at.QuadPart = found ? 3 : 0;
+    SetFilePointerEx(h, at, NULL, FILE_BEGIN);
+    return found ? 3 : 0;
+}
+
 // Reads a file block by block and hands the complete records of each block to the visitor;
 // the incomplete record at the end of a block is carried to the start of the next read. A
 // record longer than a whole block is handed over as it stands (its parser refuses it). The
@@ -57,6 +72,7 @@ bool ForEachBlock(const BLOCK_READER_SETTINGS& s, VISIT visit)
     HANDLE h = CreateFileA(s.path, GENERIC_READ, 0, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
     if (h == INVALID_HANDLE_VALUE)
         return false;
+    Utf8MarkLength(h);
     std::vector<char> buffer(s.blockSize + 1);
     std::vector<RECORD_SPAN> records;
     records.reserve(s.blockSize / 40);
@@ -601,6 +617,11 @@ long ParseRecords(POINT_LAYER_RECORD* layer, BLOCK_READER_SETTINGS& s, long firs
     long parsed = 0, seen = 0, line = 0;
     bool refused = false, longShown = false, colourShown = false;
     unsigned long long position = 0;
+    HANDLE start = CreateFileA(s.path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (start != INVALID_HANDLE_VALUE) {
+        position = Utf8MarkLength(start);
+        CloseHandle(start);
+    }
     DWORD carry = 0;
     for (;;) {
         // Fill the block behind the carried bytes, in slices read by all threads.
@@ -874,7 +895,12 @@ int IMP_CheckPointCapacity(POINT_LAYER_RECORD* layer, long long add)
     status.dwLength = sizeof status;
     if (!SEAM_GlobalMemoryStatusEx(&status))
         return 0;
-    long long possible = (long long)(status.ullAvailPhys / (unsigned long long)(layer->bytesPerPoint > 0 ? layer->bytesPerPoint : 32));
+    // The points need free physical memory and free address space alike (a status that leaves
+    // the address space at 0 does not tell it).
+    unsigned long long room = status.ullAvailPhys;
+    if (status.ullAvailVirtual != 0 && status.ullAvailVirtual < room)
+        room = status.ullAvailVirtual;
+    long long possible = (long long)(room / (unsigned long long)(layer->bytesPerPoint > 0 ? layer->bytesPerPoint : 32));
     // The point index is 32-bit: a layer never grows past it either.
     long long indexRoom = (long long)LONG_MAX - layer->Count();
     if (indexRoom < possible)

@@ -115,7 +115,6 @@ bool ReadCgPoint(LANDXML_POINT_READER* r, CArray<DXYZ, const DXYZ&>* points)
 
 long ReadCgPoints(LANDXML_POINT_READER* r, CArray<DXYZ, const DXYZ&>* points)
 {
-    long before = (long)points->GetSize();
     INT_PTR growth = 1024;
     points->SetSize(points->GetSize(), growth);
     while (ReadCgPoint(r, points)) {
@@ -126,18 +125,24 @@ long ReadCgPoints(LANDXML_POINT_READER* r, CArray<DXYZ, const DXYZ&>* points)
             points->SetSize(n, growth);
         }
     }
-    double f = r->unitFactor;
-    if (f != 1.0) {
-        DXYZ* p = points->GetData();
-        long n = (long)points->GetSize();
-#pragma omp parallel for schedule(static)
-        for (long i = before; i < n; ++i) {
-            p[i].x *= f;
-            p[i].y *= f;
-            p[i].z *= f;
-        }
-    }
     return (long)points->GetSize();
+}
+
+// Takes the points read from this file to metres, once the file's "Units" (before or after the
+// lists) are known.
+void ScaleToMetres(LANDXML_POINT_READER* r, CArray<DXYZ, const DXYZ&>* points, long first)
+{
+    double f = r->unitFactor;
+    if (f == 1.0)
+        return;
+    DXYZ* p = points->GetData();
+    long n = (long)points->GetSize();
+#pragma omp parallel for schedule(static)
+    for (long i = first; i < n; ++i) {
+        p[i].x *= f;
+        p[i].y *= f;
+        p[i].z *= f;
+    }
 }
 
 }  // namespace
@@ -163,6 +168,7 @@ long LANDXML_ReadCgPointFile(LANDXML_POINT_READER* r, const char* fileName, CArr
     IMP_TextFileSetSeparators(r, " ");
     r->unitFactor = 1.0;
     long result = 0;
+    const long first = (long)points->GetSize();
     while (NextLine(r)) {
         if (strstr(r->line, "<Units>"))
             ReadUnits(r);
@@ -174,6 +180,7 @@ long LANDXML_ReadCgPointFile(LANDXML_POINT_READER* r, const char* fileName, CArr
         if (strstr(r->line, "</LandXML>"))
             break;
     }
+    ScaleToMetres(r, points, first);
     return result;
 }
 

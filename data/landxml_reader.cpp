@@ -110,8 +110,9 @@ void ReadPoints(LANDXML_READER* r, LANDXML_SURFACE* s)
             }
             continue;
         }
-        const double f = r->unitFactor;
-        DXYZ p = f == 1.0 ? DXYZ{v[1], v[0], v[2]} : DXYZ{v[1] * f, v[0] * f, v[2] * f};
+        // In the file's unit: taken to metres once the whole file (and its "Units", wherever they
+        // stand) has been read.
+        DXYZ p = {v[1], v[0], v[2]};
         r->pointMap.SetAt(id, (long)s->points.GetSize());
         s->points.Add(p);
     }
@@ -335,7 +336,7 @@ int LANDXML_ReadFile(LANDXML_READER* r, int append, const char* fileName)
     if (root != XML_ROOT_LANDXML) {
         r->target->CloseProgress();
         if (XML_GetError(x) != XML_ERR_NONE)
-            ShowError(r, XML_ErrorDescription(XML_GetError(x)), x->errorLine);
+            ShowError(r, XML_DescribeError(x), x->errorLine);
         else
             ShowError(r, "LandXMLタグが存在しません。");
         return 0;
@@ -354,12 +355,20 @@ int LANDXML_ReadFile(LANDXML_READER* r, int append, const char* fileName)
     if (!complete) {
         // A damaged or cut file registers nothing.
         r->target->CloseProgress();
-        int code = XML_GetError(x) != XML_ERR_NONE ? XML_GetError(x) : XML_ERR_UNTERMINATED;
-        ShowError(r, XML_ErrorDescription(code), XML_GetError(x) != XML_ERR_NONE ? x->errorLine : x->lineCount);
+        CString what = XML_GetError(x) != XML_ERR_NONE ? XML_DescribeError(x) : CString(XML_ErrorDescription(XML_ERR_UNTERMINATED));
+        ShowError(r, what, XML_GetError(x) != XML_ERR_NONE ? x->errorLine : x->lineCount);
         FreeSurfaces(r);
         return 0;
     }
 
+    // The coordinates in metres: "Units" may stand before or after the surfaces.
+    const double f = r->unitFactor;
+    if (f != 1.0)
+        for (INT_PTR i = 0; i < r->surfaces.GetSize(); ++i) {
+            DXYZ* p = r->surfaces[i]->points.GetData();
+            for (INT_PTR k = 0, n = r->surfaces[i]->points.GetSize(); k < n; ++k)
+                p[k] = DXYZ{p[k].x * f, p[k].y * f, p[k].z * f};
+        }
     bool failed = false;
     for (INT_PTR i = 0; i < r->surfaces.GetSize(); ++i) {
         LANDXML_SURFACE* s = r->surfaces[i];

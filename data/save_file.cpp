@@ -3,6 +3,7 @@
 #include "mfc/sjis.h"
 
 #include <float.h>
+#include <limits.h>
 #include <string.h>
 
 #include <new>
@@ -11,6 +12,7 @@
 #include "sys/app_globals.h"
 #include "sys/diag.h"
 #include "sys/msg_box.h"
+#include "seams/seams_data.h"
 #include "data/ctrl_load.h"
 #include "data/save_commands.h"
 #include "data/landxml_register.h"
@@ -41,6 +43,30 @@ void SwapObjects(T& a, T& b)
 }
 
 void ShowError(const char* text, const char* caption) { MSG_ErrorBox(text, caption); }
+
+// Every allocation of a restore passes here first (a test's failure comes from here); a failed
+// allocation throws std::bad_alloc, which the restore turns into its memory message.
+void Allocating()
+{
+    if (SEAM_RestoreAllocation)
+        SEAM_RestoreAllocation();
+}
+
+// Bytes that can still be allocated: the free physical memory, and no more than the free address
+// space; -1 when the system does not tell.
+long long FreeMemory()
+{
+    MEMORYSTATUSEX status;
+    memset(&status, 0, sizeof status);
+    status.dwLength = sizeof status;
+    if (!SEAM_GlobalMemoryStatusEx(&status))
+        return -1;
+    // A status that leaves the address space at 0 does not tell it.
+    unsigned long long room = status.ullAvailPhys;
+    if (status.ullAvailVirtual != 0 && status.ullAvailVirtual < room)
+        room = status.ullAvailVirtual;
+    return room > (unsigned long long)LLONG_MAX ? LLONG_MAX : (long long)room;
+}
 
 // ---- writing ---------------------------------------------------------------------------
 
@@ -135,6 +161,7 @@ bool TakeArray(SAVE_INPUT* in, CArray<T, A>* a, long long n, long long piece, co
 {
     if (!Need(in, n, sizeof(T), what))
         return false;
+    Allocating();
     a->SetSize((INT_PTR)n);
     for (long long i = 0; i < n; i += piece) {
         long long k = n - i < piece ? n - i : piece;
@@ -181,12 +208,16 @@ bool ReadLayerBlocks(POINT_LAYER_RECORD* layer, SAVE_INPUT* in, long long n)
     lists *= d.Zd;
     if (lists > kMaxBlockLists || !Need(in, lists, 4, "ブロック分割の数が正しくありません。"))
         return false;
-    try {
+    {
+        Allocating();
         d.blocks.SetSize(d.Zd);
         for (int z = 0; z < d.Zd; ++z) {
+            Allocating();
             d.blocks[z].SetSize(d.Xd);
-            for (int x = 0; x < d.Xd; ++x)
+            for (int x = 0; x < d.Xd; ++x) {
+                Allocating();
                 d.blocks[z][x].SetSize(d.Yd);
+            }
         }
         for (int x = 0; x < d.Xd; ++x)
             for (int y = 0; y < d.Yd; ++y)
@@ -208,10 +239,6 @@ bool ReadLayerBlocks(POINT_LAYER_RECORD* layer, SAVE_INPUT* in, long long n)
                             return false;
                         }
                 }
-    } catch (const std::bad_alloc&) {
-        MSG_Box(APP_BoxOwner(), "メモリー不足", "エラー", MB_OK | MB_ICONHAND | MB_TASKMODAL);
-        Fail(in, "メモリー不足");
-        return false;
     }
     return true;
 }
@@ -632,6 +659,8 @@ bool SAVE_ReadLayer(POINT_LAYER_RECORD* l, SAVE_INPUT* in)
         TakeArray(in, &l->fileColours, N, N, "色");
     else
         l->fileColours.RemoveAll();
+    // A restored layer has no import of its own: what it carries is what the save holds.
+    l->request.colourFlag = flag ? 1 : 0;
     TakeArray(in, &l->elevationColours, N, N, "色");
     TakeArray(in, &l->intensityColours, N, N, "色");
     int M = 0;
@@ -643,6 +672,7 @@ bool SAVE_ReadLayer(POINT_LAYER_RECORD* l, SAVE_INPUT* in)
     }
     if (M >= 1)
         TakeArray(in, &l->intensities, M, M, "反射強度");
+    l->request.intensityKind = M >= 1 ? 1 : 0;
     if (!ReadLayerBlocks(l, in, N))
         return false;
     double box[6];
@@ -705,6 +735,7 @@ bool ReadPointClouds(SAVE_LOADED* d, SAVE_INPUT* in)
         return false;
     if (n == 0)
         return true;
+    Allocating();
     d->pointLayers.SetSize(n);
     for (int i = 0; i < n; ++i)
         if (!SAVE_ReadLayer(&d->pointLayers[i], in))
@@ -713,6 +744,7 @@ bool ReadPointClouds(SAVE_LOADED* d, SAVE_INPUT* in)
     if (!TakeValue(in, &b.shown, "表示") || !TakeValue(in, &b.perLayerColour, "表示") || !TakeValue(in, &b.third, "表示") ||
         !TakeValue(in, &b.colourKind, "表示") || !TakeValue(in, &b.colour, "表示"))
         return false;
+    Allocating();
     d->pointEntries.SetSize(n);
     for (int i = 0; i < n; ++i) {
         DATA_POINT_LAYER_ENTRY& e = d->pointEntries[i];
@@ -739,6 +771,7 @@ bool ReadSurfaceSection(SAVE_LOADED* d, SAVE_INPUT* in, SAVED_REFERENCES* refs)
         return true;
     if (!TakeValue(in, &d->tinDisplay.shown, "表示") || !TakeStyle(in, &d->tinDisplay.style))
         return false;
+    Allocating();
     refs->surfaces.SetSize(n);
     for (int i = 0; i < n; ++i) {
         SAVED_SURFACE& e = refs->surfaces[i];
@@ -772,6 +805,7 @@ bool ReadSectionSection(SAVE_LOADED* d, SAVE_INPUT* in, SAVED_REFERENCES* refs)
             !TakeValue(in, &s.alignmentSet, "管理断面") || !TakeValue(in, &s.alignment, "管理断面") ||
             !TakeValue(in, &s.shown, "管理断面"))
             return false;
+        Allocating();
         refs->sections.Add(s);
     }
     return true;
@@ -801,9 +835,25 @@ bool ReadWitnessSection(SAVE_LOADED* d, SAVE_INPUT* in, SAVED_REFERENCES* refs)
         if (!SAVE_ReadString(in, &w.pointFile) || !SAVE_ReadString(in, &w.entry.name) ||
             !TakeValue(in, &w.entry.shown, "立会点") || !TakeValue(in, &w.entry.colour, "立会点"))
             return false;
+        Allocating();
         refs->witness.Add(w);
     }
     return true;
+}
+
+// A referenced file that cannot be read for lack of memory is reported and left out: its loader's
+// answer is then `failed`.
+template <class F>
+int Guarded(const char* file, F load, int failed)
+{
+    try {
+        return load();
+    } catch (const std::bad_alloc&) {
+        CString t;
+        t.Format("ファイル[ %s ]を読み込むにはメモリーが足りません。\nこのファイルのデータは登録されません。", file);
+        ShowError(t, "メモリー不足");
+        return failed;
+    }
 }
 
 // Reloads the referenced surfaces; the saved names and styles are given back to the entries when
@@ -824,7 +874,7 @@ void RestoreSurfaces(REGISTERED_DATA_CLASS* d, SAVED_REFERENCES* refs)
             continue;
         previous = e.file;
         if (SAVE_Loaders.readSurfaces)
-            faces += SAVE_Loaders.readSurfaces(d, e.file, i > 0 ? 1 : 0);
+            faces += Guarded(e.file, [&] { return SAVE_Loaders.readSurfaces(d, e.file, i > 0 ? 1 : 0); }, 0);
     }
     if (faces > 0 && SAVE_Loaders.buildMissingFrames)
         SAVE_Loaders.buildMissingFrames(d);
@@ -850,7 +900,9 @@ void RestoreSections(REGISTERED_DATA_CLASS* d, SAVED_REFERENCES* refs)
         CString file = SAVE_JoinRoot(d, s.file);
         if (i == 0 || file != previous) {
             previous = file;
-            group = SAVE_Loaders.loadControlData ? SAVE_Loaders.loadControlData(d, file) : -1;
+            group = SAVE_Loaders.loadControlData
+                        ? Guarded(file, [&] { return SAVE_Loaders.loadControlData(d, file); }, -1)
+                        : -1;
             if (group >= d->sectionGroups.GetSize())
                 group = -1;
         }
@@ -894,7 +946,9 @@ void RestoreWitness(REGISTERED_DATA_CLASS* d, SAVED_REFERENCES* refs)
         g.folder = SAVE_JoinRoot(d, w.folder);
         g.label = LastComponent(g.folder);
         g.file = g.folder + "\\" + g.pointFolder + "\\" + w.pointFile;
-        int points = SAVE_Loaders.readWitnessFile ? SAVE_Loaders.readWitnessFile(&g, g.file) : 0;
+        int points = SAVE_Loaders.readWitnessFile
+                         ? Guarded(g.file, [&] { return SAVE_Loaders.readWitnessFile(&g, g.file); }, 0)
+                         : 0;
         if (points <= 0) {
             DATA_FreeWitnessGroup(&g);
             d->witnessGroups.RemoveAt(k);
@@ -949,23 +1003,24 @@ int SAVE_WriteFile(REGISTERED_DATA_CLASS* d, const char* path)
     f->quiet = 1;
     PutValue(f, SAVE_VERSION);
     SAVE_ShowProgress("点群", 1);
+    // After a failed write (the user was told once) the sections that follow are not written.
     int stopped = SAVE_WritePointClouds(d, f);
-    if (!stopped)
+    if (!stopped && !f->writeFailed)
         SAVE_WriteExtent(d, f);
-    if (!stopped) {
+    if (!stopped && !f->writeFailed) {
         SAVE_ShowProgress("面(TIN)データ", 1);
         stopped = SAVE_WriteSurfaces(d, f);
     }
-    if (!stopped) {
+    if (!stopped && !f->writeFailed) {
         SAVE_ShowProgress("管理断面（TsFormedData)", 1);
         stopped = SAVE_WriteSections(d, f);
     }
-    if (!stopped) {
+    if (!stopped && !f->writeFailed) {
         SAVE_ShowProgress("立会点", 1);
         stopped = SAVE_WriteWitnessPoints(d, f);
     }
     bool writeFailed = f->writeFailed != 0;
-    DWORD writeError = GetLastError();
+    DWORD writeError = f->writeStopped ? f->systemError : GetLastError();
     // Data still buffered by the system may fail at the close: the new file is then not known to
     // be complete and must not replace the previous one.
     SetLastError(0);
@@ -1017,26 +1072,55 @@ int SAVE_ReadFile(REGISTERED_DATA_CLASS* d, const char* path)
     LARGE_INTEGER size;
     in.size = GetFileSizeEx(f->handle, &size) ? size.QuadPart : 0;
 
-    // Everything is read into a state of its own first.
-    SAVE_LOADED* loaded = new SAVE_LOADED;
-    loaded->pointDisplay = d->pointDisplay;
-    loaded->tinDisplay = d->tinDisplay;
-    loaded->sectionDisplay = d->sectionDisplay;
-    loaded->witnessDisplay = d->witnessDisplay;
-    SAVED_REFERENCES refs;
-    short version = 0;
-    if (TakeValue(&in, &version, "版数") && version != SAVE_VERSION) {
+    // The state read from the file stands beside the registered one until it replaces it, and
+    // takes about as many bytes as the file: a file larger than the free memory is refused
+    // before anything is read.
+    const long long room = FreeMemory();
+    if (room >= 0 && in.size > room) {
+        FILE_CloseVersioned(f);
         CString t;
-        t.Format("保存ファイルの版数 %d には対応していません。", version);
-        Fail(&in, t);
+        t.Format("保存ファイル[ %s ]を復元するにはメモリーが足りません。\n必要なメモリー : %I64d バイト\n"
+                 "空きメモリー : %I64d バイト\n\n登録されているデータはそのままです。",
+                 path, in.size, room);
+        ShowError(t, "メモリー不足");
+        return 1;
     }
-    if (!in.failed && ReadPointClouds(loaded, &in) && ReadExtent(loaded, &in)) {
-        // A save stopped by an earlier program ends after a whole section.
-        if (!AtEnd(&in) && ReadSurfaceSection(loaded, &in, &refs) && !AtEnd(&in) &&
-            ReadSectionSection(loaded, &in, &refs) && !AtEnd(&in))
-            ReadWitnessSection(loaded, &in, &refs);
+
+    // Everything is read into a state of its own first.
+    SAVE_LOADED* loaded = NULL;
+    SAVED_REFERENCES refs;
+    bool outOfMemory = false;
+    try {
+        Allocating();
+        loaded = new SAVE_LOADED;
+        loaded->pointDisplay = d->pointDisplay;
+        loaded->tinDisplay = d->tinDisplay;
+        loaded->sectionDisplay = d->sectionDisplay;
+        loaded->witnessDisplay = d->witnessDisplay;
+        short version = 0;
+        if (TakeValue(&in, &version, "版数") && version != SAVE_VERSION) {
+            CString t;
+            t.Format("保存ファイルの版数 %d には対応していません。", version);
+            Fail(&in, t);
+        }
+        if (!in.failed && ReadPointClouds(loaded, &in) && ReadExtent(loaded, &in)) {
+            // A save stopped by an earlier program ends after a whole section.
+            if (!AtEnd(&in) && ReadSurfaceSection(loaded, &in, &refs) && !AtEnd(&in) &&
+                ReadSectionSection(loaded, &in, &refs) && !AtEnd(&in))
+                ReadWitnessSection(loaded, &in, &refs);
+        }
+    } catch (const std::bad_alloc&) {
+        outOfMemory = true;
     }
     FILE_CloseVersioned(f);
+    if (outOfMemory) {
+        delete loaded;
+        CString t;
+        t.Format("保存ファイル[ %s ]を復元する途中でメモリーが足りなくなりました。\n\n登録されているデータはそのままです。",
+                 path);
+        ShowError(t, "メモリー不足");
+        return 1;
+    }
     if (in.failed) {
         CString t;
         t.Format("保存ファイル[ %s ]が壊れているため復元できません。\n%s\n\n登録されているデータはそのままです。", path,

@@ -10,6 +10,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <vector>
+
 #include "sys/s_memory.h"
 #include "data/file_calls.h"
 
@@ -92,6 +94,38 @@ long long FindLineEnd(TEXT_FILE_CLASS* r)
 
 bool InSeparators(const TEXT_FILE_CLASS* r, unsigned char c) { return r->separatorTable[c] != 0; }
 
+// One chunk of a UTF-16 file, converted to UTF-8 into the request's target; the bytes stored. At
+// most a third of the chunk's bytes are read as wide characters, so that the UTF-8 text (at most
+// three bytes for each, four for a surrogate pair) fits the chunk. A surrogate pair is never cut
+// between two chunks. A CR LF pair cut between two chunks still ends its line (the line reader
+// joins the pieces).
+DWORD ReadWideChunk(TEXT_FILE_CLASS* r, TEXT_READ_REQUEST* q)
+{
+    DWORD units = q->bytesToRead > 3 ? (q->bytesToRead - 1) / 3 : 1;
+    std::vector<unsigned char> bytes((size_t)units * 2 + 2);
+    unsigned char* raw = bytes.data();
+    DWORD got = 0;
+    q->result = ReadFile(r->fileHandle, raw, units * 2, &got, NULL);
+    if (!q->result)
+        got = 0;
+    got &= ~1u;  // an odd byte at the end of the file is no character
+    const bool big = r->sourceEncoding == TEXT_FILE_UTF16BE;
+    if (got >= 2) {
+        unsigned last = big ? (raw[got - 2] << 8 | raw[got - 1]) : (raw[got - 1] << 8 | raw[got - 2]);
+        if (last >= 0xD800 && last <= 0xDBFF) {
+            DWORD more = 0;
+            if (ReadFile(r->fileHandle, raw + got, 2, &more, NULL) && more == 2)
+                got += 2;
+        }
+    }
+    const DWORD n = got / 2;
+    std::vector<wchar_t> wide(n ? n : 1);
+    for (DWORD i = 0; i < n; ++i)
+        wide[i] = (wchar_t)(big ? (raw[2 * i] << 8 | raw[2 * i + 1]) : (raw[2 * i + 1] << 8 | raw[2 * i]));
+    int written = n ? WideCharToMultiByte(CP_UTF8, 0, wide.data(), (int)n, q->target, (int)q->bytesToRead, NULL, NULL) : 0;
+    return written > 0 ? (DWORD)written : 0;
+}
+
 }  // namespace
 
 TEXT_FILE_CLASS::TEXT_FILE_CLASS()
@@ -101,7 +135,7 @@ TEXT_FILE_CLASS::TEXT_FILE_CLASS()
       ownSource(0), lineCapacity(0), lineLength(0), scanPosition(0), line(NULL),
       fieldCapacity(0), field(NULL), fieldCount(0), separatorCount(0), separators(NULL),
       blankSeparates(0), lineCount(0), endOfFields(0), chunkBytes(TEXT_FILE_CHUNK_BYTES),
-      fileEnded(0)
+      fileEnded(0), sourceEncoding(TEXT_FILE_BYTES)
 {
     memset(&request, 0, sizeof(request));
     request.fileOffset = -1;
@@ -178,6 +212,7 @@ void IMP_TextFileReset(TEXT_FILE_CLASS* r, unsigned char mode)
     r->lineEndIndex = 0;
     r->windowLength = r->windowPosition = 0;
     r->fileEnded = 0;
+    r->sourceEncoding = TEXT_FILE_BYTES;
 }
 
 void IMP_TextFileSetStream(TEXT_FILE_CLASS* r, FILE* stream)
@@ -210,6 +245,25 @@ int IMP_TextFileOpen(TEXT_FILE_CLASS* r, const char* fileName)
         CloseHandle(h);
         r->sourceMode = 255;
         return 1;
+    }
+    // UTF-16, found by its byte-order mark (the file is read past it) or by a '<' as its first
+    // character (XML written as UTF-16 without the mark), is converted as it is read.
+    unsigned char mark[2] = {0, 0};
+    DWORD got = 0;
+    bool byteOrderMark = false;
+    if (ReadFile(h, mark, 2, &got, NULL) && got == 2) {
+        byteOrderMark = (mark[0] == 0xFF && mark[1] == 0xFE) || (mark[0] == 0xFE && mark[1] == 0xFF);
+        if (byteOrderMark)
+            r->sourceEncoding = mark[0] == 0xFF ? TEXT_FILE_UTF16LE : TEXT_FILE_UTF16BE;
+        else if ((mark[0] == '<' && mark[1] == 0) || (mark[0] == 0 && mark[1] == '<'))
+            r->sourceEncoding = mark[0] == '<' ? TEXT_FILE_UTF16LE : TEXT_FILE_UTF16BE;
+    }
+    if (r->sourceEncoding != TEXT_FILE_BYTES)
+        r->eolMode = 2;  // the probe for CR LF pairs does not see them between the wide characters
+    if (!byteOrderMark) {
+        LARGE_INTEGER zero;
+        zero.QuadPart = 0;
+        SetFilePointerEx(h, zero, NULL, FILE_BEGIN);
     }
     AllocBuffers(r);
     r->window = g_emptyWindow;
@@ -250,10 +304,14 @@ void IMP_TextFileReadChunk(TEXT_FILE_CLASS* r, TEXT_READ_REQUEST* q)
     zero.QuadPart = 0;
     q->fileOffset = SetFilePointerEx(r->fileHandle, zero, &now, FILE_CURRENT) ? now.QuadPart : -1;
     DWORD got = 0;
-    q->result = ReadFile(r->fileHandle, q->target, q->bytesToRead, &got, NULL);
-    if (!q->result)
-        got = 0;  // a failing read ends the file here
-    if (got > 0 && q->target[got - 1] == '\r') {
+    if (r->sourceEncoding != TEXT_FILE_BYTES) {
+        got = ReadWideChunk(r, q);
+    } else {
+        q->result = ReadFile(r->fileHandle, q->target, q->bytesToRead, &got, NULL);
+        if (!q->result)
+            got = 0;  // a failing read ends the file here
+    }
+    if (r->sourceEncoding == TEXT_FILE_BYTES && got > 0 && q->target[got - 1] == '\r') {
         // Keep a CR LF pair in one chunk.
         DWORD one = 0;
         if (ReadFile(r->fileHandle, q->target + got, 1, &one, NULL) && one == 1)
@@ -386,6 +444,12 @@ char* IMP_TextFileNextLine(TEXT_FILE_CLASS* r)
     r->line[r->lineLength] = 0;
     if (!any)
         return NULL;
+    if (r->lineCount == 0 && r->lineLength >= 3 && (unsigned char)r->line[0] == 0xEF &&
+        (unsigned char)r->line[1] == 0xBB && (unsigned char)r->line[2] == 0xBF) {
+        // The UTF-8 byte-order mark a spreadsheet or an editor writes before the first line.
+        r->lineLength -= 3;
+        memmove(r->line, r->line + 3, (size_t)r->lineLength + 1);
+    }
     ++r->lineCount;
     return r->line;
 }

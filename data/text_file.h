@@ -69,8 +69,17 @@ public:
     // files). Never above TEXT_FILE_CHUNK_BYTES.
     DWORD chunkBytes;
     int fileEnded;             // the last chunk read delivered nothing
+    // Encoding of a file opened by IMP_TextFileOpen: TEXT_FILE_BYTES as it stands, or UTF-16
+    // (found by its byte-order mark), which the chunk read converts to UTF-8: the lines are then
+    // UTF-8 text.
+    unsigned char sourceEncoding;
     unsigned char separatorTable[256];  // 1 for each separator character (not the blank)
 };
+
+// Source encodings.
+const unsigned char TEXT_FILE_BYTES = 0;
+const unsigned char TEXT_FILE_UTF16LE = 1;
+const unsigned char TEXT_FILE_UTF16BE = 2;
 
 // Construction and source.
 void IMP_TextFileConstruct(TEXT_FILE_CLASS* reader);
@@ -84,7 +93,8 @@ long long IMP_TextFileGetSize(TEXT_FILE_CLASS* reader);
 // Reading position for progress: window file offset + window position, or -1 without a file.
 long long IMP_TextFileGetPosition(TEXT_FILE_CLASS* reader);
 
-// Lines and fields.
+// Lines and fields. A UTF-8 byte-order mark at the start of the file is not part of the first
+// line.
 char* IMP_TextFileNextLine(TEXT_FILE_CLASS* reader);
 char* IMP_TextFileNextField(TEXT_FILE_CLASS* reader);
 void IMP_TextFileSplitLine(TEXT_FILE_CLASS* reader, CStringArray* fields);

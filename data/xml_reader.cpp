@@ -209,19 +209,16 @@ bool ReadAttribute(TB_XML_CLASS* x, INT_PTR* used)
     p = SkipBlanks(x);
     if (!p)
         return false;
-    if (*p == '"') {
+    if (*p == '"' || *p == '\'') {
+        // A value in double or single quotes, as XML allows either.
+        char quote = *p;
         x->scanPosition++;
-        if (!ReadQuoted(x, '"', &a.value))
+        if (!ReadQuoted(x, quote, &a.value))
             return false;
         ++*used;
         return true;
     }
-    if (*p == '\'') {
-        // Values in single quotes are not taken: the value is passed over.
-        x->scanPosition++;
-        return ReadQuoted(x, '\'', &a.value);
-    }
-    // An unquoted value is not taken either.
+    // An unquoted value is not XML: it is passed over.
     return ReadName(x, &a.value, false);
 }
 
@@ -351,7 +348,7 @@ int SkipText(TB_XML_CLASS* x)
 
 }  // namespace
 
-TB_XML_CLASS::TB_XML_CLASS() : utf8(1), latin1(0), nodeType(0), emptyElement(0), errorCode(0), errorLine(0), endOfFile(0)
+TB_XML_CLASS::TB_XML_CLASS() : utf8(1), latin1(0), codePage(0), nodeType(0), emptyElement(0), errorCode(0), errorLine(0), endOfFile(0)
 {
     IMP_TextFileConstruct(this);
 }
@@ -363,6 +360,8 @@ void XML_Construct(TB_XML_CLASS* x)
     x->version.Empty();
     x->utf8 = 1;
     x->latin1 = 0;
+    x->codePage = 0;
+    x->encodingName.Empty();
     x->nodeType = 0;
     x->elementName.Empty();
     x->endTagName.Empty();
@@ -404,36 +403,78 @@ bool DeclarationValue(const char* text, const char* name, CString* value)
     return false;
 }
 
+// How the bytes of a file in the named encoding are read.
+struct ENCODING_READING {
+    unsigned char utf8, latin1;
+    unsigned int codePage;  // converted through this code page; 0 for none
+};
+
+bool IsOneOf(const CString& name, const char* const* names, size_t n)
+{
+    for (size_t i = 0; i < n; ++i)
+        if (_stricmp(name, names[i]) == 0)
+            return true;
+    return false;
+}
+
+// The number after a prefix ("windows-1252" with "windows-"), compared without regard to case;
+// -1 when the name is not the prefix and digits only.
+int NumberAfter(const CString& name, const char* prefix)
+{
+    size_t n = strlen(prefix);
+    if ((size_t)name.GetLength() <= n || _strnicmp(name, prefix, n) != 0)
+        return -1;
+    int v = 0;
+    for (const char* p = (const char*)name + n; *p; ++p) {
+        if (*p < '0' || *p > '9' || v > 100000)
+            return -1;
+        v = v * 10 + (*p - '0');
+    }
+    return v;
+}
+
 // The reading of an encoding name, compared without regard to case and with its registered
-// aliases; false for a name the reader does not know.
-bool EncodingOfName(const CString& name, unsigned char* utf8, unsigned char* latin1)
+// aliases; false for a name the reader cannot read (an unknown name, or a code page the system
+// does not convert).
+bool EncodingOfName(const CString& name, ENCODING_READING* out)
 {
     static const char* const kShiftJis[] = {"Shift_JIS", "Shift-JIS", "SJIS", "MS_Kanji", "csShiftJIS",
-                                            "Windows-31J", "csWindows31J", "CP932", "MS932"};
+                                            "Windows-31J", "csWindows31J", "CP932", "MS932", "x-sjis"};
+    static const char* const kUtf8[] = {"UTF-8", "csUTF8", "UTF8"};
+    // A byte-oriented file that names UTF-16 can only be read as UTF-8 (text written as UTF-16
+    // and saved as UTF-8 keeps its declaration); a real UTF-16 file is converted as it is read.
+    static const char* const kUtf16[] = {"UTF-16", "UTF-16LE", "UTF-16BE", "csUnicode", "ISO-10646-UCS-2", "UCS-2"};
     static const char* const kLatin1[] = {"ISO-8859-1", "ISO_8859-1", "ISO_8859-1:1987", "latin1", "l1",
                                           "IBM819", "CP819", "csISOLatin1", "iso-ir-100"};
     static const char* const kAscii[] = {"US-ASCII", "ASCII", "ANSI_X3.4-1968", "ISO646-US", "us", "csASCII"};
-    for (const char* a : kShiftJis)
-        if (_stricmp(name, a) == 0) {
-            *utf8 = 0, *latin1 = 0;
-            return true;
-        }
-    if (_stricmp(name, "UTF-8") == 0 || _stricmp(name, "csUTF8") == 0) {
-        *utf8 = 1, *latin1 = 0;
+    static const char* const kEucJp[] = {"EUC-JP", "eucJP", "x-euc-jp", "csEUCPkdFmtJapanese",
+                                         "Extended_UNIX_Code_Packed_Format_for_Japanese"};
+    *out = ENCODING_READING{0, 0, 0};
+    if (IsOneOf(name, kShiftJis, sizeof kShiftJis / sizeof *kShiftJis) ||
+        IsOneOf(name, kAscii, sizeof kAscii / sizeof *kAscii))
+        return true;  // the program's code page, or bytes that are the same in it
+    if (IsOneOf(name, kUtf8, sizeof kUtf8 / sizeof *kUtf8) || IsOneOf(name, kUtf16, sizeof kUtf16 / sizeof *kUtf16)) {
+        out->utf8 = 1;
         return true;
     }
-    for (const char* a : kLatin1)
-        if (_stricmp(name, a) == 0) {
-            *utf8 = 0, *latin1 = 1;
-            return true;
-        }
-    // ASCII is the same bytes in the program's code page.
-    for (const char* a : kAscii)
-        if (_stricmp(name, a) == 0) {
-            *utf8 = 0, *latin1 = 0;
-            return true;
-        }
-    return false;
+    if (IsOneOf(name, kLatin1, sizeof kLatin1 / sizeof *kLatin1)) {
+        out->latin1 = 1;
+        return true;
+    }
+    unsigned int cp = 0;
+    int n;
+    if (IsOneOf(name, kEucJp, sizeof kEucJp / sizeof *kEucJp))
+        cp = 20932;
+    else if ((n = NumberAfter(name, "windows-")) >= 1250 && n <= 1258)
+        cp = (unsigned)n;
+    else if ((n = NumberAfter(name, "cp")) >= 1250 && n <= 1258)
+        cp = (unsigned)n;
+    else if ((n = NumberAfter(name, "ISO-8859-")) >= 2 && n <= 15)
+        cp = 28590u + (unsigned)n;
+    if (cp == 0 || !IsValidCodePage(cp))
+        return false;
+    out->codePage = cp;
+    return true;
 }
 
 // ISO-8859-1 is the first 256 code points: each byte is its own character.
@@ -449,31 +490,73 @@ void Latin1ToAnsi(const char* text, CString* out)
     *out = ansi.data();
 }
 
+// Text of another code page through UTF-16 into the program's code page.
+void CodePageToAnsi(unsigned int codePage, const char* text, CString* out)
+{
+    int w = MultiByteToWideChar(codePage, 0, text, -1, NULL, 0);
+    if (w <= 0) {
+        *out = text;
+        return;
+    }
+    std::vector<wchar_t> wide((size_t)w);
+    MultiByteToWideChar(codePage, 0, text, -1, wide.data(), w);
+    int n = WideCharToMultiByte(CP_ACP, 0, wide.data(), -1, NULL, 0, NULL, NULL);
+    std::vector<char> ansi(n > 0 ? n : 1, 0);
+    if (n > 0)
+        WideCharToMultiByte(CP_ACP, 0, wide.data(), -1, ansi.data(), n, NULL, NULL);
+    *out = ansi.data();
+}
+
+const int kMaxDeclaration = 4096;
+
 }  // namespace
 
+// The declaration is optional: when the file does not begin with one (after blanks and a UTF-8
+// byte-order mark, which the line reader leaves out), nothing is read and the file is UTF-8, as
+// XML has it. A UTF-16 file has been converted to UTF-8 by the line reader, whatever its
+// declaration names.
 const char* XML_CheckDeclaration(TB_XML_CLASS* x)
 {
     x->eolMode = 2;
-    if (!IMP_TextFileFindText(x, "<?xml")) {
-        x->endOfFile = 1;
-        return NULL;
-    }
     x->version.Empty();
-    // The pseudo-attributes of the declaration, up to its "?>" when that is on the same line.
-    const char* start = Cur(x);
-    const char* close = strstr(start, "?>");
-    CString rest = close ? CString(start, (int)(close - start)) : CString(start);
-    rest = " " + rest;  // every name then follows a blank
+    x->encodingName.Empty();
+    const bool converted = x->sourceEncoding != TEXT_FILE_BYTES;
+    if (converted)
+        x->utf8 = 1, x->latin1 = 0, x->codePage = 0;
+    char* p = SkipBlanks(x);
+    if (!p)
+        return NULL;
+    if (strncmp(p, "<?xml", 5) != 0 || !(IsBlank(p[5]) || p[5] == 0 || p[5] == '?'))
+        return NULL;  // no declaration: the first node is read from here
+    x->scanPosition += 5;
+    // The pseudo-attributes up to "?>", over lines when the declaration is written over several.
+    CString rest = " ";  // every name then follows a blank
+    for (;;) {
+        const char* start = Cur(x);
+        const char* close = strstr(start, "?>");
+        if (close) {
+            AppendText(&rest, start, (int)(close - start));
+            x->scanPosition += (close - start) + 2;
+            break;
+        }
+        AppendText(&rest, start, (int)strlen(start));
+        AppendText(&rest, " ", 1);
+        if (rest.GetLength() > kMaxDeclaration || !NextLine(x)) {
+            SetError(x, XML_ERR_UNTERMINATED);
+            return NULL;
+        }
+    }
     DeclarationValue(rest, "version", &x->version);
     CString name;
-    if (DeclarationValue(rest, "encoding", &name) && !EncodingOfName(name, &x->utf8, &x->latin1)) {
-        CString message;
-        message.Format("encoding 指定[ %s ]が不適当です\n大文字・小文字に注意", (const char*)name);
-        MSG_ErrorBox(message, "処理不能");
-    }
-    if (!IMP_TextFileFindText(x, "?>")) {
-        x->endOfFile = 1;
-        return NULL;
+    if (DeclarationValue(rest, "encoding", &name) && !converted) {
+        ENCODING_READING e;
+        if (!EncodingOfName(name, &e)) {
+            // Text that cannot be converted is not read at all: the reading stops here.
+            x->encodingName = name;
+            SetError(x, XML_ERR_ENCODING);
+            return NULL;
+        }
+        x->utf8 = e.utf8, x->latin1 = e.latin1, x->codePage = e.codePage;
     }
     return x->version.IsEmpty() ? NULL : (const char*)x->version;
 }
@@ -485,6 +568,8 @@ CString XML_ToAnsi(const TB_XML_CLASS* x, const char* raw)
         SYS_Utf8ToAnsi(raw, &out);
     else if (x->latin1)
         Latin1ToAnsi(raw, &out);
+    else if (x->codePage)
+        CodePageToAnsi(x->codePage, raw, &out);
     else
         out = raw;
     return out;
@@ -609,8 +694,19 @@ const char* XML_ErrorDescription(int code)
     case XML_ERR_VALUE_TOO_LONG: return "XMLの属性値が長すぎます。";
     case XML_ERR_TOO_MANY_ATTRIBUTES: return "XMLのタグの属性が多すぎます。";
     case XML_ERR_TEXT_TOO_LONG: return "XMLの要素の文字列が長すぎます。";
+    case XML_ERR_ENCODING: return "XMLファイルの文字コードには対応していません。";
     default: return "XMLファイルが途中で終わっています。";
     }
+}
+
+CString XML_DescribeError(const TB_XML_CLASS* x)
+{
+    if (x->errorCode == XML_ERR_ENCODING) {
+        CString t;
+        t.Format("encoding 指定[ %s ]の文字コードには対応していません。", (const char*)x->encodingName);
+        return t;
+    }
+    return XML_ErrorDescription(x->errorCode);
 }
 
 CString XML_GetErrorText(const TB_XML_CLASS* x)
@@ -618,6 +714,6 @@ CString XML_GetErrorText(const TB_XML_CLASS* x)
     if (x->errorCode == XML_ERR_NONE)
         return CString();
     CString t;
-    t.Format("%s\n\n行：%d", XML_ErrorDescription(x->errorCode), x->errorLine);
+    t.Format("%s\n\n行：%d", (const char*)XML_DescribeError(x), x->errorLine);
     return t;
 }

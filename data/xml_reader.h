@@ -1,6 +1,6 @@
 // Streaming XML reader on the buffered text-file reader: the declaration and its encoding, then
 // one node at a time (start tag with its attributes, element text with its end tag, end tag, end
-// of file). No tree is built and no stack of open elements is kept: callers follow the nesting by
+// of file). Attribute values may be in double or single quotes. No tree is built and no stack of open elements is kept: callers follow the nesting by
 // the names of end tags. Names are compared exactly, namespace prefixes included. Entity and
 // character references are not decoded; comments, DOCTYPE declarations, CDATA sections and
 // processing instructions are passed over.
@@ -46,6 +46,7 @@ const int XML_ERR_VALUE_TOO_LONG = 2;
 const int XML_ERR_TOO_MANY_ATTRIBUTES = 3;
 const int XML_ERR_TEXT_TOO_LONG = 4;
 const int XML_ERR_UNTERMINATED = 5;            // the file ended inside a tag, text or markup
+const int XML_ERR_ENCODING = 6;                // the declaration names an encoding that is not read
 
 class TB_XML_CLASS : public TEXT_FILE_CLASS {
 public:
@@ -55,6 +56,8 @@ public:
     CString version;                  // version text of the declaration
     unsigned char utf8;               // 1: attribute values are UTF-8 (converted on access)
     unsigned char latin1;             // 1: the file is ISO-8859-1 (converted on access)
+    unsigned int codePage;            // another code page the file is in (converted on access), or 0
+    CString encodingName;             // the encoding the declaration names, when it cannot be read
     unsigned char nodeType;           // type of the last node read
     CString elementName;              // name of the last start tag
     CString endTagName;               // name of the last end tag
@@ -73,9 +76,12 @@ void XML_Construct(TB_XML_CLASS* reader);
 void XML_Destroy(TB_XML_CLASS* reader);
 
 // Reading.
+// The version of the declaration, or NULL (also without a declaration, which XML allows: the
+// file is then UTF-8). An encoding the reader cannot convert stops the reading with
+// XML_ERR_ENCODING: such a file is refused, never read with garbled text.
 const char* XML_CheckDeclaration(TB_XML_CLASS* reader);
-// A value or text of the file in the program's code page (converted from UTF-8 or ISO-8859-1
-// when the declaration names them).
+// A value or text of the file in the program's code page (converted from UTF-8, ISO-8859-1 or
+// the code page the declaration names).
 CString XML_ToAnsi(const TB_XML_CLASS* reader, const char* raw);
 int XML_NextNode(TB_XML_CLASS* reader);
 // 0 a start tag, 2 the end tag of that name or the end of the file, 1 every other node.
@@ -99,6 +105,8 @@ int XML_GetError(const TB_XML_CLASS* reader);
 CString XML_GetErrorText(const TB_XML_CLASS* reader);
 // The description of an error code alone (without the line).
 const char* XML_ErrorDescription(int code);
+// The description of the reader's error (with the encoding's name for XML_ERR_ENCODING).
+CString XML_DescribeError(const TB_XML_CLASS* reader);
 
 // True when the last node was an empty-element tag ("<a ... />").
 inline bool XML_IsEmptyTag(const TB_XML_CLASS* reader)

@@ -534,14 +534,17 @@ int DB_TableExists(CDatabase* db, LPCTSTR table)
 {
     if (!Usable(db, table))
         return 0;
-    return ColumnsMatch(db, table, nullptr);
+    // A quoted name ("[a]") names the table a, as it does in the statements.
+    CString name = DB_UnquotedName(table);
+    return name.IsEmpty() ? 0 : ColumnsMatch(db, name, nullptr);
 }
 
 int DB_ColumnExists(CDatabase* db, LPCTSTR table, LPCTSTR column)
 {
     if (!Usable(db, table) || !column || !*column)
         return 0;
-    return ColumnsMatch(db, table, column);
+    CString name = DB_UnquotedName(table), col = DB_UnquotedName(column);
+    return name.IsEmpty() || col.IsEmpty() ? 0 : ColumnsMatch(db, name, col);
 }
 
 int DB_ExecuteSQL(CDatabase* db, LPCTSTR sql, BOOL showError, const CStringArray* textParams)

@@ -106,6 +106,35 @@ int LastDot(const CString& s)
 
 } // namespace
 
+CString DB_UnquotedName(const CString& nameIn)
+{
+    CString name = nameIn;
+    name.Trim();
+    CString inner;
+    if (BracketedName(name, &inner))
+        return inner;
+    // "..." with "" inside for a double quote.
+    const int n = name.GetLength();
+    if (n < 3 || name[0] != '"' || name[n - 1] != '"')
+        return name;
+    const char* p = name;
+    CString out;
+    for (int i = 1; i < n - 1; i++) {
+        if (SJIS_IsLeadByte((unsigned char)p[i]) && i + 1 < n - 1) {
+            out += p[i];
+            out += p[++i];
+            continue;
+        }
+        if (p[i] == '"') {
+            if (p[i + 1] != '"' || i + 1 == n - 1)
+                return name;
+            i++;
+        }
+        out += p[i];
+    }
+    return out;
+}
+
 CString DB_QuoteNameList(const CString& names, DB_DIALECT dialect)
 {
     CString out;

@@ -20,6 +20,10 @@ struct DB_COLUMN_ATTR {
 // quoted too. A name with commas is a list (DB_QuoteNameList).
 CString DB_QuoteName(const CString& name, BOOL flag, DB_DIALECT dialect = DB_DIALECT_ACCESS);
 CString DB_QuoteNameList(const CString& names, DB_DIALECT dialect = DB_DIALECT_ACCESS);
+// The name itself of a name that stands in one well-formed pair of brackets or double quotes
+// ("[a]" and "\"a\"" give a); any other name is returned trimmed. The catalogue functions look
+// names up this way.
+CString DB_UnquotedName(const CString& name);
 // The type word of a column for CREATE TABLE; empty for a C type that is not valid.
 CString DB_TypeWord(short cType, int length, DB_DIALECT dialect = DB_DIALECT_ACCESS);
 // A LIKE pattern that matches text anywhere in a value, with the wildcards of the text taken

@@ -120,6 +120,9 @@ void GLIB_SetViewport(short n, double x1, double y1, double x2, double y2);
 void GLIB_ResetViewport(short n);
 double GLIB_UpdateViewTransform(short n);
 int GLIB_GetViewWindowNo(short n);
+// The window of the current view (the owner of a command's dialogs and legends): the main window
+// when the view has none, none off the GUI thread.
+HWND GLIB_CurrentViewWindow();
 short GLIB_SelectView(short n);
 void GLIB_ApplyViewClip(short n);
 void GLIB_SetViewClipArea(short n, double x1, double y1, double x2, double y2);

@@ -25,6 +25,7 @@ void (*GLIB_RaiseTopWindowsHook)() = nullptr;
 short GLIB_CoordLabelMode = 0;
 void (*GLIB_ScaleWindowHook)(const char* text) = nullptr;
 double GLIB_LastScale = -1;
+void (*GLIB_ScaleChangedHook)(int window) = nullptr;
 
 namespace {
 const double kIdentity[6] = {1, 0, 0, 0, 1, 0};
@@ -275,6 +276,8 @@ void GLIB_RedrawWindow()
     if (GLIB_RaiseTopWindowsHook)
         GLIB_RaiseTopWindowsHook();
     GLIB_RestoreRedrawState(&state);
+    if (GLIB_ScaleChangedHook && grouped)
+        GLIB_ScaleChangedHook(n);
 }
 
 void GLIB_RedrawCurrentView()

@@ -36,6 +36,9 @@ extern short GLIB_CoordLabelMode;
 // (text, or null to hide the window).
 extern void (*GLIB_ScaleWindowHook)(const char* text);
 extern double GLIB_LastScale;
+// Called with the graphic window whose view was redrawn (its scale may have changed); the
+// scale window installs GLIB_ShowScale here.
+extern void (*GLIB_ScaleChangedHook)(int window);
 
 // First window of the group (5, 11, ... 35) or 255; group 255 and place -1 outside 5..40.
 int GLIB_GetWindowGroup(int window, int* group, int* place);
@@ -56,6 +59,12 @@ double GLIB_GetViewScale(short view);
 // "S:1/%-.0f" from 999999.9 on, else "S:1/%-G".
 void GLIB_FormatScale(double scale, char* out, int size);
 void GLIB_ShowScale(int window);
+// The scale window (the list-window layer builds it): a cell of 17 characters at the right end
+// of the message line, hidden until a scale is shown. GLIB_UpdateScaleWindows drops it (the
+// layout builds it again after).
+void GLIB_CreateScaleWindow();
+void GLIB_DestroyScaleWindow();
+void GLIB_UpdateScaleWindows();
 void GLIB_SetGroupTransform(int window, const double row1[3], const double row2[3]);
 void GLIB_ShowCoordLabels(int window, int on);
 

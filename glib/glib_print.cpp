@@ -9,6 +9,7 @@
 #include "glib/glib_dib.h"
 #include "glib/glib_flush.h"
 #include "seams/seams_print.h"
+#include <cderr.h>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -278,8 +279,14 @@ int GLIB_PrintOpen(short view, const char* documentName, const GLIB_PAGE_LAYOUT*
         pd.lStructSize = sizeof pd;
         pd.hwndOwner = APP_BoxOwner();
         pd.Flags = PD_RETURNDEFAULT;
-        if (!SEAM_PrintDlgA(&pd))
+        if (!SEAM_PrintDlgA(&pd)) {
+            // Without any printer there is nothing to choose from: the user is told so.
+            const DWORD why = CommDlgExtendedError();
+            if (why == PDERR_NODEFAULTPRN || why == PDERR_NODEVICES)
+                MSG_Box(APP_BoxOwner(), "使用できるプリンターがありません。\nプリンターを登録してから印刷して下さい。", "印刷",
+                        MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL);
             return fail();
+        }
         GLIB_Print.printerKnown = true;
     }
     if (pd.hDevMode) {

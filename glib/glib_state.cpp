@@ -7,6 +7,7 @@
 #include "glib/glib_cursor.h"
 #include "sys/diag.h"
 #include "glib/device_slots.h"
+#include "sys/app_globals.h"
 #include <cmath>
 #include <cstring>
 
@@ -318,6 +319,20 @@ void GLIB_ResetViewport(short n)
 {
     n = GLIB_CheckView(n, true, kFile, __LINE__);
     GLIB_SetViewport(n, 0, 0, 1, (GLIB_State.devRect[3] - GLIB_State.devRect[1]) * GLIB_GetPixelSize(n));
+}
+
+HWND GLIB_CurrentViewWindow()
+{
+    if (!APP_IsGuiThread())
+        return NULL;
+    const short n = GLIB_State.currentView;
+    if (n >= 0 && n < GLIB_VIEW_COUNT) {
+        const int slot = GLIB_Views[n].window;
+        if (slot >= 0 && slot < APP_DEVICE_SLOT_COUNT && (UINT_PTR)APP_DeviceSlot[slot].window > 1 &&
+            IsWindow(APP_DeviceSlot[slot].window))
+            return APP_DeviceSlot[slot].window;
+    }
+    return APP_BoxOwner();
 }
 
 int GLIB_GetViewWindowNo(short n)

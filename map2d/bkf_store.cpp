@@ -15,6 +15,9 @@
 
 namespace {
 const char kIndexName[] = "\\BKF_DATA.INF";
+const char kBlockSuffix[] = ".bkf";
+// A file written by a flush waits under its name with this suffix until the flush commits.
+const char kNewSuffix[] = ".new";
 const char kDamagedCaption[] = "ブロックデータ異常";
 const char kWriteCaption[] = "ブロックデータ書き込みエラー";
 
@@ -185,6 +188,31 @@ bool BKF_CheckBlockImage(const BYTE* image, uint64_t size, CString* problem)
                 return im.Fail("要素の値が不正です。");
         }
     }
+    // Every live cell entry names an element that points back at it: a listed element can always
+    // be fetched.
+    for (int l = 0; l < h.levelCount; ++l) {
+        int64_t table = im.At<int64_t>(h.levelTables + 8ull * l);
+        if (table == 0)
+            continue;
+        for (uint64_t c = 0; c < cells; ++c) {
+            BKF_CELL cell = im.At<BKF_CELL>(table + 24 * c);
+            for (int32_t k = 0; k < cell.entryCount; ++k) {
+                BKF_CELL_ENTRY en = im.At<BKF_CELL_ENTRY>(cell.entries + 8ull * k);
+                if (!(en.flags & 1))
+                    continue;
+                if (en.typeId >= h.typeSlotCount)
+                    return im.Fail("セルの要素の種別が不正です。");
+                if (!ELEM_LookupType(en.typeId))
+                    continue;  // a kind this program does not know is kept as it is
+                BKF_TYPE_SLOT slot = im.At<BKF_TYPE_SLOT>(h.typeSlots + 32ull * en.typeId);
+                if (en.element < 0 || en.element >= slot.recordCount)
+                    return im.Fail("セルの要素が要素の外を指しています。");
+                BKF_ELEMENT_INFO info = im.At<BKF_ELEMENT_INFO>(slot.info + 13ull * en.element);
+                if (info.level != l || info.cell != (int32_t)c || info.position != k)
+                    return im.Fail("セルの要素と要素の位置情報が合いません。");
+            }
+        }
+    }
     return true;
 }
 
@@ -293,6 +321,10 @@ void BKF_InitStore(BKF_STORE* s, const char* folder, double cw, double ch, int c
 
 void BKF_DestroyStore(BKF_STORE* s)
 {
+    // New block files of a flush whose index was never written are not kept.
+    for (INT_PTR i = 0; i < s->pendingWrites.GetSize(); ++i)
+        DeleteFileA(Join(s->folder, s->pendingWrites[i]) + kNewSuffix);
+    s->pendingWrites.RemoveAll();
     BKF_ResizeBlockArray(&s->blocks, 0);
     s->levels.RemoveAll();
     s->levelCount = 0;
@@ -332,11 +364,15 @@ struct Reader {
 };
 }  // namespace
 
-int BKF_ReadIndex(BKF_STORE* store, const char* folder)
+namespace {
+// Reads the index file at path (the folder's index, or its new index) into the store: 0 read,
+// -1 damaged (with the message when show is set; the store is left as it was).
+int ReadIndexFile(BKF_STORE* store, const CString& path, const char* folder, bool show)
 {
-    CString path = CString(folder) + kIndexName;
-    if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES)
-        return 1;
+    auto ShowProblem = [show](const char* caption, const char* format, const char* file, const char* detail) {
+        if (show)
+            ::ShowProblem(caption, format, file, detail);
+    };
     std::vector<BYTE> body;
     {
         QuietFiles quiet;
@@ -422,6 +458,92 @@ int BKF_ReadIndex(BKF_STORE* store, const char* folder)
     store->levels.Copy(levels);
     store->levelCount = levelCount;
     return 0;
+}
+
+bool Exists(const CString& path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
+
+// The block files of the folder that wait under their new name (*.bkf.new).
+CStringArray& NewBlockFiles(const CString& folder, CStringArray* out)
+{
+    out->RemoveAll();
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA(folder + "\\*" + kBlockSuffix + kNewSuffix, &fd);
+    if (h == INVALID_HANDLE_VALUE)
+        return *out;
+    do {
+        CString name = fd.cFileName;
+        const int n = name.GetLength() - (int)strlen(kNewSuffix);
+        if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && n > 0 &&
+            name.Mid(n).CompareNoCase(kNewSuffix) == 0 && name.Left(n).Right(4).CompareNoCase(kBlockSuffix) == 0)
+            out->Add(name.Left(n));
+    } while (FindNextFileA(h, &fd));
+    FindClose(h);
+    return *out;
+}
+
+// A flush is committed once its new index stands complete under the new name: then every new
+// block file replaces its old one, and the new index the old index, last. Without a new index
+// the new block files belong to a flush that stopped before its commit and are deleted. false
+// when a committed flush could not be finished (its files stay for the next try). verify: the
+// new index is read whole first (a flush of this run wrote it whole and needs no check).
+bool FinishOrUndoFlush(const CString& folder, bool verify = true)
+{
+    const CString index = folder + kIndexName, newIndex = index + kNewSuffix;
+    CStringArray blocks;
+    NewBlockFiles(folder, &blocks);
+    bool committed = Exists(newIndex);
+    if (committed && verify) {
+        // A new index that does not read whole is no commit.
+        BKF_STORE check;
+        committed = ReadIndexFile(&check, newIndex, folder, false) == 0;
+        BKF_DestroyStore(&check);
+        if (!committed)
+            DeleteFileA(newIndex);
+    }
+    if (!committed) {
+        for (INT_PTR i = 0; i < blocks.GetSize(); ++i)
+            DeleteFileA(Join(folder, blocks[i]) + kNewSuffix);
+        return true;
+    }
+    for (INT_PTR i = 0; i < blocks.GetSize(); ++i) {
+        const CString target = Join(folder, blocks[i]);
+        if (!MoveFileExA(target + kNewSuffix, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return false;
+    }
+    return MoveFileExA(newIndex, index, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+// Deletes the new block files of the store's flush that was not committed.
+void UndoPendingWrites(BKF_STORE* s)
+{
+    for (INT_PTR i = 0; i < s->pendingWrites.GetSize(); ++i)
+        DeleteFileA(Join(s->folder, s->pendingWrites[i]) + kNewSuffix);
+    s->pendingWrites.RemoveAll();
+}
+
+void ForgetPendingWrite(BKF_STORE* s, const CString& name)
+{
+    for (INT_PTR k = s->pendingWrites.GetSize() - 1; k >= 0; --k)
+        if (s->pendingWrites[k] == name) {
+            DeleteFileA(Join(s->folder, name) + kNewSuffix);
+            s->pendingWrites.RemoveAt(k);
+        }
+}
+}  // namespace
+
+int BKF_ReadIndex(BKF_STORE* store, const char* folder)
+{
+    CString path = CString(folder) + kIndexName;
+    // A flush that stopped half-way is finished or undone first: the index and the block files
+    // read are either all of the previous flush or all of the last one.
+    if (!FinishOrUndoFlush(folder)) {
+        ShowProblem(kWriteCaption, "索引ファイル[ %s ]の前回の書き込みを終えられません。\n%s", path,
+                    "ブロックファイルを置き換えられません。ファイルはそのまま残っています。");
+        return -1;
+    }
+    if (!Exists(path))
+        return 1;
+    return ReadIndexFile(store, path, folder, true);
 }
 
 // ---- mapping ----
@@ -832,6 +954,12 @@ int BKF_FlushBlocks(BKF_STORE* s, int n)
 {
     if (n >= s->blocks.GetSize())
         return 0;
+    // A flush whose commit could not be finished is finished before new files are written.
+    if (!s->folder.IsEmpty() && Exists(s->folder + kIndexName + kNewSuffix) && !FinishOrUndoFlush(s->folder)) {
+        ShowProblem(kWriteCaption, "索引ファイル[ %s ]の前回の書き込みを終えられません。\n%s", s->folder + kIndexName,
+                    "変更はメモリに残っています。");
+        return -1;
+    }
     int first = n < 0 ? 0 : n, last = n < 0 ? (int)s->blocks.GetSize() - 1 : n;
     int done = 0;
     for (int i = first; i <= last; ++i) {
@@ -841,19 +969,28 @@ int BKF_FlushBlocks(BKF_STORE* s, int n)
         CompactCells(&b->mapping->holder);
         CString path = Join(s->folder, b->fileName);
         if (LiveElements(&b->mapping->holder) > 0) {
-            if (BKF_WriteBlockFile(path, &b->mapping->holder)) {
+            // Written beside the block file: it replaces the file when the index commits.
+            if (BKF_WriteBlockFile(path + kNewSuffix, &b->mapping->holder)) {
+                UndoPendingWrites(s);
                 ShowProblem(kWriteCaption,
                             "ブロックファイル[ %s ]を書き込めませんでした。\n%s", path,
                             "変更はメモリに残っています。前回のファイルはそのまま残っています。");
                 return -1;
             }
+            bool listed = false;
+            for (INT_PTR k = 0; k < s->pendingWrites.GetSize() && !listed; ++k)
+                listed = s->pendingWrites[k] == b->fileName;
+            if (!listed)
+                s->pendingWrites.Add(b->fileName);
             for (INT_PTR k = s->pendingDeletes.GetSize() - 1; k >= 0; --k)
                 if (s->pendingDeletes[k] == b->fileName)
                     s->pendingDeletes.RemoveAt(k);
         } else {
             // The file goes once an index without this block has been written.
-            if (!b->fileName.IsEmpty())
+            if (!b->fileName.IsEmpty()) {
+                ForgetPendingWrite(s, b->fileName);
                 s->pendingDeletes.Add(b->fileName);
+            }
             b->fileName.Empty();
             b->column = b->row = 0;
             memset(b->extent, 0, sizeof b->extent);
@@ -875,6 +1012,9 @@ int BKF_WriteIndex(BKF_STORE* s)
         return 0;
     CString path = s->folder + kIndexName;
     if (count == 0) {
+        // No block is named: no new block file waits either.
+        UndoPendingWrites(s);
+        DeleteFileA(path + kNewSuffix);
         DeleteFileA(path);
     } else {
         CString temp = path + ".tmp";
@@ -920,10 +1060,21 @@ int BKF_WriteIndex(BKF_STORE* s)
                 ok = CloseWritten(f) && ok;
             }
         }
-        if (!ok || !ReplaceFile(temp, path)) {
+        // Every new block file of the flush must still be there before the commit names it.
+        for (INT_PTR i = 0; ok && i < s->pendingWrites.GetSize(); ++i)
+            ok = Exists(Join(s->folder, s->pendingWrites[i]) + kNewSuffix);
+        // The complete new index under its new name is the commit of the flush.
+        if (!ok || !MoveFileExA(temp, path + kNewSuffix, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
             DeleteFileA(temp);
+            UndoPendingWrites(s);
             ShowProblem(kWriteCaption, "索引ファイル[ %s ]を書き込めませんでした。\n%s", path,
-                        "前回の索引ファイルはそのまま残っています。");
+                        "変更はメモリに残っています。前回の索引ファイルとブロックファイルはそのまま残っています。");
+            return 1;
+        }
+        s->pendingWrites.RemoveAll();
+        if (!FinishOrUndoFlush(s->folder, false)) {
+            ShowProblem(kWriteCaption, "索引ファイル[ %s ]の書き込みを終えられません。\n%s", path,
+                        "ブロックファイルを置き換えられません。次に開くときに書き込みを終えます。");
             return 1;
         }
     }

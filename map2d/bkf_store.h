@@ -4,8 +4,12 @@
 // block file is a byte offset from the block start), or loaded into memory as a working copy
 // (references are addresses) for editing, and written back whole when the layer is flushed.
 //
-// Safety of the user's data: a block file or the index is written to a new file that replaces
-// the old one only after the whole write succeeded; the index is written after the blocks. A
+// Safety of the user's data: a flush writes every changed block file and then the index under
+// new names first ("<name>.new", each through a temporary file); the new index standing whole is
+// the commit, after which the new block files replace the old ones and the new index the old
+// index, last. A failed write deletes every new file of the flush, so the folder keeps the old
+// set; reading the index first finishes a committed flush or undoes one that stopped before its
+// commit, so the files read are never a mix of two flushes. A
 // block or index file is checked whole before any of it is used: a truncated, damaged or
 // hostile file is refused with a message and never read or written outside its bounds.
 #pragma once
@@ -112,13 +116,17 @@ struct BKF_STORE {
     int16_t levelCount = 0;
     // Block files of emptied blocks, deleted once an index without them has been written.
     CStringArray pendingDeletes;
+    // Block files written by a flush under their new name ("<name>.new"), waiting for the index.
+    CStringArray pendingWrites;
 };
 
 // ---- store set-up (the index reader mirrors the index format) ----
 void BKF_InitStore(BKF_STORE* store, const char* folder, double cellWidth, double cellHeight, int cellsPerBlockX,
                    int cellsPerBlockY);
 // Reads folder + "\BKF_DATA.INF" into the store: 0 read, 1 no index file (the store is left as
-// it was), -1 a damaged index (a message was shown; the store is left as it was).
+// it was), -1 a damaged index (a message was shown; the store is left as it was). A flush that
+// stopped half-way is finished (its new index stood whole) or undone first; -1 also when a
+// finished flush cannot replace its files (a message was shown; the files stay for the next try).
 int BKF_ReadIndex(BKF_STORE* store, const char* folder);
 // Releases every block (working copies are dropped unwritten) and empties the store.
 void BKF_DestroyStore(BKF_STORE* store);
@@ -140,9 +148,11 @@ CString BKF_BlockFileName(int column, int row);
 BKF_MAPPING* BKF_MapBlock(BKF_STORE* store, int readWrite, int block);
 void BKF_UnmapBlocks(BKF_STORE* store, int block);
 BKF_MAPPING* BKF_LoadBlocks(BKF_STORE* store, int block);
+// Writes the working copies under new names: the number of blocks written or emptied, or -1
+// after the message (no new file is left; the changes stay in memory).
 int BKF_FlushBlocks(BKF_STORE* store, int block);
-// 0 written or deleted (or nothing to do), 1 when the index could not be written (the
-// previous index stays).
+// Commits the flush: 0 written or deleted (or nothing to do), 1 when the index could not be
+// written (the previous index and block files stay; the changes stay in memory).
 int BKF_WriteIndex(BKF_STORE* store);
 void BKF_DiscardBlocks(BKF_STORE* store, int block);
 void BKF_FreeBlockData(BKF_HOLDER* holder);

@@ -593,6 +593,8 @@ void MAP_SetComparisonMode(int n)
         DIAG_Trace("MagnifierNoComparison\n");
         return;
     }
+    // Every view of the main group is drawn on its own again before the views are rearranged.
+    GLIB_UnlinkMainGroupViews();
     if (MAP_MagnifierWindow < 0)
         return;
     const double h = Aspect();

@@ -243,8 +243,14 @@ void MAP_WebMapButton()
     if (code == GLIB_INPUT_MOUSE && GLIB_Input.endKind == 1 && v >= 5 && v <= 40) {
         GLIB_REDRAW_STATE saved;
         GLIB_SaveRedrawState(&saved);
-        const GLIB_VIEW& view = GLIB_Views[v];
-        const double px = GLIB_Input.endX, py = GLIB_Input.endY, h = (view.wx2 - view.wx1) / 2;
+        // The picked view's world window as the magnifier answers it (both halves of a
+        // comparison together); the link shows a square of its width around the point.
+        double x1 = GLIB_Views[v].wx1, y1 = GLIB_Views[v].wy1, x2 = GLIB_Views[v].wx2, y2 = GLIB_Views[v].wy2;
+        if (MAP_MagnifierView)
+            MAP_MagnifierView->GetViewWindow(v, &x1, &y1, &x2, &y2);
+        (void)y1;
+        (void)y2;
+        const double px = GLIB_Input.endX, py = GLIB_Input.endY, h = (x2 - x1) / 2;
         MAP_OpenWebMap(MAP_WebMapKind, CRS_Current.datum, px - h, py - h, px + h, py + h, px, py);
         GLIB_RestoreRedrawState(&saved);
     }

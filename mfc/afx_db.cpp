@@ -77,6 +77,18 @@ void AppendDiagnostics(CDBException* e, SQLSMALLINT type, SQLHANDLE handle, cons
     }
 }
 
+// A text that reaches the driver must be whole Shift-JIS: a lead byte without its trail byte
+// would be stored as another character ("・"), so the operation is refused instead.
+void CheckWholeText(const char* text, size_t length, CDatabase* db)
+{
+    long at = SJIS_FindLoneLeadByte(text, length);
+    if (at < 0)
+        return;
+    CString message;
+    message.Format("文字列に2バイト文字の1バイト目だけがあります（%ld バイト目）。\nこの文字列は書き込めません。", at + 1);
+    AfxThrowDBException(SQL_ERROR, db, SQL_NULL_HSTMT, message);
+}
+
 void Check(RETCODE rc, CDatabase* db, HSTMT stmt)
 {
     if (rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO || rc == SQL_NO_DATA)
@@ -356,6 +368,9 @@ void CDatabase::ExecuteSQL(LPCTSTR lpszSQL, const CStringArray& textParams)
     FpMasked fp;
     if (!IsOpen())
         AfxThrowDBException(SQL_ERROR, nullptr, SQL_NULL_HSTMT, "データベースに接続されていません。");
+    for (INT_PTR i = 0; i < textParams.GetSize(); i++)
+        CheckWholeText(textParams[i], (size_t)textParams[i].GetLength(), this);
+    CheckWholeText(lpszSQL, strlen(lpszSQL), this);
     HSTMT h = SQL_NULL_HSTMT;
     RETCODE rc = SQLAllocHandle(SQL_HANDLE_STMT, m_hdbc, &h);
     if (!SQL_SUCCEEDED(rc))
@@ -1014,6 +1029,7 @@ void CRecordset::BindParams(HSTMT h, std::vector<Cell>& values, std::vector<SQLL
             stype = SQL_LONGVARBINARY;
             break;
         case 3:
+            CheckWholeText(v.bytes.data(), v.bytes.size(), m_pDatabase);
             if (m_pDatabase->TakesUtf8())
                 v.bytes = m_pDatabase->ToDriver(v.bytes.data(), v.bytes.size());
             ctype = SQL_C_CHAR;

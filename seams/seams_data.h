@@ -3,6 +3,9 @@
 #include <windows.h>
 
 extern BOOL(WINAPI* SEAM_GlobalMemoryStatusEx)(LPMEMORYSTATUSEX status);
+// Called before each allocation of a restore of the save file (null in the program): a test makes
+// the allocation fail there by throwing std::bad_alloc.
+extern void (*SEAM_RestoreAllocation)();
 #include <commdlg.h>
 
 // The open-file dialog of the import command (a person chooses the file).

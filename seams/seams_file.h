@@ -15,3 +15,7 @@ extern BOOL(WINAPI* SEAM_GetDiskFreeSpaceA)(LPCSTR root, LPDWORD sectorsPerClust
 extern BOOL(WINAPI* SEAM_GetSaveFileNameA)(LPOPENFILENAMEA ofn);
 // Loading of the debugging-help library by the call-stack walker.
 extern HMODULE(WINAPI* SEAM_LoadLibraryA)(LPCSTR name);
+// The environment variable that makes the disk of a folder full for the program started with it
+// (its value is the folder): writes to files below it through the file seam fail with
+// ERROR_DISK_FULL.
+extern const char SEAM_FULL_DISK_VARIABLE[];

@@ -2,47 +2,200 @@
 #include "survey3d/kep_frames.h"
 
 #include <windows.h>
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 #include "survey3d/geo_2d.h"
 
 namespace {
 
-// Key of the coordinate map: a point's exact X, Y, Z. Minus zero is stored as zero so that
-// equal values always hash alike.
-struct FRAME_POINT_KEY {
-    double x, y, z;
-};
-
-inline double Unsigned0(double v) { return v == 0.0 ? 0.0 : v; }
-
-inline bool operator==(const FRAME_POINT_KEY& a, const FRAME_POINT_KEY& b)
-{
-    return a.x == b.x && a.y == b.y && a.z == b.z;
-}
-
 // Open edge not yet walked, and open edge taken into a loop (or not walkable).
 const int32_t kOpen = -2;
 const int32_t kTaken = -1;
 
-// Serialises the workers' look-up-or-enter steps on the shared coordinate map.
-class MAP_LOCK {
-public:
-    MAP_LOCK() { InitializeCriticalSection(&cs_); }
-    ~MAP_LOCK() { DeleteCriticalSection(&cs_); }
-    void Enter() { EnterCriticalSection(&cs_); }
-    void Leave() { LeaveCriticalSection(&cs_); }
+inline double Unsigned0(double v) { return v == 0.0 ? 0.0 : v; }
 
-private:
-    CRITICAL_SECTION cs_;
+inline uint64_t Mix64(uint64_t v)
+{
+    v ^= v >> 30;
+    v *= 0xbf58476d1ce4e5b9ULL;
+    v ^= v >> 27;
+    v *= 0x94d049bb133111ebULL;
+    return v ^ (v >> 31);
+}
+
+// Hash of a point's exact X, Y, Z; minus zero hashes as zero so that equal values hash alike.
+inline uint64_t HashXYZ(const DXYZ& p)
+{
+    const double c[3] = {Unsigned0(p.x), Unsigned0(p.y), Unsigned0(p.z)};
+    uint64_t b[3];
+    std::memcpy(b, c, sizeof b);
+    return Mix64(b[0] ^ Mix64(b[1] ^ Mix64(b[2])));
+}
+
+inline bool SameXYZ(const DXYZ& a, const DXYZ& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
+// One entry of a corner's list of edges: the edge's other corner and the half-edge (3 t + e).
+struct EDGE_ENTRY {
+    int32_t other;
+    int32_t half;
 };
+
+inline bool operator<(const EDGE_ENTRY& a, const EDGE_ENTRY& b)
+{
+    return a.other != b.other ? a.other < b.other : a.half < b.half;
+}
+
+// Pairs the half-edges of one key, given in the order the triangles list them: the first one
+// faces the last, every later one faces the first (three or more on one edge: the first and the
+// last are neighbours, as a walk of the triangles in order pairs them).
+template <class It>
+void PairEdgeGroup(It first, It last, std::vector<int32_t>& neighbour)
+{
+    if (last - first < 2) return;
+    const int32_t h0 = first->half;
+    for (It i = first + 1; i != last; ++i) neighbour[(size_t)i->half] = h0 / 3;
+    neighbour[(size_t)h0] = (last - 1)->half / 3;
+}
 
 }  // namespace
 
-template <>
-inline UINT HashKey<const FRAME_POINT_KEY&>(const FRAME_POINT_KEY& key)
+// 1. Corners at identical coordinates get one index: the corner met first in triangle order.
+// Each point records its first use; a lock-free open-addressing table keeps, for every set of
+// equal coordinates, the point used first (a compare-and-swap towards the earlier use), so the
+// result does not depend on the number of threads or their timing.
+static void UnifyCorners(const KEP_TIN_POINT* tri, long n, const DXYZ* pts, long pointTotal,
+                         std::vector<int32_t>& unified)
 {
-    return GEO_HashDXYZ((int)sizeof key, reinterpret_cast<const unsigned char*>(&key));
+    const int32_t kUnused = INT32_MAX;
+    std::vector<int32_t> firstUse((size_t)pointTotal, kUnused);
+    int32_t* use = firstUse.data();
+#pragma omp parallel for schedule(static)
+    for (long t = 0; t < n; ++t)
+        for (int k = 0; k < 3; ++k) {
+            const long p = tri[t].p[k];
+            if (p < 0 || p >= pointTotal) continue;
+            const int32_t h = (int32_t)(t * 3 + k);
+            int32_t cur = __atomic_load_n(&use[p], __ATOMIC_RELAXED);
+            while (h < cur && !__atomic_compare_exchange_n(&use[p], &cur, h, true, __ATOMIC_RELAXED,
+                                                           __ATOMIC_RELAXED)) {
+            }
+        }
+
+    size_t size = 16;
+    while (size < (size_t)pointTotal * 2) size <<= 1;
+    const size_t mask = size - 1;
+    std::vector<int32_t> table(size, -1);
+    int32_t* slot = table.data();
+#pragma omp parallel for schedule(static)
+    for (long p = 0; p < pointTotal; ++p) {
+        if (use[p] == kUnused) continue;
+        size_t i = (size_t)HashXYZ(pts[p]) & mask;
+        for (;;) {
+            int32_t cur = __atomic_load_n(&slot[i], __ATOMIC_ACQUIRE);
+            if (cur < 0) {
+                if (__atomic_compare_exchange_n(&slot[i], &cur, (int32_t)p, false, __ATOMIC_ACQ_REL,
+                                                __ATOMIC_ACQUIRE))
+                    break;
+                if (cur < 0) continue;
+            }
+            if (SameXYZ(pts[cur], pts[p])) {
+                // Only points of these coordinates ever enter this slot.
+                while (use[p] < use[cur] && !__atomic_compare_exchange_n(&slot[i], &cur, (int32_t)p, true,
+                                                                         __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE)) {
+                }
+                break;
+            }
+            i = (i + 1) & mask;
+        }
+    }
+
+#pragma omp parallel for schedule(static)
+    for (long t = 0; t < n; ++t)
+        for (int k = 0; k < 3; ++k) {
+            const long p = tri[t].p[k];
+            int32_t found = (int32_t)p;
+            if (p >= 0 && p < pointTotal) {
+                // A point whose coordinates equal no other (NaN among them) keeps its own index.
+                for (size_t i = (size_t)HashXYZ(pts[p]) & mask; slot[i] >= 0; i = (i + 1) & mask)
+                    if (SameXYZ(pts[slot[i]], pts[p])) {
+                        found = slot[i];
+                        break;
+                    }
+            }
+            unified[(size_t)t * 3 + k] = found;
+        }
+}
+
+// 2. Neighbours across each edge (edge k from corner k to corner k + 1). Every edge is listed
+// under its lower corner; each corner's short list is sorted, and the half-edges of one edge
+// are paired in triangle order.
+static void FindNeighbours(long n, long pointTotal, const std::vector<int32_t>& unified,
+                           std::vector<int32_t>& neighbour)
+{
+    std::vector<int32_t> start((size_t)pointTotal + 1, 0);
+    int32_t* count = start.data();
+    // Edges with a corner outside the point list (damaged input) pair among themselves.
+    std::vector<std::pair<std::pair<long, long>, int32_t>> stray;
+#pragma omp parallel
+    {
+        std::vector<std::pair<std::pair<long, long>, int32_t>> mine;
+#pragma omp for schedule(static) nowait
+        for (long t = 0; t < n; ++t)
+            for (int e = 0; e < 3; ++e) {
+                const long p = unified[(size_t)t * 3 + e], q = unified[(size_t)t * 3 + (e + 1) % 3];
+                if (p == q) {
+                    // A zero-length edge (duplicate points) bounds nothing.
+                    neighbour[(size_t)t * 3 + e] = kTaken;
+                    continue;
+                }
+                const long a = p < q ? p : q, b = p < q ? q : p;
+                if (a < 0 || b >= pointTotal)
+                    mine.push_back({{a, b}, (int32_t)(t * 3 + e)});
+                else
+                    __atomic_fetch_add(&count[a + 1], 1, __ATOMIC_RELAXED);
+            }
+#pragma omp critical
+        stray.insert(stray.end(), mine.begin(), mine.end());
+    }
+    for (long v = 0; v < pointTotal; ++v) start[(size_t)v + 1] += start[(size_t)v];
+    std::vector<int32_t> fill(start.begin(), start.end() - 1);
+    std::vector<EDGE_ENTRY> entries((size_t)start[(size_t)pointTotal]);
+    int32_t* cursor = fill.data();
+#pragma omp parallel for schedule(static)
+    for (long t = 0; t < n; ++t)
+        for (int e = 0; e < 3; ++e) {
+            const long p = unified[(size_t)t * 3 + e], q = unified[(size_t)t * 3 + (e + 1) % 3];
+            if (p == q) continue;
+            const long a = p < q ? p : q, b = p < q ? q : p;
+            if (a < 0 || b >= pointTotal) continue;
+            const int32_t at = __atomic_fetch_add(&cursor[a], 1, __ATOMIC_RELAXED);
+            entries[(size_t)at] = EDGE_ENTRY{(int32_t)b, (int32_t)(t * 3 + e)};
+        }
+#pragma omp parallel for schedule(dynamic, 4096)
+    for (long v = 0; v < pointTotal; ++v) {
+        EDGE_ENTRY* first = entries.data() + start[(size_t)v];
+        EDGE_ENTRY* last = entries.data() + start[(size_t)v + 1];
+        if (last - first < 2) continue;
+        std::sort(first, last);
+        for (EDGE_ENTRY* g = first; g != last;) {
+            EDGE_ENTRY* h = g + 1;
+            while (h != last && h->other == g->other) ++h;
+            PairEdgeGroup(g, h, neighbour);
+            g = h;
+        }
+    }
+    std::sort(stray.begin(), stray.end());
+    for (size_t g = 0; g < stray.size();) {
+        size_t h = g + 1;
+        while (h < stray.size() && stray[h].first == stray[g].first) ++h;
+        std::vector<EDGE_ENTRY> group;
+        for (size_t i = g; i < h; ++i) group.push_back(EDGE_ENTRY{0, stray[i].second});
+        PairEdgeGroup(group.begin(), group.end(), neighbour);
+        g = h;
+    }
 }
 
 int KEP_LIB_MANAGER_CLASS::BuildFrames()
@@ -52,67 +205,10 @@ int KEP_LIB_MANAGER_CLASS::BuildFrames()
     const long n = triangleCount;
     if (n <= 0 || !triangles || !points) return 0;
 
-    // 1. Corners at identical coordinates get one index: the first one entered.
     std::vector<int32_t> unified((size_t)n * 3);
-    {
-        CMap<FRAME_POINT_KEY, const FRAME_POINT_KEY&, long, long> map;
-        map.InitHashTable((UINT)(n + 10));
-        MAP_LOCK lock;
-        const KEP_TIN_POINT* tri = triangles;
-        const DXYZ* pts = points;
-        const long pointTotal = pointCount;
-#pragma omp parallel for schedule(static)
-        for (long t = 0; t < n; ++t) {
-            for (int k = 0; k < 3; ++k) {
-                const long p = tri[t].p[k];
-                if (p < 0 || p >= pointTotal) {
-                    unified[(size_t)t * 3 + k] = p;
-                    continue;
-                }
-                const FRAME_POINT_KEY key{Unsigned0(pts[p].x), Unsigned0(pts[p].y),
-                                          Unsigned0(pts[p].z)};
-                long found;
-                lock.Enter();
-                if (!map.Lookup(key, found)) {
-                    map.SetAt(key, p);
-                    found = p;
-                }
-                lock.Leave();
-                unified[(size_t)t * 3 + k] = (int32_t)found;
-            }
-        }
-    }
-
-    // 2. Neighbours across each edge (edge k from corner k to corner k + 1).
+    UnifyCorners(triangles, n, points, pointCount, unified);
     std::vector<int32_t> neighbour((size_t)n * 3, kOpen);
-    {
-        CMap<LONG2, const LONG2&, long, long> edges;
-        edges.InitHashTable((UINT)(n + 10));
-        for (long t = 0; t < n; ++t)
-            for (int e = 0; e < 3; ++e) {
-                const long p = unified[(size_t)t * 3 + e], q = unified[(size_t)t * 3 + (e + 1) % 3];
-                if (p == q) {
-                    // A zero-length edge (duplicate points) bounds nothing.
-                    neighbour[(size_t)t * 3 + e] = kTaken;
-                    continue;
-                }
-                const LONG2 key{p < q ? p : q, p < q ? q : p};
-                long o;
-                if (edges.Lookup(key, o)) {
-                    neighbour[(size_t)t * 3 + e] = (int32_t)o;
-                    for (int f = 0; f < 3; ++f) {
-                        const long a = unified[(size_t)o * 3 + f],
-                                   b = unified[(size_t)o * 3 + (f + 1) % 3];
-                        if ((a == p && b == q) || (a == q && b == p)) {
-                            neighbour[(size_t)o * 3 + f] = (int32_t)t;
-                            break;
-                        }
-                    }
-                } else {
-                    edges.SetAt(key, t);
-                }
-            }
-    }
+    FindNeighbours(n, pointCount, unified, neighbour);
 
     // 3. Walk the loops of open edges. Edges only ever go from open to taken, so the search
     // for the next starting edge resumes where the last one stopped.
@@ -181,13 +277,16 @@ int KEP_LIB_MANAGER_CLASS::BuildFrames()
             X[i] = points[K[i]].x;
             Y[i] = points[K[i]].y;
         }
-        for (size_t m = 0; m < L; ++m) {
-            if (m == k || hole[m]) continue;
-            for (long p : loops[m]) {
+        // Each loop m is tested on its own; only its own mark is written.
+        const long loopTotal = (long)L;
+#pragma omp parallel for schedule(dynamic, 64) if (loopTotal > 256)
+        for (long m = 0; m < loopTotal; ++m) {
+            if (m == (long)k || hole[(size_t)m]) continue;
+            for (long p : loops[(size_t)m]) {
                 const int r = GEO_PointInPolygon(X.data(), Y.data(), (int)X.size(), points[p].x,
                                                  points[p].y);
                 if (r == 2) continue;
-                if (r == 0) hole[m] = 1;
+                if (r == 0) hole[(size_t)m] = 1;
                 break;
             }
         }

@@ -113,12 +113,18 @@ size_t ReadHeaderItems(FILE_RECORD* r, FILE_HEADER* h)
     return n;
 }
 
+size_t WriteItems(const void* buffer, size_t size, size_t count, FILE_RECORD* r, bool ask);
+
 // Writes the 100-byte header at offset 0 and returns to the current position.
 bool WriteHeader(FILE_RECORD* r, const FILE_HEADER* h)
 {
     long long kept = RawPosition(r);
     FILE_Seek(r, 0, FILE_BEGIN);
-    bool ok = FILE_Write(h, sizeof *h, 1, r) == 1;
+    // After a failed write the header still marks the file "not closed properly": it is
+    // rewritten over its own bytes, without asking about the disk again.
+    errno = 0;
+    FILE_Layer.lastError = 0;
+    bool ok = WriteItems(h, sizeof *h, 1, r, !r->writeStopped) == 1;
     if (kept >= 0)
         FILE_Seek(r, kept, FILE_BEGIN);
     return ok;
@@ -449,7 +455,8 @@ void FILE_Close(FILE_RECORD* r)
         while (!SEAM_CloseHandle(r->handle)) {
             DWORD err = GetLastError();
             if (err == ERROR_DISK_FULL) {
-                if (FILE_AskDiskFull(r)) {
+                // A record whose writes the device refused was asked once: it is not asked again.
+                if (r->writeStopped || FILE_AskDiskFull(r)) {
                     code = FILE_ERR_DISK_FULL;
                     failed = true;
                     break;
@@ -553,20 +560,11 @@ size_t FILE_ReadItems(void* buffer, size_t size, size_t count, FILE_RECORD* r)
     return got / size;
 }
 
-size_t FILE_Write(const void* buffer, size_t size, size_t count, FILE_RECORD* r)
+namespace {
+// The transfer of FILE_Write. ask: a full disk asks the user to free space (else it fails at
+// once). The platform's error of the first failed write is kept in the record.
+size_t WriteItems(const void* buffer, size_t size, size_t count, FILE_RECORD* r, bool ask)
 {
-    errno = 0;
-    FILE_Layer.lastError = 0;
-    if (size == 0 || count == 0 || !r)
-        return 0;
-    if (r->textFlag)
-        return 0;
-    if (count > SIZE_MAX / size || !buffer) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        FILE_SetError("write", r, FILE_ERR_BAD_ARGUMENT);
-        r->writeFailed = 1;
-        return 0;
-    }
     const size_t total = size * count;
     size_t done = 0;
     const char* p = static_cast<const char*>(buffer);
@@ -582,21 +580,52 @@ size_t FILE_Write(const void* buffer, size_t size, size_t count, FILE_RECORD* r)
             continue;
         if (ok || err == ERROR_DISK_FULL) {
             // A short write or a full disk: the user may free space and go on with the rest.
-            if (FILE_AskDiskFull(r)) {
-                r->writeFailed = 1;
-                SetLastError(err);
+            if (!ask || FILE_AskDiskFull(r)) {
+                if (!r->writeStopped)
+                    r->systemError = ok ? ERROR_DISK_FULL : err;
+                r->writeFailed = r->writeStopped = 1;
+                SetLastError(ok ? ERROR_DISK_FULL : err);
                 FILE_SetError("write", r, FILE_ERR_DISK_FULL);
                 return 0;
             }
             continue;
         }
-        r->writeFailed = 1;
+        if (!r->writeStopped)
+            r->systemError = err;
+        r->writeFailed = r->writeStopped = 1;
         short code = (short)errno;
         SetLastError(err);
         FILE_SetError("write", r, code);
         return 0;
     }
     return count;
+}
+}  // namespace
+
+size_t FILE_Write(const void* buffer, size_t size, size_t count, FILE_RECORD* r)
+{
+    errno = 0;
+    FILE_Layer.lastError = 0;
+    if (size == 0 || count == 0 || !r)
+        return 0;
+    if (r->textFlag)
+        return 0;
+    if (count > SIZE_MAX / size || !buffer) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        FILE_SetError("write", r, FILE_ERR_BAD_ARGUMENT);
+        r->writeFailed = 1;
+        return 0;
+    }
+    // After the device refused a write the file cannot be complete: nothing more is written and
+    // the user is not asked again. The caller learns that failure.
+    if (r->writeStopped) {
+        SetLastError(r->systemError);
+        FILE_Layer.lastError = r->error;
+        FILE_Layer.lastRecord = r;
+        FILE_Layer.lastOperation = "write";
+        return 0;
+    }
+    return WriteItems(buffer, size, count, r, true);
 }
 
 size_t FILE_WriteString(const char* text, FILE_RECORD* r)

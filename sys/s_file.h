@@ -43,6 +43,9 @@ struct FILE_RECORD {
     char fileName[260];
     char mode[5];
     unsigned char writeFailed;  // a write of this record failed: the file is not marked good at close
+    unsigned char writeStopped; // the device refused a write (a full disk given up, a write fault):
+                                // later writes of the record write nothing and ask nothing
+    DWORD systemError;          // the platform's error of the refused write
 };
 
 #pragma pack(push, 1)

@@ -111,12 +111,44 @@ void BuildLayoutTemplate(DLG_LAYOUT_CLASS* dlg, const char* title, int fontSize)
     DLG_BuildTemplate(dlg, &block, title, nullptr, fontSize);
 }
 
+// The client width in dialog units that shows the whole title on the caption bar beside the
+// close box (0 without a caption or before the units are known).
+int TitleWidth(const DLG_LAYOUT_CLASS* dlg, const char* title)
+{
+    if (!title || !*title || !dlg->unitX || (dlg->layoutStyle & WS_CAPTION) != WS_CAPTION)
+        return 0;
+    NONCLIENTMETRICSA metrics = {};
+    metrics.cbSize = sizeof metrics;
+    if (!SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+        return 0;
+    HFONT font = CreateFontIndirectA(&metrics.lfCaptionFont);
+    HDC dc = GetDC(NULL);
+    SIZE size = {};
+    if (dc) {
+        HGDIOBJ old = font ? SelectObject(dc, font) : NULL;
+        GetTextExtentPoint32A(dc, title, (int)strlen(title), &size);
+        if (old)
+            SelectObject(dc, old);
+        ReleaseDC(NULL, dc);
+    }
+    if (font)
+        DeleteObject(font);
+    if (size.cx <= 0)
+        return 0;
+    // The text, the buttons of the caption bar and the margins at both ends of the text.
+    const int buttons = metrics.iCaptionWidth > 0 ? metrics.iCaptionWidth : GetSystemMetrics(SM_CXSIZE);
+    const int pixels = size.cx + 2 * buttons + 16;
+    return (int)(((long long)pixels * Scale(dlg) + dlg->unitX - 1) / dlg->unitX);
+}
+
 // Defaults, the measuring pass and the template of a run; false when the description refused.
 bool PrepareRun(DLG_LAYOUT_CLASS* dlg, const char* title, HWND owner, int fontSize)
 {
     DLG_SetLayoutDefaults(dlg);
     if (DLG_MeasureLayout(dlg, owner, fontSize) != 0)
         return false;
+    // A dialog is at least as wide as its title.
+    dlg->width = std::max(dlg->width, TitleWidth(dlg, title));
     dlg->title = title ? title : "";
     BuildLayoutTemplate(dlg, title, fontSize);
     dlg->owner = owner;

@@ -217,6 +217,7 @@ protected:
         HWND dialog = ClickRowForDialog(v, sub, 0, kParameters);
         if (!dialog)
             return NULL;
+        EXPECT_TRUE(CaptionFits(dialog)) << "the caption of the parameter dialog is drawn whole";
         std::vector<HWND> edits = Children(dialog, "Edit");
         EXPECT_EQ(2u, edits.size());
         if (edits.size() != 2)
@@ -227,6 +228,30 @@ protected:
         TypeText(dialog, GetDlgCtrlID(edits[1]), minimum);
         PressButton(dialog, GetDlgCtrlID(ChildWithText(dialog, "評価実行")));
         return dialog;
+    }
+    // Whether the caption bar holds the whole title: the title's width in the caption font
+    // beside the close box, within the window's width less its frame.
+    static bool CaptionFits(HWND dialog)
+    {
+        const std::string title = WindowTitle(dialog);
+        NONCLIENTMETRICSA m = {};
+        m.cbSize = sizeof m;
+        if (title.empty() || !SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof m, &m, 0))
+            return false;
+        HFONT font = CreateFontIndirectA(&m.lfCaptionFont);
+        HDC dc = GetDC(NULL);
+        HGDIOBJ old = SelectObject(dc, font);
+        SIZE text = {};
+        GetTextExtentPoint32A(dc, title.c_str(), (int)title.size(), &text);
+        SelectObject(dc, old);
+        ReleaseDC(NULL, dc);
+        DeleteObject(font);
+        RECT window, client;
+        GetWindowRect(dialog, &window);
+        GetClientRect(dialog, &client);
+        const int frame = (window.right - window.left) - client.right;
+        const int room = (window.right - window.left) - frame - m.iCaptionWidth - 4;
+        return text.cx > 0 && text.cx <= room;
     }
     std::vector<COLORREF> background;
     std::vector<COLORREF> Background() { return background; }
@@ -373,6 +398,16 @@ TEST_F(Evaluation, ReportLegendAndHeatMapOfACloudAgainstADesign)
     GetWindowRect(main, &mr);
     EXPECT_LE(lr.right, mr.right) << "in the main window's lower right corner";
     EXPECT_GT(lr.left, (mr.left + mr.right) / 2);
+    // It belongs to the plan view: in the lower right corner of the plan window, off the menu.
+    HWND plan = FindChildByTitlePrefix(DrawingPane(main), "描画 1");
+    ASSERT_TRUE(plan != NULL) << "the plan window";
+    RECT pr, column, overlap;
+    GetClientRect(plan, &pr);
+    MapWindowPoints(plan, NULL, (POINT*)&pr, 2);
+    EXPECT_EQ(pr.right - 2, lr.right) << "2 pixels left of the plan window's right edge";
+    EXPECT_EQ(pr.bottom - 2, lr.bottom) << "2 pixels above the plan window's bottom";
+    GetWindowRect(Menu(), &column);
+    EXPECT_FALSE(IntersectRect(&overlap, &lr, &column)) << "the legend leaves the menu column free";
 
     // The heat map on the plan view: the class colours are there, no white point is left.
     std::vector<COLORREF> shown = PixelsShowing(DrawingPane(main), {kClass[0], kClass[1], kClass[2], kClass[4], kClass[5],

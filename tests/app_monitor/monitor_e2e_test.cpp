@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <utility>
 #include <string>
 #include <vector>
@@ -269,6 +270,63 @@ protected:
         }
         ASSERT_TRUE(Settled());
     }
+    std::vector<COLORREF> MessagePixels()
+    {
+        HWND pane = MessagePane(main);
+        return pane ? WindowPixels(pane) : std::vector<COLORREF>();
+    }
+    // The pixels that differ from the picture's background (its commonest colour), and those of
+    // them that another picture has alike.
+    static COLORREF Paper(const std::vector<COLORREF>& p)
+    {
+        std::map<COLORREF, int> n;
+        for (COLORREF c : p)
+            ++n[c];
+        COLORREF best = RGB(255, 255, 255);
+        int most = 0;
+        for (const auto& e : n)
+            if (e.second > most) {
+                most = e.second;
+                best = e.first;
+            }
+        return best;
+    }
+    static int Ink(const std::vector<COLORREF>& p)
+    {
+        const COLORREF paper = Paper(p);
+        return (int)std::count_if(p.begin(), p.end(), [&](COLORREF c) { return c != paper; });
+    }
+    // The text pixels of a message pane of width w (the left half, rows that are no separator
+    // line across the pane), and those of them that another picture has alike.
+    static std::vector<size_t> TextInk(const std::vector<COLORREF>& p, int w)
+    {
+        const COLORREF paper = Paper(p);
+        std::vector<size_t> out;
+        for (size_t row = 0; w > 0 && (row + 1) * w <= p.size(); ++row) {
+            int ink = 0;
+            for (int x = 0; x < w; ++x)
+                ink += p[row * w + x] != paper;
+            if (ink * 10 >= w * 9)
+                continue;
+            for (int x = 0; x < w / 2; ++x)
+                if (p[row * w + x] != paper)
+                    out.push_back(row * w + x);
+        }
+        return out;
+    }
+    int PaneWidth()
+    {
+        RECT rc = {};
+        GetClientRect(MessagePane(main), &rc);
+        return rc.right;
+    }
+    static int SameInk(const std::vector<size_t>& ink, const std::vector<COLORREF>& a, const std::vector<COLORREF>& b)
+    {
+        int n = 0;
+        for (size_t i : ink)
+            n += i < b.size() && a[i] == b[i];
+        return n;
+    }
     bool MenuUsableNoBox() { return v.AnyBox() == NULL && Menu() && RowPixels(Menu(), kImportRow) == unlocked; }
     // A submenu row of the row (opened when needed).
     HWND Submenu(int row)
@@ -284,13 +342,30 @@ protected:
         Sleep(300);
         return sub;
     }
+    // The monitor's menu once its pane shows a drawing that has come to rest.
     HWND WaitMonitor()
     {
         HWND menu = v.WaitDialog(kMenuCaption, 30000);
         if (!menu || !WaitFor([&] { return MonitorPane() != NULL; }))
             return NULL;
-        Sleep(800);
+        WaitFor([&] {
+            HWND pane = MonitorPane();
+            if (!pane)
+                return false;
+            for (COLORREF c : WindowPixels(pane))
+                if (c != RGB(255, 255, 255))
+                    return true;
+            return false;
+        });
+        if (HWND pane = MonitorPane())
+            SteadyPixels(pane);
         return menu;
+    }
+    // The plan's pixels once the cloud is drawn on it and the drawing has come to rest.
+    std::vector<COLORREF> PlanWithCloud()
+    {
+        WaitFor([&] { return Plan() && !Greenish(WindowPixels(Plan()), Width(Plan())).empty(); }, 30000);
+        return Plan() ? SteadyPixels(Plan()) : std::vector<COLORREF>();
     }
     std::string Name(HWND menu)
     {
@@ -366,8 +441,7 @@ TEST_F(MonitorJourney, ManagementAndArbitrarySectionsAreShownSteppedReversedAndC
     RegisterControlData();
     Import();
     // Where the cloud lies on the plan, and the section line next to it.
-    Sleep(1000);
-    std::vector<COLORREF> plan = WindowPixels(Plan());
+    std::vector<COLORREF> plan = PlanWithCloud();
     CreateDirectoryA("..\\artefacts", NULL);
     SaveScreen("..\\artefacts\\monitor_imported.bmp");
     const int pw = Width(Plan());
@@ -551,6 +625,43 @@ TEST_F(MonitorJourney, ManagementAndArbitrarySectionsAreShownSteppedReversedAndC
     EXPECT_EQ(0u, Name(menu).find("SP 1")) << Name(menu);
     CloseMonitor(menu);
 
+    // The message lines while 累加距離指定 asks: the menu's prompt leaves when the command starts;
+    // a typed answer that is no number is told on the kind line, which the next input blanks;
+    // nothing of the typed answer stays behind.
+    ASSERT_TRUE(Settled());
+    // The message lines once they have settled (the loop draws its prompt after the command).
+    std::vector<COLORREF> idle;
+    WaitFor([&] {
+        std::vector<COLORREF> now = MessagePixels();
+        const bool same = Ink(now) > 0 && now == idle;
+        idle = now;
+        return same;
+    }, 5000);
+    ASSERT_GT(Ink(idle), 0) << "the menu's prompt is on the message line";
+    sub = Submenu(kArbitraryRow);
+    ClickRow(sub, 1);
+    std::vector<COLORREF> asking;
+    ASSERT_TRUE(WaitFor([&] { return (asking = MessagePixels()) != idle; })) << "the command asks for the pick";
+    const std::vector<size_t> prompt = TextInk(idle, PaneWidth());
+    ASSERT_FALSE(prompt.empty()) << "the menu's prompt is drawn";
+    EXPECT_LT(SameInk(prompt, idle, asking) * 2, (int)prompt.size()) << "the menu's prompt is gone while the command asks";
+    Pick(onLine);
+    WaitIdle();
+    for (char c : std::string("abc"))
+        PostMessageA(main, WM_CHAR, (WPARAM)(unsigned char)c, 0);
+    PostMessageA(main, WM_KEYDOWN, VK_RETURN, 0);
+    PostMessageA(main, WM_CHAR, 13, 0);
+    ASSERT_TRUE(Settled()) << "an answer that is no number ends the command";
+    std::vector<COLORREF> told;
+    EXPECT_TRUE(WaitFor([&] { return (told = MessagePixels()) != idle; }, 5000)) << "the error is on the kind line";
+    SaveScreen("..\\artefacts\\monitor_station_error.bmp");
+    // The next input: the row 任意断面 once more.
+    ClickRow(Menu(), kArbitraryRow);
+    EXPECT_TRUE(WaitFor([&] { return MessagePixels() == idle; }, 10000))
+        << "the next input blanks the kind line and leaves the menu's prompt alone";
+    if (MessagePixels() != idle)
+        SaveScreen("..\\artefacts\\monitor_station_stale.bmp");
+
     sub = Submenu(kArbitraryRow);
     ClickRow(sub, 1);
     Sleep(800);
@@ -566,6 +677,11 @@ TEST_F(MonitorJourney, ManagementAndArbitrarySectionsAreShownSteppedReversedAndC
     ASSERT_TRUE(menu != NULL) << "the monitor at the typed station";
     EXPECT_EQ("SP 300.000", Name(menu));
     CloseMonitor(menu);
+    ASSERT_TRUE(Settled());
+    EXPECT_TRUE(WaitFor([&] { return MessagePixels() == idle; }, 10000))
+        << "nothing of the typed station stays on the message lines";
+    if (MessagePixels() != idle)
+        SaveScreen("..\\artefacts\\monitor_station_left.bmp");
 }
 
 TEST_F(MonitorJourney, WitnessSectionShowsTheMarkAndThePointsInformation)
@@ -604,8 +720,7 @@ TEST_F(MonitorJourney, WitnessSectionShowsTheMarkAndThePointsInformation)
     ASSERT_TRUE(Settled()) << "the witness group is registered";
     // The only witness point lies beside the cloud (its mark under the section's mark): a pick
     // at the cloud finds it.
-    Sleep(800);
-    std::vector<POINT> marks = Greenish(WindowPixels(Plan()), Width(Plan()));
+    std::vector<POINT> marks = Greenish(PlanWithCloud(), Width(Plan()));
     ASSERT_FALSE(marks.empty()) << "the cloud on the plan";
     POINT at = {0, 0};
     for (const POINT& p : marks) {

@@ -3,6 +3,7 @@
 // through their messages, file choosers answered with a path; the results are read from the
 // screen and from the files written.
 #include <windows.h>
+#include <winspool.h>
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstdio>
@@ -20,7 +21,7 @@ const char kImportCaption[] = "ランダムデータ入力条件設定";
 const char kImportChooser[] = "入力点群ﾌｧｲﾙを選択して下さい";
 const char kDeleteCaption[] = "＜ 削除する点群レイヤを選択 ＞";
 // Rows of the main menu, counted from 0.
-const int kImportRow = 1, kDeleteRow = 2, kSaveRow = 34, kRestoreRow = 35, kClearRow = 36;
+const int kImportRow = 1, kDeleteRow = 2, kLayerInfoRow = 5, kSaveRow = 34, kRestoreRow = 35, kClearRow = 36;
 const COLORREF kMagenta = RGB(255, 0, 255), kGreen = RGB(0, 160, 0), kOrange = RGB(255, 128, 0),
                kSky = RGB(0, 128, 255);
 const COLORREF kHidden = 0xFF000000;  // a pixel of the pane covered by another window
@@ -278,6 +279,34 @@ protected:
         return names;
     }
 
+    // The texts of the layer table that ﾚｲﾔ情報 shows, in the order of its controls (the counts,
+    // the headers, then per layer its name, point count, RGB and 反射強度); left with 確　認.
+    std::vector<std::string> LayerTable()
+    {
+        HWND dialog = OpenDialog(kLayerInfoRow, "点群レイヤ情報表示");
+        if (!dialog)
+            return {"(no layer table)"};
+        // The table's rows lie in a child dialog: every control at any depth, in order.
+        std::vector<std::string> texts;
+        EnumChildWindows(
+            dialog,
+            [](HWND c, LPARAM lp) -> BOOL {
+                char cls[32] = "";
+                GetClassNameA(c, cls, sizeof cls);
+                if (_stricmp(cls, "Button") != 0 && strcmp(cls, "#32770") != 0) {
+                    char text[256] = "";
+                    SendMessageA(c, WM_GETTEXT, sizeof text, (LPARAM)text);
+                    ((std::vector<std::string>*)lp)->push_back(text);
+                }
+                return TRUE;
+            },
+            (LPARAM)&texts);
+        PressButton(dialog, GetDlgCtrlID(ControlByText(dialog, "確　認")));
+        EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); })) << "確　認 ends the layer table";
+        EXPECT_TRUE(CommandEnded());
+        return texts;
+    }
+
     // A message box of the caption: its text, answered with the button.
     std::string AnswerBox(const char* caption, int button = IDOK)
     {
@@ -454,6 +483,16 @@ TEST_F(Journey, SavesClearsAllAndRestoresThePicture)
     const std::vector<COLORREF> saved = Picture();
     ASSERT_GE(CountColour(saved, kMagenta), 21 * 21 * 9 / 10);
     ASSERT_GE(CountColour(saved, kOrange), 21 * 21 * 9 / 10);
+    // Both files give every point a colour and an intensity.
+    const std::vector<std::string> table = LayerTable();
+    std::string shown;
+    for (const std::string& t : table)
+        shown += t + "|";
+    const std::vector<std::string> rows[2] = {{"site", "441", "付き", "付き"}, {"more", "441", "付き", "付き"}};
+    for (const std::vector<std::string>& row : rows)
+        EXPECT_NE(table.end(), std::search(table.begin(), table.end(), row.begin(), row.end()))
+            << "the layer table has the row " << row[0] << " " << row[1] << " " << row[2] << " " << row[3]
+            << "; it shows " << shown;
 
     // ﾃﾞｰﾀの保存: the save chooser, then the file.
     const std::string path = File("state.rvd");
@@ -498,6 +537,7 @@ TEST_F(Journey, SavesClearsAllAndRestoresThePicture)
     SaveScreen("..\\artefacts\\journey_restored.bmp");
     EXPECT_TRUE(SamePoints(restored, saved, {kMagenta, kOrange})) << "the restored picture is the saved one";
     EXPECT_EQ((std::vector<std::string>{"site", "more"}), LayerNames());
+    EXPECT_EQ(table, LayerTable()) << "the restored layers carry their colours and intensities as before";
     Exit();
 }
 
@@ -558,5 +598,117 @@ TEST_F(Journey, RefusesACompressedLasFileSayingSo)
     v.Answer(box, IDOK);
     ASSERT_TRUE(CommandEnded()) << "one box only, and the menu is usable again";
     EXPECT_EQ(0, CountColour(Picture(), RGB(255, 0, 255))) << "no point is drawn";
+    Exit();
+}
+
+namespace {
+// Removes every printer of the test's own Wine prefix; false when one cannot be removed.
+bool RemoveAllPrinters()
+{
+    DWORD needed = 0, count = 0;
+    EnumPrintersA(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, NULL, 4, NULL, 0, &needed, &count);
+    std::vector<BYTE> buffer(needed + 1);
+    if (needed && !EnumPrintersA(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, NULL, 4, buffer.data(), needed,
+                                 &needed, &count))
+        return false;
+    const PRINTER_INFO_4A* info = (const PRINTER_INFO_4A*)buffer.data();
+    for (DWORD i = 0; i < count; ++i) {
+        HANDLE h = NULL;
+        PRINTER_DEFAULTSA access = {NULL, NULL, PRINTER_ALL_ACCESS};
+        if (!OpenPrinterA(info[i].pPrinterName, &h, &access))
+            return false;
+        const BOOL gone = DeletePrinter(h);
+        ClosePrinter(h);
+        if (!gone)
+            return false;
+    }
+    needed = count = 0;
+    EnumPrintersA(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, NULL, 4, NULL, 0, &needed, &count);
+    return needed == 0 || count == 0;
+}
+
+BOOL CALLBACK FindMapBar(HWND w, LPARAM lp)
+{
+    char cls[32] = "";
+    GetClassNameA(w, cls, sizeof cls);
+    if (strcmp(cls, "#32770") == 0 && GetDlgItem(w, 2012)) {
+        *(HWND*)lp = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+}  // namespace
+
+TEST_F(Journey, PrintingWithNoPrinterInstalledSaysSoAndKeepsThePicture)
+{
+    ASSERT_TRUE(RemoveAllPrinters()) << "the test's prefix is left without printers";
+    WriteText(File("site.las"), LasFile(Grid(1000, 2000, 100, 21, kMagenta)));
+    RunImport(FillImport(File("site.las")));
+    const std::vector<COLORREF> before = Picture();
+    ASSERT_GE(CountColour(before, kMagenta), 21 * 21 * 9 / 10);
+    const char kNoPrinter[] = "使用できるプリンターがありません。\nプリンターを登録してから印刷して下さい。";
+
+    // The plan view's 印刷: the window is picked, then the program says there is no printer.
+    HWND bar = NULL;
+    EnumChildWindows(main, FindMapBar, (LPARAM)&bar);
+    ASSERT_TRUE(bar != NULL) << "the plan view's button bar";
+    HWND plan = FindChildByTitlePrefix(DrawingPane(main), "描画 1");
+    ASSERT_TRUE(plan != NULL);
+    HWND box = NULL;
+    for (int attempt = 0; attempt < 4 && !box; ++attempt) {
+        const std::vector<COLORREF> line = WindowPixels(MessagePane(main));
+        WaitFor([&] { return IsWindowEnabled(GetDlgItem(bar, 2012)) != FALSE; }, 10000);
+        PostMessageA(GetDlgItem(bar, 2012), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+        PostMessageA(GetDlgItem(bar, 2012), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+        if (!WaitFor([&] { return WindowPixels(MessagePane(main)) != line; }, 5000))
+            continue;  // the press came before the program listened
+        RECT rc;
+        GetClientRect(plan, &rc);
+        for (int pick = 0; pick < 3 && !box; ++pick) {
+            PostMessageA(plan, WM_MOUSEMOVE, 0, MAKELPARAM(rc.right / 2, rc.bottom / 2));
+            PostMessageA(plan, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(rc.right / 2, rc.bottom / 2));
+            PostMessageA(plan, WM_LBUTTONUP, 0, MAKELPARAM(rc.right / 2, rc.bottom / 2));
+            box = v.WaitBox("印刷", 4000);
+        }
+    }
+    ASSERT_TRUE(box != NULL) << "印刷 says that no printer is available";
+    EXPECT_EQ(kNoPrinter, v.BoxText(box));
+    v.Answer(box, IDOK);
+    ASSERT_TRUE(CommandEnded());
+    EXPECT_GE(CountColour(Picture(), kMagenta), CountColour(before, kMagenta) * 9 / 10) << "the points stay";
+
+    // 三次元描画, then its 印刷 with ﾌﾟﾘﾝﾀｰ出力 and 開  始.
+    ClickRow(Menu(), 30);
+    HWND view = NULL;
+    ASSERT_TRUE(WaitFor([&] {
+        view = FindWindowA("TB_OPENGL", NULL);
+        return view && IsWindowVisible(view);
+    }, 30000)) << "the 3D view opens";
+    HWND viewBar = NULL;
+    ASSERT_TRUE(WaitFor([&] {
+        for (HWND w = FindWindowExA(NULL, NULL, "#32770", NULL); w; w = FindWindowExA(NULL, w, "#32770", NULL))
+            if (IsViewButtonBar(w) && IsWindowVisible(w))
+                viewBar = w;
+        return viewBar != NULL;
+    })) << "the 3D view's buttons";
+    HWND dialog = NULL;
+    for (int attempt = 0; attempt < 4 && !dialog; ++attempt) {
+        PressButton(viewBar, 2003);
+        dialog = v.WaitDialog("印刷", 5000);
+    }
+    ASSERT_TRUE(dialog != NULL) << "the 3D view's print dialog";
+    HWND start = ChildWithText(dialog, "開  始");
+    ASSERT_TRUE(start != NULL);
+    PressButton(dialog, GetDlgCtrlID(start));
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }));
+    HWND box3d = v.WaitBox("印刷", 20000);
+    ASSERT_TRUE(box3d != NULL) << "ﾌﾟﾘﾝﾀｰ出力 says that no printer is available";
+    EXPECT_EQ(kNoPrinter, v.BoxText(box3d));
+    v.Answer(box3d, IDOK);
+    EXPECT_TRUE(WaitFor([&] { return v.AnyBox() == NULL; })) << "nothing else is asked";
+    EXPECT_TRUE(IsWindow(view) && IsWindowVisible(view)) << "the 3D view stays";
+    ClickRow(Menu(), 30);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(view) || !IsWindowVisible(view); }, 15000));
+    ASSERT_TRUE(CommandEnded());
     Exit();
 }

@@ -6,11 +6,13 @@
 
 #include "construct/align_model.h"
 #include "construct/sec_data.h"
+#include "construct_align/element_chain.h"
 #include "glib/glib_fixture.h"
 
 namespace {
 
-const COLORREF kStraight = RGB(0xc8, 0x8c, 0x0a), kArc = RGB(0xfa, 0x1e, 0xc8), kSectionRed = RGB(0xff, 0, 0);
+const COLORREF kStraight = RGB(0xc8, 0x8c, 0x0a), kArc = RGB(0xfa, 0x1e, 0xc8), kClothoid = RGB(0x14, 0xdc, 0xdc),
+               kSectionRed = RGB(0xff, 0, 0);
 
 class PlanDrawing : public MemoryDevice {
 protected:
@@ -118,4 +120,37 @@ TEST_F(PlanDrawing, SectionLinesRunFromTheLeftEndToTheRightEnd)
     EXPECT_NE(kSectionRed, Raw(200, height - 1 - 150));
     EXPECT_NEAR(140, r.leftX, 1e-12);
     EXPECT_NEAR(40, r.rightX, 1e-12);
+}
+
+TEST_F(PlanDrawing, PartsAreDrawnOnTheirTrueCurvesInTheirColours)
+{
+    // Heading east (drawing +x) from drawing (10, 170): a straight, a clothoid onto R 150, an egg
+    // clothoid from R 150 to R 400, an arc of R 400, turning clockwise (towards drawing -y).
+    const chain::Alignment r(170, 10, M_PI / 2, 0,
+                             {{'L', true, 0, 0, 0, 80}, {'S', true, 0, 150, 100, 0}, {'S', true, 150, 400, 120, 0},
+                              {'C', true, 400, 0, 0, 60}});
+    INT_PTR k = ALIGN_AllocRecord(&set);
+    ALIGN_ResetRecord(&set, k);
+    std::vector<ALIGN_PART> parts;
+    for (const chain::Placed& p : r.parts) {
+        ALIGN_PART q = {};
+        q.kind = p.e.kind == 'L' ? ALIGN_PART_STRAIGHT : (p.e.kind == 'C' ? ALIGN_PART_ARC : ALIGN_PART_CLOTHOID);
+        q.x = p.x0, q.y = p.y0, q.azimuth = p.h0, q.station = p.s0, q.length = p.length, q.k0 = p.k0, q.k1 = p.k1;
+        parts.push_back(q);
+    }
+    ALIGN_SetParts(&set.alignments[k], parts.data(), (INT_PTR)parts.size());
+    set.alignments[k].flags = kCentreOnly;
+    ALIGN_DrawPlan(&set);
+    const struct {
+        size_t part;
+        COLORREF colour;
+    } cases[] = {{0, kStraight}, {1, kClothoid}, {2, kClothoid}, {3, kArc}};
+    for (const auto& c : cases)
+        for (double f : {0.2, 0.5, 0.8}) {
+            const chain::Placed& p = r.parts[c.part];
+            double x, y, h;
+            r.PointAt(p.s0 + f * p.length, &x, &y, &h);
+            const int px = (int)std::lround(y), py = (int)std::lround(x);
+            EXPECT_GT(Painted(py, px - 1, px + 1, c.colour), 0.5) << "part " << c.part << " at " << f;
+        }
 }

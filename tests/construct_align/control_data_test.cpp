@@ -674,8 +674,18 @@ std::vector<double> StateOf(const CD_SET* set)
 TEST_F(ControlData, EggClothoidsBetweenArcsFollowTheIntegratedLineToATenthOfAMillimetre)
 {
     FakeMessageBoxes boxes;
-    for (bool cw : {true, false}) {
-        SCOPED_TRACE(cw ? "clockwise, the egg widening" : "counter-clockwise, the egg tightening");
+    // Element points to a micrometre (the line to a tenth of a millimetre) and, as many design
+    // tools write them, to a millimetre (the line to a few millimetres).
+    const struct {
+        int decimals;
+        bool cw;
+    } runs[] = {{6, true}, {6, false}, {3, true}, {3, false}};
+    for (const auto& run : runs) {
+        const int decimals = run.decimals;
+        const bool cw = run.cw;
+        SCOPED_TRACE(std::string(cw ? "clockwise, the egg widening" : "counter-clockwise, the egg tightening") + ", " +
+                     std::to_string(decimals) + " decimals");
+        const double tol = decimals == 6 ? 1e-4 : 5e-3;
         const chain::Alignment r(-41250.125, 18760.5, 1.1, 1250.0, chain::RoadChain(cw));
         // Sections at the element points that start and end the egg, one in it, and one at the
         // PVI with a vertical curve of 60 m.
@@ -686,7 +696,8 @@ TEST_F(ControlData, EggClothoidsBetweenArcsFollowTheIntegratedLineToATenthOfAMil
         const std::vector<chain::Cut> cuts = {{"KE", egg.s0}, {"PVI", pvi}, {"EGG", egg.s0 + 0.8 * egg.length},
                                               {"KA", egg.s0 + egg.length}, {"BC", r.parts[1].s0}};
         const size_t shown = boxes.Count();
-        ASSERT_EQ(0, Load(Write(cw ? "egg_cw.xml" : "egg_ccw.xml", chain::Document(r, pvis, cuts))));
+        ASSERT_EQ(0, Load(Write((std::string(cw ? "egg_cw" : "egg_ccw") + std::to_string(decimals) + ".xml").c_str(),
+                                chain::Document(r, pvis, cuts, true, decimals))));
         ASSERT_EQ(shown, boxes.Count()) << boxes.Boxes().back().text;
         CD_SET* set = Set((int)data.sectionGroups.GetSize() - 1);
         ASSERT_TRUE(set != nullptr);
@@ -694,8 +705,8 @@ TEST_F(ControlData, EggClothoidsBetweenArcsFollowTheIntegratedLineToATenthOfAMil
         // Stations run on without a gap to the end of the line.
         ASSERT_EQ((INT_PTR)r.parts.size(), a.parts.GetSize());
         for (INT_PTR j = 0; j < a.parts.GetSize(); ++j) {
-            EXPECT_NEAR(r.parts[(size_t)j].s0, a.parts[j].station, 1e-6) << j;
-            EXPECT_NEAR(r.parts[(size_t)j].length, a.parts[j].length, 1e-6) << j;
+            EXPECT_NEAR(r.parts[(size_t)j].s0, a.parts[j].station, decimals == 6 ? 1e-6 : 1e-2) << j;
+            EXPECT_NEAR(r.parts[(size_t)j].length, a.parts[j].length, decimals == 6 ? 1e-6 : 5e-3) << j;
             if (j > 0) {
                 EXPECT_EQ(a.parts[j - 1].station + a.parts[j - 1].length, a.parts[j].station) << j;
             }
@@ -713,8 +724,8 @@ TEST_F(ControlData, EggClothoidsBetweenArcsFollowTheIntegratedLineToATenthOfAMil
             double x, y, az, rx, ry, rh;
             ALIGN_PointAtStation(&a, 0, nullptr, s, &x, &y, &az);
             r.PointAt(s, &rx, &ry, &rh);
-            EXPECT_LT(std::hypot(x - rx, y - ry), 1e-4) << "station " << s;
-            EXPECT_LT(std::fabs(std::remainder(az - rh, 2 * kPi)), 1e-5) << "station " << s;
+            EXPECT_LT(std::hypot(x - rx, y - ry), tol) << "station " << s;
+            EXPECT_LT(std::fabs(std::remainder(az - rh, 2 * kPi)), tol / 10) << "station " << s;
         }
         // Station and offset beside the egg and its arcs.
         for (size_t j = 2; j <= 4; ++j)
@@ -726,8 +737,8 @@ TEST_F(ControlData, EggClothoidsBetweenArcsFollowTheIntegratedLineToATenthOfAMil
                     double off, fx, fy, st;
                     const int side = ALIGN_FindStationOffset(px, py, &a, &off, &fx, &fy, &st);
                     ASSERT_NE(ALIGN_NO_FOOT, side) << s << " " << w;
-                    EXPECT_NEAR(s, st, 1e-4) << s << " " << w;
-                    EXPECT_NEAR(std::fabs(w), off, 1e-4) << s << " " << w;
+                    EXPECT_NEAR(s, st, 2 * tol) << s << " " << w;
+                    EXPECT_NEAR(std::fabs(w), off, tol) << s << " " << w;
                     EXPECT_EQ(w > 0 ? ALIGN_RIGHT : ALIGN_LEFT, side) << s << " " << w;
                 }
         // Sections: the left end 5.5 m to the left of the direction of travel, the right end 1.5 m
@@ -748,8 +759,8 @@ TEST_F(ControlData, EggClothoidsBetweenArcsFollowTheIntegratedLineToATenthOfAMil
             double lx, ly, rx, ry;
             r.Beside(cuts[i].station, -5.5, &lx, &ly);
             r.Beside(cuts[i].station, 1.5, &rx, &ry);
-            EXPECT_LT(std::hypot(sr.leftX - lx, sr.leftY - ly), 1e-4);
-            EXPECT_LT(std::hypot(sr.rightX - rx, sr.rightY - ry), 1e-4);
+            EXPECT_LT(std::hypot(sr.leftX - lx, sr.leftY - ly), 2 * tol);
+            EXPECT_LT(std::hypot(sr.rightX - rx, sr.rightY - ry), 2 * tol);
             EXPECT_NEAR(cuts[i].station, sr.station, 5e-5) << "read to four decimals";
             EXPECT_NEAR(height(sr.station), sr.z, 1e-9);
         }
@@ -761,24 +772,40 @@ TEST_F(ControlData, ArcsOfMoreThanHalfATurnAreTheArcsTheFileDescribes)
 {
     FakeMessageBoxes boxes;
     int n = 0;
-    for (double degrees : {179.0, 181.0, 270.0})
-        for (bool lengths : {true, false}) {
-            SCOPED_TRACE(std::to_string(degrees) + (lengths ? " with lengths" : " from the tangents"));
-            const double R = 100, turn = degrees * kPi / 180;
-            const chain::Alignment r(500, 700, 0.3, 0,
-                                     {{'L', false, 0, 0, 0, 60}, {'C', false, R, 0, 0, R * turn}, {'L', false, 0, 0, 0, 60}});
-            const size_t shown = boxes.Count();
-            ASSERT_EQ(0, Load(Write(("arc" + std::to_string(n++) + ".xml").c_str(), chain::Document(r, {}, {}, lengths))));
-            ASSERT_EQ(shown, boxes.Count()) << boxes.Boxes().back().text;
-            const ALIGN_RECORD& a = Set((int)data.sectionGroups.GetSize() - 1)->align.alignments[0];
-            EXPECT_NEAR(120 + R * turn, a.parts[2].station + a.parts[2].length, 1e-5);
-            for (double s = 0; s <= r.End(); s += 5) {
-                double x, y, az, rx, ry, rh;
-                ALIGN_PointAtStation(&a, 0, nullptr, s, &x, &y, &az);
-                r.PointAt(s, &rx, &ry, &rh);
-                ASSERT_LT(std::hypot(x - rx, y - ry), 1e-4) << s;
+    // Points to a micrometre (lengths and positions to a hundredth of a millimetre) and, as many
+    // design tools write them, to a millimetre (then to a few millimetres).
+    for (int decimals : {6, 3})
+        for (double degrees : {170.0, 179.0, 180.0, 181.0, 270.0})
+            for (bool lengths : {true, false}) {
+                SCOPED_TRACE(std::to_string(degrees) + (lengths ? " with lengths" : " from the tangents") + ", " +
+                             std::to_string(decimals) + " decimals");
+                const double R = 100, turn = degrees * kPi / 180, tol = decimals == 6 ? 1e-5 : 4e-3;
+                const chain::Alignment r(500, 700, 0.3, 0,
+                                         {{'L', false, 0, 0, 0, 60}, {'C', false, R, 0, 0, R * turn}, {'L', false, 0, 0, 0, 60}});
+                const size_t shown = boxes.Count();
+                ASSERT_EQ(0, Load(Write(("arc" + std::to_string(n++) + ".xml").c_str(),
+                                        chain::Document(r, {}, {}, lengths, decimals))));
+                ASSERT_EQ(shown, boxes.Count()) << boxes.Boxes().back().text;
+                const ALIGN_RECORD& a = Set((int)data.sectionGroups.GetSize() - 1)->align.alignments[0];
+                EXPECT_NEAR(120 + R * turn, a.parts[2].station + a.parts[2].length, tol);
+                for (double s = 0; s <= r.End(); s += 5) {
+                    double x, y, az, rx, ry, rh;
+                    ALIGN_PointAtStation(&a, 0, nullptr, s, &x, &y, &az);
+                    r.PointAt(s, &rx, &ry, &rh);
+                    ASSERT_LT(std::hypot(x - rx, y - ry), decimals == 6 ? 1e-4 : 5e-3) << s;
+                }
             }
-        }
+    // Near half a circle a length 0.5 m off hardly moves the chord, but the tangents tell.
+    {
+        const chain::Alignment r(500, 700, 0.3, 0,
+                                 {{'L', false, 0, 0, 0, 60}, {'C', false, 100, 0, 0, 100 * kPi * 179 / 180}, {'L', false, 0, 0, 0, 60}});
+        std::string d = chain::Document(r, {}, {});
+        ctrl::Replace(d, "Length=\"" + chain::F(r.parts[1].length) + "\"", "Length=\"" + chain::F(r.parts[1].length + 0.5) + "\"");
+        const size_t shown = boxes.Count();
+        EXPECT_EQ(1, Load(Write("arc_long.xml", d)));
+        ASSERT_EQ(shown + 1, boxes.Count());
+        EXPECT_NE(std::string::npos, boxes.Boxes().back().text.find("[ E2 ]")) << boxes.Boxes().back().text;
+    }
     // Without lengths and without a tangent of a neighbour the file cannot say which arc.
     const chain::Alignment lone(500, 700, 0.3, 0, {{'C', true, 100, 0, 0, 100 * 4.0}});
     const size_t shown = boxes.Count();

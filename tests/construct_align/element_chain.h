@@ -121,11 +121,16 @@ struct Cut {
     double station;
 };
 
-// A TSFormControlData document of the alignment: element points P0.. at the element ends,
-// elements E1.. with their lengths (pass withLengths false to leave the curves' lengths out).
+// A TSFormControlData document of the alignment: element points P0.. at the element ends (with
+// the given decimals), elements E1.. with their lengths (withLengths false leaves them out).
 inline std::string Document(const Alignment& al, const std::vector<Pvi>& pvis, const std::vector<Cut>& cuts,
-                            bool withLengths = true)
+                            bool withLengths = true, int pointDecimals = 6)
 {
+    auto coordinate = [&](double v) {
+        char b[64];
+        snprintf(b, sizeof b, "%.*f", pointDecimals, v);
+        return std::string(b);
+    };
     std::string h = "<rgm:Horizontal Name=\"H1\" CumulativeDist=\"" + F(al.start) + "\" Length=\"" +
                     F(al.End() - al.start) + "\"><rgm:ElementPnts>";
     for (size_t i = 0; i <= al.parts.size(); ++i) {
@@ -134,7 +139,8 @@ inline std::string Document(const Alignment& al, const std::vector<Pvi>& pvis, c
             x = al.parts[i].x0, y = al.parts[i].y0;
         else
             al.PointAt(al.End(), &x, &y, &hd);
-        h += "<rgm:ElementPnt Name=\"P" + std::to_string(i) + "\" x=\"" + F(x) + "\" y=\"" + F(y) + "\"/>";
+        h += "<rgm:ElementPnt Name=\"P" + std::to_string(i) + "\" x=\"" + coordinate(x) + "\" y=\"" + coordinate(y) +
+             "\"/>";
     }
     h += "</rgm:ElementPnts>";
     for (size_t i = 0; i < al.parts.size(); ++i) {

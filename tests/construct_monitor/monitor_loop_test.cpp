@@ -3,6 +3,7 @@
 // its pane, modifier keys held on the monitor's thread. Stepping to the previous and next
 // management section (with the message at either end), the point size, Esc, and measuring a
 // point of the cloud against a line of the planned profile.
+#include <cstring>
 #include <atomic>
 #include <functional>
 #include <thread>
@@ -214,11 +215,18 @@ TEST_F(Loop, StepsThroughTheSectionsOfTheListAndSaysWhenThereIsNoFurther)
         }
         Press(menu, "次の断面");
         EXPECT_TRUE(WaitUntil([&] { return boxes.Count() == 2; })) << "nothing after the last section";
-        Press(menu, "●");
-        Press(menu, "●");
-        Press(menu, "・");
-        Press(menu, "●");
-        Sleep(300);
+        // Each press is seen in the point size before the next: a press that reaches the monitor
+        // while it redraws is thrown away by its next wait for input, as a person's click would
+        // be, and is pressed again.
+        int want = SEC_Monitor.factor;
+        for (const char* b : {"●", "●", "・", "●"}) {
+            want += strcmp(b, "●") == 0 ? 1 : -1;
+            bool seen = false;
+            for (int attempt = 0; attempt < 4 && !seen; ++attempt) {
+                Press(menu, b);
+                seen = WaitUntil([&] { return SEC_Monitor.factor == want; }, 3000);
+            }
+        }
         Press(menu, "閉じる");
     });
     ASSERT_EQ(5u, names.size());

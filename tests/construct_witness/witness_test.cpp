@@ -61,6 +61,9 @@ TEST(WitnessPointFile, ReadsTheShapesSuchFilesTake)
         {"no line end at the end", "A,7,8,9", {{"A", 7, 8, 9}}},
         {"binary data", std::string("\x00\x01\xff\xfe\x80garbage\x00\x00", 14), {}},
         {"an empty file", "", {}},
+        {"a UTF-8 byte-order mark before the first name", "\xEF\xBB\xBF" "W1,100.5,200.25,10\r\nW2,1,2,3\r\n",
+         {{"W1", 100.5, 200.25, 10}, {"W2", 1, 2, 3}}},
+        {"a UTF-8 byte-order mark before a quoted name", "\xEF\xBB\xBF\"W 1\",1,2,3\n", {{"W 1", 1, 2, 3}}},
     };
     Scratch s;
     for (const FileCase& c : cases) {

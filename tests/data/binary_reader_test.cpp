@@ -2,6 +2,8 @@
 
 #include "las_files.h"
 #include "reader_fixture.h"
+#include "seams/seams_data.h"
+#include "support/seam_override.h"
 
 // ---- LAS ---------------------------------------------------------------------------------
 
@@ -150,6 +152,9 @@ INSTANTIATE_TEST_SUITE_P(
         HostileLas{"truncated header", Shape(2, 0), "ヘッダー部を入力できません", 100},
         HostileLas{"truncated 1.4 extension", Shape(4, 6), "ヘッダー拡張部を入力できません", 300},
         HostileLas{"records cut to nothing", Cut(Shape(2, 3), 3 * 34 - 1), "点レコード数とファイルの大きさが合わない為入力できません", 0},
+        HostileLas{"1.4 with only the legacy count", Extended(Count(Shape(4, 6), 3), 0),
+                   "LAS 1.4 ヘッダーの点レコード数が食い違っています。\n\n点レコード数（64ビット、247バイト目）: 0\n"
+                   "旧形式の点レコード数（32ビット、107バイト目）: 3\n", 0},
         HostileLas{"64-bit count beyond 32 bits", Extended(Shape(4, 6), 0x100000003ull), "点レコード数が多すぎて入力できません", 0},
         HostileLas{"record shorter than the format", Length(Shape(2, 3), 20), "点レコード長がフォーマットIDの大きさより短い為入力できません", 0},
         HostileLas{"offset beyond the file", Offset(Shape(2, 0), 0x7FFFFFF0), "点レコード数とファイルの大きさが合わない為入力できません", 0},
@@ -381,4 +386,52 @@ TEST_F(ReaderTest, RdsHostilePairsContributeNothing)
         EXPECT_EQ(layer.Count(), 1) << c.name;
         ExpectArraysInStep();
     }
+}
+
+// ---- LAS memory check ----------------------------------------------------------------------
+
+namespace {
+// The memory the system reports free: physical memory and address space.
+unsigned long long g_freePhysical = 0, g_freeAddressSpace = 0;
+BOOL WINAPI ReportedMemory(LPMEMORYSTATUSEX s)
+{
+    s->ullTotalPhys = 1ull << 34;
+    s->ullAvailPhys = g_freePhysical;
+    s->ullTotalVirtual = 1ull << 47;
+    s->ullAvailVirtual = g_freeAddressSpace;
+    return TRUE;
+}
+}  // namespace
+
+TEST_F(ReaderTest, LasImportNeedsFreeMemoryAndFreeAddressSpace)
+{
+    std::string p = dir.Path("m.las");
+    WriteBytes(p, MakeLas(LasShape(), kLasPoints));
+    const unsigned long long plenty = 1ull << 40, twoPoints = 32 * 2;
+    const struct {
+        const char* what;
+        unsigned long long physical, addressSpace;
+    } cases[] = {
+        {"address space for two points", plenty, twoPoints},
+        {"physical memory for two points", twoPoints, plenty},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_freePhysical = c.physical;
+        g_freeAddressSpace = c.addressSpace;
+        size_t before = boxes.Count();
+        {
+            SeamOverride<BOOL(WINAPI*)(LPMEMORYSTATUSEX)> seam(SEAM_GlobalMemoryStatusEx, ReportedMemory);
+            EXPECT_EQ(Register(IMP_KIND_LAS, p), 0);
+        }
+        ASSERT_EQ(boxes.Count(), before + 1);
+        EXPECT_EQ(LastCaption(), "メモリー不足");
+        EXPECT_NE(LastText().find("追加可能点数[ 2 ] < 追加しようとした点数[ 3 ]"), std::string::npos) << LastText();
+        EXPECT_EQ(layer.Count(), 0);
+        EXPECT_EQ(layer.P_array.GetSize(), 0);
+    }
+    g_freePhysical = g_freeAddressSpace = plenty;
+    SeamOverride<BOOL(WINAPI*)(LPMEMORYSTATUSEX)> seam(SEAM_GlobalMemoryStatusEx, ReportedMemory);
+    EXPECT_EQ(Register(IMP_KIND_LAS, p), 3) << "with room for the points they are read";
+    ExpectPoint(0, 1001.0, 2002.0, 0.3);
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <ctype.h>
 #include <float.h>
 #include <limits.h>
 #include <math.h>
@@ -323,4 +324,86 @@ TEST(TextFileSource, ReaderWithoutSourceYieldsNothing)
     EXPECT_EQ(IMP_TextFileNextField(&reader), nullptr);
     EXPECT_EQ(IMP_TextFileGetPosition(&reader), -1);
     EXPECT_EQ(reader.bufferA, nullptr) << "the read buffers come with the first open";
+}
+
+// ---- byte-order marks and UTF-16 -----------------------------------------------------------
+
+namespace {
+
+// The UTF-16 bytes of a text, little- or big-endian, after the mark FEFF.
+std::string Utf16File(const std::u16string& text, bool bigEndian)
+{
+    std::string out;
+    auto unit = [&](char16_t c) {
+        char lo = (char)(c & 0xFF), hi = (char)(c >> 8);
+        out += bigEndian ? hi : lo;
+        out += bigEndian ? lo : hi;
+    };
+    unit(0xFEFF);
+    for (char16_t c : text)
+        unit(c);
+    return out;
+}
+
+struct MarkCase {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> lines;  // as the reader gives them (UTF-8 for a UTF-16 file)
+};
+
+class TextFileMarks : public ::testing::TestWithParam<MarkCase> {};
+
+}  // namespace
+
+// Every chunk size from 4 bytes up, so that marks, surrogate pairs and CR LF pairs meet chunk
+// boundaries at every place.
+TEST_P(TextFileMarks, GiveTheLinesWithoutTheMark)
+{
+    const MarkCase& c = GetParam();
+    ScratchFolder dir;
+    std::string p = dir.Path("marked.txt");
+    WriteBytes(p, c.bytes);
+    EXPECT_EQ(ReadLines(p), c.lines) << c.name;
+    for (DWORD chunk = 4; chunk <= c.bytes.size() + 2; ++chunk)
+        EXPECT_EQ(ReadLines(p, chunk), c.lines) << c.name << ", chunk " << chunk;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, TextFileMarks,
+    ::testing::Values(
+        MarkCase{"UTF-8 mark", "\xEF\xBB\xBF" "X,Y,Z\r\n1,2,3\r\n", {"X,Y,Z", "1,2,3"}},
+        MarkCase{"UTF-8 mark and LF only", "\xEF\xBB\xBF" "1 2 3\n4 5 6", {"1 2 3", "4 5 6"}},
+        MarkCase{"UTF-8 mark alone", "\xEF\xBB\xBF", {""}},
+        MarkCase{"a mark later in the file stays", "a\r\n\xEF\xBB\xBF" "b\r\n", {"a", "\xEF\xBB\xBF" "b"}},
+        MarkCase{"no mark, bytes as they stand", "\xEF\xBB" "x\r\n", {"\xEF\xBB" "x"}},
+        MarkCase{"UTF-16 little-endian", Utf16File(u"<a n=\"日本\"/>\r\n1 2\r\n", false),
+                 {u8"<a n=\"日本\"/>", "1 2"}},
+        MarkCase{"UTF-16 big-endian with LF only", Utf16File(u"\u00e9t\u00e9\n\u8a08\u753b", true),
+                 {u8"\u00e9t\u00e9", u8"\u8a08\u753b"}},
+        MarkCase{"UTF-16 surrogate pair", Utf16File(u"\U00020B9F\U00020B9F\r\n\U00020B9Fz", false),
+                 {u8"\U00020B9F\U00020B9F", u8"\U00020B9Fz"}},
+        MarkCase{"UTF-16 little-endian XML without a mark", Utf16File(u"<a/>\r\n<b/>", false).substr(2), {"<a/>", "<b/>"}},
+        MarkCase{"UTF-16 big-endian XML without a mark", Utf16File(u"<a n='計'/>", true).substr(2), {u8"<a n='計'/>"}},
+        MarkCase{"UTF-16 with an odd byte at the end", Utf16File(u"ab\r\ncd", false) + "x", {"ab", "cd"}}),
+    [](const ::testing::TestParamInfo<MarkCase>& i) {
+        std::string n;
+        for (const char* p = i.param.name; *p; ++p)
+            n += isalnum((unsigned char)*p) ? *p : '_';
+        return n;
+    });
+
+TEST_F(TextFileTest, StreamModeLeavesOutTheUtf8Mark)
+{
+    std::string p = dir.Path("marked_stream.txt");
+    WriteBytes(p, "\xEF\xBB\xBF" "1,2,3\r\n4,5,6\r\n");
+    for (const char* mode : {"rt", "rb"}) {
+        FILE* f = fopen(p.c_str(), mode);
+        ASSERT_NE(f, nullptr);
+        TEXT_FILE_CLASS* reader = IMP_TextFileAttachStream(f);
+        EXPECT_STREQ(IMP_TextFileNextLine(reader), "1,2,3") << mode;
+        EXPECT_STREQ(IMP_TextFileNextField(reader), "1") << mode;
+        EXPECT_STREQ(IMP_TextFileNextLine(reader), "4,5,6") << mode;
+        IMP_TextFileDestroy(reader);
+        fclose(f);
+    }
 }

@@ -60,7 +60,11 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"real intensity", "X,Y,Z,F", 0, "1,2,3,0.75\n1,1,1,0\n", 1, 2, 3, 1024, -1, 0, 0},
         LayoutCase{"I wins over F", "X,Y,Z,I,F", 0, "1,2,3,9,0.5\n1,1,1,0,0\n", 1, 2, 3, 9, -1, 0, 0},
         LayoutCase{"rounded to 3 decimals", "X,Y,Z", 0, "1.23449,2.0005,-3.0004\n0,0,0\n", 1.234, 2.001, -3.0, 0, -1, 0, 0},
-        LayoutCase{"thousands comma under blanks", "X Y Z", 1, "1,234.5 2 3\n0 0 0\n", 1234.5, 2, 3, 0, -1, 0, 0}));
+        LayoutCase{"thousands comma under blanks", "X Y Z", 1, "1,234.5 2 3\n0 0 0\n", 1234.5, 2, 3, 0, -1, 0, 0},
+        LayoutCase{"UTF-8 mark before comma XYZ", "X,Y,Z", 0, "\xEF\xBB\xBF" "1.5,2.25,3.125\r\n4,5,6\r\n", 1.5, 2.25, 3.125, 0, -1, 0, 0},
+        LayoutCase{"UTF-8 mark before a name", "N,X,Y,Z", 0, "\xEF\xBB\xBF" "p1,7,8,9\np2,1,1,1\n", 7, 8, 9, 0, -1, 0, 0},
+        LayoutCase{"UTF-8 mark before tab XYZIRGB", "X,Y,Z,I,R,G,B", 2, "\xEF\xBB\xBF" "-1\t2\t3\t5\t1\t2\t3\n4\t5\t6\t0\t0\t0\t0\n",
+                   -1, 2, 3, 5, 1, 2, 3}));
 
 struct BadFormat {
     const char* format;
@@ -138,7 +142,55 @@ INSTANTIATE_TEST_SUITE_P(
         HostileText{"empty coordinate", "1,,3\n", "ファイルから入力したデータに誤りがあります。"},
         HostileText{"over-long record", "1,2,3\n1,2,3," + std::string(300, '9') + "\n",
                     "ファイルから入力したデータに誤りがあります。\n\n行番号: 2"},
-        HostileText{"binary bytes", std::string("\x01\x02\xff\xfe,\x80\n", 7), "ファイルから入力したデータに誤りがあります。"}));
+        HostileText{"binary bytes", std::string("\x01\x02\xff\xfe,\x80\n", 7), "ファイルから入力したデータに誤りがあります。"},
+        HostileText{"UTF-8 mark then letters", "\xEF\xBB\xBF" "x,y,z\r\n1,2,3\r\n",
+                    "ファイルから入力したデータに誤りがあります。\n\n行番号: 1\nデータ行: x,y,z"},
+        HostileText{"UTF-8 mark alone", "\xEF\xBB\xBF", "ファイルから点群を登録できませんでした。"}));
+
+// A spreadsheet's "CSV UTF-8" begins with the byte-order mark, and its first line is a header
+// that the skip count passes over.
+TEST_F(ReaderTest, Utf8MarkBeforeASkippedHeader)
+{
+    std::string p = dir.Path("sheet.csv");
+    WriteBytes(p, "\xEF\xBB\xBF" "X,Y,Z\r\n10.5,20.25,30\r\n11,21,31\r\n");
+    ASSERT_EQ(Register(IMP_KIND_TEXT, p, "X,Y,Z", 0, 0, 1), 2) << LastText();
+    EXPECT_EQ(boxes.Count(), 0u);
+    ExpectPoint(0, 10.5, 20.25, 30);
+    ExpectPoint(1, 11, 21, 31);
+}
+
+// A damaged file that begins with the mark, added to a layer: its message names the line
+// without the mark, and the layer keeps its points.
+TEST_F(ReaderTest, Utf8MarkedFileThatFailsLeavesTheLayer)
+{
+    std::string a = dir.Path("a.txt"), p = dir.Path("bad.csv");
+    WriteBytes(a, "1,1,1\n2,2,2\n");
+    ASSERT_EQ(Register(IMP_KIND_TEXT, a), 2);
+    WriteBytes(p, "\xEF\xBB\xBF" "5,6,7\r\n8,x,9\r\n");
+    EXPECT_LE(Register(IMP_KIND_TEXT, p, "X,Y,Z", 1), 0);
+    ASSERT_GE(boxes.Count(), 1u);
+    EXPECT_EQ(Texts()[0], "ファイルから入力したデータに誤りがあります。\n\n行番号: 2\nデータ行: 8,x,9") << Texts()[0];
+    ASSERT_EQ(layer.Count(), 2);
+    ExpectPoint(0, 1, 1, 1);
+    ExpectPoint(1, 2, 2, 2);
+    ExpectArraysInStep();
+}
+
+TEST_F(ReaderTest, Utf8MarkBeforePtsAndPtx)
+{
+    std::string pts = dir.Path("m.pts");
+    WriteBytes(pts, "\xEF\xBB\xBF" "2\r\n1.5 2.5 3.5 10\r\n4 5 6 20\r\n");
+    ASSERT_EQ(Register(IMP_KIND_PTS, pts, "X,Y,Z,I", 0, 1), 2) << LastText();
+    ExpectPoint(0, 1.5, 2.5, 3.5);
+    ExpectPoint(1, 4, 5, 6);
+    std::string ptx = dir.Path("m.ptx");
+    WriteBytes(ptx, "\xEF\xBB\xBF" "1\r\n1\r\n0 0 0\r\n1 0 0\r\n0 1 0\r\n0 0 1\r\n"
+                    "1 0 0 0\r\n0 1 0 0\r\n0 0 1 0\r\n100 200 300 1\r\n1 2 3 0.5\r\n");
+    ASSERT_GT(Register(IMP_KIND_PTX, ptx, "X,Y,Z", 1), 0) << LastText();
+    EXPECT_EQ(boxes.Count(), 0u) << LastText();
+    ASSERT_EQ(layer.Count(), 3);
+    ExpectPoint(2, 101, 202, 303);
+}
 
 TEST_F(ReaderTest, IntensityOutOfRangeRefusesTheRecord)
 {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 #include <string>
 
 #include "data/ctrl_load.h"
@@ -110,6 +111,42 @@ std::string SurfaceFile(const std::string& declaration, const std::string& units
 
 const char kUtf8[] = "version=\"1.0\" encoding=\"UTF-8\"";
 const char kMetres[] = "<Units><Metric linearUnit=\"meter\"/></Units>";
+const char kFeet[] = "<Units><Imperial linearUnit=\"foot\" areaUnit=\"squareFoot\"/></Units>";
+
+// Every double quote of the file written as a single quote, as some writers do.
+std::string SingleQuoted(std::string text)
+{
+    for (char& c : text)
+        if (c == '"')
+            c = '\'';
+    return text;
+}
+
+// The file with its "Units" after the surfaces, just before the end of the root.
+std::string UnitsLast(const std::string& declaration, const std::string& units, const std::string& name)
+{
+    std::string text = SurfaceFile(declaration, "", name);
+    text.insert(text.find("</LandXML>"), units + "\n");
+    return text;
+}
+
+// The file without its declaration line.
+std::string WithoutDeclaration(const std::string& text) { return text.substr(text.find('\n') + 1); }
+
+// UTF-8 text as UTF-16 with its byte-order mark, little- or big-endian.
+std::string Utf16(const std::string& utf8, bool bigEndian)
+{
+    int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), (int)utf8.size(), NULL, 0);
+    std::wstring w((size_t)n, L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), (int)utf8.size(), &w[0], n);
+    std::string out = bigEndian ? std::string("\xFE\xFF", 2) : std::string("\xFF\xFE", 2);
+    for (wchar_t c : w) {
+        char lo = (char)(c & 0xFF), hi = (char)((c >> 8) & 0xFF);
+        out += bigEndian ? hi : lo;
+        out += bigEndian ? lo : hi;
+    }
+    return out;
+}
 
 struct RealSurfaceCase {
     const char* name;
@@ -165,12 +202,98 @@ const RealSurfaceCase kRealSurfaces[] = {
      "us", 1200.0 / 3937.0},
     {"millimetres", SurfaceFile(kUtf8, "<Units><Metric linearUnit=\"millimeter\"/></Units>", "mm"), "mm", 0.001},
     {"no units", SurfaceFile(kUtf8, "", "plain"), "plain", 1.0},
+    {"single quotes in feet", SingleQuoted(SurfaceFile(kUtf8, kFeet, u8"計画面")), "計画面", 0.3048},
+    {"single-quoted feet after the surfaces", SingleQuoted(UnitsLast(kUtf8, kFeet, "late")), "late", 0.3048},
+    {"millimetres after the surfaces", UnitsLast(kUtf8, "<Units><Metric linearUnit=\"millimeter\"/></Units>", "mm"), "mm", 0.001},
+    {"no declaration", WithoutDeclaration(SurfaceFile(kUtf8, kFeet, u8"現況")), "現況", 0.3048},
+    {"UTF-8 mark", "\xEF\xBB\xBF" + SurfaceFile(kUtf8, kMetres, u8"計画面"), "計画面", 1.0},
+    {"UTF-8 mark without declaration", "\xEF\xBB\xBF" + WithoutDeclaration(SurfaceFile(kUtf8, kMetres, u8"面")), "面", 1.0},
+    {"UTF-16 little-endian", Utf16(SurfaceFile("version=\"1.0\" encoding=\"UTF-16\"", kFeet, u8"計画面"), false), "計画面", 0.3048},
+    {"UTF-16 big-endian without declaration", Utf16(WithoutDeclaration(SurfaceFile(kUtf8, kMetres, u8"現況地盤")), true), "現況地盤", 1.0},
+    {"UTF-16 without its mark", Utf16(SurfaceFile("version=\"1.0\" encoding=\"UTF-16\"", kMetres, u8"計画面"), false).substr(2),
+     "計画面", 1.0},
+    {"declared UTF-16, written as UTF-8", SurfaceFile("version=\"1.0\" encoding=\"utf-16\"", kMetres, u8"計画面"), "計画面", 1.0},
+    {"EUC-JP", SurfaceFile("version=\"1.0\" encoding=\"EUC-JP\"", kMetres, "\xB8\xBD\xB6\xB7\xC3\xCF\xC8\xD7"), "現況地盤", 1.0},
     {"no surface", std::string("<?xml ") + kUtf8 + "?>\n<LandXML>\n" + kMetres + "\n<CgPoints/>\n</LandXML>\n", nullptr, 1.0},
     {"empty surfaces", std::string("<?xml ") + kUtf8 + "?>\n<LandXML>\n<Surfaces/>\n</LandXML>\n", nullptr, 1.0},
     {"a surface without faces", SurfaceFile(kUtf8, kMetres, "pts", false), nullptr, 1.0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rules, LandXmlRealFiles, ::testing::ValuesIn(kRealSurfaces));
+
+// Damaged files of the shapes other programs write: each gets its message and leaves the
+// registered surfaces as they were, appending or replacing.
+struct DamagedCase {
+    const char* name;
+    std::string text;
+    const char* message;  // the start of the message
+};
+
+class LandXmlDamagedFiles : public ::testing::TestWithParam<DamagedCase> {};
+
+TEST_P(LandXmlDamagedFiles, LeaveTheSurfacesAsTheyWere)
+{
+    const DamagedCase& c = GetParam();
+    FakeMessageBoxes boxes;
+    XmlScratch dir;
+    std::string good = dir.Write("s.xml", kSurface);
+    std::string bad = dir.Write("bad.xml", c.text);
+    std::unique_ptr<REGISTERED_DATA_CLASS> d(new REGISTERED_DATA_CLASS);
+    ASSERT_EQ(2, LANDXML_ReadIntoData(d.get(), 0, good.c_str()));
+    ASSERT_EQ(2, LANDXML_ReadIntoData(d.get(), 1, good.c_str()));
+    struct Entry {
+        std::string name, file;
+        KEP_LIB_SUB_CLASS* object;
+        int tins;
+    };
+    auto state = [&] {
+        std::vector<Entry> v;
+        for (INT_PTR i = 0; i < d->tinEntries.GetSize(); ++i)
+            v.push_back({(const char*)d->tinEntries[i].name, (const char*)d->tinEntries[i].file,
+                         d->surfaceObjects[i].object, d->surfaceObjects[i].object ? d->surfaceObjects[i].object->KEP_GetTinCount() : -1});
+        return v;
+    };
+    const std::vector<Entry> before = state();
+    ASSERT_EQ(2u, before.size());
+    ASSERT_EQ(d->tinEntries.GetSize(), d->surfaceObjects.GetSize());
+    for (int append = 0; append < 2; ++append) {
+        size_t shown = boxes.Count();
+        EXPECT_EQ(0, LANDXML_ReadIntoData(d.get(), append, bad.c_str())) << c.name;
+        ASSERT_EQ(shown + 1, boxes.Count()) << c.name;
+        EXPECT_EQ(0u, boxes.Boxes().back().text.find(c.message)) << c.name << ": " << boxes.Boxes().back().text;
+        EXPECT_EQ("LandXML入力エラー", boxes.Boxes().back().caption);
+        const std::vector<Entry> after = state();
+        ASSERT_EQ(before.size(), after.size()) << c.name;
+        EXPECT_EQ(d->tinEntries.GetSize(), d->surfaceObjects.GetSize());
+        for (size_t i = 0; i < before.size(); ++i) {
+            EXPECT_EQ(before[i].name, after[i].name) << c.name;
+            EXPECT_EQ(before[i].file, after[i].file) << c.name;
+            EXPECT_EQ(before[i].object, after[i].object) << c.name;
+            EXPECT_EQ(before[i].tins, after[i].tins) << c.name;
+        }
+    }
+}
+
+std::string CutAt(const std::string& text, const char* at) { return text.substr(0, text.find(at)); }
+
+const DamagedCase kDamaged[] = {
+    {"single-quoted file cut in its points", CutAt(SingleQuoted(SurfaceFile(kUtf8, kFeet, "q")), "<P id='3'"),
+     "XMLファイルが途中で終わっています。"},
+    {"single quote not closed", CutAt(SingleQuoted(SurfaceFile(kUtf8, kFeet, "q")), "<Surface ") +
+                                     "<Surface name='open>\n<Pnts/>\n</Surface>\n</Surfaces>\n</LandXML>\n",
+     "XMLファイルが途中で終わっています。"},
+    {"cut before the late units", CutAt(UnitsLast(kUtf8, kFeet, "late"), "<Units>"), "XMLファイルが途中で終わっています。"},
+    {"no declaration, cut", CutAt(WithoutDeclaration(SurfaceFile(kUtf8, kMetres, "n")), "</Faces>"),
+     "XMLファイルが途中で終わっています。"},
+    {"UTF-8 mark and no XML", "\xEF\xBB\xBF" "X,Y,Z\r\n1,2,3\r\n", "LandXMLタグが存在しません。"},
+    {"UTF-16 cut in a tag", Utf16(CutAt(SurfaceFile(kUtf8, kMetres, u8"計画"), "<F>1 3"), false) + std::string("<\0F\0", 4),
+     "XMLファイルが途中で終わっています。"},
+    {"UTF-16 mark before 8-bit text", "\xFF\xFE" + SurfaceFile(kUtf8, kMetres, "w"), "LandXMLタグが存在しません。"},
+    {"encoding that is not converted", SurfaceFile("version=\"1.0\" encoding=\"ISO-2022-JP\"", kMetres, "j"),
+     "encoding 指定[ ISO-2022-JP ]の文字コードには対応していません。"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Shapes, LandXmlDamagedFiles, ::testing::ValuesIn(kDamaged));
 
 // The points and the surface of one file lie on each other: x is the easting for both.
 TEST(LandXmlRealFiles, CgPointsShareTheAxesOfTheSurface)
@@ -244,5 +367,75 @@ TEST(ControlDataLoad, RestoredSectionsGetTheirGroupsFromTheFiles)
     EXPECT_EQ(0, c->sectionEntries.GetSize());
     EXPECT_EQ(1u, boxes.Count());
 }
+
+}  // namespace
+
+namespace {
+
+// Damaged control data of the shapes other programs write: each gets its message, and the groups
+// already registered stay as they were.
+struct DamagedControlCase {
+    const char* name;
+    std::string text;
+    const char* message;  // the start of the message
+};
+
+class ControlDataDamaged : public ::testing::TestWithParam<DamagedControlCase> {};
+
+std::string ControlUtf16(const std::string& utf8)
+{
+    int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), (int)utf8.size(), NULL, 0);
+    std::wstring w((size_t)n, L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), (int)utf8.size(), &w[0], n);
+    std::string out("\xFF\xFE", 2);
+    for (wchar_t c : w) {
+        out += (char)(c & 0xFF);
+        out += (char)((c >> 8) & 0xFF);
+    }
+    return out;
+}
+
+const char kGoodControl[] = "<?xml version='1.0' encoding='UTF-8'?>\n<tsf:TSFormControlData>\n"
+                            "<tsf:StructureType type='t' jobName='job' stationType='SP'/>\n"
+                            "<tsf:ControlPoints><tsf:ControlPoint name='T1' x='1.5' y='2.5' E='3'/></tsf:ControlPoints>\n"
+                            "</tsf:TSFormControlData>\n";
+
+TEST_P(ControlDataDamaged, LeavesTheGroupsAsTheyWere)
+{
+    const DamagedControlCase& c = GetParam();
+    FakeMessageBoxes boxes;
+    XmlScratch dir;
+    std::string good = dir.Write("good.xml", kGoodControl);
+    std::string bad = dir.Write("bad.xml", c.text);
+    std::unique_ptr<REGISTERED_DATA_CLASS> d(new REGISTERED_DATA_CLASS);
+    ASSERT_EQ(0, CTRL_LoadControlDataFile(d.get(), good.c_str()));
+    ASSERT_EQ(0u, boxes.Count());
+    SECTION_GROUP_RECORD* before = d->sectionGroups[0];
+    EXPECT_EQ(-1, CTRL_LoadControlDataFile(d.get(), bad.c_str())) << c.name;
+    ASSERT_EQ(1u, boxes.Count()) << c.name;
+    EXPECT_EQ(0u, boxes.Boxes()[0].text.find(c.message)) << c.name << ": " << boxes.Boxes()[0].text;
+    EXPECT_EQ("処理不能", boxes.Boxes()[0].caption);
+    ASSERT_EQ(1, d->sectionGroups.GetSize()) << c.name;
+    EXPECT_EQ(before, d->sectionGroups[0]);
+    EXPECT_STREQ("job", before->jobName);
+    EXPECT_EQ(1, before->stationType);
+    ASSERT_EQ(1, before->controlPoints.points.GetSize());
+    EXPECT_DOUBLE_EQ(1.5, before->controlPoints.points[0].x);
+}
+
+std::string Cut(const std::string& text, const char* at) { return text.substr(0, text.find(at)); }
+
+const DamagedControlCase kDamagedControl[] = {
+    {"single-quoted, cut in a tag", Cut(kGoodControl, "y='2.5'"), "XMLファイルが途中で終わっています。"},
+    {"single quote not closed", "<tsf:TSFormControlData><tsf:StructureType jobName='x/></tsf:TSFormControlData>\n",
+     "XMLファイルが途中で終わっています。"},
+    {"UTF-16, cut", ControlUtf16(Cut(kGoodControl, "<tsf:ControlPoints>")), "XMLファイルが途中で終わっています。"},
+    {"UTF-8 mark before text that is no XML", "\xEF\xBB\xBF" "name,x,y\r\n", "XMLファイルが処理対象外の書式です"},
+    {"encoding that is not converted",
+     "<?xml version='1.0' encoding='ISO-2022-JP'?>\n<tsf:TSFormControlData></tsf:TSFormControlData>\n",
+     "encoding 指定[ ISO-2022-JP ]の文字コードには対応していません。"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ControlDataDamaged, ::testing::ValuesIn(kDamagedControl));
 
 }  // namespace

@@ -347,7 +347,10 @@ std::string Big(const std::string& head, size_t n, char c, const std::string& ta
 
 const BadFileCase kBad[] = {
     {"RoadGmRoot", "<?xml version=\"1.0\"?>\n<RoadGmxml>\n</RoadGmxml>\n", "LandXMLタグが存在しません。"},
-    {"NoDeclaration", "<LandXML><Surfaces></Surfaces></LandXML>", "LandXMLタグが存在しません。"},
+    {"NoDeclarationCut", "<LandXML><Surfaces><Surface name='a'><Definition><Pnts><P id='1'>1 2 3</P>", "XMLファイルが途中で終わっています。"},
+    {"NoDeclarationNoRoot", "\xEF\xBB\xBFname,x,y,z\r\n", "LandXMLタグが存在しません。"},
+    {"UnreadableEncoding", std::string("<?xml version='1.0' encoding='ISO-2022-JP'?>\n") + File(Surface("a", "", 0)).substr(40),
+     "encoding 指定[ ISO-2022-JP ]の文字コードには対応していません。"},
     {"EndTagFirst", "<?xml version=\"1.0\"?><a></LandXML><LandXML>", "LandXMLタグが存在しません。"},
     {"Cut", File(Surface("a", "", 0)).substr(0, 1200), "XMLファイルが途中で終わっています。"},
     {"CutInsideTag", File(Surface("a", "", 0)).substr(0, 1000) + "<P id=\"", "XMLファイルが途中で終わっています。"},

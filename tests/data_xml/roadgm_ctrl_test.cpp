@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <float.h>
+#include <ctype.h>
 #include <limits.h>
 
 #include <string>
@@ -433,8 +434,12 @@ const DispatchCase kDispatch[] = {
     {"NotOpened", "<?xml version=\"1.0\"?><RoadGmxml/>", false, XML_ROOT_ERROR, "XMLファイルを読むことが出来ません"},
     {"LandXmlReadNoFurther", "<?xml version=\"1.0\"?><LandXML><Surfaces>", true, XML_ROOT_LANDXML, NULL},
     {"NoRoot", "<?xml version=\"1.0\"?><Other/>", true, XML_ROOT_ERROR, "XMLファイルが処理対象外の書式です"},
-    {"NoDeclaration", "<tsf:TSFormControlData></tsf:TSFormControlData>", true, XML_ROOT_ERROR,
-     "XMLファイルが処理対象外の書式です"},
+    {"NoDeclaration", "<tsf:TSFormControlData></tsf:TSFormControlData>", true, XML_ROOT_CONTROL, NULL},
+    {"NoDeclarationNoRoot", "\xEF\xBB\xBF<Other/>", true, XML_ROOT_ERROR, "XMLファイルが処理対象外の書式です"},
+    {"UnreadableEncoding", "<?xml version='1.0' encoding='ISO-2022-JP'?><RoadGmxml></RoadGmxml>", true, XML_ROOT_ERROR,
+     "encoding 指定[ ISO-2022-JP ]の文字コードには対応していません。\n\n行：1"},
+    {"SingleQuoteNotClosed", "<?xml version='1.0'?><RoadGmxml><RoadGm RouteName='x/></RoadGmxml>\n", true, XML_ROOT_ERROR,
+     "XMLファイルが途中で終わっています。"},
     {"CutControlData", std::string(kControl).substr(0, 1500), true, XML_ROOT_ERROR, "XMLファイルが途中で終わっています。"},
     {"CutRoadGm", std::string(kRoadGm).substr(0, 900), true, XML_ROOT_ERROR, "XMLファイルが途中で終わっています。"},
     {"HugeAttribute", "<?xml version=\"1.0\"?><RoadGmxml><RoadGm RouteName=\"" + std::string(3 << 20, 'a') + "\"/></RoadGmxml>",
@@ -443,5 +448,94 @@ const DispatchCase kDispatch[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ControlDispatch, ::testing::ValuesIn(kDispatch),
                          [](const ::testing::TestParamInfo<DispatchCase>& i) { return std::string(i.param.name); });
+
+// ---- the shapes other programs write ----------------------------------------------------------
+
+// Every double quote written as a single quote.
+std::string SingleQuoted(std::string text)
+{
+    for (char& c : text)
+        if (c == '"')
+            c = '\'';
+    return text;
+}
+
+std::string WithoutDeclaration(const std::string& text) { return text.substr(text.find('\n') + 1); }
+
+// UTF-8 text as UTF-16 little-endian with its byte-order mark.
+std::string Utf16(const std::string& utf8)
+{
+    int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), (int)utf8.size(), NULL, 0);
+    std::wstring w((size_t)n, L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), (int)utf8.size(), &w[0], n);
+    std::string out("\xFF\xFE", 2);
+    for (wchar_t c : w) {
+        out += (char)(c & 0xFF);
+        out += (char)((c >> 8) & 0xFF);
+    }
+    return out;
+}
+
+struct ShapeCase {
+    const char* name;
+    std::string (*shape)(const std::string&);
+};
+
+class ControlShapes : public ::testing::TestWithParam<ShapeCase> {};
+
+// The control data and the RoadGM file of the tests above, each in the shape: the same values.
+TEST_P(ControlShapes, ReadTheSameValues)
+{
+    FakeMessageBoxes boxes;
+    {
+        ControlFile f(GetParam().shape(kControl));
+        ASSERT_EQ(XML_ROOT_CONTROL, f.kind) << GetParam().name;
+        const SECTION_GROUP_RECORD& g = f.group;
+        EXPECT_STREQ("工事A", g.jobName);
+        EXPECT_EQ(2, g.stationType);
+        ASSERT_EQ(1, g.fileInfo.GetSize());
+        EXPECT_STREQ("初版", g.fileInfo[0].note);
+        ASSERT_EQ(2, g.controlPoints.points.GetSize());
+        EXPECT_DOUBLE_EQ(-1000.123457, g.controlPoints.points[0].x);
+        EXPECT_STREQ("3級", g.controlPoints.points[0].cls);
+        ASSERT_EQ(1, g.measureGroups.GetSize());
+        ASSERT_EQ(2, g.measureGroups[0].measurePnts.GetSize());
+        EXPECT_DOUBLE_EQ(2000.123456, g.measureGroups[0].measurePnts[0].Y);
+        ASSERT_EQ(1, g.surveySets.GetSize());
+        EXPECT_EQ(1, g.surveySets[0].setupType);
+    }
+    {
+        ControlFile f(GetParam().shape(kRoadGm));
+        ASSERT_EQ(XML_ROOT_ROADGM, f.kind) << GetParam().name;
+        ASSERT_NE(nullptr, f.c->roadGm);
+        const ROADGM_DATA& d = *f.c->roadGm->data;
+        EXPECT_STREQ("国道改良工事", d.project.ProjectName);
+        EXPECT_STREQ("本線", d.road.RouteName);
+        ASSERT_EQ(2, d.road.alignments.GetSize());
+        const ROADGM_HORIZONTAL& h = d.road.alignments[0].horizontal;
+        ASSERT_EQ(3, h.elementPnts.GetSize());
+        EXPECT_DOUBLE_EQ(-12345.123457, h.elementPnts[0].x);
+        ASSERT_EQ(4, h.gmElements.GetSize());
+        EXPECT_EQ(ROADGM_CLOTHOID, h.gmElements[1].kind);
+        EXPECT_DOUBLE_EQ(100.0, h.gmElements[1].param.A);
+    }
+    EXPECT_EQ(0u, boxes.Count()) << GetParam().name << ": " << (boxes.Count() ? boxes.Boxes()[0].text : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, ControlShapes,
+    ::testing::Values(ShapeCase{"as written", [](const std::string& t) { return t; }},
+                      ShapeCase{"single quotes", [](const std::string& t) { return SingleQuoted(t); }},
+                      ShapeCase{"no declaration", [](const std::string& t) { return WithoutDeclaration(t); }},
+                      ShapeCase{"UTF-8 mark", [](const std::string& t) { return "\xEF\xBB\xBF" + t; }},
+                      ShapeCase{"UTF-16", [](const std::string& t) { return Utf16(t); }},
+                      ShapeCase{"UTF-16, single quotes, no declaration",
+                                [](const std::string& t) { return Utf16(SingleQuoted(WithoutDeclaration(t))); }}),
+    [](const ::testing::TestParamInfo<ShapeCase>& i) {
+        std::string n;
+        for (const char* p = i.param.name; *p; ++p)
+            n += isalnum((unsigned char)*p) ? *p : '_';
+        return n;
+    });
 
 }  // namespace

@@ -5,11 +5,13 @@
 #include <float.h>
 #include <string.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
 #include "data/save_file.h"
 #include "survey3d/kep_lib.h"
+#include "seams/seams_data.h"
 #include "seams/seams_file.h"
 #include "support/fake_msgbox.h"
 #include "support/seam_override.h"
@@ -89,6 +91,10 @@ protected:
         return site;
     }
 
+public:
+    static void FillLayerForTests(POINT_LAYER_RECORD* l, int n) { FillLayer(l, n, false); }
+
+protected:
     static void FillLayer(POINT_LAYER_RECORD* l, int n, bool fileColours)
     {
         l->fileColours.RemoveAll();
@@ -213,6 +219,11 @@ TEST_F(SaveFileTest, RoundTripFieldByFieldAndByteIdenticalSecondSave)
     ExpectSameLayer(a.pointLayers[0], b.pointLayers[0]);
     ExpectSameLayer(a.pointLayers[1], b.pointLayers[1]);
     EXPECT_EQ(0, b.pointLayers[1].fileColours.GetSize());
+    // The restored layers say what they carry (they were not imported: no request of their own).
+    EXPECT_EQ(1, b.pointLayers[0].request.colourFlag);
+    EXPECT_EQ(1, b.pointLayers[0].request.intensityKind);
+    EXPECT_EQ(0, b.pointLayers[1].request.colourFlag);
+    EXPECT_EQ(0, b.pointLayers[1].request.intensityKind);
     ASSERT_EQ(2, b.pointEntries.GetSize());
     EXPECT_STREQ("点群1", b.pointEntries[0].name);
     EXPECT_EQ(2, b.pointEntries[0].colourKind);
@@ -470,6 +481,145 @@ TEST_F(SaveFileTest, FailedCloseKeepsThePreviousSave)
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((path + ".tmp").c_str()));
 }
 
+// The registered state field by field: what a save must never change.
+void ExpectSameState(const REGISTERED_DATA_CLASS& a, const REGISTERED_DATA_CLASS& b)
+{
+    ASSERT_EQ(a.pointLayers.GetSize(), b.pointLayers.GetSize());
+    for (INT_PTR i = 0; i < a.pointLayers.GetSize(); ++i)
+        ExpectSameLayer(a.pointLayers[i], b.pointLayers[i]);
+    ASSERT_EQ(a.pointEntries.GetSize(), b.pointEntries.GetSize());
+    for (INT_PTR i = 0; i < a.pointEntries.GetSize(); ++i) {
+        EXPECT_STREQ(a.pointEntries[i].name, b.pointEntries[i].name);
+        EXPECT_EQ(a.pointEntries[i].colour, b.pointEntries[i].colour);
+    }
+    EXPECT_EQ(0, memcmp(a.extent, b.extent, sizeof a.extent));
+    ASSERT_EQ(a.tinEntries.GetSize(), b.tinEntries.GetSize());
+    for (INT_PTR i = 0; i < a.tinEntries.GetSize(); ++i) {
+        EXPECT_STREQ(a.tinEntries[i].file, b.tinEntries[i].file);
+        EXPECT_STREQ(a.tinEntries[i].name, b.tinEntries[i].name);
+    }
+    EXPECT_EQ(a.sectionGroups.GetSize(), b.sectionGroups.GetSize());
+    ASSERT_EQ(a.sectionEntries.GetSize(), b.sectionEntries.GetSize());
+    for (INT_PTR i = 0; i < a.sectionEntries.GetSize(); ++i)
+        EXPECT_STREQ(a.sectionEntries[i].file, b.sectionEntries[i].file);
+    ASSERT_EQ(a.witnessGroups.GetSize(), b.witnessGroups.GetSize());
+    for (INT_PTR i = 0; i < a.witnessGroups.GetSize(); ++i)
+        EXPECT_STREQ(a.witnessGroups[i].file, b.witnessGroups[i].file);
+}
+
+// Counts the writes of the file layer; from call `fullFrom` on the disk is full (until `roomAt`,
+// where space was freed: 0 never).
+struct FullDisk {
+    static int calls, fullFrom, roomAt;
+    static BOOL WINAPI Write(HANDLE h, LPCVOID p, DWORD n, LPDWORD done, LPOVERLAPPED ov)
+    {
+        ++calls;
+        if (fullFrom > 0 && calls >= fullFrom && (roomAt == 0 || calls < roomAt)) {
+            *done = 0;
+            SetLastError(ERROR_DISK_FULL);
+            return FALSE;
+        }
+        return WriteFile(h, p, n, done, ov);
+    }
+    static void Reset(int from, int room)
+    {
+        calls = 0;
+        fullFrom = from;
+        roomAt = room;
+    }
+};
+int FullDisk::calls = 0, FullDisk::fullFrom = 0, FullDisk::roomAt = 0;
+typedef BOOL(WINAPI* WriteSeam)(HANDLE, LPCVOID, DWORD, LPDWORD, LPOVERLAPPED);
+
+TEST_F(SaveFileTest, FullDiskAtEveryWriteAsksOnceAndKeepsThePreviousSave)
+{
+    std::string site = Site("Q");
+    std::string path = site + "\\data\\save_data.rvd";
+    REGISTERED_DATA_CLASS a, reference;
+    FillState(&a, site);
+    FillState(&reference, site);
+    // A save with room: how many writes it takes, and its bytes.
+    int total = 0;
+    {
+        FakeMessageBoxes boxes;
+        SeamOverride<WriteSeam> seam(SEAM_WriteFile, FullDisk::Write);
+        FullDisk::Reset(0, 0);
+        ASSERT_EQ(0, SAVE_WriteFile(&a, path.c_str()));
+        total = FullDisk::calls;
+        ASSERT_EQ(0u, boxes.Count());
+    }
+    ASSERT_GE(total, 3);
+    const std::string clean = XmlScratch::ReadFileBytes(path);
+    reference.rootFolder = a.rootFolder;
+
+    for (int k = 1; k <= total; ++k) {
+        SCOPED_TRACE(k);
+        // The disk stays full; the user gives up at the question.
+        XmlScratch::WriteFileBytes(path, "previous good save");
+        {
+            FakeMessageBoxes boxes;
+            boxes.QueueAnswer(IDCANCEL);
+            {
+                SeamOverride<WriteSeam> seam(SEAM_WriteFile, FullDisk::Write);
+                FullDisk::Reset(k, 0);
+                EXPECT_EQ(1, SAVE_WriteFile(&a, path.c_str()));
+                EXPECT_EQ(k, FullDisk::calls) << "nothing is written after the answer";
+            }
+            std::vector<BoxRecord> shown = boxes.Boxes();
+            ASSERT_EQ(2u, shown.size());
+            EXPECT_EQ("ディスク空きエラー", shown[0].caption);
+            EXPECT_NE(std::string::npos, shown[0].text.find(path + ".tmp"));
+            EXPECT_EQ("保存できません", shown[1].caption);
+            EXPECT_NE(std::string::npos, shown[1].text.find("前回の保存ファイルはそのまま残っています")) << shown[1].text;
+        }
+        EXPECT_EQ("previous good save", XmlScratch::ReadFileBytes(path));
+        EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((path + ".tmp").c_str()));
+        ExpectSameState(a, reference);
+
+        // Space is freed and the user retries: the whole file is written, as with room.
+        {
+            FakeMessageBoxes boxes;
+            boxes.QueueAnswer(IDRETRY);
+            SeamOverride<WriteSeam> seam(SEAM_WriteFile, FullDisk::Write);
+            FullDisk::Reset(k, k + 1);
+            EXPECT_EQ(0, SAVE_WriteFile(&a, path.c_str()));
+            EXPECT_EQ(1u, boxes.Count());
+        }
+        EXPECT_EQ(clean, XmlScratch::ReadFileBytes(path));
+    }
+}
+
+BOOL WINAPI CloseOnFullDisk(HANDLE h)
+{
+    CloseHandle(h);
+    SetLastError(ERROR_DISK_FULL);
+    return FALSE;
+}
+
+TEST_F(SaveFileTest, FullDiskAtTheCloseAsksOnceAndKeepsThePreviousSave)
+{
+    std::string site = Site("R");
+    std::string path = site + "\\data\\save_data.rvd";
+    XmlScratch::WriteFileBytes(path, "previous good save");
+    REGISTERED_DATA_CLASS a, reference;
+    FillState(&a, site);
+    FillState(&reference, site);
+    FakeMessageBoxes boxes;
+    boxes.QueueAnswer(IDCANCEL);
+    {
+        SeamOverride<BOOL(WINAPI*)(HANDLE)> fail(SEAM_CloseHandle, CloseOnFullDisk);
+        EXPECT_EQ(1, SAVE_WriteFile(&a, path.c_str()));
+    }
+    std::vector<BoxRecord> shown = boxes.Boxes();
+    ASSERT_EQ(2u, shown.size());
+    EXPECT_EQ("ディスク空きエラー", shown[0].caption);
+    EXPECT_EQ("保存できません", shown[1].caption);
+    EXPECT_EQ("previous good save", XmlScratch::ReadFileBytes(path));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((path + ".tmp").c_str()));
+    reference.rootFolder = a.rootFolder;
+    ExpectSameState(a, reference);
+}
+
 TEST_F(SaveFileTest, OverlongStringIsRefusedOnSave)
 {
     FakeMessageBoxes boxes;
@@ -696,6 +846,132 @@ TEST_F(SaveDamaged, StringLengthOutsideTheFormat)
     ASSERT_EQ(1u, boxes.Count());
     EXPECT_NE(std::string::npos, boxes.Boxes()[0].text.find("文字列の長さ"));
     ExpectUntouched();
+}
+
+// The memory the system reports free: physical memory and address space.
+unsigned long long g_freePhysical = 0, g_freeAddressSpace = 0;
+BOOL WINAPI ReportedMemory(LPMEMORYSTATUSEX s)
+{
+    s->ullTotalPhys = 1ull << 34;
+    s->ullAvailPhys = g_freePhysical;
+    s->ullTotalVirtual = 1ull << 47;
+    s->ullAvailVirtual = g_freeAddressSpace;
+    return TRUE;
+}
+
+// The target as ResetTarget leaves it, built apart for the comparison.
+void FillExpectedTarget(REGISTERED_DATA_CLASS* e)
+{
+    SAVE_ClearState(e);
+    e->pointLayers.SetSize(1);
+    SaveFileTest::FillLayerForTests(&e->pointLayers[0], 4);
+    e->pointEntries.SetSize(1);
+    e->pointEntries[0].name = "mine";
+}
+
+TEST_F(SaveDamaged, FileLargerThanTheFreeMemoryIsRefusedBeforeItIsRead)
+{
+    REGISTERED_DATA_CLASS expected;
+    FillExpectedTarget(&expected);
+    const unsigned long long size = good.size(), plenty = 1ull << 40;
+    const struct {
+        const char* what;
+        unsigned long long physical, addressSpace;
+        int result;
+    } cases[] = {
+        {"physical memory one byte short", size - 1, plenty, 1},
+        {"address space one byte short", plenty, size - 1, 1},
+        {"no memory at all", 0, plenty, 1},
+        {"just enough", size, size, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        XmlScratch::WriteFileBytes(path, good);
+        g_freePhysical = c.physical;
+        g_freeAddressSpace = c.addressSpace;
+        FakeMessageBoxes boxes;
+        int r;
+        {
+            SeamOverride<BOOL(WINAPI*)(LPMEMORYSTATUSEX)> seam(SEAM_GlobalMemoryStatusEx, ReportedMemory);
+            r = SAVE_ReadFile(&target, path.c_str());
+        }
+        EXPECT_EQ(c.result, r);
+        if (c.result == 0) {
+            EXPECT_EQ(0u, boxes.Count());
+            EXPECT_EQ(2, target.pointLayers.GetSize()) << "the file is restored";
+            ResetTarget();
+            continue;
+        }
+        ASSERT_EQ(1u, boxes.Count());
+        EXPECT_EQ("メモリー不足", boxes.Boxes()[0].caption);
+        EXPECT_NE(std::string::npos, boxes.Boxes()[0].text.find(path)) << boxes.Boxes()[0].text;
+        EXPECT_NE(std::string::npos, boxes.Boxes()[0].text.find("登録されているデータはそのままです"));
+        ExpectUntouched();
+        ExpectSameState(target, expected);
+        EXPECT_EQ(good, XmlScratch::ReadFileBytes(path)) << "the save file is only read";
+    }
+}
+
+int g_allocations = 0, g_failAt = 0;
+void FailingAllocation()
+{
+    if (++g_allocations == g_failAt)
+        throw std::bad_alloc();
+}
+
+TEST_F(SaveDamaged, FailedAllocationAtEveryPointLeavesTheStateAsBefore)
+{
+    REGISTERED_DATA_CLASS expected;
+    FillExpectedTarget(&expected);
+    int total = 0;
+    {
+        FakeMessageBoxes boxes;
+        SeamOverride<void (*)()> seam(SEAM_RestoreAllocation, FailingAllocation);
+        g_allocations = 0;
+        g_failAt = 0;
+        ASSERT_EQ(0, Restore(good));
+        total = g_allocations;
+    }
+    ASSERT_GE(total, 8) << "the state, the layers, their arrays and blocks, the references";
+    ResetTarget();
+    memcpy(expected.extent, target.extent, sizeof expected.extent);  // the extent a clear keeps
+    for (int k = 1; k <= total; ++k) {
+        SCOPED_TRACE(k);
+        FakeMessageBoxes boxes;
+        int r;
+        {
+            SeamOverride<void (*)()> seam(SEAM_RestoreAllocation, FailingAllocation);
+            g_allocations = 0;
+            g_failAt = k;
+            r = Restore(good);
+        }
+        EXPECT_EQ(1, r);
+        ASSERT_EQ(1u, boxes.Count());
+        EXPECT_EQ("メモリー不足", boxes.Boxes()[0].caption);
+        EXPECT_NE(std::string::npos, boxes.Boxes()[0].text.find("登録されているデータはそのままです"));
+        ExpectUntouched();
+        ExpectSameState(target, expected);
+    }
+}
+
+int ReadSurfacesWithoutMemory(REGISTERED_DATA_CLASS*, const char* file, int)
+{
+    g_calls.surfaces.push_back(file);
+    throw std::bad_alloc();
+}
+
+TEST_F(SaveDamaged, ReferencedFileWithoutMemoryIsLeftOutWithAMessage)
+{
+    SAVE_Loaders.readSurfaces = ReadSurfacesWithoutMemory;
+    FakeMessageBoxes boxes;
+    EXPECT_EQ(0, Restore(good));
+    ASSERT_EQ(1u, g_calls.surfaces.size());
+    ASSERT_EQ(1u, boxes.Count());
+    EXPECT_EQ("メモリー不足", boxes.Boxes()[0].caption);
+    EXPECT_NE(std::string::npos, boxes.Boxes()[0].text.find(g_calls.surfaces[0])) << boxes.Boxes()[0].text;
+    EXPECT_EQ(2, target.pointLayers.GetSize()) << "the points of the save file are restored";
+    EXPECT_EQ(1, target.sectionGroups.GetSize()) << "and the other references read";
+    EXPECT_EQ(1, target.witnessGroups.GetSize());
 }
 
 TEST_F(SaveDamaged, MissingFileIsReported)

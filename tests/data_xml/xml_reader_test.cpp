@@ -1,6 +1,8 @@
 // XML reader: declaration and encoding, node types, attributes, markup, roots and hostile files.
 #include <gtest/gtest.h>
 
+#include <ctype.h>
+
 #include <string>
 
 #include "data/xml_reader.h"
@@ -68,7 +70,10 @@ TEST_P(XmlNodes, GivesTheNodesInOrder)
 const NodeCase kNodeCases[] = {
     {"Simple", "<a x=\"1\" y=\"two words\">text</a>", "1:a[x=1|y=two words] 2:text</a> 8"},
     {"AttributesOverLines", "<a\r\n  x=\"1\"\r\n\ty=\"2\">\r\n</a>", "1:a[x=1|y=2] 4:/a 8"},
-    {"SingleQuotesNotTaken", "<a x='1 2' y=\"2\"/>", "4:a[y=2] 8"},
+    {"SingleQuotes", "<a x='1 2' y=\"2\"/>", "4:a[x=1 2|y=2] 8"},
+    {"QuotesInsideTheOtherQuotes", "<a t='say \"hi\"' u=\"it's\">x</a>", "1:a[t=say \"hi\"|u=it's] 2:x</a> 8"},
+    {"SingleQuotesOverLines", "<a x='1\r\n2' y = '3'>t</a>", "1:a[x=1 2|y=3] 2:t</a> 8"},
+    {"UnquotedValueNotTaken", "<a x=1 y='2'/>", "4:a[y=2] 8"},
     {"EmptyElementWithBlank", "<a x=\"1\" />", "4:a[x=1] 8"},
     {"EmptyElementWithoutBlank", "<r><a/><b/></r>", "1:r[] 4:a[] 4:b[] 4:/r 8"},
     {"TextOverThreeLines", "<t>one\r\n   two \r\n\r\n\tthree</t>", "1:t[] 2:one two three</t> 8"},
@@ -92,11 +97,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, XmlNodes, ::testing::ValuesIn(kNodeCases),
 // ---- declaration and encoding ----------------------------------------------------------
 
 // How the attribute's text is written and read.
-enum { AS_SHIFT_JIS, AS_UTF8, AS_LATIN1 };
+enum { AS_SHIFT_JIS, AS_UTF8, AS_LATIN1, AS_EUC_JP, AS_CYRILLIC };
 
 struct EncodingCase {
     const char* declaration;  // the pseudo-attributes after "<?xml"
-    const char* name;         // the encoding name, for the box; null when no box is expected
     int reading;
 };
 
@@ -106,46 +110,55 @@ TEST_P(XmlEncoding, SetsTheConversionOfAttributes)
 {
     FakeMessageBoxes boxes;
     const EncodingCase& c = GetParam();
-    // The attribute holds 日本 in UTF-8 or Shift-JIS, or "§°" in ISO-8859-1, as the file says.
-    std::string value = c.reading == AS_UTF8 ? std::string(u8"日本")
-                        : c.reading == AS_LATIN1 ? std::string("\xA7\xB0")
-                                                 : std::string("日本");
-    const char* shown = c.reading == AS_LATIN1 ? "§°" : "日本";
-    XmlFile f(std::string("<?xml ") + c.declaration + "?>\n<a n=\"" + value + "\"/>");
+    // The attribute holds 日本 in UTF-8 or Shift-JIS, 日本ｱ in EUC-JP, "§°" in ISO-8859-1 or
+    // "Д" in windows-1251, as the file says; the program's code page is Shift-JIS.
+    struct Text {
+        std::string bytes;
+        const char* shown;
+    };
+    const Text texts[] = {{"日本", "日本"},
+                          {u8"日本", "日本"},
+                          {"\xA7\xB0", "§°"},
+                          {"\xC6\xFC\xCB\xDC\x8E\xB1", "日本ｱ"},
+                          {"\xC4", "Д"}};
+    const Text& t = texts[c.reading];
+    XmlFile f(std::string("<?xml ") + c.declaration + "?>\n<a n=\"" + t.bytes + "\"/>");
     XML_CheckDeclaration(&f.x);
+    EXPECT_EQ(XML_ERR_NONE, XML_GetError(&f.x)) << c.declaration;
     EXPECT_EQ(c.reading == AS_UTF8 ? 1 : 0, f.x.utf8) << c.declaration;
     EXPECT_EQ(c.reading == AS_LATIN1 ? 1 : 0, f.x.latin1) << c.declaration;
     EXPECT_STREQ("1.0", f.x.version) << c.declaration;
     ASSERT_EQ(XML_NODE_END, XML_NextNode(&f.x));
-    EXPECT_STREQ(shown, XML_GetAttribute(&f.x, "n")) << c.declaration;
-    EXPECT_STREQ(value.c_str(), XML_FindAttribute(&f.x, "n"));  // stored as in the file
-    ASSERT_EQ(c.name ? 1u : 0u, boxes.Count()) << c.declaration;
-    if (c.name) {
-        EXPECT_EQ(std::string("encoding 指定[ ") + c.name + " ]が不適当です\n大文字・小文字に注意", boxes.Boxes()[0].text);
-        EXPECT_EQ("処理不能", boxes.Boxes()[0].caption);
-    }
+    EXPECT_STREQ(t.shown, XML_GetAttribute(&f.x, "n")) << c.declaration;
+    EXPECT_STREQ(t.bytes.c_str(), XML_FindAttribute(&f.x, "n"));  // stored as in the file
+    EXPECT_EQ(0u, boxes.Count()) << c.declaration;
 }
 
 // Names are compared without regard to case, with their registered aliases, in either quotes.
 const EncodingCase kEncodings[] = {
-    {"version=\"1.0\" encoding=\"Shift-JIS\"", nullptr, AS_SHIFT_JIS},
-    {"version=\"1.0\" encoding=\"Shift_JIS\"", nullptr, AS_SHIFT_JIS},
-    {"version=\"1.0\" encoding=\"shift_jis\"", nullptr, AS_SHIFT_JIS},
-    {"version=\"1.0\" encoding=\"shift-jis\"", nullptr, AS_SHIFT_JIS},
-    {"version='1.0' encoding='Shift-JIS'", nullptr, AS_SHIFT_JIS},
-    {"version=\"1.0\" encoding = 'SJIS' standalone=\"yes\"", nullptr, AS_SHIFT_JIS},
-    {"version=\"1.0\" encoding=\"Windows-31J\"", nullptr, AS_SHIFT_JIS},
-    {"version=\"1.0\" encoding=\"cp932\"", nullptr, AS_SHIFT_JIS},
-    {"version=\"1.0\" encoding=\"UTF-8\"", nullptr, AS_UTF8},
-    {"version=\"1.0\" encoding=\"utf-8\"", nullptr, AS_UTF8},
-    {"version='1.0' encoding='Utf-8'", nullptr, AS_UTF8},
-    {"version=\"1.0\"", nullptr, AS_UTF8},
-    {"version=\"1.0\" encoding=\"iso-8859-1\"", nullptr, AS_LATIN1},
-    {"version=\"1.0\" encoding=\"ISO-8859-1\"", nullptr, AS_LATIN1},
-    {"version=\"1.0\" encoding=\"UTF8\"", "UTF8", AS_UTF8},
-    {"version=\"1.0\" encoding=\"UTF-16\"", "UTF-16", AS_UTF8},
-    {"version=\"1.0\" encoding='EUC-JP'", "EUC-JP", AS_UTF8},
+    {"version=\"1.0\" encoding=\"Shift-JIS\"", AS_SHIFT_JIS},
+    {"version=\"1.0\" encoding=\"Shift_JIS\"", AS_SHIFT_JIS},
+    {"version=\"1.0\" encoding=\"shift_jis\"", AS_SHIFT_JIS},
+    {"version=\"1.0\" encoding=\"shift-jis\"", AS_SHIFT_JIS},
+    {"version='1.0' encoding='Shift-JIS'", AS_SHIFT_JIS},
+    {"version=\"1.0\" encoding = 'SJIS' standalone=\"yes\"", AS_SHIFT_JIS},
+    {"version=\"1.0\" encoding=\"Windows-31J\"", AS_SHIFT_JIS},
+    {"version=\"1.0\" encoding=\"cp932\"", AS_SHIFT_JIS},
+    {"version=\"1.0\" encoding=\"UTF-8\"", AS_UTF8},
+    {"version=\"1.0\" encoding=\"utf-8\"", AS_UTF8},
+    {"version='1.0' encoding='Utf-8'", AS_UTF8},
+    {"version=\"1.0\"", AS_UTF8},
+    {"version=\"1.0\" encoding=\"UTF8\"", AS_UTF8},
+    // Text written as UTF-16 and saved as UTF-8 keeps its declaration: the bytes are UTF-8.
+    {"version=\"1.0\" encoding=\"utf-16\"", AS_UTF8},
+    {"version=\"1.0\" encoding=\"iso-8859-1\"", AS_LATIN1},
+    {"version=\"1.0\" encoding=\"ISO-8859-1\"", AS_LATIN1},
+    {"version=\"1.0\" encoding='EUC-JP'", AS_EUC_JP},
+    {"version=\"1.0\" encoding=\"euc-jp\"", AS_EUC_JP},
+    {"version=\"1.0\" encoding=\"windows-1251\"", AS_CYRILLIC},
 };
+
+INSTANTIATE_TEST_SUITE_P(Cases, XmlEncoding, ::testing::ValuesIn(kEncodings));
 
 TEST(XmlDeclaration, UsAsciiIsReadAsItStands)
 {
@@ -159,15 +172,93 @@ TEST(XmlDeclaration, UsAsciiIsReadAsItStands)
     EXPECT_EQ(0u, boxes.Count());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, XmlEncoding, ::testing::ValuesIn(kEncodings));
+// An encoding the reader cannot convert stops the reading at the declaration: no node is read,
+// so no text of the file is ever taken garbled. The callers show the error.
+class XmlUnreadableEncoding : public ::testing::TestWithParam<const char*> {};
 
-TEST(XmlDeclaration, MissingDeclarationYieldsNoNodes)
+TEST_P(XmlUnreadableEncoding, StopsTheReading)
 {
     FakeMessageBoxes boxes;
-    XmlFile f("<LandXML><Surfaces/></LandXML>\n");
+    XmlFile f(std::string("<?xml version=\"1.0\" encoding=\"") + GetParam() + "\"?>\n<LandXML n=\"x\"/>");
     EXPECT_EQ(nullptr, XML_CheckDeclaration(&f.x));
+    EXPECT_EQ(XML_ERR_ENCODING, XML_GetError(&f.x));
     EXPECT_EQ(XML_NODE_EOF, XML_NextNode(&f.x));
     EXPECT_EQ(XML_ROOT_NONE, XML_FindRoot(&f.x, NULL));
+    EXPECT_EQ(std::string("encoding 指定[ ") + GetParam() + " ]の文字コードには対応していません。\n\n行：1",
+              (const char*)XML_GetErrorText(&f.x));
+    EXPECT_EQ(0u, boxes.Count());
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, XmlUnreadableEncoding,
+                         ::testing::Values("ISO-2022-JP", "x-mac-bogus", "windows-9999", "UTF-32", "EUC"));
+
+// How a file may begin: with or without a declaration, a byte-order mark, a declaration over
+// several lines, UTF-16 in either byte order. The root's attribute holds 日本 in every case.
+struct StartCase {
+    const char* name;
+    std::string bytes;
+    const char* version;  // what XML_CheckDeclaration gives
+};
+
+std::string Wide(const std::u16string& text, bool bigEndian, bool mark = true)
+{
+    std::string out;
+    auto unit = [&](char16_t c) {
+        char lo = (char)(c & 0xFF), hi = (char)(c >> 8);
+        out += bigEndian ? hi : lo;
+        out += bigEndian ? lo : hi;
+    };
+    if (mark)
+        unit(0xFEFF);
+    for (char16_t c : text)
+        unit(c);
+    return out;
+}
+
+class XmlStarts : public ::testing::TestWithParam<StartCase> {};
+
+TEST_P(XmlStarts, FindTheRootAndConvertTheText)
+{
+    FakeMessageBoxes boxes;
+    const StartCase& c = GetParam();
+    XmlFile f(c.bytes);
+    const char* v = XML_CheckDeclaration(&f.x);
+    EXPECT_STREQ(c.version, v) << c.name;
+    ASSERT_EQ(XML_ROOT_LANDXML, XML_FindRoot(&f.x, NULL)) << c.name;
+    EXPECT_STREQ("日本", XML_GetAttribute(&f.x, "n")) << c.name;
+    EXPECT_EQ(XML_ERR_NONE, XML_GetError(&f.x)) << c.name;
+    ASSERT_EQ(XML_NODE_END, XML_NextNode(&f.x)) << c.name;
+    EXPECT_STREQ("Surfaces", f.x.elementName) << c.name;
+    EXPECT_EQ(0u, boxes.Count()) << c.name;
+}
+
+const StartCase kStarts[] = {
+    {"no declaration", u8"<LandXML n=\"日本\">\r\n<Surfaces/></LandXML>\r\n", nullptr},
+    {"blank lines, no declaration", u8"\r\n  \r\n<LandXML n='日本'><Surfaces/></LandXML>", nullptr},
+    {"UTF-8 mark before the declaration", std::string("\xEF\xBB\xBF") + u8"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<LandXML n=\"日本\"><Surfaces/></LandXML>", "1.0"},
+    {"UTF-8 mark, no declaration", std::string("\xEF\xBB\xBF") + u8"<LandXML n=\"日本\"><Surfaces/></LandXML>", nullptr},
+    {"declaration over lines", "<?xml version=\"1.0\"\r\n      encoding=\"Shift_JIS\"\r\n?>\r\n<LandXML n=\"日本\"><Surfaces/></LandXML>", "1.0"},
+    {"UTF-16 little-endian", Wide(u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n<LandXML n=\"日本\">\r\n<Surfaces/>\r\n</LandXML>\r\n", false), "1.0"},
+    {"UTF-16 big-endian, no declaration", Wide(u"<LandXML n=\"日本\"><Surfaces/></LandXML>", true), nullptr},
+    {"UTF-16 declaring another encoding", Wide(u"<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><LandXML n=\"日本\"><Surfaces/></LandXML>", false), "1.0"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, XmlStarts, ::testing::ValuesIn(kStarts),
+                         [](const ::testing::TestParamInfo<StartCase>& i) {
+                             std::string n;
+                             for (const char* p = i.param.name; *p; ++p)
+                                 n += isalnum((unsigned char)*p) ? *p : '_';
+                             return n;
+                         });
+
+TEST(XmlDeclaration, UnclosedDeclarationStopsTheReading)
+{
+    FakeMessageBoxes boxes;
+    XmlFile f("<?xml version=\"1.0\"\n encoding=\"UTF-8\"\n<LandXML>\n</LandXML>\n");
+    EXPECT_EQ(nullptr, XML_CheckDeclaration(&f.x));
+    EXPECT_EQ(XML_ERR_UNTERMINATED, XML_GetError(&f.x));
+    EXPECT_EQ(XML_ROOT_NONE, XML_FindRoot(&f.x, NULL));
+    EXPECT_EQ(0u, boxes.Count());
 }
 
 TEST(XmlDeclaration, EmptyVersionGivesNull)
@@ -185,19 +276,6 @@ TEST(XmlDeclaration, OnlyTheDeclarationsOwnValuesCount)
     EXPECT_EQ(0, f.x.utf8);
     EXPECT_EQ(0u, boxes.Count());
     EXPECT_EQ(XML_ROOT_LANDXML, XML_FindRoot(&f.x, NULL));
-}
-
-TEST(XmlDeclaration, Utf16FileHasNoDeclaration)
-{
-    FakeMessageBoxes boxes;
-    std::string wide;
-    for (char c : std::string("<?xml version=\"1.0\" encoding=\"UTF-16\"?><LandXML/>")) {
-        wide += c;
-        wide += '\0';
-    }
-    XmlFile f(std::string("\xFF\xFE", 2) + wide);
-    EXPECT_EQ(nullptr, XML_CheckDeclaration(&f.x));
-    EXPECT_EQ(XML_ROOT_NONE, XML_FindRoot(&f.x, "LandXML"));
 }
 
 // ---- roots -----------------------------------------------------------------------------

@@ -256,6 +256,73 @@ TEST_F(DbOdbcTest, TextsNullsEmptiesAndCounts)
     EXPECT_EQ(DB_TableExists(&DB_SpareDatabase, "t"), 0);
 }
 
+TEST_F(DbOdbcTest, QuotedNamesAreLookedUpAsTheNameItself)
+{
+    FakeMessageBoxes boxes;
+    ASSERT_TRUE(RawExec(DB_MainDatabase, "CREATE TABLE a (ID INTEGER, r FLOAT)"));
+    const struct {
+        const char* table;
+        const char* column;
+        int table_exists, column_exists;
+    } cases[] = {
+        {"a", "r", 1, 1},       {"[a]", "r", 1, 1},   {"[a]", "[r]", 1, 1},   {" [a] ", "r", 1, 1},
+        {"\"a\"", "\"r\"", 1, 1}, {"[A]", "r", 1, 1},   {"[b]", "r", 0, 0},     {"[a]", "[s]", 1, 0},
+        {"[]", "r", 0, 0},      {"[a", "r", 0, 0},    {"\"a", "r", 0, 0},     {"[a]]", "r", 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.table) + " " + c.column);
+        EXPECT_EQ(DB_TableExists(&DB_MainDatabase, c.table), c.table_exists);
+        EXPECT_EQ(DB_ColumnExists(&DB_MainDatabase, c.table, c.column), c.column_exists);
+    }
+    // A table object named in brackets works on the table and finds it.
+    DB_TARGET_TABLE_CLASS table;
+    table.Init((CString("[") + DB_TARGET_TABLE_NAME + "]"), &DB_TargetDatabase);
+    ASSERT_EQ(table.Create(), 0);
+    EXPECT_EQ(table.TableExists(), 1);
+    EXPECT_EQ(table.ColumnExists("jyuusyo"), 1);
+    EXPECT_EQ(RawQuery(DB_TargetDatabase, "SELECT count(*) FROM \"建物詳細\"").size(), 1u) << "the table itself";
+    EXPECT_EQ(boxes.Count(), 0u);
+}
+
+TEST_F(DbOdbcTest, LoneLeadByteInAValueIsRefusedAndNothingChanges)
+{
+    FakeMessageBoxes boxes;
+    DB_TARGET_TABLE_CLASS table;
+    table.Init(DB_TARGET_TABLE_NAME, &DB_TargetDatabase);
+    ASSERT_EQ(table.Create(), 0);
+    DB_RECORDSET_CLASS* set = table.SelectAll(0);
+    ASSERT_TRUE(set->IsOpen());
+    ASSERT_EQ(AppendBuilding(*set, "100-0001", "東京都", 1.5, 2.5, 3, 40), 1);
+    table.CloseCurrent();
+    const std::string query = "SELECT ID, post, jyuusyo, hex(jyuusyo) FROM \"建物詳細\" ORDER BY ID";
+    const auto before = RawQuery(DB_TargetDatabase, query);
+    ASSERT_EQ(before.size(), 1u);
+
+    // A lead byte at the end, before a byte that cannot follow it, and before the end of a text
+    // of any length.
+    const std::vector<std::string> texts = {"東京\x93", "\x93\x0A東京", "ab\x81", std::string(9000, 'x') + "\xE0"};
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.substr(0, 12));
+        size_t shown = boxes.Count();
+        EXPECT_NE(table.UpdateText(1, "jyuusyo", text.c_str()), 0) << "an update through a bound text";
+        ASSERT_EQ(boxes.Count(), shown + 1);
+        EXPECT_NE(boxes.Boxes().back().text.find("2バイト文字の1バイト目だけがあります"), std::string::npos)
+            << boxes.Boxes().back().text;
+
+        set = table.SelectAll(0);
+        ASSERT_TRUE(set->IsOpen());
+        EXPECT_EQ(AppendBuilding(*set, "100-0002", text.c_str(), 0, 0, 4, 41), -1) << "an append through the record set";
+        table.CloseCurrent();
+        EXPECT_EQ(boxes.Count(), shown + 2);
+        EXPECT_EQ(RawQuery(DB_TargetDatabase, query), before) << "the table is unchanged";
+    }
+    // Whole double-byte texts and half-width kana go through as they are.
+    ASSERT_EQ(table.UpdateText(1, "jyuusyo", "大阪府ｵｵｻｶ\x81\x40"), 0);
+    auto rows = RawQuery(DB_TargetDatabase, "SELECT jyuusyo FROM \"建物詳細\" WHERE ID = 1");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][0], "大阪府ｵｵｻｶ\x81\x40");
+}
+
 TEST_F(DbOdbcTest, ExecuteErrorsAreReportedAndNeverCountAsSuccess)
 {
     FakeMessageBoxes boxes;

@@ -472,6 +472,23 @@ HWND DrawingPane(HWND main)
     return best;
 }
 
+HWND MessagePane(HWND main)
+{
+    RECT client;
+    GetClientRect(main, &client);
+    POINT bottom = {client.right / 2, client.bottom - 2};
+    ClientToScreen(main, &bottom);
+    // The topmost child that lies there.
+    for (HWND c = GetWindow(main, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        RECT r;
+        if (!IsWindowVisible(c) || !GetWindowRect(c, &r) || r.right - r.left < 200)
+            continue;
+        if (bottom.y >= r.top && bottom.y < r.bottom && bottom.x >= r.left && bottom.x < r.right)
+            return c;
+    }
+    return NULL;
+}
+
 std::vector<COLORREF> WindowPixels(HWND window)
 {
     RECT rc;

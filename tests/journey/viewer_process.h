@@ -89,6 +89,8 @@ bool ChooseFile(ViewerProcess& v, const std::string& caption, const std::string&
 
 // The drawing pane of the main window (the widest "DrawWin" child).
 HWND DrawingPane(HWND main);
+// The message pane along the bottom of the main window's client area (its two message lines).
+HWND MessagePane(HWND main);
 // Screen pixels of a window's client area, top row first, as COLORREF values.
 std::vector<COLORREF> WindowPixels(HWND window);
 // The client pixels once the drawing has come to rest: two reads `quietMs` apart agree (after

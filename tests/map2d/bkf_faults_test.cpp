@@ -64,6 +64,21 @@ const Damage kDamages[] = {
     {"huge cell grid", [](std::vector<unsigned char>& b) { Put<int32_t>(b, 64, 0x40000000); }},
     {"infinite extent", [](std::vector<unsigned char>& b) { Put<double>(b, 0, INFINITY); }},
     {"vertex data length mismatch", [](std::vector<unsigned char>& b) { Put<int32_t>(b, kLineData, 16); }},
+    // Sound counts and references, but a listed element that cannot be fetched.
+    {"cell entry beyond its kind's elements", [](std::vector<unsigned char>& b) { Put<int32_t>(b, kEntries + 2, 99); }},
+    {"cell entry of a kind without elements", [](std::vector<unsigned char>& b) { b[kEntries + 1] = 5; }},
+    {"element placed at another position",
+     [](std::vector<unsigned char>& b) {
+         int64_t info;
+         memcpy(&info, b.data() + kSlots + 12, sizeof info);  // the points' element information
+         Put<int32_t>(b, (size_t)info + 9, 7);
+     }},
+    {"element placed at another level",
+     [](std::vector<unsigned char>& b) {
+         int64_t info;
+         memcpy(&info, b.data() + kSlots + 12, sizeof info);
+         Put<int32_t>(b, (size_t)info + 1, 1);
+     }},
 };
 
 class BkfDamaged : public BkfTest, public ::testing::WithParamInterface<Damage> {};
@@ -86,15 +101,17 @@ struct WriteFailure {
 int WriteFailure::calls = 0;
 int WriteFailure::failAt = 0;
 
-bool NoTempFiles(const std::string& dir)
+bool NoFilesLike(const std::string& dir, const char* pattern)
 {
     WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA((dir + "\\*.tmp").c_str(), &fd);
+    HANDLE h = FindFirstFileA((dir + "\\" + pattern).c_str(), &fd);
     if (h == INVALID_HANDLE_VALUE)
         return true;
     FindClose(h);
     return false;
 }
+// No temporary file and no new file of a flush is left in the folder.
+bool NoTempFiles(const std::string& dir) { return NoFilesLike(dir, "*.tmp") && NoFilesLike(dir, "*.new"); }
 }  // namespace
 
 TEST_P(BkfDamaged, RefusedMappedAndLoadedWithAMessage)
@@ -271,7 +288,6 @@ void FailEachCallInTurn(BkfTest* t, BKF_STORE* store, const std::string& dir, SE
     }
     const int total = *calls;
     ASSERT_GE(total, 3);
-    const std::vector<unsigned char> newBlock = ReadAll(path("00000000.bkf"));
 
     for (int k = 1; k <= total; ++k) {
         SCOPED_TRACE(k);
@@ -292,14 +308,15 @@ void FailEachCallInTurn(BkfTest* t, BKF_STORE* store, const std::string& dir, SE
         }
         EXPECT_TRUE(flushed == -1 || indexed == 1) << "the failure is reported";
         EXPECT_TRUE(NoTempFiles(dir));
+        // Every file is the previous one: no block of the failed flush under the old index.
         EXPECT_EQ(ReadAll(path("BKF_DATA.INF")), oldIndex) << "the previous index stays";
-        std::vector<unsigned char> now = ReadAll(path("00000000.bkf"));
-        EXPECT_TRUE(now == oldBlock || now == newBlock) << "the block file is whole";
+        EXPECT_EQ(ReadAll(path("00000000.bkf")), oldBlock) << "the previous block file stays";
+        EXPECT_FALSE(PathExists(path("00010000.bkf"))) << "the new block is not there";
         // The previous files read back, mapped and loaded.
         BKF_STORE reread;
         ASSERT_EQ(BKF_ReadIndex(&reread, dir.c_str()), 0);
         int mapped = BKF_CountAllElements(&reread, -1, -1);
-        EXPECT_TRUE(mapped == 3 || mapped == 4) << mapped;
+        EXPECT_EQ(mapped, 3);
         BKF_LoadBlocks(&reread, 0);
         EXPECT_EQ(BKF_CountElements(&reread, 0, -1, -1), mapped);
         BKF_DestroyStore(&reread);
@@ -328,6 +345,125 @@ TEST_F(BkfTest, FailureAtEachCloseKeepsThePreviousFiles)
     FailEachCallInTurn<decltype(SEAM_CloseHandle), CloseFailure>(this, &store, dir, SEAM_CloseHandle,
                                                                  &CloseFailure::Close, &CloseFailure::calls,
                                                                  &CloseFailure::failAt);
+}
+
+// A flush stopped half-way (the program ended between two of its steps) is finished when its
+// new index stood whole, and undone otherwise: the folder then holds either every previous file
+// or every new one.
+TEST_F(BkfTest, OpeningFinishesOrUndoesAFlushThatStoppedHalfWay)
+{
+    InitStore(&store);
+    BuildThree(&store);
+    ASSERT_EQ(BKF_FlushBlocks(&store, -1), 1);
+    ASSERT_EQ(BKF_WriteIndex(&store), 0);
+    BKF_DiscardBlocks(&store, -1);
+    const std::vector<unsigned char> oldBlock = ReadAll(Path("00000000.bkf"));
+    const std::vector<unsigned char> oldIndex = ReadAll(Path("BKF_DATA.INF"));
+    ELEM_POINT_CLASS* p = MakePoint(kX0 + 6, kX0 + 6);
+    AddAt(&store, 0, p);
+    ELEM_POINT_CLASS* q = MakePoint(kX0 + 46, kX0 + 6);  // a new block
+    AddAt(&store, 0, q);
+    delete p;
+    delete q;
+    ASSERT_EQ(BKF_FlushBlocks(&store, -1), 2);
+    ASSERT_EQ(BKF_WriteIndex(&store), 0);
+    BKF_DestroyStore(&store);
+    const std::vector<unsigned char> newBlock = ReadAll(Path("00000000.bkf"));
+    const std::vector<unsigned char> newBlock1 = ReadAll(Path("00010000.bkf"));
+    const std::vector<unsigned char> newIndex = ReadAll(Path("BKF_DATA.INF"));
+    ASSERT_FALSE(newBlock1.empty());
+    ASSERT_NE(newIndex, oldIndex);
+    std::vector<unsigned char> cutIndex(newIndex.begin(), newIndex.end() - 9);
+
+    const std::vector<unsigned char> none;
+    const struct {
+        const char* what;
+        const std::vector<unsigned char>&index, &block0, &block1;           // the files as they stand
+        const std::vector<unsigned char>&newIndexFile, &new0, &new1;        // the files under their new names
+        bool newSet;
+    } cases[] = {
+        {"new blocks written, no new index", oldIndex, oldBlock, none, none, newBlock, newBlock1, false},
+        {"one new block written", oldIndex, oldBlock, none, none, newBlock, none, false},
+        {"new index cut short", oldIndex, oldBlock, none, cutIndex, newBlock, newBlock1, false},
+        {"new index whole, nothing replaced", oldIndex, oldBlock, none, newIndex, newBlock, newBlock1, true},
+        {"first block replaced", oldIndex, newBlock, none, newIndex, none, newBlock1, true},
+        {"every block replaced", oldIndex, newBlock, newBlock1, newIndex, none, none, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto place = [&](const char* name, const std::vector<unsigned char>& bytes) {
+            DeleteFileA(Path(name).c_str());
+            if (!bytes.empty())
+                WriteAll(Path(name), bytes);
+        };
+        place("BKF_DATA.INF", c.index);
+        place("00000000.bkf", c.block0);
+        place("00010000.bkf", c.block1);
+        place("BKF_DATA.INF.new", c.newIndexFile);
+        place("00000000.bkf.new", c.new0);
+        place("00010000.bkf.new", c.new1);
+        size_t shown = boxes->Count();
+        BKF_STORE reread;
+        ASSERT_EQ(BKF_ReadIndex(&reread, dir.c_str()), 0);
+        EXPECT_EQ(boxes->Count(), shown);
+        EXPECT_TRUE(NoTempFiles(dir));
+        if (c.newSet) {
+            EXPECT_EQ(ReadAll(Path("BKF_DATA.INF")), newIndex);
+            EXPECT_EQ(ReadAll(Path("00000000.bkf")), newBlock);
+            EXPECT_EQ(ReadAll(Path("00010000.bkf")), newBlock1);
+            EXPECT_EQ(BKF_CountAllElements(&reread, -1, -1), 5);
+        } else {
+            EXPECT_EQ(ReadAll(Path("BKF_DATA.INF")), oldIndex);
+            EXPECT_EQ(ReadAll(Path("00000000.bkf")), oldBlock);
+            EXPECT_FALSE(PathExists(Path("00010000.bkf")));
+            EXPECT_EQ(BKF_CountAllElements(&reread, -1, -1), 3);
+        }
+        BKF_DestroyStore(&reread);
+    }
+}
+
+// A flush whose index is never written leaves no new file behind once its store is gone.
+TEST_F(BkfTest, StoreGoneBeforeItsIndexLeavesThePreviousFiles)
+{
+    InitStore(&store);
+    BuildThree(&store);
+    ASSERT_EQ(BKF_FlushBlocks(&store, -1), 1);
+    ASSERT_EQ(BKF_WriteIndex(&store), 0);
+    BKF_DiscardBlocks(&store, -1);
+    const std::vector<unsigned char> oldBlock = ReadAll(Path("00000000.bkf"));
+    const std::vector<unsigned char> oldIndex = ReadAll(Path("BKF_DATA.INF"));
+    ELEM_POINT_CLASS* p = MakePoint(kX0 + 6, kX0 + 6);
+    AddAt(&store, 0, p);
+    delete p;
+    ASSERT_EQ(BKF_FlushBlocks(&store, -1), 1);
+    EXPECT_EQ(ReadAll(Path("00000000.bkf")), oldBlock) << "a flush replaces nothing before its index";
+    BKF_DestroyStore(&store);
+    EXPECT_TRUE(NoTempFiles(dir));
+    EXPECT_EQ(ReadAll(Path("00000000.bkf")), oldBlock);
+    EXPECT_EQ(ReadAll(Path("BKF_DATA.INF")), oldIndex);
+
+    // A new block file that went missing before the index (another program removed it) is not
+    // committed: the index and the blocks stay the previous ones and the change stays in memory.
+    ASSERT_EQ(BKF_ReadIndex(&store, dir.c_str()), 0);
+    p = MakePoint(kX0 + 7, kX0 + 6);
+    AddAt(&store, 0, p);
+    delete p;
+    ASSERT_EQ(BKF_FlushBlocks(&store, -1), 1);
+    ASSERT_TRUE(DeleteFileA(Path("00000000.bkf.new").c_str()));
+    size_t shown = boxes->Count();
+    EXPECT_EQ(BKF_WriteIndex(&store), 1);
+    ASSERT_EQ(boxes->Count(), shown + 1);
+    EXPECT_EQ(boxes->Boxes().back().caption, "ブロックデータ書き込みエラー");
+    EXPECT_TRUE(NoTempFiles(dir));
+    EXPECT_EQ(ReadAll(Path("00000000.bkf")), oldBlock);
+    EXPECT_EQ(ReadAll(Path("BKF_DATA.INF")), oldIndex);
+    EXPECT_EQ(BKF_CountAllElements(&store, -1, -1), 4);
+    ASSERT_EQ(BKF_FlushBlocks(&store, -1), 1);
+    ASSERT_EQ(BKF_WriteIndex(&store), 0);
+    BKF_STORE reread;
+    ASSERT_EQ(BKF_ReadIndex(&reread, dir.c_str()), 0);
+    EXPECT_EQ(BKF_CountAllElements(&reread, -1, -1), 4);
+    BKF_DestroyStore(&reread);
 }
 
 // ---- element operations ----

@@ -70,6 +70,7 @@ TEST_F(BkfTest, BlockFileGoldenBytes)
     InitStore(&store);
     BuildGolden(&store);
     ASSERT_EQ(BKF_FlushBlocks(&store, -1), 1);
+    ASSERT_EQ(BKF_WriteIndex(&store), 0);
     std::vector<unsigned char> b = ReadAll(Path("00000000.bkf"));
     // Parts in the order of the format: header 94, level array 8, cell table 17 * 24, three
     // entries of 8, 9 type slots of 32, then point (34 + 13), polyline (23 + 13 + 4 + 24 + 4 + 24)

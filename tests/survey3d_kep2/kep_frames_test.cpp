@@ -1,7 +1,9 @@
 // Outside and exclusion frames from the open edges of registered TINs.
 #include <gtest/gtest.h>
+#include <omp.h>
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 #include <utility>
 #include "survey3d_kep/kep_fixture.h"
@@ -204,4 +206,86 @@ TEST(KepFrames, RebuildReplacesAndNewTinEmptiesThem)
     EXPECT_EQ(1, lib->KEP_GetOutsideFrameNumber());
     const long* index;
     EXPECT_EQ(3, lib->KEP_GetManager()->GetOutsideFrame(0, &index));
+}
+
+namespace {
+
+typedef std::pair<std::pair<double, double>, std::pair<double, double>> PlanEdge;
+
+PlanEdge MakeEdge(std::pair<double, double> a, std::pair<double, double> b)
+{
+    return a < b ? PlanEdge{a, b} : PlanEdge{b, a};
+}
+
+// Every edge of every frame, as plan coordinates.
+std::multiset<PlanEdge> FrameEdges(KEP_LIB_SUB_CLASS* lib)
+{
+    std::multiset<PlanEdge> edges;
+    for (int outside = 1; outside >= 0; --outside) {
+        const long frames = outside ? lib->KEP_GetOutsideFrameNumber() : lib->KEP_GetExclusionFrameNumber();
+        for (long f = 0; f < frames; ++f) {
+            const XYList p = FrameXY(lib->KEP_GetManager(), outside != 0, f);
+            for (size_t i = 0; i < p.size(); ++i) edges.insert(MakeEdge(p[i], p[(i + 1) % p.size()]));
+        }
+    }
+    return edges;
+}
+
+// The edges that belong to one triangle only, counted in the test from the triangles' plan
+// coordinates (the independent reference of what the frames must walk).
+std::multiset<PlanEdge> OpenEdges(const TestSurface& s, double ox, double oy)
+{
+    std::map<PlanEdge, int> uses;
+    for (const KEP_TIN_POINT& t : s.triangles)
+        for (int e = 0; e < 3; ++e) {
+            const TestPoint& a = s.points[(size_t)t.p[e]];
+            const TestPoint& b = s.points[(size_t)t.p[(e + 1) % 3]];
+            ++uses[MakeEdge({a.x - ox, a.y - oy}, {b.x - ox, b.y - oy})];
+        }
+    std::multiset<PlanEdge> open;
+    for (const auto& u : uses)
+        if (u.second == 1) open.insert(u.first);
+    return open;
+}
+
+// Each triangle names corners of its own: every shared corner is a duplicate point.
+TestSurface WithOwnCorners(const TestSurface& s)
+{
+    TestSurface d;
+    for (const KEP_TIN_POINT& t : s.triangles) {
+        KEP_TIN_POINT own;
+        for (int k = 0; k < 3; ++k) {
+            own.p[k] = (int32_t)d.points.size();
+            d.points.push_back(s.points[(size_t)t.p[k]]);
+        }
+        d.triangles.push_back(own);
+    }
+    return d;
+}
+
+}  // namespace
+
+TEST(KepFrames, WalkTheOpenEdgesOnAnyNumberOfThreadsWithSharedOrDuplicatedCorners)
+{
+    // 60 x 60 cells with single cells left out apart from each other and from the border, and
+    // a row of 3 cells left out; no two holes touch.
+    const TestSurface grid = GridSurface(60, 1000, 2000, 0.5, [](double x, double y) { return 0.01 * x - 0.02 * y; },
+                                         [](int c, int r) {
+                                             return (c % 5 == 2 && r % 4 == 1) ||
+                                                    (c >= 34 && c <= 36 && r == 43);
+                                         });
+    const int defaultThreads = omp_get_max_threads();
+    for (bool duplicated : {false, true}) {
+        const TestSurface s = duplicated ? WithOwnCorners(grid) : grid;
+        for (int threads : {1, 2, 7}) {
+            omp_set_num_threads(threads);
+            auto lib = Built(s);
+            double ox, oy, oz;
+            lib->KEP_GetOrigin(&ox, &oy, &oz);
+            EXPECT_EQ(1, lib->KEP_GetOutsideFrameNumber()) << duplicated << " " << threads;
+            EXPECT_EQ(12 * 15 + 1, lib->KEP_GetExclusionFrameNumber()) << duplicated << " " << threads;
+            EXPECT_TRUE(OpenEdges(grid, ox, oy) == FrameEdges(lib.get())) << duplicated << " " << threads;
+        }
+    }
+    omp_set_num_threads(defaultThreads);
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include "sys/diag.h"
@@ -414,6 +415,76 @@ TEST_P(FileLayerDiskFull, AsksAndRetriesOrGivesUp)
 INSTANTIATE_TEST_SUITE_P(Answers, FileLayerDiskFull,
                          ::testing::Values(DiskFullCase{"Retry", IDRETRY, 6}, DiskFullCase{"Cancel", IDCANCEL, 0}),
                          [](const ::testing::TestParamInfo<DiskFullCase>& i) { return std::string(i.param.name); });
+
+// After ｷｬﾝｾﾙ on a full disk the record writes nothing more and asks nothing more: the later
+// writes and strings fail at once with the first failure's code, a full disk at the close is not
+// asked about either, and the file is left marked "not closed properly". (A refused argument,
+// as an overlong string, does not stop the record: see above.)
+struct StopCase {
+    const char* name;
+    bool existing;   // an existing versioned file changed in place, else a new one
+    bool closeFull;  // the close reports a full disk too
+};
+class FileLayerStopsAfterCancel : public TempFolderTest, public ::testing::WithParamInterface<StopCase> {};
+
+BOOL WINAPI CloseOnFullDisk(HANDLE h)
+{
+    CloseHandle(h);
+    SetLastError(ERROR_DISK_FULL);
+    return FALSE;
+}
+
+TEST_P(FileLayerStopsAfterCancel, AsksOnceAndWritesNothingMore)
+{
+    const StopCase& c = GetParam();
+    const std::string p = Path("stop.dat");
+    QuietLayer quiet;
+    if (c.existing)
+        WriteVersionedFile(p, "KOVA    ", 7, 0, 200);
+    const std::vector<unsigned char> before = ReadAll(p);
+    FILE_RECORD* r = FILE_OpenVersioned(p.c_str(), c.existing ? "r+b" : "wb", 7);
+    ASSERT_NE(r, nullptr);
+    FakeMessageBoxes boxes;
+    boxes.QueueAnswer(IDCANCEL);
+    int closed = -1;
+    {
+        SeamOverride<decltype(SEAM_WriteFile)> seam(SEAM_WriteFile, &WriteScript::Write);
+        WriteScript::Reset(1, ERROR_DISK_FULL);
+        EXPECT_EQ(FILE_Write("abcdef", 1, 6, r), 0u);
+        ASSERT_EQ(boxes.Count(), 1u);
+        EXPECT_EQ(WriteScript::requests.size(), 1u);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(FILE_Write("ghij", 1, 4, r), 0u) << k;
+            EXPECT_EQ(FILE_Layer.lastError, FILE_ERR_DISK_FULL) << k;
+            EXPECT_EQ(GetLastError(), (DWORD)ERROR_DISK_FULL) << k;
+        }
+        EXPECT_EQ(FILE_WriteString("text", r), 0u);
+        EXPECT_EQ(WriteScript::requests.size(), 1u) << "nothing more reaches the disk";
+        EXPECT_EQ(boxes.Count(), 1u) << "and nothing more is asked";
+        EXPECT_EQ(r->writeFailed, 1) << "the record knows its file is not complete";
+        SeamOverride<decltype(SEAM_CloseHandle)> close(SEAM_CloseHandle, c.closeFull ? &CloseOnFullDisk : CloseHandle);
+        closed = FILE_CloseVersioned(r);
+        // Only the header's own bytes are rewritten at the close: the open flag stays set.
+        EXPECT_EQ(WriteScript::requests.size(), 2u);
+    }
+    EXPECT_EQ(closed, c.closeFull ? 1 : 0) << "the close tells whether the close itself failed";
+    EXPECT_EQ(boxes.Count(), 1u) << "the close does not ask again";
+    std::vector<unsigned char> after = ReadAll(p);
+    ASSERT_GE(after.size(), 128u);
+    EXPECT_EQ(HeaderShort(after, 10), 1) << "not marked good";
+    if (c.existing) {
+        ASSERT_EQ(after.size(), before.size());
+        EXPECT_TRUE(std::equal(after.begin() + 100, after.end(), before.begin() + 100)) << "the data stays";
+    } else {
+        EXPECT_EQ(after.size(), 128u) << "no data byte after the header area";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, FileLayerStopsAfterCancel,
+                         ::testing::Values(StopCase{"NewFile", false, false}, StopCase{"ExistingFile", true, false},
+                                           StopCase{"NewFileCloseFull", false, true},
+                                           StopCase{"ExistingFileCloseFull", true, true}),
+                         [](const ::testing::TestParamInfo<StopCase>& i) { return std::string(i.param.name); });
 
 TEST_F(FileLayer, CancelledDiskFullIsFatalForReportedRecord)
 {

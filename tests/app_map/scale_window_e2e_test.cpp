@@ -1,0 +1,285 @@
+// The scale window at the right end of the message line, as a user reads it in the real program:
+// its text is read off the screen character by character (each cell matched against the
+// characters drawn in the program's cell font) and compared with the scale computed here from the
+// plan window's size and the screen's resolution, at the start and after the bar's ＋ has zoomed
+// the plan view in.
+#include <windows.h>
+#include <gtest/gtest.h>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+#include "journey_fixture.h"
+#include "viewer_process.h"
+
+namespace {
+const int kZoomIn = 2006;
+
+BOOL CALLBACK FindBar(HWND w, LPARAM lp)
+{
+    char cls[32] = "";
+    GetClassNameA(w, cls, sizeof cls);
+    if (strcmp(cls, "#32770") == 0 && GetDlgItem(w, kZoomIn)) {
+        *(HWND*)lp = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// Dark pixels of a picture of width w and height h (top row first).
+std::vector<char> Dark(const std::vector<COLORREF>& p)
+{
+    std::vector<char> out(p.size());
+    for (size_t i = 0; i < p.size(); ++i)
+        out[i] = (GetRValue(p[i]) * 3 + GetGValue(p[i]) * 6 + GetBValue(p[i])) < 1280;
+    return out;
+}
+
+// The dark pixels of a text drawn as the list cells draw it: the program's cell font, 8 x 16
+// cells, black on white.
+std::vector<char> Rendered(const std::string& text, int weight, int* w, int* h)
+{
+    *w = 8 * (int)text.size();
+    *h = 16;
+    HDC screen = GetDC(NULL);
+    HDC mem = CreateCompatibleDC(screen);
+    ReleaseDC(NULL, screen);
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = *w;
+    bi.bmiHeader.biHeight = -*h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bmp = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, NULL, 0);
+    HGDIOBJ oldBmp = SelectObject(mem, bmp);
+    RECT rc = {0, 0, *w, *h};
+    FillRect(mem, &rc, (HBRUSH)GetStockObject(WHITE_BRUSH));
+    HFONT font = CreateFontA(-16, 8, 0, 0, weight, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
+                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, "ＭＳ ゴシック");
+    HGDIOBJ oldFont = SelectObject(mem, font);
+    SetTextColor(mem, RGB(0, 0, 0));
+    SetBkMode(mem, TRANSPARENT);
+    std::vector<INT> dx(text.size(), 8);
+    ExtTextOutA(mem, 0, 0, ETO_CLIPPED, &rc, text.c_str(), (UINT)text.size(), weight ? dx.data() : NULL);
+    GdiFlush();
+    std::vector<COLORREF> px((size_t)*w * *h);
+    const unsigned* b = (const unsigned*)bits;
+    for (size_t i = 0; i < px.size(); ++i)
+        px[i] = RGB((b[i] >> 16) & 255, (b[i] >> 8) & 255, b[i] & 255);
+    SelectObject(mem, oldFont);
+    SelectObject(mem, oldBmp);
+    DeleteObject(font);
+    DeleteObject(bmp);
+    DeleteDC(mem);
+    return Dark(px);
+}
+
+// Share of agreeing dark pixels (dark in both, over dark in either) of a rendered text of
+// width w placed at (ox, oy) in a picture of width pw (1 dark, 0 light, 2 not known); 1 for two
+// blank cells.
+double Agree(const std::vector<char>& picture, int pw, int ph, const std::vector<char>& t, int w, int h, int ox, int oy)
+{
+    int both = 0, either = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int px = ox + x, py = oy + y;
+            if (px < pw && py < ph && picture[(size_t)py * pw + px] == 2)
+                continue;  // a frame line
+            const bool b = px < pw && py < ph && picture[(size_t)py * pw + px] == 1;
+            const bool a = t[(size_t)y * w + x] != 0;
+            both += a && b;
+            either += a || b;
+        }
+    return either ? (double)both / either : 1.0;
+}
+
+// Reads the text "S:1/<number>" off a picture of cells drawn 8 pixels apart: the place and font
+// weight where "S:1/" agrees best, then cell by cell the character that agrees best, up to the
+// first blank cell. Empty when "S:1/" is not found.
+std::string ReadScaleText(std::vector<char> picture, int pw, int ph)
+{
+    // The window's frame lines (rows or columns dark from end to end) cross the cells: they
+    // count as neither dark nor light.
+    for (int y = 0; y < ph; ++y) {
+        int n = 0;
+        for (int x = 0; x < pw; ++x)
+            n += picture[(size_t)y * pw + x] == 1;
+        if (n * 10 >= pw * 9)
+            for (int x = 0; x < pw; ++x)
+                picture[(size_t)y * pw + x] = 2;
+    }
+    for (int x = 0; x < pw; ++x) {
+        int n = 0;
+        for (int y = 0; y < ph; ++y)
+            n += picture[(size_t)y * pw + x] != 0;
+        if (n * 10 >= ph * 9)
+            for (int y = 0; y < ph; ++y)
+                picture[(size_t)y * pw + x] = 2;
+    }
+    double best = 0;
+    int bx = 0, by = 0, bweight = 0;
+    for (int weight : {0, 100}) {
+        int w = 0, h = 0;
+        std::vector<char> t = Rendered("S:1/", weight, &w, &h);
+        for (int oy = 0; oy + h <= ph; ++oy)
+            for (int ox = 0; ox + w <= pw; ++ox) {
+                const double a = Agree(picture, pw, ph, t, w, h, ox, oy);
+                if (a > best) {
+                    best = a;
+                    bx = ox;
+                    by = oy;
+                    bweight = weight;
+                }
+            }
+    }
+    if (best < 0.7)
+        return "";
+    std::string text = "S:1/";
+    for (int cell = 4; bx + 8 * (cell + 1) <= pw; ++cell) {
+        int ink = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 8; ++x)
+                ink += picture[(size_t)(by + y) * pw + bx + 8 * cell + x] == 1;
+        if (ink == 0)
+            break;
+        char found = '?';
+        double agree = 0;
+        for (char c : std::string("0123456789.E+")) {
+            int w = 0, h = 0;
+            std::vector<char> g = Rendered(std::string(1, c), bweight, &w, &h);
+            const double a = Agree(picture, pw, ph, g, w, h, bx + 8 * cell, by);
+            if (a > agree) {
+                agree = a;
+                found = c;
+            }
+        }
+        text += found;
+    }
+    return text;
+}
+
+std::string ScaleText(double scale)
+{
+    char text[64];
+    if (scale >= 999999.9)
+        snprintf(text, sizeof text, "S:1/%-.0f", scale);
+    else
+        snprintf(text, sizeof text, "S:1/%-G", scale);
+    return text;
+}
+
+class ScaleWindow : public MenuJourney {
+protected:
+    ScaleWindow() : MenuJourney(1, "scale_window_left_open") {}
+
+    // The small window of the program over the right end of the message pane.
+    HWND Scale()
+    {
+        HWND pane = MessagePane(main);
+        if (!pane)
+            return NULL;
+        RECT pr;
+        GetWindowRect(pane, &pr);
+        for (HWND c = GetWindow(main, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+            RECT r;
+            if (c == pane || !IsWindowVisible(c) || !GetWindowRect(c, &r))
+                continue;
+            if (r.right - r.left < 300 && r.left > (pr.left + pr.right) / 2 && r.bottom > pr.top && r.top < pr.bottom)
+                return c;
+        }
+        return NULL;
+    }
+    // The scale the window shows, read off its pixels (0 when no "S:1/" is found).
+    double Shown()
+    {
+        HWND w = Scale();
+        if (!w)
+            return 0;
+        RECT rc;
+        GetClientRect(w, &rc);
+        const std::string text = ReadScaleText(Dark(WindowPixels(w)), rc.right, rc.bottom);
+        read = text;
+        return text.size() > 4 && text.compare(0, 4, "S:1/") == 0 ? atof(text.c_str() + 4) : 0;
+    }
+    std::string read;
+    // The scale of the plan window whose world window is `height` world units high (or wide,
+    // when the window is taller than wide), from its pixels and the screen's pixels per inch.
+    double Expected(double side)
+    {
+        RECT rc;
+        GetClientRect(Plan(), &rc);
+        HDC screen = GetDC(NULL);
+        const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+        ReleaseDC(NULL, screen);
+        const int shorter = rc.bottom < rc.right ? rc.bottom : rc.right;
+        return side * 1000.0 * dpi / (25.4 * shorter);
+    }
+    HWND Plan()
+    {
+        HWND pane = DrawingPane(main);
+        return pane ? FindChildByTitlePrefix(pane, "描画 1") : NULL;
+    }
+    void WaitIdle()
+    {
+        HANDLE p = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, v.Pid());
+        if (p) {
+            WaitForInputIdle(p, 5000);
+            CloseHandle(p);
+        }
+    }
+};
+
+}  // namespace
+
+TEST_F(ScaleWindow, ShowsTheScaleOfThePlanViewAndFollowsTheZoom)
+{
+    HWND bar = NULL;
+    ASSERT_TRUE(WaitFor([&] {
+        EnumChildWindows(main, FindBar, (LPARAM)&bar);
+        return bar != NULL && Plan() != NULL;
+    })) << "the button bar and the plan view";
+    // Without data the plan view shows 0 to 100 both ways with a margin of 5 on each side: its
+    // shorter side spans 110.
+    // The world window's sides follow from whole pixels: the scale lies within a thousandth of
+    // the one of a side of exactly 110.
+    const double start = Expected(110);
+    double shown = 0;
+    EXPECT_TRUE(WaitFor([&] { return (shown = Shown()) != 0; }, 20000)) << "the scale window shows a scale";
+    if (shown == 0)
+        SaveScreen("..\\artefacts\\scale_window_start.bmp");
+    EXPECT_NEAR(start, shown, start * 1e-3) << "read " << read << ", expected about " << ScaleText(start);
+
+    // ＋ and a pick in the plan view: the scale doubles (the denominator halves).
+    const std::vector<COLORREF> before = WindowPixels(Scale());
+    WaitIdle();
+    WaitFor([&] { return IsWindowEnabled(GetDlgItem(bar, kZoomIn)) != FALSE; }, 10000);
+    HWND plus = GetDlgItem(bar, kZoomIn);
+    const std::vector<COLORREF> idleLine = WindowPixels(MessagePane(main));
+    PostMessageA(plus, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    PostMessageA(plus, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    ASSERT_TRUE(WaitFor([&] { return WindowPixels(MessagePane(main)) != idleLine; }, 10000))
+        << "＋ asks for the window on the message line";
+    RECT rc;
+    GetClientRect(Plan(), &rc);
+    WaitIdle();
+    PostMessageA(Plan(), WM_MOUSEMOVE, 0, MAKELPARAM(rc.right / 2, rc.bottom / 2));
+    PostMessageA(Plan(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(rc.right / 2, rc.bottom / 2));
+    PostMessageA(Plan(), WM_LBUTTONUP, 0, MAKELPARAM(rc.right / 2, rc.bottom / 2));
+    EXPECT_TRUE(WaitFor([&] { return WindowPixels(Scale()) != before; }, 15000)) << "the zoom changes the scale";
+    double zoomed = 0;
+    EXPECT_TRUE(WaitFor([&] { return (zoomed = Shown()) != 0 && zoomed != shown; }, 10000))
+        << "the scale window shows the new scale";
+    if (zoomed == 0)
+        SaveScreen("..\\artefacts\\scale_window_zoomed.bmp");
+    // Six significant digits are shown.
+    EXPECT_NEAR(shown / 2, zoomed, shown * 1e-5) << "read " << read << " after " << ScaleText(shown);
+    WaitIdle();
+    PostMessageA(main, WM_KEYDOWN, VK_ESCAPE, 0);
+    PostMessageA(main, WM_CHAR, 27, 0);
+    PostMessageA(main, WM_KEYUP, VK_ESCAPE, 0);
+    ASSERT_TRUE(CommandEnded()) << "Esc ends ＋";
+    Exit();
+}
