@@ -85,16 +85,40 @@ int IMP_ReadWitnessPointFile(const char* path, WITNESS_GROUP_RECORD* group)
     }
     TEXT_FILE_CLASS* reader = IMP_TextFileAttachStream(stream);
     IMP_TextFileSetSeparators(reader, ",\t ");
-    while (IMP_TextFileNextLine(reader)) {
+    INT_PTR before = group->points.GetSize();
+    bool refused = false;
+    int lineNumber = 0;
+    while (char* line = IMP_TextFileNextLine(reader)) {
+        ++lineNumber;
+        CString text = line;
+        CString blank = text;
+        if (blank.Trim().IsEmpty())
+            continue;  // a blank line holds no point
         char* name = IMP_TextFileNextField(reader);
         WITNESS_POINT p;
         p.name = name ? name : "";
-        if (!NextNumber(reader, &p.x) || !NextNumber(reader, &p.y) || !NextNumber(reader, &p.z))
+        if (!NextNumber(reader, &p.x) || !NextNumber(reader, &p.y) || !NextNumber(reader, &p.z)) {
+            // The reading ends at a line without three numbers, and says which line it was; the
+            // points before it stay.
+            text.TrimRight();
+            if (text.GetLength() > 255)
+                text = text.Left(255);
+            CString message;
+            message.Format("ファイルから入力したデータに誤りがあります。\n\n行番号: %d\nデータ行: %s\n\n%s",
+                           lineNumber, (const char*)text, path);
+            Box(message, "入力データエラー", MB_OK | MB_ICONHAND | MB_TASKMODAL);
+            refused = true;
             break;
+        }
         group->points.Add(p);
     }
     IMP_TextFileDestroy(reader);
     fclose(stream);
+    if (group->points.GetSize() == before && !refused) {
+        CString message;
+        message.Format("ファイルから立会点を登録できませんでした。\n\n%s", path);
+        Box(message, "入力データエラー", MB_OK | MB_ICONHAND | MB_TASKMODAL);
+    }
     return (int)group->points.GetSize();
 }
 

@@ -12,6 +12,10 @@ void DATA_DrawAll()
     if (!d)
         return;
     GLIB_Attr.background = d->displayDefaults.darkBackground ? 0x40000000 : 0x40ffffff;
+    // On a printer the page's background is the plan's: white paper where the screen is white,
+    // swapped with white only where the screen is dark (the print job keeps the screen's value).
+    if (GLIB_PrintJobOpen)
+        GLIB_BackgroundColour = GLIB_Attr.background;
     GLIB_DrawViewFrames();
     if (d->planDrawingMode == 0) {
         if (d->pointDisplay.shown)

@@ -415,8 +415,15 @@ void IMP_ImportPointFiles()
     d->currentLayer = layer;
     layer->displayDefaults = &d->displayDefaults;
     IMPORT_REQUEST request;
+    const unsigned char pointBatch = d->displayDefaults.pointBatch;
     IMP_FillRequest(&record, d, &request);
     long n = IMP_RegisterRequest(layer, &request);
+    if (n <= 0) {
+        // Nothing was read: the points are drawn as before, and the current layer stays.
+        d->displayDefaults.pointBatch = pointBatch;
+        if (record.mode != 0)
+            d->currentLayer = previous >= 0 && previous < d->pointLayers.GetSize() ? &d->pointLayers[previous] : nullptr;
+    }
     if (record.mode == 0) {
         if (n <= 0) {
             IMP_RemovePointLayer(d, index);

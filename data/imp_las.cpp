@@ -1,4 +1,5 @@
 // LAS reader: versions 1.0 to 1.4, point data formats 0, 1, 2, 3, 6, 7 and 8.
+#include <limits.h>
 #include <math.h>
 #include <omp.h>
 #include <stdio.h>
@@ -109,7 +110,9 @@ long LasReadHeader(LAS_READER* r)
     if (count == 0)
         return 0;
     for (int i = 0; i < 3; ++i)
-        if (!std::isfinite(x.scale[i]) || !std::isfinite(x.offset[i])) {
+        if (!std::isfinite(x.scale[i]) || !std::isfinite(x.offset[i]) ||
+            (x.scale[i] != 0.0 && fabs(x.scale[i]) < 1e-300)) {
+            // A scale below any measure (a subnormal one traps on the GUI thread) is no scale.
             LasError("ヘッダー部の尺度または原点が数値ではありません");
             return 0;
         }
@@ -131,22 +134,45 @@ struct LAS_COLOURS {
 };
 
 // Converts n records (stored length `stride`) into the layer's arrays from index `first`, and
-// their colours from index `colourIndex` of this file; gives the largest colour value.
+// their colours from index `colourIndex` of this file; gives the largest colour value. The first
+// record (of this file, from 0) whose coordinates leave the double range is lowered into *bad.
 unsigned ConvertRecords(LAS_READER* r, const unsigned char* records, long first, long n, int stride, int colourAt,
-                        LAS_COLOURS* colours, long colourIndex)
+                        LAS_COLOURS* colours, long colourIndex, std::atomic<long>* bad)
 {
     POINT_LAYER_RECORD* L = r->layer;
     DXYZ* p = L->P_array.GetData() + first;
     short* in = L->intensities.GetData() + first;
     const double* sc = r->header.scale;
     const double* of = r->header.offset;
+    // A huge scale or offset (a damaged exponent) would carry a coordinate beyond the double
+    // range, and the GUI thread traps an overflow: per axis, the largest stored value whose
+    // coordinate stays within 1e300, found without overflowing, and each record checked against
+    // it before it is converted.
+    double limit[3];
+    for (int a = 0; a < 3; ++a) {
+        double s = fabs(sc[a]);
+        limit[a] = fabs(of[a]) > 1e300 ? -1.0 : s <= 1.0 ? 4294967296.0 : 1e300 / s;
+    }
+    long firstBad = LONG_MAX;
     for (long i = 0; i < n; ++i) {
         const unsigned char* q = records + (size_t)i * stride;
         DXYZ& d = p[i];
-        d.x = I32(q) * sc[0] + of[0];
-        d.y = I32(q + 4) * sc[1] + of[1];
-        d.z = I32(q + 8) * sc[2] + of[2];
+        int X = I32(q), Y = I32(q + 4), Z = I32(q + 8);
         in[i] = (short)(long)((U16(q + 12) / 65535.0) * 4096.0 - 2048.0);
+        if (fabs((double)X) > limit[0] || fabs((double)Y) > limit[1] || fabs((double)Z) > limit[2]) {
+            if (firstBad == LONG_MAX)
+                firstBad = colourIndex + i;
+            d.x = d.y = d.z = 0.0;
+            continue;
+        }
+        d.x = X * sc[0] + of[0];
+        d.y = Y * sc[1] + of[1];
+        d.z = Z * sc[2] + of[2];
+    }
+    if (firstBad != LONG_MAX) {
+        long seen = bad->load();
+        while (firstBad < seen && !bad->compare_exchange_weak(seen, firstBad)) {
+        }
     }
     if (colourAt < 0)
         return 0;
@@ -238,6 +264,7 @@ long LasReadPoints(LAS_READER* r)
     const long pieces = (long)(((long long)n + perPiece - 1) / perPiece);
     const char* path = L->request.filePath;
     std::atomic<int> failed(0);
+    std::atomic<long> bad(LONG_MAX);
     unsigned maximum = 0;
 #pragma omp parallel reduction(max : maximum)
     {
@@ -266,7 +293,7 @@ long LasReadPoints(LAS_READER* r)
                 failed.store(1);
                 continue;
             }
-            unsigned top = ConvertRecords(r, buffer.get(), old + first, m, stride, colourAt, &colours, first);
+            unsigned top = ConvertRecords(r, buffer.get(), old + first, m, stride, colourAt, &colours, first, &bad);
             if (top > maximum)
                 maximum = top;
         }
@@ -275,6 +302,13 @@ long LasReadPoints(LAS_READER* r)
     }
     if (failed.load())
         return -1;
+    if (bad.load() != LONG_MAX) {
+        CString text;
+        text.Format("点レコードの座標が数値の範囲を超えています。\n\n点レコード番号: %ld\n\n%s", bad.load() + 1,
+                    path);
+        LasError(text);
+        return -1;
+    }
     if (colourAt >= 0 && maximum <= 255) {
         const S_PATCH_NORMAL* from = colours.raw;
         S_PATCH_NORMAL* out = colours.scaled;

@@ -143,6 +143,16 @@ bool IsPtsHeader(const RECORD_SPAN& r)
     return digits > 0 && i == n;
 }
 
+// The count a PTS header record announces (IsPtsHeader holds).
+long long PtsHeaderCount(const RECORD_SPAN& r)
+{
+    long long v = 0;
+    for (int i = 0; i < r.length; ++i)
+        if (r.start[i] >= '0' && r.start[i] <= '9' && v < (1LL << 40))
+            v = v * 10 + (r.start[i] - '0');
+    return v;
+}
+
 // Outcome of one record, collected in the parallel parse.
 enum { REC_SKIPPED = -1, REC_PARSED = 0, REC_REFUSED = 1, REC_BAD_COLOUR = 2 };
 
@@ -216,7 +226,10 @@ inline bool CommonNumber(const char* s, const char* e, double* v)
             ++q, ++fractionDigits;
         }
     }
-    if (digits + fractionDigits == 0 || !(q == e || *q == 0 || *q == '\n' || *q == '\r' || *q == ' '))
+    // Only blanks may follow the number in its field.
+    while (q < e && (*q == ' ' || *q == '\t' || *q == '\r'))
+        ++q;
+    if (digits + fractionDigits == 0 || !(q == e || *q == 0 || *q == '\n'))
         return false;
     double mantissa = (fractionDigits ? (double)fraction / kPower[fractionDigits] : 0.0) + (double)whole;
     *v = mantissa == 0.0 ? 0.0 * sign : mantissa * sign;
@@ -583,6 +596,7 @@ struct alignas(64) RECORD_PIECE {
     long from, to;                   // bytes of the block
     std::vector<RECORD_SPAN> data;   // its data records; line: the record's number in the piece
     long lines;                      // records of the piece
+    long long announced;             // points the PTS count lines of the piece announce
     long firstData;                  // number of data records of the file before the piece
     long lineBase;                   // records of the file before the piece
     long parsed;                     // data records stored
@@ -594,8 +608,10 @@ struct alignas(64) RECORD_PIECE {
 // parsed, or 0 when a record was refused (after its message). The file is read block by block as
 // in the first pass; each block is read, split into records and parsed by all threads in pieces
 // that hold whole records, and the messages are shown afterwards in the order of the records.
-long ParseRecords(POINT_LAYER_RECORD* layer, BLOCK_READER_SETTINGS& s, long first, long n, bool pts)
+long ParseRecords(POINT_LAYER_RECORD* layer, BLOCK_READER_SETTINGS& s, long first, long n, bool pts,
+                  long long* announced)
 {
+    *announced = 0;
     IMPORT_REQUEST& q = layer->request;
     PARSE_TARGET t;
     t.columns = q.columns;
@@ -687,17 +703,21 @@ long ParseRecords(POINT_LAYER_RECORD* layer, BLOCK_READER_SETTINGS& s, long firs
             data.swap(c.data);
             data.clear();
             long lines = 0;
+            long long counts = 0;
             const long to = c.to;
             for (long at = c.from; at < to;) {
                 long stop = at;
                 while (stop < to && base[stop] != terminator)
                     ++stop;
                 RECORD_SPAN r = {base + at, (int)(stop - at), lines++};
-                if (!IsBlankRecord(r) && !(pts && IsPtsHeader(r)))
+                if (pts && IsPtsHeader(r))
+                    counts += PtsHeaderCount(r);
+                else if (!IsBlankRecord(r))
                     data.push_back(r);
                 at = stop < to ? stop + 1 : to;
             }
             c.lines = lines;
+            c.announced = counts;
             c.data.swap(data);
         }
         for (int k = 0; k < P; ++k) {
@@ -706,6 +726,7 @@ long ParseRecords(POINT_LAYER_RECORD* layer, BLOCK_READER_SETTINGS& s, long firs
             c.firstData = seen;
             line += c.lines;
             seen += (long)c.data.size();
+            *announced += c.announced;
         }
 #pragma omp parallel for schedule(dynamic, 1)
         for (int k = 0; k < P; ++k) {
@@ -820,8 +841,18 @@ long ReadDelimited(POINT_LAYER_RECORD* layer, bool pts)
         return 0;
     IMP_ResizePointArrays(layer, old + n);
     APP_OpenProgress(APP_ProgressWindow, NULL, "ﾃﾞｰﾀ入力中", 0, n, 0, 0, 0.0);
-    long m = ParseRecords(layer, s, old, n, pts);
+    long long announced = 0;
+    long m = ParseRecords(layer, s, old, n, pts, &announced);
     APP_CloseProgress(APP_ProgressWindow);
+    if (pts && m > 0 && announced > m) {
+        // Fewer points than the count lines announce: the file was cut. Its points are kept and
+        // the shortfall is said, as for the binary point files.
+        CString text;
+        text.Format("点群ファイルの終わりが欠けています。\n\n完全な点レコード %ld 点を入力しました。\n"
+                    "不足している点レコード : %ld 点\n\n%s",
+                    m, (long)(announced - m > LONG_MAX ? LONG_MAX : announced - m), (const char*)q.filePath);
+        IMP_ShowBox(text, "警告", MB_ICONEXCLAMATION);
+    }
     if (m != n) {
         if (pts)
             DIAG_Trace("????  ----  resize  TD_num= %ld, 入力総点数 = %ld\n", n, m);
@@ -926,6 +957,19 @@ long IMP_ReadPtsPoints(POINT_LAYER_RECORD* layer) { return ReadDelimited(layer, 
 namespace {
 
 void PtxError(const char* text) { IMP_ShowBox(text, "エラー確認", MB_ICONSTOP); }
+
+// A point line that is not three numbers (and an intensity): refused with its line.
+void PtxLineError(TEXT_FILE_CLASS* f)
+{
+    CString line(f->line ? f->line : "");
+    line.TrimRight();
+    if (line.GetLength() > kLineBuffer - 1)
+        line = line.Left(kLineBuffer - 1);
+    CString text;
+    text.Format("ファイルから入力したデータに誤りがあります。\n\n行番号: %d\nデータ行: %s", f->lineCount,
+                (const char*)line);
+    IMP_ShowBox(text, "入力データエラー", MB_ICONSTOP);
+}
 
 // Reads the first field of the next line as a whole number; 0 no line, 1 ok, -1 not a number.
 int HeaderNumber(TEXT_FILE_CLASS* f, long long* v)
@@ -1033,11 +1077,26 @@ int IMP_ReadPtxScans(POINT_LAYER_RECORD* layer, const char* path, long* index, i
                     break;
                 }
             }
-            if (result)
+            if (result) {
+                PtxLineError(f);
                 break;
+            }
             if (v[0] == 0.0 && v[1] == 0.0 && v[2] == 0.0)
                 continue;  // no return for this cell
             if (pass == 0) {
+                // The intensity, when the line has one, is a number too: refused here with its
+                // line rather than in the filling pass.
+                long long at = f->scanPosition;
+                char* field = IMP_TextFileNextField(f);
+                int status = 0;
+                if (field)
+                    IMP_TextToDouble(field, &status);
+                f->scanPosition = at;
+                if (status != 0) {
+                    result = 1;
+                    PtxLineError(f);
+                    break;
+                }
                 ++counted;
                 continue;
             }

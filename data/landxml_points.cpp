@@ -1,5 +1,6 @@
 #include "data/landxml_points.h"
 
+#include <math.h>
 #include <omp.h>
 #include <stdlib.h>
 #include <string.h>
@@ -69,7 +70,22 @@ int FindPointTag(LANDXML_POINT_READER* r, bool* empty)
     }
 }
 
-// Reads one point; false at the end of the list.
+// A coordinate of a point: a whole number field that is finite. A bad one is noted with its
+// line (the first only) and the point is not stored.
+bool PieceNumber(LANDXML_POINT_READER* r, const char* piece, double* v)
+{
+    int status = 0;
+    *v = IMP_TextToDouble(piece, &status);
+    if (status == 0 && isfinite(*v))
+        return true;
+    if (r->badLine == 0) {
+        r->badLine = r->lineCount;
+        r->badText = r->line;
+    }
+    return false;
+}
+
+// Reads one point; false at the end of the list or at a coordinate that is not a number.
 bool ReadCgPoint(LANDXML_POINT_READER* r, CArray<DXYZ, const DXYZ&>* points)
 {
     bool empty = false;
@@ -93,15 +109,18 @@ bool ReadCgPoint(LANDXML_POINT_READER* r, CArray<DXYZ, const DXYZ&>* points)
             r->scanPosition += 10;
             break;
         }
+        if (*s == '<')
+            break;  // other markup ends the point's text (a file cut inside a point)
         const char* e = s;
-        while (*e && *e != ' ' && *e != '\t' && strncmp(e, "</CgPoint>", 10) != 0)
+        while (*e && *e != ' ' && *e != '\t' && *e != '<')
             ++e;
         if (found < 3) {
             char piece[64];
             size_t n = (size_t)(e - s) < sizeof piece - 1 ? (size_t)(e - s) : sizeof piece - 1;
             memcpy(piece, s, n);
             piece[n] = 0;
-            v[found++] = atof(piece);
+            if (!PieceNumber(r, piece, &v[found++]))
+                return false;
         }
         r->scanPosition = e - r->line;
     }
@@ -117,7 +136,7 @@ long ReadCgPoints(LANDXML_POINT_READER* r, CArray<DXYZ, const DXYZ&>* points)
 {
     INT_PTR growth = 1024;
     points->SetSize(points->GetSize(), growth);
-    while (ReadCgPoint(r, points)) {
+    while (r->badLine == 0 && ReadCgPoint(r, points)) {
         // Grow by a growing step: millions of points must not mean millions of copies.
         INT_PTR n = points->GetSize();
         if (n > growth * 8) {
@@ -167,6 +186,8 @@ long LANDXML_ReadCgPointFile(LANDXML_POINT_READER* r, const char* fileName, CArr
         return -1;
     IMP_TextFileSetSeparators(r, " ");
     r->unitFactor = 1.0;
+    r->badLine = 0;
+    r->badText.Empty();
     long result = 0;
     const long first = (long)points->GetSize();
     while (NextLine(r)) {
@@ -176,6 +197,8 @@ long LANDXML_ReadCgPointFile(LANDXML_POINT_READER* r, const char* fileName, CArr
         if (list) {
             r->scanPosition = list - r->line + 9;
             result = ReadCgPoints(r, points);
+            if (r->badLine)
+                return -2;
         }
         if (strstr(r->line, "</LandXML>"))
             break;
@@ -198,12 +221,28 @@ long IMP_ReadLandXmlPoints(POINT_LAYER_RECORD* layer)
     long old = layer->Count();
     LANDXML_POINT_READER* reader = new LANDXML_POINT_READER;
     long n = LANDXML_ReadCgPointFile(reader, path, &layer->P_array);
+    int badLine = reader->badLine;
+    CString badText = reader->badText;
     LANDXML_FreeCgPointReader(reader);
-    if (n < 0) {
+    if (n == -1) {
         IMP_ShowBox("ﾌｧｲﾙをｵｰﾌﾟﾝできません", "エラー確認", MB_ICONSTOP);
         return -1;
     }
-    IMP_ResizePointArrays(layer, n);
+    if (n < 0) {
+        // The points this file added go again (the registration cuts the arrays back).
+        CString text;
+        badText.TrimRight();
+        if (badText.GetLength() > 255)
+            badText = badText.Left(255);
+        text.Format("ファイルから入力したデータに誤りがあります。\n\n行番号: %d\nデータ行: %s", badLine,
+                    (const char*)badText);
+        IMP_ShowBox(text, "入力データエラー", MB_ICONSTOP);
+        return -1;
+    }
+    // The points stand behind the layer's earlier ones; a file without a list adds none.
+    long total = layer->Count();
+    if (total > old)
+        IMP_ResizePointArrays(layer, total);
     // The registration's count is what this file added.
-    return n > old ? n - old : 0;
+    return total - old;
 }

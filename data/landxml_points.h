@@ -8,12 +8,15 @@
 
 class LANDXML_POINT_READER : public TEXT_FILE_CLASS {
 public:
-    LANDXML_POINT_READER() : unitFactor(1.0) {}
+    LANDXML_POINT_READER() : unitFactor(1.0), badLine(0) {}
     double unitFactor;  // metres per unit of the file's linear unit
+    int badLine;        // line of the first coordinate that is not a finite number, 0 for none
+    CString badText;    // that line as it stands
 };
 
 // Number of points in the array after the last list read, 0 without CgPoints, -1 when the file
-// cannot be opened.
+// cannot be opened, -2 at a coordinate that is not a finite number (badLine and badText say
+// where; the points read before it stay in the array).
 long LANDXML_ReadCgPointFile(LANDXML_POINT_READER* reader, const char* fileName, CArray<DXYZ, const DXYZ&>* points);
 void LANDXML_FreeCgPointReader(LANDXML_POINT_READER* reader);
 // Metres per unit of a LandXML linear unit name; 1.0 for "meter" and for names it does not know.

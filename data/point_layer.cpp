@@ -154,19 +154,59 @@ void IMP_SwapLayerContents(POINT_LAYER_RECORD* a, POINT_LAYER_RECORD* b)
     SwapRaw(a->division, b->division);
 }
 
+namespace {
+
+// What a registration that reads nothing must give back to its layer besides the points (which
+// the readers only ever append and the file loop cuts back): the request it was loaded with and
+// the scanner origin.
+class LAYER_SNAPSHOT {
+public:
+    explicit LAYER_SNAPSHOT(POINT_LAYER_RECORD* layer) : hadOrigin_(layer->scannerOrigin != nullptr)
+    {
+        IMP_CopyRequest(&request_, &layer->request);
+        request_.fileNames.Copy(layer->request.fileNames);
+        if (hadOrigin_)
+            memcpy(origin_, layer->scannerOrigin, sizeof origin_);
+    }
+    void Restore(POINT_LAYER_RECORD* layer) const
+    {
+        IMP_CopyRequest(&layer->request, &request_);
+        layer->request.fileNames.Copy(request_.fileNames);
+        if (hadOrigin_) {
+            memcpy(layer->scannerOrigin, origin_, sizeof origin_);
+        } else {
+            delete[] layer->scannerOrigin;
+            layer->scannerOrigin = nullptr;
+        }
+    }
+
+private:
+    IMPORT_REQUEST request_;
+    bool hadOrigin_;
+    double origin_[4];
+};
+
+}  // namespace
+
 long IMP_RegisterRequest(POINT_LAYER_RECORD* layer, const IMPORT_REQUEST* request)
 {
+    LAYER_SNAPSHOT before(layer);
     if (request != &layer->request)
         IMP_CopyRequest(&layer->request, request);
-    if (layer->request.mode == 2 && layer->P_array.GetSize() > 0)
-        return RegisterReplacing(layer);
-    if (layer->request.mode == 2) {
-        // An empty layer may still hold a block grid from before: it must not survive.
-        IMP_FreeBlockGrid(layer);
+    long result;
+    if (layer->request.mode == 2 && layer->P_array.GetSize() > 0) {
+        result = RegisterReplacing(layer);
+    } else {
+        if (layer->request.mode == 2) {
+            // An empty layer may still hold a block grid from before: it must not survive.
+            IMP_FreeBlockGrid(layer);
+        }
+        result = IMP_ReadFilesByKind(layer);
+        if (result > 0)
+            IMP_FinishRegistration(layer);
     }
-    long result = IMP_ReadFilesByKind(layer);
-    if (result > 0)
-        IMP_FinishRegistration(layer);
+    if (result <= 0)
+        before.Restore(layer);
     return result;
 }
 
@@ -231,8 +271,7 @@ long IMP_ReadFilesByKind(POINT_LAYER_RECORD* layer)
         if (q.folderFlag)
             q.filePath = q.folder + "\\" + q.fileNames[i];
         GLIB_ShowMessage("%s 登録中\n", (const char*)q.filePath);
-        long before = layer->Count();
-        long elevationBefore = (long)layer->elevationColours.GetSize();
+        POINT_ARRAY_SIZES sizes = IMP_PointArraySizes(layer);
         long boxes = g_readerBoxes;
         long result = ReadOneFile(layer);
         if (result <= 0 && boxes == g_readerBoxes) {
@@ -242,10 +281,8 @@ long IMP_ReadFilesByKind(POINT_LAYER_RECORD* layer)
         }
         if (result <= 0) {
             // Whatever the reader left behind of this file goes: the layer keeps what it held.
-            if (layer->Count() != before)
-                IMP_ResizePointArrays(layer, before);
-            if (layer->elevationColours.GetSize() != elevationBefore)
-                layer->elevationColours.SetSize(elevationBefore);
+            // (The readers append behind the points they find, so cutting back restores them.)
+            IMP_CutPointArrays(layer, sizes);
             break;
         }
         GLIB_ShowMessage("");
@@ -690,6 +727,35 @@ void IMP_ParallelZero(void* p, size_t bytes)
         size_t from = (size_t)k * piece;
         memset(b + from, 0, bytes - from < piece ? bytes - from : piece);
     }
+}
+
+POINT_ARRAY_SIZES IMP_PointArraySizes(const POINT_LAYER_RECORD* layer)
+{
+    POINT_ARRAY_SIZES s;
+    s.points = layer->P_array.GetSize();
+    s.fileColours = layer->fileColours.GetSize();
+    s.elevationColours = layer->elevationColours.GetSize();
+    s.intensityColours = layer->intensityColours.GetSize();
+    s.intensities = layer->intensities.GetSize();
+    return s;
+}
+
+namespace {
+template <class A>
+void CutTo(A& a, INT_PTR n)
+{
+    if (a.GetSize() > n)
+        a.SetSizeUninitialized(n);
+}
+}  // namespace
+
+void IMP_CutPointArrays(POINT_LAYER_RECORD* layer, const POINT_ARRAY_SIZES& s)
+{
+    CutTo(layer->P_array, s.points);
+    CutTo(layer->fileColours, s.fileColours);
+    CutTo(layer->elevationColours, s.elevationColours);
+    CutTo(layer->intensityColours, s.intensityColours);
+    CutTo(layer->intensities, s.intensities);
 }
 
 void IMP_ResizePointArrays(POINT_LAYER_RECORD* layer, long n)

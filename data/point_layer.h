@@ -140,6 +140,13 @@ void IMP_SetSizeZeroed(A& a, INT_PTR n)
 void IMP_ClearPointArrays(POINT_LAYER_RECORD* layer);
 void IMP_FreeBlockGrid(POINT_LAYER_RECORD* layer);
 void IMP_ResizePointArrays(POINT_LAYER_RECORD* layer, long n);
+// The lengths of a layer's per-point arrays, and the arrays cut back to such lengths (an array
+// already as short stays as it is).
+struct POINT_ARRAY_SIZES {
+    INT_PTR points, fileColours, elevationColours, intensityColours, intensities;
+};
+POINT_ARRAY_SIZES IMP_PointArraySizes(const POINT_LAYER_RECORD* layer);
+void IMP_CutPointArrays(POINT_LAYER_RECORD* layer, const POINT_ARRAY_SIZES& sizes);
 // Exchanges the points, colours, intensities, extent, spacing and blocks of two layers.
 void IMP_SwapLayerContents(POINT_LAYER_RECORD* a, POINT_LAYER_RECORD* b);
 

@@ -681,18 +681,24 @@ int IMP_TextToInt(const char* text, int* status)
         ++p;
     }
     long long v = 0;
+    int digits = 0;
     for (; *p; ++p) {
-        if (*p == ',')
+        if (*p == ',' && digits > 0)
             continue;
         if (*p < '0' || *p > '9') {
             *status = 2;
             return INT_MAX;
         }
+        ++digits;
         v = v * 10 + (*p - '0');
         if (v > (long long)INT_MAX + 1) {  // beyond 32 bits
             *status = 2;
             return INT_MAX;
         }
+    }
+    if (digits == 0) {  // an empty text or a lone sign is no number
+        *status = 2;
+        return INT_MAX;
     }
     v *= sign;
     if (v > INT_MAX) {
@@ -722,15 +728,26 @@ double PowerOfTen(int e)
     return e < 0 ? 1.0 / result : result;
 }
 
-inline bool EndsNumber(char c) { return c == 0 || c == '\n' || c == '\r' || c == ' '; }
+inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// Only blanks (and a line end) from p on.
+inline bool OnlyBlanks(const char* p)
+{
+    while (IsBlank(*p))
+        ++p;
+    return *p == 0;
+}
 
 }  // namespace
 
 double IMP_TextToDouble(const char* text, int* status)
 {
-    *status = 0;
+    // The whole text is one number: blanks around it, a sign, digits with thousands commas in
+    // the whole part, a fraction, an exponent. An empty text, a lone sign or point, and anything
+    // after the number are refused, as is a value beyond the double range.
+    *status = 2;
     const char* p = text;
-    while (*p == ' ')
+    while (*p == ' ' || *p == '\t')
         ++p;
     double sign = 1.0;
     if (*p == '-') {
@@ -739,14 +756,11 @@ double IMP_TextToDouble(const char* text, int* status)
     } else if (*p == '+') {
         ++p;
     }
-    if (*p == 0)
-        return 0.0;
-    if (!((*p >= '0' && *p <= '9') || *p == '.')) {
-        *status = 2;
+    if (!((*p >= '0' && *p <= '9') || *p == '.'))
         return DBL_MAX;
-    }
     double integer = 0.0;
     int integerDigits = 0;  // significant digits of the integer part
+    int digits = 0;         // every digit of the mantissa
     unsigned long long fraction = 0;
     int fractionDigits = 0;
     long exponent = 0;
@@ -754,6 +768,7 @@ double IMP_TextToDouble(const char* text, int* status)
     for (;;) {
         char c = *p;
         if (c >= '0' && c <= '9') {
+            ++digits;
             if (state == 0) {
                 integer = integer * 10.0 + (c - '0');
                 if (integerDigits || c != '0')
@@ -766,7 +781,7 @@ double IMP_TextToDouble(const char* text, int* status)
             ++p;
             continue;
         }
-        if (state == 0 && c == ',') {
+        if (state == 0 && c == ',' && digits > 0 && p[1] >= '0' && p[1] <= '9') {
             ++p;
             continue;
         }
@@ -775,30 +790,37 @@ double IMP_TextToDouble(const char* text, int* status)
             ++p;
             continue;
         }
-        if (c == 'E' || c == 'e') {
-            char* end = NULL;
-            exponent = strtol(p + 1, &end, 10);
-            if (exponent == LONG_MAX || exponent == 2147483647) {
-                *status = 2;
-                return DBL_MAX;
-            }
-            break;
-        }
-        if (EndsNumber(c))
-            break;
-        *status = 2;
-        return DBL_MAX;
+        break;
     }
+    if (digits == 0)
+        return DBL_MAX;
+    if (*p == 'E' || *p == 'e') {
+        const char* q = p + 1;
+        long esign = 1;
+        if (*q == '-' || *q == '+')
+            esign = *q++ == '-' ? -1 : 1;
+        if (!(*q >= '0' && *q <= '9'))
+            return DBL_MAX;
+        long e = 0;
+        for (; *q >= '0' && *q <= '9'; ++q)
+            if (e < 100000)
+                e = e * 10 + (*q - '0');
+        exponent = esign * e;
+        p = q;
+    }
+    if (!OnlyBlanks(p))
+        return DBL_MAX;
     double mantissa = (fractionDigits ? (double)fraction / PowerOfTen(fractionDigits) : 0.0) + integer;
-    if (mantissa == 0.0)
+    if (mantissa == 0.0) {
+        *status = 0;
         return 0.0 * sign;
+    }
     // Keep the scaling inside the double range: the GUI thread traps overflow and underflow.
     long magnitude = exponent + (integerDigits ? integerDigits : 0);
-    if (magnitude > 308 || (integerDigits > 300)) {
-        *status = 2;
+    if (magnitude > 308 || (integerDigits > 300))
         return DBL_MAX;
-    }
-    if (exponent < -290)
-        return 0.0;
+    *status = 0;
+    if (exponent < -270)
+        return 0.0;  // below any measure, and far from the subnormal range
     return mantissa * PowerOfTen((int)exponent) * sign;
 }

@@ -60,6 +60,8 @@ BOOL CALLBACK AbortProc(HDC, int)
 
 HDC PrinterDc() { return GLIB_Print.printer.hDC; }
 
+int g_screenBackground = 0;  // the devices' background while a print job has its own
+
 void DeletePrinterDc()
 {
     if (GLIB_Print.printer.hDC) {
@@ -355,6 +357,7 @@ int GLIB_PrintOpen(short view, const char* documentName, const GLIB_PAGE_LAYOUT*
     APP_DeviceSlot[slot].printer = 1;
     GLIB_Print.jobOpen = true;
     GLIB_PrintJobOpen = true;
+    g_screenBackground = GLIB_BackgroundColour;
     GLIB_PrinterPixPer100mm = GLIB_Print.caps.dpiX * 1000 / 254;
     APP_SelectDeviceSlot(slot);
     GLIB_SetViewWindowNo(view, (short)slot);
@@ -546,6 +549,7 @@ void GLIB_PrintClose()
     DeletePrinterDc();
     GLIB_Print.jobOpen = false;
     GLIB_PrintJobOpen = false;
+    GLIB_BackgroundColour = g_screenBackground;  // a page's background is the page's only
     CloseProgress();
     GLIB_RedrawAllGroups();
 }

@@ -120,6 +120,12 @@ protected:
     // repeated.
     void RegisterGroup(const std::string& folder)
     {
+        ASSERT_NO_FATAL_FAILURE(ChooseGroupFiles(folder));
+        ASSERT_TRUE(CommandEnded()) << "the registration ends";
+    }
+    // The folder and the file chooser of 登録 answered; the program then reads the file.
+    void ChooseGroupFiles(const std::string& folder)
+    {
         bool registered = false;
         for (int attempt = 0; attempt < 4 && !registered; ++attempt) {
             HWND chooser = ClickRowForAnyDialog(kRegisterRow);
@@ -136,7 +142,6 @@ protected:
             registered = true;
         }
         ASSERT_TRUE(registered);
-        ASSERT_TRUE(CommandEnded()) << "the registration ends";
     }
 
     // Presses the row until some dialog of the program shows (the folder chooser's caption is
@@ -227,6 +232,53 @@ TEST_F(WitnessJourney, RegisterHideAndDeleteAGroupFromTheMenu)
     v.Answer(none, IDOK);
     ASSERT_TRUE(CommandEnded());
 
+    HWND exitBox = ClickRowForBox(v, Menu(), kExitRow, "終了確認");
+    ASSERT_TRUE(exitBox != NULL);
+    v.Answer(exitBox, IDYES);
+    EXPECT_EQ(0, v.WaitExit());
+}
+
+TEST_F(WitnessJourney, APointFileThatYieldsNoPointIsReportedAndAddsNoGroup)
+{
+    std::string points;
+    for (int i = 0; i < 9; ++i)
+        points += "W" + std::to_string(i) + "," + std::to_string(20 + 7 * i) + "," + std::to_string(30 + 5 * i) + ",10\n";
+    Write(v.folder + "\\ground.las", GridLas(11, 10.0));
+    ASSERT_NO_FATAL_FAILURE(ImportLas(v.folder + "\\ground.las"));
+    ASSERT_NO_FATAL_FAILURE(RegisterGroup(MakeInfoFolder("立会点情報表", points)));
+    int marks = 0;
+    WaitFor([&] { return (marks = MarkPixels()) > 9 * 4; }, 15000);
+    ASSERT_GT(marks, 9 * 4) << "the first group's marks";
+
+    const std::string kBadLine = "ファイルから入力したデータに誤りがあります。\n\n行番号: ";
+    struct Damaged {
+        const char* folder;
+        std::string bytes;
+        std::string text;  // the box's text before the file's path
+    } cases[] = {
+        {"見出しだけ", "name,X,Y,Z\r\n", kBadLine + "1\nデータ行: name,X,Y,Z\n\n"},
+        {"空のファイル", "", "ファイルから立会点を登録できませんでした。\n\n"},
+        {"符号だけの座標", "\r\nW1,-,30,10\r\n", kBadLine + "2\nデータ行: W1,-,30,10\n\n"},
+    };
+    for (const Damaged& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const std::string folder = MakeInfoFolder(c.folder, c.bytes);
+        ASSERT_NO_FATAL_FAILURE(ChooseGroupFiles(folder));
+        HWND box = v.WaitBox("入力データエラー");
+        ASSERT_TRUE(box != NULL) << "the reader says why nothing is registered";
+        EXPECT_EQ(c.text + folder + "\\点群\\witness.txt", v.BoxText(box));
+        v.Answer(box, IDOK);
+        ASSERT_TRUE(CommandEnded());
+        // The display conditions list the groups by name; their 更新 draws the plan view again.
+        HWND conditions = ClickRowForDialog(v, Menu(), kConditionsRow, "立会点の表示条件設定");
+        ASSERT_TRUE(conditions != NULL);
+        EXPECT_TRUE(ChildWithText(conditions, "立会点情報表") != NULL) << "the first group stays";
+        EXPECT_TRUE(ChildWithText(conditions, c.folder) == NULL) << "no group of the damaged file";
+        PressButton(conditions, GetDlgCtrlID(ChildWithText(conditions, " 更 新 ")));
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(conditions); }));
+        ASSERT_TRUE(CommandEnded());
+        EXPECT_NEAR(marks, MarkPixels(), marks / 10) << "the first group's marks as they were";
+    }
     HWND exitBox = ClickRowForBox(v, Menu(), kExitRow, "終了確認");
     ASSERT_TRUE(exitBox != NULL);
     v.Answer(exitBox, IDYES);

@@ -4,6 +4,8 @@
 // screen and from the files written.
 #include <windows.h>
 #include <winspool.h>
+#include <objidl.h>
+#include <gdiplus.h>
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +14,7 @@
 #include <algorithm>
 #include <vector>
 #include "data/imp_command.h"
+#include "glib/device_slots.h"
 #include "journey_fixture.h"
 #include "support/scratch_files.h"
 #include "viewer_process.h"
@@ -21,6 +24,8 @@ const char kImportCaption[] = "ランダムデータ入力条件設定";
 const char kImportChooser[] = "入力点群ﾌｧｲﾙを選択して下さい";
 const char kDeleteCaption[] = "＜ 削除する点群レイヤを選択 ＞";
 // Rows of the main menu, counted from 0.
+const char kConditionsCaption[] = "点群の表示条件設定";
+const int kConditionsRow = 3;
 const int kImportRow = 1, kDeleteRow = 2, kLayerInfoRow = 5, kSaveRow = 34, kRestoreRow = 35, kClearRow = 36;
 const COLORREF kMagenta = RGB(255, 0, 255), kGreen = RGB(0, 160, 0), kOrange = RGB(255, 128, 0),
                kSky = RGB(0, 128, 255);
@@ -394,8 +399,22 @@ TEST_F(Journey, ADamagedFileIsReportedAndLeavesTheLayersAsTheyWere)
 {
     WriteText(File("good.las"), LasFile(Grid(1000, 2000, 100, 21, kMagenta)));
     RunImport(FillImport(File("good.las")));
+    // 更新 of the point display conditions draws the plan view again from the layers.
+    auto redraw = [&] {
+        HWND conditions = OpenDialog(kConditionsRow, kConditionsCaption);
+        ASSERT_TRUE(conditions != NULL);
+        HWND update = ChildWithText(conditions, "更　新");
+        ASSERT_TRUE(update != NULL);
+        PressButton(conditions, GetDlgCtrlID(update));
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(conditions); })) << "更新 ends the dialog";
+        ASSERT_TRUE(CommandEnded());
+    };
+    redraw();
     const std::vector<COLORREF> before = Picture();
     ASSERT_GE(CountColour(before, kMagenta), 21 * 21 * 9 / 10);
+    // The layer table: its point count, RGB and 反射強度 as the good file gave them.
+    const std::vector<std::string> table = LayerTable();
+    ASSERT_TRUE(std::find(table.begin(), table.end(), std::to_string(21 * 21)) != table.end());
 
     struct Damaged {
         const char* name;
@@ -409,6 +428,23 @@ TEST_F(Journey, ADamagedFileIsReportedAndLeavesTheLayersAsTheyWere)
         {"broken.las", std::string("LASF") + std::string(60, '\0'), 0, "Error", "ヘッダー部を入力できません"},
         {"broken2.txt", "1000.0,2000.0,10.0\r\ny,2001.0,11.0\r\n", 2, "入力データエラー",
          "ファイルから入力したデータに誤りがあります。\n\n行番号: 2"},
+        // Added to the good layer: a point file without a point list, a LAS file whose scale
+        // carries its coordinates beyond any number, a lone sign and a CgPoint that is no number.
+        {"nolist.xml", "<?xml version=\"1.0\"?>\r\n<LandXML>\r\n<Surfaces/>\r\n</LandXML>\r\n", 1, "入力データエラー",
+         "ファイルから点群を登録できませんでした。"},
+        {"huge.las",
+         [] {
+             std::string las = LasFile(Grid(1000, 2000, 100, 5, kGreen));
+             Put<double>(las, 131, 1e308);
+             return las;
+         }(),
+         1, "Error", "点レコードの座標が数値の範囲を超えています。\n\n点レコード番号: 1\n"},
+        {"sign.txt", "1000.5,-,50\r\n", 1, "入力データエラー",
+         "ファイルから入力したデータに誤りがあります。\n\n行番号: 1\nデータ行: 1000.5,-,50"},
+        {"nan.xml",
+         "<?xml version=\"1.0\"?>\r\n<LandXML>\r\n<CgPoints>\r\n<CgPoint>2000 1000 10</CgPoint>\r\n"
+         "<CgPoint>nan 1000 10</CgPoint>\r\n</CgPoints>\r\n</LandXML>\r\n",
+         1, "入力データエラー", "ファイルから入力したデータに誤りがあります。\n\n行番号: 5\nデータ行: <CgPoint>nan 1000 10</CgPoint>"},
     };
     for (const Damaged& c : cases) {
         SCOPED_TRACE(c.name);
@@ -426,6 +462,8 @@ TEST_F(Journey, ADamagedFileIsReportedAndLeavesTheLayersAsTheyWere)
                 v.Answer(other, IDOK);
         ASSERT_TRUE(CommandEnded());
         EXPECT_EQ(std::vector<std::string>{"good"}, LayerNames()) << "no layer added or lost";
+        EXPECT_EQ(table, LayerTable()) << "the layer's points, RGB and intensities as they were";
+        redraw();
         ::testing::AssertionResult same = SamePoints(Picture(), before, {kMagenta});
         if (!same)
             SaveScreen("..\\artefacts\\journey_damaged.bmp");
@@ -710,5 +748,154 @@ TEST_F(Journey, PrintingWithNoPrinterInstalledSaysSoAndKeepsThePicture)
     ClickRow(Menu(), 30);
     EXPECT_TRUE(WaitFor([&] { return !IsWindow(view) || !IsWindowVisible(view); }, 15000));
     ASSERT_TRUE(CommandEnded());
+    Exit();
+}
+
+namespace {
+std::string UnixPath(const std::string& path)
+{
+    typedef char*(CDECL * ToUnix)(LPCWSTR);
+    ToUnix f = (ToUnix)GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name");
+    if (!f)
+        return "";
+    std::wstring w(path.begin(), path.end());
+    char* u = f(w.c_str());
+    return u ? u : "";
+}
+
+// Adds Wine's PostScript printer writing to the Unix file of the path and makes it the
+// default printer; an empty text when Wine accepts it, else what failed.
+std::string InstallFilePrinter(const std::string& output)
+{
+    WIN32_FIND_DATAA found;
+    HANDLE h = FindFirstFileA("Z:\\usr\\share\\ghostscript\\*", &found);
+    std::string ppd;
+    if (h != INVALID_HANDLE_VALUE) {
+        do {
+            std::string candidate = std::string("Z:\\usr\\share\\ghostscript\\") + found.cFileName + "\\lib\\ghostpdf.ppd";
+            if (found.cFileName[0] != '.' && GetFileAttributesA(candidate.c_str()) != INVALID_FILE_ATTRIBUTES)
+                ppd = candidate;
+        } while (FindNextFileA(h, &found));
+        FindClose(h);
+    }
+    if (ppd.empty())
+        return "no PostScript description (ghostscript's ghostpdf.ppd)";
+    char driverDir[MAX_PATH];
+    DWORD needed = 0;
+    if (!GetPrinterDriverDirectoryA(NULL, NULL, 1, (LPBYTE)driverDir, sizeof driverDir, &needed))
+        return "no driver folder";
+    CopyFileA(ppd.c_str(), (std::string(driverDir) + "\\ghostpdf.ppd").c_str(), FALSE);
+    DRIVER_INFO_3A driver = {};
+    driver.cVersion = 3;
+    driver.pName = (LPSTR) "Wine PostScript Driver";
+    driver.pDriverPath = (LPSTR) "wineps.drv";
+    driver.pConfigFile = (LPSTR) "wineps.drv";
+    driver.pDataFile = (LPSTR) "ghostpdf.ppd";
+    if (!AddPrinterDriverA(NULL, 3, (LPBYTE)&driver) && GetLastError() != ERROR_PRINTER_DRIVER_ALREADY_INSTALLED)
+        return "the driver is refused: " + std::to_string(GetLastError());
+    const std::string port = UnixPath(output);
+    PRINTER_INFO_2A info = {};
+    info.pPrinterName = (LPSTR) "KovaJourneyPS";
+    info.pDriverName = (LPSTR) "Wine PostScript Driver";
+    info.pPortName = (LPSTR)port.c_str();
+    info.pPrintProcessor = (LPSTR) "WinPrint";
+    info.pDatatype = (LPSTR) "RAW";
+    HANDLE printer = AddPrinterA(NULL, 2, (LPBYTE)&info);
+    if (!printer && GetLastError() != ERROR_PRINTER_ALREADY_EXISTS)
+        return "the printer is refused: " + std::to_string(GetLastError());
+    if (printer)
+        ClosePrinter(printer);
+    if (!SetDefaultPrinterA("KovaJourneyPS"))
+        return "not the default printer: " + std::to_string(GetLastError());
+    return "";
+}
+
+// Ghostscript renders the first page of the PostScript file at 20 dpi into a PNG; false when it
+// is missing or writes nothing.
+bool RenderPage(const std::string& ps, const std::string& png)
+{
+    if (GetFileAttributesA("Z:\\usr\\bin\\gs") == INVALID_FILE_ATTRIBUTES)
+        return false;
+    const std::string done = png + ".done";
+    DeleteFileA(done.c_str());
+    DeleteFileA(png.c_str());
+    std::string cmd = "Z:\\bin\\sh -c \"/usr/bin/gs -q -dNOPAUSE -dBATCH -dSAFER -dFirstPage=1 -dLastPage=1 "
+                      "-sDEVICE=png16m -r20 -sOutputFile='" + UnixPath(png) + "' '" + UnixPath(ps) +
+                      "' > /dev/null 2>&1; touch '" + UnixPath(done) + "'\"";
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    std::vector<char> line(cmd.begin(), cmd.end());
+    line.push_back(0);
+    if (!CreateProcessA(NULL, line.data(), NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi))
+        return false;
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    // Wine does not wait for a Unix process: the marker file tells that it ended.
+    WaitFor([&] { return GetFileAttributesA(done.c_str()) != INVALID_FILE_ATTRIBUTES; }, 60000);
+    DeleteFileA(done.c_str());
+    return GetFileAttributesA(png.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+}  // namespace
+
+// 印刷 of the plan view on Wine's PostScript driver, whose printer writes to a file: the person
+// accepts the print dialog, Ghostscript renders the page, and the page is white with the points.
+TEST_F(Journey, PrintsThePlanViewOnAWhitePage)
+{
+    const std::string ps = File("page.ps");
+    const std::string refused = InstallFilePrinter(ps);
+    ASSERT_EQ("", refused);
+    WriteText(File("site.las"), LasFile(Grid(1000, 2000, 100, 21, kMagenta)));
+    RunImport(FillImport(File("site.las")));
+    HWND bar = NULL;
+    EnumChildWindows(main, FindMapBar, (LPARAM)&bar);
+    ASSERT_TRUE(bar != NULL) << "the plan view's button bar";
+    HWND plan = FindChildByTitlePrefix(DrawingPane(main), "描画 1");
+    ASSERT_TRUE(plan != NULL);
+    HWND chooser = NULL;
+    for (int attempt = 0; attempt < 4 && !chooser; ++attempt) {
+        const std::vector<COLORREF> line = WindowPixels(MessagePane(main));
+        WaitFor([&] { return IsWindowEnabled(GetDlgItem(bar, 2012)) != FALSE; }, 10000);
+        PostMessageA(GetDlgItem(bar, 2012), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+        PostMessageA(GetDlgItem(bar, 2012), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+        if (!WaitFor([&] { return WindowPixels(MessagePane(main)) != line; }, 5000))
+            continue;
+        RECT rc;
+        GetClientRect(plan, &rc);
+        for (int pick = 0; pick < 3 && !chooser; ++pick) {
+            PostMessageA(plan, WM_MOUSEMOVE, 0, MAKELPARAM(rc.right / 2, rc.bottom / 2));
+            PostMessageA(plan, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(rc.right / 2, rc.bottom / 2));
+            PostMessageA(plan, WM_LBUTTONUP, 0, MAKELPARAM(rc.right / 2, rc.bottom / 2));
+            WaitFor([&] { return (chooser = v.AnyBox()) != NULL; }, 4000);
+        }
+    }
+    ASSERT_TRUE(chooser != NULL) << "印刷 shows the print dialog";
+    // A person accepts the default printer.
+    v.Answer(chooser, IDOK);
+    ASSERT_TRUE(CommandEnded(120000)) << "the print ends";
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    ASSERT_TRUE(WaitFor([&] { return GetFileAttributesExA(ps.c_str(), GetFileExInfoStandard, &data) != 0; }, 20000))
+        << "the page reaches the printer's file";
+    const std::string png = File("page.png");
+    ASSERT_TRUE(RenderPage(ps, png)) << "Ghostscript renders the page";
+    APP_GdiplusStartup();
+    std::wstring w(png.begin(), png.end());
+    Gdiplus::GpBitmap* bmp = nullptr;
+    ASSERT_EQ(Gdiplus::Ok, Gdiplus::DllExports::GdipCreateBitmapFromFile(w.c_str(), &bmp));
+    UINT W = 0, H = 0;
+    Gdiplus::DllExports::GdipGetImageWidth(bmp, &W);
+    Gdiplus::DllExports::GdipGetImageHeight(bmp, &H);
+    long dark = 0, magenta = 0;
+    for (UINT y = 0; y < H; ++y)
+        for (UINT x = 0; x < W; ++x) {
+            Gdiplus::ARGB c = 0;
+            Gdiplus::DllExports::GdipBitmapGetPixel(bmp, x, y, &c);
+            const int r = c >> 16 & 255, g = c >> 8 & 255, b = c & 255;
+            dark += r + g + b < 150;
+            magenta += r > 150 && b > 150 && g < 120;
+        }
+    Gdiplus::DllExports::GdipDisposeImage(bmp);
+    EXPECT_LT(dark * 20, (long)(W * H)) << "the page is white like the screen";
+    EXPECT_GT(magenta, 0) << "the points are on the page";
     Exit();
 }

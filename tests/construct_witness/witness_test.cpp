@@ -41,12 +41,15 @@ struct FileCase {
     const char* label;
     std::string bytes;
     std::vector<Expected> points;
+    std::string message;  // the box shown ("" for none); "%s" stands for the file's path
 };
 
 }  // namespace
 
 TEST(WitnessPointFile, ReadsTheShapesSuchFilesTake)
 {
+    const std::string kBadLine = "ファイルから入力したデータに誤りがあります。\n\n行番号: ";
+    const std::string kNoPoint = "ファイルから立会点を登録できませんでした。\n\n%s";
     const FileCase cases[] = {
         {"commas", "W1,100.5,200.25,10\r\nW2,101,201,11\r\n", {{"W1", 100.5, 200.25, 10}, {"W2", 101, 201, 11}}},
         {"tabs", "W1\t-3.5\t4\t5.125\n", {{"W1", -3.5, 4, 5.125}}},
@@ -55,12 +58,20 @@ TEST(WitnessPointFile, ReadsTheShapesSuchFilesTake)
          {{"No.1 \"A\"", 1, 2, 3}, {"測点,2", 4, 5, 6}}},
         {"Japanese names with 0x5C trail bytes", "表示,1,2,3\nソ能,4,5,6\n", {{"表示", 1, 2, 3}, {"ソ能", 4, 5, 6}}},
         {"a non-numeric Z on the third line ends the reading", "A,1,1,1\nB,2,2,2\nC,3,3,x\nD,4,4,4\n",
-         {{"A", 1, 1, 1}, {"B", 2, 2, 2}}},
-        {"a header line yields nothing", "name,X,Y,Z\nA,1,1,1\n", {}},
-        {"a line with too few numbers ends it", "A,1,2\nB,1,2,3\n", {}},
+         {{"A", 1, 1, 1}, {"B", 2, 2, 2}}, kBadLine + "3\nデータ行: C,3,3,x\n\n%s"},
+        {"a header line yields nothing", "name,X,Y,Z\nA,1,1,1\n", {}, kBadLine + "1\nデータ行: name,X,Y,Z\n\n%s"},
+        {"a line with too few numbers ends it", "A,1,2\nB,1,2,3\n", {}, kBadLine + "1\nデータ行: A,1,2\n\n%s"},
         {"no line end at the end", "A,7,8,9", {{"A", 7, 8, 9}}},
-        {"binary data", std::string("\x00\x01\xff\xfe\x80garbage\x00\x00", 14), {}},
-        {"an empty file", "", {}},
+        {"binary data", std::string("\x00\x01\xff\xfe\x80garbage\x00\x00", 14), {}, "*"},
+        {"an empty file", "", {}, kNoPoint},
+        {"only blank lines", "\r\n  \r\n\t\n", {}, kNoPoint},
+        {"blank lines between points are passed over", "A,1,2,3\n\nB,4,5,6\n", {{"A", 1, 2, 3}, {"B", 4, 5, 6}}},
+        {"a lone minus as X", "A,1,2,3\nB,-,5,6\n", {{"A", 1, 2, 3}}, kBadLine + "2\nデータ行: B,-,5,6\n\n%s"},
+        {"a lone plus as Z", "A,1,2,+\n", {}, kBadLine + "1\nデータ行: A,1,2,+\n\n%s"},
+        {"beyond the double range", "A,1e400,2,3\n", {}, kBadLine + "1\nデータ行: A,1e400,2,3\n\n%s"},
+        {"nan and inf", "A,nan,2,3\nB,1,inf,3\n", {}, kBadLine + "1\nデータ行: A,nan,2,3\n\n%s"},
+        {"junk after a number", "A,1,2m,3\n", {}, kBadLine + "1\nデータ行: A,1,2m,3\n\n%s"},
+        {"full-width digits", "A,１,2,3\n", {}, kBadLine + "1\nデータ行: A,１,2,3\n\n%s"},
         {"a UTF-8 byte-order mark before the first name", "\xEF\xBB\xBF" "W1,100.5,200.25,10\r\nW2,1,2,3\r\n",
          {{"W1", 100.5, 200.25, 10}, {"W2", 1, 2, 3}}},
         {"a UTF-8 byte-order mark before a quoted name", "\xEF\xBB\xBF\"W 1\",1,2,3\n", {{"W 1", 1, 2, 3}}},
@@ -80,7 +91,18 @@ TEST(WitnessPointFile, ReadsTheShapesSuchFilesTake)
             EXPECT_EQ(c.points[i].y, g.points[(INT_PTR)i].y);
             EXPECT_EQ(c.points[i].z, g.points[(INT_PTR)i].z);
         }
-        EXPECT_EQ(0u, boxes.Count());
+        if (c.message.empty()) {
+            EXPECT_EQ(0u, boxes.Count());
+            continue;
+        }
+        // One clear box: the line that ends the reading, or that the file holds no point.
+        ASSERT_EQ(1u, boxes.Count());
+        std::string want = c.message;
+        if (want.find("%s") != std::string::npos)
+            want.replace(want.find("%s"), 2, path);
+        if (want != "*")
+            EXPECT_EQ(want, boxes.Boxes()[0].text);
+        EXPECT_EQ("入力データエラー", boxes.Boxes()[0].caption);
     }
 }
 
@@ -187,17 +209,20 @@ TEST_F(Registration, CancelsAndFailuresLeaveTheGroupsAsTheyWere)
     struct Step {
         const char* label;
         std::string folder, file;
-        const char* message;
+        std::string message;  // "" for none
+        const char* caption;
     };
     std::string noDocuments = MakeInfoFolder(s, "nodocs", "A,1,2,3\n", false);
     std::string empty = MakeInfoFolder(s, "empty", "name,X,Y,Z\n");
     const Step steps[] = {
-        {"folder chooser cancelled", "", "", nullptr},
-        {"file chooser cancelled", good, "", nullptr},
+        {"folder chooser cancelled", "", "", "", nullptr},
+        {"file chooser cancelled", good, "", "", nullptr},
         {"no 資料 sub-folder", noDocuments, noDocuments + "\\点群\\points.txt",
          "立会点情報登録フォルダー内に規定フォルダー[ 資料 ]がありません\nフォルダーを作成し、そのフォルダー下に登録すべきデータ"
-         "ファイルを置いて下さい\n"},
-        {"a file without points", empty, empty + "\\点群\\points.txt", nullptr},
+         "ファイルを置いて下さい\n", "エラー"},
+        {"a file without points", empty, empty + "\\点群\\points.txt",
+         "ファイルから入力したデータに誤りがあります。\n\n行番号: 1\nデータ行: name,X,Y,Z\n\n" + empty + "\\点群\\points.txt",
+         "入力データエラー"},
     };
     for (const Step& st : steps) {
         SCOPED_TRACE(st.label);
@@ -207,10 +232,10 @@ TEST_F(Registration, CancelsAndFailuresLeaveTheGroupsAsTheyWere)
         EXPECT_EQ(1, data.witnessGroups.GetSize());
         EXPECT_EQ(1, data.witnessEntries.GetSize());
         EXPECT_STREQ("first", (const char*)data.witnessGroups[0].label);
-        if (st.message) {
+        if (!st.message.empty()) {
             ASSERT_EQ(before + 1, boxes.Count());
             EXPECT_EQ(st.message, boxes.Boxes().back().text);
-            EXPECT_EQ("エラー", boxes.Boxes().back().caption);
+            EXPECT_EQ(st.caption, boxes.Boxes().back().caption);
         } else {
             EXPECT_EQ(before, boxes.Count());
         }

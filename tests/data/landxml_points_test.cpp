@@ -58,8 +58,31 @@ INSTANTIATE_TEST_SUITE_P(
                "<Units>\r\n<Metric linearUnit=\"millimeter\" areaUnit=\"squareMeter\"/>\r\n</Units>\r\n"
                "<CgPoints>\r\n<CgPoint>1000 2500 -500</CgPoint>\r\n</CgPoints>\r\n", {{1, 2.5, -0.5}}},
         CgCase{"metres stay", "<Units><Metric linearUnit=\"meter\"/></Units>\r\n<CgPoints>\r\n<CgPoint>1 2 3</CgPoint>\r\n</CgPoints>\r\n", {{1, 2, 3}}},
+        CgCase{"single-quoted feet after the list",
+               "<CgPoints>\r\n<CgPoint name='a'>10 20 30</CgPoint>\r\n</CgPoints>\r\n"
+               "<Units><Imperial linearUnit='foot' areaUnit='squareFoot'/></Units>\r\n",
+               {{10 * 0.3048, 20 * 0.3048, 30 * 0.3048}}},
         CgCase{"no list", "<Surfaces/>\r\n", {}},
         CgCase{"cut inside a point", "<CgPoints>\r\n<CgPoint>1 2 3</CgPoint>\r\n<CgPoint>4 5", {{1, 2, 3}}}));
+
+// The whole file as other programs write it: a byte-order mark without a declaration, UTF-16.
+TEST_F(ReaderTest, CgPointFilesWithMarksAndInUtf16)
+{
+    const std::string body = "<LandXML>\r\n<CgPoints>\r\n<CgPoint name='a'>100.5 200.25 3</CgPoint>\r\n"
+                             "<CgPoint>1 2 3</CgPoint>\r\n</CgPoints>\r\n</LandXML>\r\n";
+    std::string wide("\xFF\xFE", 2);
+    for (char c : body)
+        wide += std::string(1, c) + std::string(1, '\0');
+    for (const std::string& bytes : {"\xEF\xBB\xBF" + body, wide, wide.substr(2)}) {
+        std::string p = dir.Path("marked.xml");
+        WriteBytes(p, bytes);
+        CArray<DXYZ, const DXYZ&> points;
+        ASSERT_EQ(ReadPoints(p, &points), 2) << bytes.size();
+        EXPECT_DOUBLE_EQ(points[0].x, 200.25);
+        EXPECT_DOUBLE_EQ(points[0].y, 100.5);
+        EXPECT_DOUBLE_EQ(points[1].z, 3);
+    }
+}
 
 TEST_F(ReaderTest, CgPointFileThatCannotBeOpenedGivesMinusOne)
 {

@@ -529,7 +529,8 @@ INSTANTIATE_TEST_SUITE_P(
         HostilePtx{"scanner lines missing", "2\r\n2\r\n0 0 0\r\n", "scanner info read error"},
         HostilePtx{"point lines missing", PtxScan(3, 3, kIdentityShifted, {"1 2 3 0.5"}), "data read error"},
         HostilePtx{"huge grid with few lines", PtxScan(100000, 100000, kIdentityShifted, {"1 2 3 0.5"}), "data read error"},
-        HostilePtx{"letter in a coordinate", PtxScan(1, 2, kIdentityShifted, {"1 2 3 0.5", "1 2 z 0.5"}), "ファイルから点群を登録できませんでした。\n\n"},
+        HostilePtx{"letter in a coordinate", PtxScan(1, 2, kIdentityShifted, {"1 2 3 0.5", "1 2 z 0.5"}),
+                   "ファイルから入力したデータに誤りがあります。\n\n行番号: 12\nデータ行: 1 2 z 0.5"},
         HostilePtx{"empty file", "", "ファイルから点群を登録できませんでした。\n\n"}));
 
 TEST_F(ReaderTest, LineLongerThanAWholeBlockIsRefusedWithoutHarm)

@@ -2,6 +2,7 @@
 // palette colours, orientation by majority, missing points, damaged and hostile files.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -275,6 +276,31 @@ TEST(LandXml, PointWithoutThreeNumbersIsLeftOut)
     ASSERT_EQ(2u, boxes.Count());
     EXPECT_EQ(0u, boxes.Boxes()[0].text.find("点の座標が正しくありません。\n点番号：2"));
     EXPECT_EQ(0u, boxes.Boxes()[1].text.find("面の構成点番号が存在しません。\n点番号：2"));
+}
+
+TEST(LandXml, ACoordinateThatIsNoFiniteNumberLeavesItsPointOutWithItsLine)
+{
+    // Every form a damaged or foreign file puts where a number belongs.
+    const char* const kBad[] = {"-", "+", ".", "1e400", "-1e999", "nan", "-inf", "１２", "1.5m", "1e", "2e3x", "0x10"};
+    for (const char* bad : kBad) {
+        SCOPED_TRACE(bad);
+        FakeMessageBoxes boxes;
+        const std::string line = std::string("<P id=\"2\">100.0 ") + bad + " 11.0</P>";
+        std::string file = File("<Surface name=\"s\"><Pnts><P id=\"1\">0 0 0</P>\n" + line +
+                                "\n<P id=\"3\">1 1 0</P><P id=\"4\">1 0 0</P></Pnts>"
+                                "<Faces><F>1 2 3</F><F>1 3 4</F></Faces></Surface>");
+        Reading f(file, 1);
+        EXPECT_EQ(1, f.faces) << "only the face of good points";
+        ASSERT_EQ(2u, boxes.Count());
+        const std::string t = boxes.Boxes()[0].text;
+        EXPECT_EQ(0u, t.find("点の座標が正しくありません。\n点番号：2\n\n行：")) << t;
+        EXPECT_NE(std::string::npos, t.find(line)) << t;
+        ASSERT_EQ(2u, f.target.surfaces.size());
+        for (const DXYZ& p : f.target.surfaces[1].points) {
+            EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+            EXPECT_FALSE(p.x == 0.0 && p.y == 100.0) << "the bad point is not registered at 0";
+        }
+    }
 }
 
 TEST(LandXml, SurfaceWithoutFacesLeavesTheEntries)

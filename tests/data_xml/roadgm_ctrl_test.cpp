@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "data/roadgm_reader.h"
 #include "data/xml_control.h"
 #include "support/fake_msgbox.h"
 #include "xml_fixture.h"
@@ -381,6 +382,38 @@ TEST(ControlData, ReadsAWholeFile)
     EXPECT_EQ(1, ss.refPnts[0].refType);
     EXPECT_EQ(2, ss.refPnts[1].refType);
     EXPECT_EQ(DBL_MAX, ss.refPnts[1].targetHeight);
+}
+
+TEST(ControlData, AValueThatIsNoNumberIsNeverTakenAsZero)
+{
+    // Each damaged value of a control point's and an alignment point's coordinates reads as no
+    // value (the readers' mark for a missing one), whatever its form.
+    const char* const kBad[] = {"", " ", "-", "+", ".", "1e400", "nan", "-inf", "１２", "12.5m", "1e", "3,"};
+    for (const char* bad : kBad) {
+        SCOPED_TRACE(std::string("[") + bad + "]");
+        EXPECT_EQ(DBL_MAX, XMLV_TextReal(bad, 4));
+        std::string control = kControl;
+        const std::string good = "<tsf:ControlPoint name=\"T2\" x=\"1\" y=\"2\" E=\"3\"/>";
+        ASSERT_NE(std::string::npos, control.find(good));
+        control.replace(control.find(good), good.size(),
+                        std::string("<tsf:ControlPoint name=\"T2\" x=\"") + bad + "\" y=\"2\" E=\"" + bad + "\"/>");
+        ControlFile f(control);
+        ASSERT_EQ(2, f.group.controlPoints.points.GetSize());
+        EXPECT_EQ(DBL_MAX, f.group.controlPoints.points[1].x);
+        EXPECT_DOUBLE_EQ(2.0, f.group.controlPoints.points[1].y);
+        EXPECT_EQ(DBL_MAX, f.group.controlPoints.points[1].E);
+        std::string road = kRoadGm;
+        const std::string ka = "<ElementPnt Name=\"KA1\" x=\"-12300.5\" y=\"23500.25\"/>";
+        ASSERT_NE(std::string::npos, road.find(ka));
+        road.replace(road.find(ka), ka.size(), std::string("<ElementPnt Name=\"KA1\" x=\"") + bad + "\" y=\"23500.25\"/>");
+        ControlFile r(road);
+        ASSERT_NE(nullptr, r.c->roadGm);
+        const ROADGM_HORIZONTAL& h = r.c->roadGm->data->road.alignments[0].horizontal;
+        EXPECT_EQ(DBL_MAX, h.elementPnts[1].x);
+        EXPECT_DOUBLE_EQ(23500.25, h.elementPnts[1].y);
+    }
+    EXPECT_DOUBLE_EQ(-2.5, XMLV_TextReal(" -2.50 ", 4));
+    EXPECT_DOUBLE_EQ(1234.5, XMLV_TextReal("1,234.5", 4));
 }
 
 TEST(ControlData, StationTypeTable)
