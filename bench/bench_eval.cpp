@@ -53,6 +53,12 @@ double Run(REGISTERED_DATA_CLASS* data, int threads, long n)
                 "standard, mean %ld mm, area %.1f m2): %.2f million points/s\n",
                 threads, s, n, m, stats.withDeviation, stats.outside, stats.mean, stats.area, n / s / 1e6);
     std::printf("EVAL_SECONDS_%d %.6f\n", threads, s);
+    // A digest of every deviation and the counts: equal digests mean an identical report.
+    unsigned long long digest = 1469598103934665603ULL;
+    for (INT_PTR i = 0; i < deviations.GetSize(); ++i) digest = (digest ^ (unsigned short)deviations[i]) * 1099511628211ULL;
+    digest = (digest ^ (unsigned long long)stats.withDeviation) * 1099511628211ULL;
+    digest = (digest ^ (unsigned long long)stats.outside) * 1099511628211ULL;
+    std::printf("    report digest %016llx, peak resident %.0f MB\n", digest, bench::PeakResidentBytes() / 1048576.0);
     // The stages on their own.
     t0 = Seconds();
     EVAL_SURFACE_POINTS one;
@@ -61,6 +67,9 @@ double Run(REGISTERED_DATA_CLASS* data, int threads, long n)
     EVAL_TIN_INDEX index;
     index.Build(data->surfaceObjects[1].object, EVAL_SEARCH_HALF_SIZE);
     double t2 = Seconds();
+    const long triangles = data->surfaceObjects[1].object->KEP_GetTinCount();
+    std::printf("    TIN index: %.1f bytes per triangle (%.0f MB for %ld triangles)\n",
+                (double)index.HeldBytes() / triangles, index.HeldBytes() / 1048576.0, triangles);
     EVAL_ComputeDeviations(data, one.points, one.layers, &deviations, one.coords.data());
     double t3 = Seconds();
     EVAL_CountAndColour(data, one.points, one.layers, deviations, params, &stats);

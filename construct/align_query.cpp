@@ -421,7 +421,9 @@ void ALIGN_ComputeExtentOf(ALIGN_RECORD* a)
         const ALIGN_ELEMENT& e = a->elements[i];
         int k = e.kind < 0 ? -e.kind : e.kind;
         widen(e.ipX, e.ipY);
-        if (k == 0 || k == 1) {
+        if (a->parts.GetSize() > 0) {
+            // The line is the parts' (below); the IP chain's own key points may be unset.
+        } else if (k == 0 || k == 1) {
             widen(e.px[0], e.py[0]);
         } else if (k == 2) {
             widen(e.px[1], e.py[1]);

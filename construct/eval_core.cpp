@@ -503,6 +503,17 @@ inline double Fmin(double a, double b)
 }
 }  // namespace
 
+// The first cell of a box, exactly as the cell range of the build computes it.
+long EVAL_TIN_INDEX::FirstColumn(const BOX& b) const
+{
+    return std::max(0L, std::min(nx_ - 1, (long)((b.x0 - gx_) / cell_)));
+}
+
+long EVAL_TIN_INDEX::FirstRow(const BOX& b) const
+{
+    return std::max(0L, std::min(ny_ - 1, (long)((b.y0 - gy_) / cell_)));
+}
+
 bool EVAL_TIN_INDEX::Build(const KEP_LIB_CLASS* library, double halfSize)
 {
     data_ = library ? library->KEP_GetManager() : nullptr;
@@ -552,10 +563,12 @@ bool EVAL_TIN_INDEX::Build(const KEP_LIB_CLASS* library, double halfSize)
     }
     if (!(x1 >= x0) || used == 0)
         return false;
-    // Cells of three quarters of a typical triangle's box: a point's own cell then offers few
-    // triangles besides those under it, and the square of the held distance rarely reaches
-    // beyond it; never more than about two cells per triangle.
-    double cell = std::max(0.01, 0.75 * sqrt(areaSum / used));
+    // Cells a little larger than a typical triangle's box: a box then lies in about three
+    // cells (each an entry of 4 bytes), a point's own cell still offers few triangles besides
+    // those under it, and a cell side that is not the grid step of a regular TIN keeps boxes
+    // (rounded outwards) from reaching into a third row or column; never more than about two
+    // cells per triangle.
+    double cell = std::max(0.01, 1.3 * sqrt(areaSum / used));
     double w = x1 - x0, h = y1 - y0;
     while ((w / cell + 1) * (h / cell + 1) > 2.0 * used + 16)
         cell *= 1.5;
@@ -565,9 +578,9 @@ bool EVAL_TIN_INDEX::Build(const KEP_LIB_CLASS* library, double halfSize)
     const long cells = nx_ * ny_;
     auto cellRange = [&](const BOX& b, long* c0, long* c1, long* r0, long* r1) {
         if (b.x0 > b.x1) return false;
-        *c0 = std::max(0L, std::min(nx_ - 1, (long)((b.x0 - gx_) / cell_)));
+        *c0 = FirstColumn(b);
         *c1 = std::max(0L, std::min(nx_ - 1, (long)((b.x1 - gx_) / cell_)));
-        *r0 = std::max(0L, std::min(ny_ - 1, (long)((b.y0 - gy_) / cell_)));
+        *r0 = FirstRow(b);
         *r1 = std::max(0L, std::min(ny_ - 1, (long)((b.y1 - gy_) / cell_)));
         return true;
     };
@@ -582,7 +595,6 @@ bool EVAL_TIN_INDEX::Build(const KEP_LIB_CLASS* library, double halfSize)
             key[t] = -1;
             continue;
         }
-        b.c0 = (int)c0, b.r0 = (int)r0;
         key[t] = r0 * nx_ + c0;
     }
     std::vector<long> first(cells + 1, 0);
@@ -602,12 +614,9 @@ bool EVAL_TIN_INDEX::Build(const KEP_LIB_CLASS* library, double halfSize)
         const long t = id_[o];
         const KEP_TIN_POINT& tp = tri[t];
         TRIANGLE& T = tri_[o];
-        for (int k = 0; k < 3; ++k) {
-            const DXYZ& q = pts[tp.p[k]];
-            T.x[k] = q.x, T.y[k] = q.y, T.z[k] = q.z;
-        }
-        const double ux = T.x[1] - T.x[0], uy = T.y[1] - T.y[0], uz = T.z[1] - T.z[0];
-        const double vx = T.x[2] - T.x[0], vy = T.y[2] - T.y[0], vz = T.z[2] - T.z[0];
+        const DXYZ &a = pts[tp.p[0]], &c = pts[tp.p[1]], &d = pts[tp.p[2]];
+        const double ux = c.x - a.x, uy = c.y - a.y, uz = c.z - a.z;
+        const double vx = d.x - a.x, vy = d.y - a.y, vz = d.z - a.z;
         const double nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
         const double len = std::sqrt(nx * nx + ny * ny + nz * nz);
         T.m[0] = -nx / len, T.m[1] = -ny / len, T.m[2] = -nz / len;
@@ -660,6 +669,9 @@ int EVAL_TIN_INDEX::Search(double px, double py, double pz, unsigned char* kindO
     double reach = e * 1.4142136 + 1e-9;
     const TRIANGLE* tris = tri_.get();
     const BOX* boxes = box_.get();
+    const int* ids = id_.get();
+    const KEP_TIN_POINT* libTriangles = data_->triangles;
+    const DXYZ* pts = data_->points;
     auto holdsFoot = [&] { return kind == KEP_NORMAL_INSIDE || kind == KEP_NORMAL_CORNER || kind == KEP_NORMAL_EDGE; };
     auto take = [&](int t) {
         best = t;
@@ -675,9 +687,11 @@ int EVAL_TIN_INDEX::Search(double px, double py, double pz, unsigned char* kindO
         if (b.x0 - px > reach || px - b.x1 > reach || b.y0 - py > reach || py - b.y1 > reach)
             return;
         const TRIANGLE& T = tris[t];
-        const double* X = T.x;
-        const double* Y = T.y;
-        const double* Z = T.z;
+        const KEP_TIN_POINT& tp = libTriangles[ids[t]];
+        const DXYZ &A = pts[tp.p[0]], &B = pts[tp.p[1]], &C = pts[tp.p[2]];
+        const double X[3] = {A.x, B.x, C.x};
+        const double Y[3] = {A.y, B.y, C.y};
+        const double Z[3] = {A.z, B.z, C.z};
         const double mx = T.m[0], my = T.m[1], mz = T.m[2];
         const double d = mx * (px - X[0]) + my * (py - Y[0]) + mz * (pz - Z[0]);
         if (!(std::fabs(d) <= e))
@@ -774,7 +788,7 @@ int EVAL_TIN_INDEX::Search(double px, double py, double pz, unsigned char* kindO
                     const BOX& b = boxes[t];
                     if (b.x0 > qx1 || b.x1 < qx0 || b.y0 > qy1 || b.y1 < qy0)
                         continue;
-                    if (!single && (std::max(c0, (long)b.c0) != c || std::max(r0, (long)b.r0) != r))
+                    if (!single && (std::max(c0, FirstColumn(b)) != c || std::max(r0, FirstRow(b)) != r))
                         continue;
                     const bool holdsPoint = b.x0 <= fpx && b.x1 >= fpx && b.y0 <= fpy && b.y1 >= fpy;
                     if (holdsPoint != (only == 1))
@@ -795,6 +809,12 @@ int EVAL_TIN_INDEX::Search(double px, double py, double pz, unsigned char* kindO
     *kindOut = kind;
     *ndOut = nd;
     return best;
+}
+
+size_t EVAL_TIN_INDEX::HeldBytes() const
+{
+    return (size_t)count_ * (sizeof(TRIANGLE) + sizeof(BOX) + sizeof(int)) + cellStart_.size() * sizeof(long) +
+           cellTriangles_.size() * sizeof(int);
 }
 
 void EVAL_TIN_INDEX::Query(double x, double y, double z, KEP_NORMAL_RESULT* result) const

@@ -149,19 +149,21 @@ public:
     // triangle that answers: positive above the surface, whichever way its corners run. False
     // when no triangle answers.
     bool UpwardDistance(double x, double y, double z, double* distance) const;
+    // The bytes the index holds (its triangles, boxes, numbers and cell lists).
+    size_t HeldBytes() const;
 
 private:
-    // Corners relative to the library's origin, and the unit normal as the rating takes it
-    // (triangles without a plane, which never answer, are left out).
+    // The unit normal as the rating takes it (triangles without a plane, which never answer,
+    // are left out); the corners are read from the library's own origin-relative points.
     struct TRIANGLE {
-        double x[3], y[3], z[3];
         double m[3];
     };
-    // The plan box (rounded outwards) and the first cell (column, row) of a triangle.
+    // The plan box (rounded outwards); its first cell follows from it (FirstCell).
     struct BOX {
         float x0, y0, x1, y1;
-        int c0, r0;
     };
+    long FirstColumn(const BOX& b) const;
+    long FirstRow(const BOX& b) const;
     // The best triangle (own number, -1 none) for an origin-relative point; its kind and
     // normal distance.
     int Search(double px, double py, double pz, unsigned char* kind, double* normalDistance) const;

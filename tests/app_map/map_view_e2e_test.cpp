@@ -1069,7 +1069,7 @@ TEST_F(MapViewOwnSettings, TheCursorReadOutAndTheCrossHairShowAndAreKeptAfterARe
 
 TEST_F(MapView, WebMapButtonsOpenThePickedPositionInTheChosenMap)
 {
-    ViewAll();
+    const WORLD all = ViewAll();
     const std::string log = v.folder + "\\shell_open.txt";
     auto lines = [&] {
         std::vector<std::string> out;
@@ -1095,6 +1095,10 @@ TEST_F(MapView, WebMapButtonsOpenThePickedPositionInTheChosenMap)
     EXPECT_NEAR(142.25, plon, 0.002);
     EXPECT_NEAR(plat, clat, 1e-6) << "the square is centred on the pick";
     EXPECT_GT(slat, 0);
+    // The square is as wide as the picked window; its span is 0.7 of its sides in degrees (one
+    // degree of latitude and of longitude at 44 N: 111,112 m and 80,206 m on the ellipsoid).
+    EXPECT_NEAR(0.7 * all.Width() / 111112.0, slat, 0.01 * slat) << "the span of the square in latitude";
+    EXPECT_NEAR(0.7 * all.Width() / 80206.0, slon, 0.01 * slon) << "the span of the square in longitude";
 
     ClickButton(3001);
     ASSERT_TRUE(WaitFor([&] { return WindowTitle(Button(3000)) == " BingMap "; }));

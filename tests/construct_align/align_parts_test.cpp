@@ -254,3 +254,25 @@ TEST(IpChain, TheAzimuthAtAnAnglePointIsTheDirectionOfTravel)
     }
     ALIGN_FreeSet(&set);
 }
+
+TEST(ClothoidPart, TheExtentIsThatOfTheLineEvenWhereTheShownIpChainHasNoCurve)
+{
+    // The IP chain shown beside the parts has a curve on collinear IPs, which it cannot make
+    // (its key points stay unset); the extent still comes from the IPs and the parts alone.
+    ALIGN_SET set;
+    ALIGN_InitSet(&set);
+    INT_PTR k = ALIGN_AllocRecord(&set);
+    ALIGN_ResetRecord(&set, k);
+    ALIGN_AddIP(&set, k, "BP", -41000, 18000, 0, 0, 0);
+    ALIGN_AddIP(&set, k, "IP1", -40900, 18000, 0, 50, 0);
+    ALIGN_AddIP(&set, k, "EP", -40800, 18000, 0, 0, 0);
+    EXPECT_EQ(1, ALIGN_ComputeElements(&set, k));
+    const ALIGN_PART line = Part(ALIGN_PART_STRAIGHT, -41000, 18000, 0, 0, 200, 0, 0);
+    ALIGN_SetParts(&set.alignments[k], &line, 1);
+    const ALIGN_RECORD& a = set.alignments[k];
+    EXPECT_EQ(18000.0, a.extent[0]);
+    EXPECT_EQ(-41000.0, a.extent[1]);
+    EXPECT_EQ(18000.0, a.extent[2]);
+    EXPECT_EQ(-40800.0, a.extent[3]);
+    ALIGN_FreeSet(&set);
+}

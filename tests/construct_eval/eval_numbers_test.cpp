@@ -3,6 +3,7 @@
 // surfaces (points outside every frame, beyond 1 m, over a hole, on shared edges), the
 // counts, the mean, the area, the density and the report text, and one thread against all.
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <algorithm>
 #include <array>
@@ -472,11 +473,12 @@ namespace {
 // triangle; points inside, near the border, beyond it, over a hole and far off, on a bumpy
 // surface. (Where only a triangle beside the foot answers, the library's grid cells may offer
 // it other triangles beyond the square.)
-TEST_F(Fixture, IndexAnswersAsTheRatingOfTheSearchSquare)
+// Every answer of the index for random points over [x0, x0 + w] x [y0, y0 + d] (heights h
+// +- 1.3 m) is the library's own rating of every triangle of the search square, in the
+// library's arithmetic: the same kind and the same normal distance to the last bit.
+template <class H>
+void ExpectIndexAnswersAsTheRating(KEP_LIB_CLASS* lib, H h, double x0, double w, double y0, double d, int* kinds)
 {
-    auto h = [](double x, double y) { return 5 + std::sin(x * 0.7) * 0.8 + std::cos(y * 1.3) * 0.5 + 0.02 * x * y; };
-    AddSurface(Grid(0, 0, 30, 20, 0.75, h, [](int c, int r) { return c >= 10 && c < 14 && r >= 6 && r < 9; }), "bumpy");
-    KEP_LIB_CLASS* lib = data.surfaceObjects[1].object;
     const KEP_LIB_MANAGER_CLASS* m = lib->KEP_GetManager();
     EVAL_TIN_INDEX index;
     ASSERT_TRUE(index.Build(lib, 1.0));
@@ -485,9 +487,8 @@ TEST_F(Fixture, IndexAnswersAsTheRatingOfTheSearchSquare)
         s ^= s << 13, s ^= s >> 7, s ^= s << 17;
         return (double)(s >> 11) / 9007199254740992.0;
     };
-    int kinds[256] = {0};
     for (int k = 0; k < 6000; ++k) {
-        double x = -2 + 26.5 * next(), y = -2 + 19 * next();
+        double x = x0 + w * next(), y = y0 + d * next();
         double z = h(x, y) + (next() - 0.5) * 2.6;
         KEP_NORMAL_RESULT a, b;
         double fx, fy, fz;
@@ -516,10 +517,58 @@ TEST_F(Fixture, IndexAnswersAsTheRatingOfTheSearchSquare)
         }
         ++kinds[a.kind];
     }
+}
+
+TEST_F(Fixture, IndexAnswersAsTheRatingOfTheSearchSquare)
+{
+    auto h = [](double x, double y) { return 5 + std::sin(x * 0.7) * 0.8 + std::cos(y * 1.3) * 0.5 + 0.02 * x * y; };
+    AddSurface(Grid(0, 0, 30, 20, 0.75, h, [](int c, int r) { return c >= 10 && c < 14 && r >= 6 && r < 9; }), "bumpy");
+    int kinds[256] = {0};
+    ExpectIndexAnswersAsTheRating(data.surfaceObjects[1].object, h, -2, 26.5, -2, 19, kinds);
     // The sample reaches the kinds of answer.
     EXPECT_GT(kinds[KEP_NORMAL_INSIDE], 1000);
     EXPECT_GT(kinds[KEP_NORMAL_OUTSIDE], 10);
     EXPECT_GT(kinds[KEP_NORMAL_NONE], 500);
+}
+
+// An irregular surface: corners moved off the grid by up to 0.3 of a step, every third
+// triangle's corners listed clockwise, duplicate corners, a few long slivers over the hole and
+// triangles of four grid cells beside small ones; the index built on 1, 2 and 7 threads.
+TEST_F(Fixture, IndexAnswersAsTheRatingOnAnIrregularSurfaceOnAnyNumberOfThreads)
+{
+    auto h = [](double x, double y) { return 2 + std::sin(x * 0.9) * 0.6 - 0.03 * x * y + 0.1 * y; };
+    const double step = 0.6;
+    Surface s = Grid(10, 20, 24, 18, step, h, [](int c, int r) { return (c >= 8 && c < 12 && r >= 5 && r < 8) || (c >= 16 && r >= 12); });
+    unsigned long long q = 777;
+    auto jitter = [&] {
+        q ^= q << 13, q ^= q >> 7, q ^= q << 17;
+        return ((double)(q >> 11) / 9007199254740992.0 - 0.5) * 0.6 * step;
+    };
+    for (V3& v : s.v) {
+        v.x += jitter(), v.y += jitter();
+        v.z = h(v.x, v.y);
+    }
+    for (size_t i = 0; i < s.t.size(); i += 3) std::swap(s.t[i][1], s.t[i][2]);
+    // Large triangles over the cut corner, slivers across the hole, duplicated corners.
+    const int cols = 25;
+    auto at = [&](int c, int r) { return c + r * cols; };
+    s.t.push_back({at(16, 12), at(24, 12), at(24, 18)});
+    s.t.push_back({at(16, 12), at(24, 18), at(16, 18)});
+    s.t.push_back({at(8, 5), at(12, 5), at(10, 6)});
+    const int dup = (int)s.v.size();
+    s.v.push_back(s.v[(size_t)at(3, 3)]);
+    s.v.push_back(s.v[(size_t)at(4, 4)]);
+    s.t.push_back({dup, at(4, 3), dup + 1});
+    AddSurface(s, "irregular");
+    const int defaultThreads = omp_get_max_threads();
+    for (int threads : {1, 2, 7}) {
+        omp_set_num_threads(threads);
+        int kinds[256] = {0};
+        ExpectIndexAnswersAsTheRating(data.surfaceObjects[1].object, h, 8, 18.5, 18, 14, kinds);
+        EXPECT_GT(kinds[KEP_NORMAL_INSIDE], 1000) << threads;
+        EXPECT_GT(kinds[KEP_NORMAL_OUTSIDE], 10) << threads;
+    }
+    omp_set_num_threads(defaultThreads);
 }
 }  // namespace
 
