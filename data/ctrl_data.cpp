@@ -62,9 +62,9 @@ void ReadPointText(TB_XML_CLASS* x, double* X, double* Y, double* Z)
     CStringArray p;
     if (ReadTextPieces(x, &p) != 3)
         return;
-    *X = XMLV_TextReal(p[0], 6);
-    *Y = XMLV_TextReal(p[1], 6);
-    *Z = XMLV_TextReal(p[2], 4);
+    *X = XMLV_PieceReal(x, x->elementName, p[0], 6);
+    *Y = XMLV_PieceReal(x, x->elementName, p[1], 6);
+    *Z = XMLV_PieceReal(x, x->elementName, p[2], 4);
 }
 
 void ReadComposedPnt(TB_XML_CLASS* x, CTRL_BUILD_FORM* form)
@@ -79,8 +79,8 @@ void ReadComposedPnt(TB_XML_CLASS* x, CTRL_BUILD_FORM* form)
     c.value1 = c.value2 = DBL_MAX;
     CStringArray p;
     if (ReadTextPieces(x, &p) == 2) {
-        c.value1 = XMLV_TextReal(p[0], 4);
-        c.value2 = XMLV_TextReal(p[1], 4);
+        c.value1 = XMLV_PieceReal(x, x->elementName, p[0], 4);
+        c.value2 = XMLV_PieceReal(x, x->elementName, p[1], 4);
     }
 }
 

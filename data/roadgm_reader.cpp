@@ -259,7 +259,35 @@ double XMLV_TextReal(const char* text, int decimals)
 double XMLV_Real(TB_XML_CLASS* x, const char* name, int decimals)
 {
     const char* v = XML_FindAttribute(x, name);
-    return v ? XMLV_TextReal(v, decimals) : DBL_MAX;
+    if (!v)
+        return DBL_MAX;
+    double r = XMLV_TextReal(v, decimals);
+    if (r == DBL_MAX && !XMLV_IsBlank(v)) {
+        // Written, but no number: the file is damaged, and the reading stops with the value.
+        CString what;
+        what.Format("%s=\"%s\"", name, v);
+        XML_SetNumberError(x, what);
+    }
+    return r;
+}
+
+bool XMLV_IsBlank(const char* text)
+{
+    for (; *text; ++text)
+        if (*text != ' ' && *text != '\t' && *text != '\r' && *text != '\n')
+            return false;
+    return true;
+}
+
+double XMLV_PieceReal(TB_XML_CLASS* x, const char* element, const char* piece, int decimals)
+{
+    double r = XMLV_TextReal(piece, decimals);
+    if (r == DBL_MAX) {
+        CString what;
+        what.Format("<%s> %s", element, piece);
+        XML_SetNumberError(x, what);
+    }
+    return r;
 }
 
 int XMLV_Int(TB_XML_CLASS* x, const char* name, int absent)

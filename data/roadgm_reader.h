@@ -131,3 +131,8 @@ double XMLV_Real(TB_XML_CLASS* x, const char* name, int decimals);
 int XMLV_Int(TB_XML_CLASS* x, const char* name, int absent);
 CString XMLV_Text(TB_XML_CLASS* x, const char* name);
 double XMLV_TextReal(const char* text, int decimals);
+// A value of only blanks (an attribute written empty counts as one that is not there).
+bool XMLV_IsBlank(const char* text);
+// A number of an element's text (`piece`, not blank); a piece that is no number stops the
+// reading with XML_ERR_NUMBER and gives DBL_MAX.
+double XMLV_PieceReal(TB_XML_CLASS* x, const char* element, const char* piece, int decimals);

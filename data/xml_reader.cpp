@@ -695,6 +695,7 @@ const char* XML_ErrorDescription(int code)
     case XML_ERR_TOO_MANY_ATTRIBUTES: return "XMLのタグの属性が多すぎます。";
     case XML_ERR_TEXT_TOO_LONG: return "XMLの要素の文字列が長すぎます。";
     case XML_ERR_ENCODING: return "XMLファイルの文字コードには対応していません。";
+    case XML_ERR_NUMBER: return "XMLの数値が正しくありません。";
     default: return "XMLファイルが途中で終わっています。";
     }
 }
@@ -706,7 +707,22 @@ CString XML_DescribeError(const TB_XML_CLASS* x)
         t.Format("encoding 指定[ %s ]の文字コードには対応していません。", (const char*)x->encodingName);
         return t;
     }
+    if (x->errorCode == XML_ERR_NUMBER) {
+        CString t;
+        t.Format("%s\n[ %s ]", XML_ErrorDescription(x->errorCode), (const char*)x->badNumber);
+        return t;
+    }
     return XML_ErrorDescription(x->errorCode);
+}
+
+void XML_SetNumberError(TB_XML_CLASS* x, const char* what)
+{
+    if (x->errorCode != XML_ERR_NONE)
+        return;
+    x->badNumber = what;
+    if (x->badNumber.GetLength() > 200)
+        x->badNumber = x->badNumber.Left(200) + "...";
+    SetError(x, XML_ERR_NUMBER);
 }
 
 CString XML_GetErrorText(const TB_XML_CLASS* x)

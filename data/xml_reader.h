@@ -47,6 +47,7 @@ const int XML_ERR_TOO_MANY_ATTRIBUTES = 3;
 const int XML_ERR_TEXT_TOO_LONG = 4;
 const int XML_ERR_UNTERMINATED = 5;            // the file ended inside a tag, text or markup
 const int XML_ERR_ENCODING = 6;                // the declaration names an encoding that is not read
+const int XML_ERR_NUMBER = 7;                  // a value that must be a number is not one
 
 class TB_XML_CLASS : public TEXT_FILE_CLASS {
 public:
@@ -58,6 +59,7 @@ public:
     unsigned char latin1;             // 1: the file is ISO-8859-1 (converted on access)
     unsigned int codePage;            // another code page the file is in (converted on access), or 0
     CString encodingName;             // the encoding the declaration names, when it cannot be read
+    CString badNumber;                // for XML_ERR_NUMBER: the value as it stands (with its name)
     unsigned char nodeType;           // type of the last node read
     CString elementName;              // name of the last start tag
     CString endTagName;               // name of the last end tag
@@ -107,6 +109,9 @@ CString XML_GetErrorText(const TB_XML_CLASS* reader);
 const char* XML_ErrorDescription(int code);
 // The description of the reader's error (with the encoding's name for XML_ERR_ENCODING).
 CString XML_DescribeError(const TB_XML_CLASS* reader);
+// Stops the reading at a value that must be a number and is not one: XML_ERR_NUMBER at the
+// current line, described with the value as it stands (`what`, e.g. x="-").
+void XML_SetNumberError(TB_XML_CLASS* reader, const char* what);
 
 // True when the last node was an empty-element tag ("<a ... />").
 inline bool XML_IsEmptyTag(const TB_XML_CLASS* reader)

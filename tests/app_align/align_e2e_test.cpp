@@ -91,6 +91,34 @@ TEST_F(AlignJourney, ControlDataIsDrawnTheDatumIsChosenAndTheGroupDeleted)
     EXPECT_EQ(0u, ReadAll(datumFile).rfind("2\t", 0)) << "the file's datum (JGD2011) is written";
     EXPECT_NE(std::string::npos, ReadAll(datumFile).find("\n9\t")) << "and its zone";
 
+    // A second file whose clothoid has a lone minus for its parameter is refused with the value
+    // and its line; the group that was drawn stays drawn, and no second group is added.
+    const std::string damaged = v.folder + "\\damaged.xml";
+    {
+        std::string text = ctrl::ControlDocument("JGD2011", "9");
+        const std::string a = "A=\"80\"";
+        ASSERT_NE(std::string::npos, text.find(a));
+        text.replace(text.find(a), a.size(), "A=\"-\"");
+        std::ofstream f(damaged, std::ios::binary);
+        f << text;
+    }
+    ASSERT_TRUE(Register(damaged));
+    HWND number = v.WaitBox("処理不能");
+    ASSERT_TRUE(number != NULL) << "the refusal is said";
+    EXPECT_EQ(0u, v.BoxText(number).rfind("XMLの数値が正しくありません。\n[ A=\"-\" ]\n\n行：", 0)) << v.BoxText(number);
+    v.Answer(number, IDOK);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(number); }));
+    // The input then says that the file gave no control data.
+    HWND notControl = v.WaitBox("処理不能");
+    ASSERT_TRUE(notControl != NULL);
+    EXPECT_EQ("管理データではありません\nTSFormControlData を選択して下さい", v.BoxText(notControl));
+    v.Answer(notControl, IDOK);
+    ASSERT_TRUE(CommandEnded());
+    std::vector<COLORREF> still = Picture();
+    EXPECT_GE(CountColour(still, kArc, 8), CountColour(shown, kArc, 8) * 9 / 10) << "the arcs stay drawn";
+    EXPECT_GE(CountColour(still, kClothoid, 8), 3) << "and the clothoids";
+    EXPECT_EQ(0u, ReadAll(datumFile).rfind("2\t", 0)) << "the datum file as it was";
+
     // 測地系変更: WGS84, zone 12, 実行.
     HWND dialog = ClickRowForDialog(v, Menu(), kDatumRow, kDatumCaption);
     ASSERT_TRUE(dialog != NULL) << "the datum dialog opens";

@@ -1,6 +1,7 @@
 // RoadGM alignments and TSFormControlData control data read from whole files, and the control-data
 // dispatch by root element.
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <float.h>
 #include <ctype.h>
@@ -384,33 +385,60 @@ TEST(ControlData, ReadsAWholeFile)
     EXPECT_EQ(DBL_MAX, ss.refPnts[1].targetHeight);
 }
 
-TEST(ControlData, AValueThatIsNoNumberIsNeverTakenAsZero)
+TEST(ControlData, AValueThatIsNoNumberStopsTheReadingWithItsLineAndABlankOneIsNoValue)
 {
-    // Each damaged value of a control point's and an alignment point's coordinates reads as no
-    // value (the readers' mark for a missing one), whatever its form.
-    const char* const kBad[] = {"", " ", "-", "+", ".", "1e400", "nan", "-inf", "１２", "12.5m", "1e", "3,"};
-    for (const char* bad : kBad) {
-        SCOPED_TRACE(std::string("[") + bad + "]");
-        EXPECT_EQ(DBL_MAX, XMLV_TextReal(bad, 4));
+    // The line of the first occurrence of `part` in a file (from 1).
+    auto lineOf = [](const std::string& file, const std::string& part) {
+        size_t at = file.find(part);
+        return at == std::string::npos ? -1 : 1 + (int)std::count(file.begin(), file.begin() + (long)at, '\n');
+    };
+    // A value written empty is no value: the readers' mark for a missing one, never 0.
+    for (const char* blank : {"", " "}) {
+        SCOPED_TRACE(std::string("[") + blank + "]");
+        FakeMessageBoxes boxes;
+        EXPECT_EQ(DBL_MAX, XMLV_TextReal(blank, 4));
         std::string control = kControl;
         const std::string good = "<tsf:ControlPoint name=\"T2\" x=\"1\" y=\"2\" E=\"3\"/>";
         ASSERT_NE(std::string::npos, control.find(good));
         control.replace(control.find(good), good.size(),
-                        std::string("<tsf:ControlPoint name=\"T2\" x=\"") + bad + "\" y=\"2\" E=\"" + bad + "\"/>");
+                        std::string("<tsf:ControlPoint name=\"T2\" x=\"") + blank + "\" y=\"2\" E=\"" + blank + "\"/>");
         ControlFile f(control);
+        ASSERT_EQ(XML_ROOT_CONTROL, f.kind);
+        EXPECT_EQ(0u, boxes.Count());
         ASSERT_EQ(2, f.group.controlPoints.points.GetSize());
         EXPECT_EQ(DBL_MAX, f.group.controlPoints.points[1].x);
         EXPECT_DOUBLE_EQ(2.0, f.group.controlPoints.points[1].y);
         EXPECT_EQ(DBL_MAX, f.group.controlPoints.points[1].E);
-        std::string road = kRoadGm;
-        const std::string ka = "<ElementPnt Name=\"KA1\" x=\"-12300.5\" y=\"23500.25\"/>";
-        ASSERT_NE(std::string::npos, road.find(ka));
-        road.replace(road.find(ka), ka.size(), std::string("<ElementPnt Name=\"KA1\" x=\"") + bad + "\" y=\"23500.25\"/>");
-        ControlFile r(road);
-        ASSERT_NE(nullptr, r.c->roadGm);
-        const ROADGM_HORIZONTAL& h = r.c->roadGm->data->road.alignments[0].horizontal;
-        EXPECT_EQ(DBL_MAX, h.elementPnts[1].x);
-        EXPECT_DOUBLE_EQ(23500.25, h.elementPnts[1].y);
+    }
+    // Any other value that is no number refuses the file, naming the value and its line: in a
+    // control point's attribute, in a measured point's text and in an alignment's element point.
+    const char* const kBad[] = {"-", "+", ".", "1e400", "nan", "-inf", "１２", "12.5m", "1e", "3,"};
+    for (const char* bad : kBad) {
+        SCOPED_TRACE(std::string("[") + bad + "]");
+        EXPECT_EQ(DBL_MAX, XMLV_TextReal(bad, 4));
+        struct {
+            std::string file, from, to, named;
+        } edits[] = {
+            {kControl, "<tsf:ControlPoint name=\"T2\" x=\"1\"", std::string("<tsf:ControlPoint name=\"T2\" x=\"") + bad + "\"",
+             std::string("x=\"") + bad + "\""},
+            {kControl, " 30.00005</tsf:MeasurePnt>", std::string(" ") + bad + "</tsf:MeasurePnt>",
+             std::string("<tsf:MeasurePnt> ") + bad},
+            {kRoadGm, "<ElementPnt Name=\"KA1\" x=\"-12300.5\"", std::string("<ElementPnt Name=\"KA1\" x=\"") + bad + "\"",
+             std::string("x=\"") + bad + "\""},
+        };
+        for (auto& e : edits) {
+            SCOPED_TRACE(e.to);
+            size_t at = e.file.find(e.from);
+            ASSERT_NE(std::string::npos, at);
+            e.file.replace(at, e.from.size(), e.to);
+            FakeMessageBoxes boxes;
+            ControlFile f(e.file);
+            EXPECT_EQ(XML_ROOT_ERROR, f.kind);
+            ASSERT_EQ(1u, boxes.Count());
+            EXPECT_EQ("XMLの数値が正しくありません。\n[ " + e.named + " ]\n\n行：" + std::to_string(lineOf(e.file, e.to)),
+                      boxes.Boxes()[0].text);
+            EXPECT_EQ("処理不能", boxes.Boxes()[0].caption);
+        }
     }
     EXPECT_DOUBLE_EQ(-2.5, XMLV_TextReal(" -2.50 ", 4));
     EXPECT_DOUBLE_EQ(1234.5, XMLV_TextReal("1,234.5", 4));
