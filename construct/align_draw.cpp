@@ -31,6 +31,7 @@ Clip CurrentClip()
 struct Pattern {
     int kind;          // 0 solid
     double dash, gap, dot;
+    double cap;        // half the line's width: the round ends of a wide line reach that far
     double Period() const
     {
         if (kind == 1 || kind == 4)
@@ -43,7 +44,7 @@ struct Pattern {
 
 Pattern CurrentPattern()
 {
-    Pattern p = {ALIGN_PlanStyle.patternKind, 0, 0, 0};
+    Pattern p = {ALIGN_PlanStyle.patternKind, 0, 0, 0, 0};
     if (p.kind < 1 || p.kind > 6) {
         p.kind = 0;
         return p;
@@ -58,7 +59,21 @@ Pattern CurrentPattern()
     p.dot = lp.dot * k;
     if (!(p.Period() > 0))
         p.kind = 0;
+    // The centre line's width is in millimetres on the screen; a line wider than a pixel has
+    // round ends, which would close the gaps: each piece is drawn that much shorter.
+    const int pixels = (int)(ALIGN_PlanStyle.centreLineWidth * GLIB_State.pixPer100mm * 0.01 + 0.5);
+    if (pixels > 1)
+        p.cap = 0.5 * pixels * GLIB_GetWorldPerPixel(-1);
     return p;
+}
+
+// A piece from..to of a pattern, shortened at both ends by the line's round ends (a piece
+// shorter than them becomes a dot at its middle).
+void ShortenPiece(const Pattern& p, double* from, double* to)
+{
+    const double middle = (*from + *to) / 2, half = (*to - *from) / 2 - p.cap;
+    *from = middle - (half > 0 ? half : 0);
+    *to = middle + (half > 0 ? half : 0);
 }
 
 // The pieces of one period that are drawn: (start, end) offsets within the period.
@@ -101,6 +116,7 @@ void Straight(double x1, double y1, double x2, double y2, int colour, const Patt
         const double base = c * p.Period() * scale;
         for (int k = 0; k < pieces; ++k) {
             double a = base + from[k] * scale, b = base + to[k] * scale;
+            ShortenPiece(p, &a, &b);
             Segment(x1 + ux * a, y1 + uy * a, x1 + ux * b, y1 + uy * b, colour);
         }
     }
@@ -118,6 +134,8 @@ void Curve(const ALIGN_RECORD& a, double s0, double s1, int colour, const Patter
     auto run = [&](double from, double to) {
         if (!(to > from))
             return;
+        if (p.kind != 0)
+            ShortenPiece(p, &from, &to);
         int n = (int)ceil((to - from) / step);
         if (n < 1)
             n = 1;
@@ -156,14 +174,14 @@ void DrawAlignment(const ALIGN_SET* set, INT_PTR index, const Clip& clip)
         return;
     const ALIGN_ELEMENT* E = a.elements.GetData();
     if (a.flags & ALIGN_DRAW_IP_POLYGON) {
-        double w = GLIB_SetLineWidth(st.ipPolygonWidth);
+        double w = GLIB_SetLineWidthMm(st.ipPolygonWidth);
         for (INT_PTR i = 0; i + 1 < n; ++i)
             GLIB_DrawLine(E[i].ipY, E[i].ipX, E[i + 1].ipY, E[i + 1].ipX, st.ipPolygonStyle, st.ipPolygonColour);
         GLIB_SetLineWidth(w);
     }
     if ((a.flags & ALIGN_DRAW_CENTRE_LINE) && index != st.excludedAlignment && a.parts.GetSize() > 0) {
         // The exact parts: straights as lines, arcs and clothoids through their points.
-        double w = GLIB_SetLineWidth(st.centreLineWidth);
+        double w = GLIB_SetLineWidthMm(st.centreLineWidth);
         const Pattern pattern = CurrentPattern();
         double step = 10.0 * GLIB_GetWorldPerPixel(-1);
         if (!(step > 0))
@@ -186,7 +204,7 @@ void DrawAlignment(const ALIGN_SET* set, INT_PTR index, const Clip& clip)
         }
         GLIB_SetLineWidth(w);
     } else if ((a.flags & ALIGN_DRAW_CENTRE_LINE) && index != st.excludedAlignment && n >= 2) {
-        double w = GLIB_SetLineWidth(st.centreLineWidth);
+        double w = GLIB_SetLineWidthMm(st.centreLineWidth);
         const Pattern pattern = CurrentPattern();
         double step = 10.0 * GLIB_GetWorldPerPixel(-1);
         if (!(step > 0))
@@ -272,7 +290,7 @@ void ALIGN_DrawPlan(ALIGN_SET* set)
     for (INT_PTR i = 0; i < set->auxSegments.GetSize(); ++i) {
         const ALIGN_SEGMENT& s = set->auxSegments[i];
         GLIB_DrawMark(s.y2, s.x2, 1, st.checkColour, -1, st.checkMarkSize, -1.0);
-        double w = GLIB_SetLineWidth(0.01);
+        double w = GLIB_SetLineWidthMm(0.01);
         GLIB_DrawLine(s.y2, s.x2, s.y1, s.x1, 0, st.checkColour);
         GLIB_SetLineWidth(w);
     }

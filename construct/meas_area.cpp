@@ -227,7 +227,7 @@ void MEAS_Area()
             continue;
         }
         MEAS_StartPickMarks(MEAS_SEGMENT_PLAN);
-        double savedWidth = GLIB_SetLineWidth(0.1);
+        double savedWidth = GLIB_SetLineWidthMm(0.1);
         GLIB_SelectView(MEAS_PLAN_VIEW);
         const int colour = MEAS_MarkColour();
         for (int k = 0; k < n; ++k) {

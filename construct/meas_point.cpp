@@ -161,7 +161,7 @@ void MEAS_Distance()
     REGISTERED_DATA_CLASS* d = DATA_Registered;
     if (!d || MEAS_CheckPointsRegistered(d, 1))
         return;
-    double savedWidth = GLIB_SetLineWidth(0.1);
+    double savedWidth = GLIB_SetLineWidthMm(0.1);
     for (;;) {
         MEAS_StartPickMarks(MEAS_SEGMENT_PLAN);
         double px[2], py[2];

@@ -219,7 +219,7 @@ void SEC_DrawSectionLines(const SECTION_LIST* list)
     for (INT_PTR i = 0; i < list->GetSize(); ++i) {
         const SECTION_RECORD& s = (*list)[i];
         GLIB_DrawMark(s.y, s.x, s.flag ? 2 : 1, st.checkColour, st.checkColour, st.checkMarkSize, -1.0);
-        double width = GLIB_SetLineWidth(0.01);
+        double width = GLIB_SetLineWidthMm(0.01);
         GLIB_DrawLine(s.leftY, s.leftX, s.rightY, s.rightX, 0, 0x400000ff);
         GLIB_SetLineWidth(width);
         GLIB_DrawMark(s.leftY, s.leftX, 1, 0x400000ff, 0x400000ff, st.checkMarkSize, -1.0);

@@ -337,7 +337,7 @@ void MEAS_MonitorMeasure(REGISTERED_DATA_CLASS* d, SECTION_VIEW* v, const std::v
 {
     if (!d || !v)
         return;
-    const double width = GLIB_SetLineWidth(0.1);
+    const double width = GLIB_SetLineWidthMm(0.1);
     for (;;) {
         MEAS_StartPickMarks(MEAS_SEGMENT_MONITOR_MEASURE);
         PICKED picked[2];

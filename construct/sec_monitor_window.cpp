@@ -165,7 +165,7 @@ void BlinkOnPlan(double x1, double y1, double x2, double y2)
     GLIB_BlinkOff();
     GLIB_SelectView(MEAS_PLAN_VIEW);
     MEAS_StartPickMarks(MEAS_SEGMENT_PLAN);
-    double width = GLIB_SetLineWidth(0.5);
+    double width = GLIB_SetLineWidthMm(0.5);
     GLIB_DrawLine(x1, y1, x2, y2, 0, GLIB_Attr.background ^ 0xff0000);
     GLIB_SetLineWidth(width);
     EndSegment();

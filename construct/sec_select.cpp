@@ -159,7 +159,7 @@ void SEC_ComputeStationOffset()
         const int colour = 0x40000000 | (background ^ 0x0000ff);
         GLIB_DrawMark(s.pickX, s.pickY, 1, colour, -1, 1.0, -1.0);
         GLIB_DrawMark(s.footX, s.footY, 1, colour, -1, 1.0, -1.0);
-        GLIB_SetLineWidth(0.05);
+        GLIB_SetLineWidthMm(0.05);
         GLIB_DrawLine(s.pickX, s.pickY, s.footX, s.footY, 0, colour);
         GLIB_SetLineWidth(0);
 

@@ -1119,12 +1119,16 @@ int IMP_ReadPtxScans(POINT_LAYER_RECORD* layer, const char* path, long* index, i
             if (s < -32768.0) s = -32768.0;
             if (s > 32767.0) s = 32767.0;
             layer->intensities[stored] = (short)(long)s;
+            // A line without colour values is black, as the points of other files without
+            // colours are (white would vanish on the white plan); a colour value left out of
+            // a line that has some counts as 255.
             unsigned char rgb[3] = {255, 255, 255};
-            bool bad = false;
+            bool bad = false, coloured = false;
             for (int j = 0; j < 3; ++j) {
                 char* c = IMP_TextFileNextField(f);
                 if (!c)
                     continue;
+                coloured = true;
                 int status = 0;
                 double cv = IMP_TextToDouble(c, &status);
                 if (status != 0 || cv < 0.0 || cv > 255.0)
@@ -1132,7 +1136,8 @@ int IMP_ReadPtxScans(POINT_LAYER_RECORD* layer, const char* path, long* index, i
                 else
                     rgb[j] = (unsigned char)(int)cv;
             }
-            layer->fileColours[stored] = bad ? S_PATCH_NORMAL{0, 0, 0} : S_PATCH_NORMAL{rgb[0], rgb[1], rgb[2]};
+            layer->fileColours[stored] =
+                bad || !coloured ? S_PATCH_NORMAL{0, 0, 0} : S_PATCH_NORMAL{rgb[0], rgb[1], rgb[2]};
             ++stored;
             APP_StepProgress(APP_ProgressWindow, stored - *index);
         }

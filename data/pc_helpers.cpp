@@ -288,9 +288,13 @@ void KEP_ThinBlocksForView(const POINT_LAYER_RECORD* layer)
 
 void KEP_DrawPointMarks(const CArray<WITNESS_POINT, const WITNESS_POINT&>& points, int colour, double size)
 {
+    // The mark and the disc are sized in millimetres on the screen, as the mark's size is: the
+    // cross reaches `size` mm from the point, the disc half as far (its radius in world units
+    // of the current view), so that the point stays marked at every zoom.
+    const double radius = 0.5 * size * GLIB_State.pixPer100mm * 0.01 * GLIB_GetWorldPerPixel(-1);
     for (INT_PTR i = 0; i < points.GetSize(); ++i) {
         const WITNESS_POINT& w = points[i];
         GLIB_DrawMark(w.y, w.x, 48, 0x40000000, -1, 2.0 * size, 0.5);
-        GLIB_DrawFilledCircle(w.y, w.x, 0.2 * size, 0, 0x40000000, 1, colour, 128);
+        GLIB_DrawFilledCircle(w.y, w.x, radius, 0, 0x40000000, 1, colour, 128);
     }
 }

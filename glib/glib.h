@@ -104,7 +104,11 @@ extern GLIB_SEGMENT GLIB_Segments[GLIB_SEGMENT_COUNT];
 short GLIB_Init();
 BYTE GLIB_SetFillEnable(short flag);
 BYTE GLIB_SetDrawMode(int mode);
+// The line width in world units (0: the thinnest line); returns the previous width as stored.
 double GLIB_SetLineWidth(double width);
+// The line width in millimetres on the screen (or paper), the same in every view whatever its
+// scale; stored as the negative of the millimetres. Returns the previous width as stored.
+double GLIB_SetLineWidthMm(double mm);
 double GLIB_SetTextHeight(double height);
 double GLIB_SetTextAngle(double angle);
 // Rounds half away from zero to an integer.

@@ -161,6 +161,10 @@ void GLIB_QueuePolyPoints()
     GLIB_ApplyClip();
     GLIB_EncPixels(1, g_pointBatch, g_pointCount);
     g_pointCount = 0;
+    // Points go to the drawing DC alone (one pass of pixels): the window shows them when it is
+    // painted from it, so it is marked for painting even while the rest is drawn straight to it.
+    if (GLIB_CurrentDevice->windowDc)
+        GLIB_MarkInvalid();
 }
 
 // ---- lines ----

@@ -30,19 +30,32 @@ inline int ResolveFill(int fill) { return fill == -2 ? GLIB_Attr.background : fi
 inline int PixX(const GLIB_VIEW& v, double x) { return GLIB_Round(x * v.sx + v.ox); }
 inline int PixY(const GLIB_VIEW& v, double y) { return GLIB_State.devRect[3] - GLIB_Round(y * v.sy + v.oy); }
 
+// A negative line width is in millimetres on the device (GLIB_SetLineWidthMm).
+inline double DevicePixelsPerMm() { return GLIB_State.pixPer100mm * 0.01; }
+
 inline int PixelWidth(const GLIB_VIEW& v, short style)
 {
     if (style == -2)
         return 0;
+    if (GLIB_Attr.lineWidth < 0)
+        return GLIB_Round(-GLIB_Attr.lineWidth * DevicePixelsPerMm());
     return GLIB_Round(GLIB_Attr.lineWidth * v.sx);
 }
 
 inline double WorldPerPixel(short n) { return GLIB_State.pixelSize * GLIB_Views[n].fx; }
 
+// The current line width in world units of view n.
+inline double WorldLineWidth(short n)
+{
+    if (GLIB_Attr.lineWidth < 0)
+        return -GLIB_Attr.lineWidth * DevicePixelsPerMm() * WorldPerPixel(n);
+    return GLIB_Attr.lineWidth;
+}
+
 inline void WidenedBox(short n, double extra, double box[4])
 {
     const GLIB_VIEW& v = GLIB_Views[n];
-    double m = WorldPerPixel(n) + GLIB_Attr.lineWidth + extra;
+    double m = WorldPerPixel(n) + WorldLineWidth(n) + extra;
     box[0] = std::min(v.wx1, v.wx2) - m;
     box[1] = std::min(v.wy1, v.wy2) - m;
     box[2] = std::max(v.wx1, v.wx2) + m;

@@ -150,6 +150,8 @@ double GLIB_SetLineWidth(double width)
     return previous;
 }
 
+double GLIB_SetLineWidthMm(double mm) { return GLIB_SetLineWidth(mm > 0 ? -mm : 0.0); }
+
 double GLIB_SetTextHeight(double height)
 {
     GLIB_TEXT_ATTR& t = GLIB_Attr.text;

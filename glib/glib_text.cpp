@@ -88,6 +88,10 @@ const unsigned short* StrokeGlyph(unsigned char c, int* count)
     return kMissingGlyph;
 }
 
+// A single-byte character that has no stroke glyph of its own and is drawn with the device
+// face under the stroke kind: the printable ones but the space.
+bool HasDeviceFallback(unsigned char c) { return (c > 0x20 && c <= 0x7E) || (c >= 0xA1 && c <= 0xDF); }
+
 void DeviceGlyph(short n, const GLIB_VIEW& v, double ox, double oy, double gw, double gh, double cellW,
                  const char* ch, int len)
 {
@@ -220,10 +224,13 @@ void DrawTextInViews(double x, double y, const char* text, int d, int s)
             double gw = P * (1 - f[0] - f[1]), gh = t.height * (1 - f[2] - f[3]);
             double offU = f[0] * P, offV = f[2] * t.height;
             double ox = px + c * offU - sn * offV, oy = py + sn * offU + c * offV;
+            // The library carries no stroke glyphs for printable characters: with the stroke
+            // kind they are drawn in the cell with the first device face instead, so that they
+            // can be read; other characters keep their stroke glyph.
             if (wide) {
                 if (t.fontKind != 255)
                     DeviceGlyph(n, v, ox, oy, gw, gh, gw / 2, (const char*)p, 2);
-            } else if (t.fontKind == 255) {
+            } else if (t.fontKind == 255 && !HasDeviceFallback(*p)) {
                 StrokeGlyphDraw(n, v, ox, oy, gw, gh, *p);
             } else {
                 DeviceGlyph(n, v, ox, oy, gw, gh, gw, (const char*)p, 1);

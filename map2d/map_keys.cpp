@@ -326,7 +326,12 @@ void MAP_MiddleButtonPan(WPARAM keys, int x, int y)
             cx = (nv.wx1 + nv.wx2) / 2;
             cy = (nv.wy1 + nv.wy2) / 2;
             short keepView = GLIB_SelectView(view);
-            double width = GLIB_SetLineWidth(1.0);
+            // The cross goes to the screen only: the picture kept for repainting and for the
+            // next step's pixel copy never holds it, so the next step's repaint takes it away
+            // instead of moving it along with the picture.
+            const bool backBuffer = GLIB_BackBuffer;
+            GLIB_BackBuffer = false;
+            double width = GLIB_SetLineWidthMm(1.0);
             GLIB_DrawLine(cx - 10 * r, cy, cx + 10 * r, cy, 0, 7);
             GLIB_DrawLine(cx, cy - 10 * r, cx, cy + 10 * r, 0, 7);
             GLIB_SetLineWidth(0);
@@ -334,6 +339,7 @@ void MAP_MiddleButtonPan(WPARAM keys, int x, int y)
             GLIB_DrawLine(cx, cy - 10 * r, cx, cy + 10 * r, 0, 0);
             GLIB_SetLineWidth(width);
             GLIB_FlushDrawing();
+            GLIB_BackBuffer = backBuffer;
             if (keepView >= 0)
                 GLIB_SelectView(keepView);
             GLIB_ShowScale(view);

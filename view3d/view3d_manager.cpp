@@ -313,8 +313,9 @@ void GL3D_DrawFramesOnMap(REGISTERED_DATA_CLASS* d)
     if (!d->tinDisplay.shown)
         return;
     const bool perItem = d->tinDisplay.style.surfaceFlag != 0;
+    // The frame width is in millimetres on the screen.
     double width = d->tinPlan.outlineWidth;
-    double previous = GLIB_SetLineWidth(width);
+    double previous = GLIB_SetLineWidthMm(width);
     CArray<double, double> X, Y;
     for (INT_PTR i = 0; i < d->surfaceObjects.GetSize() && i < d->tinEntries.GetSize(); ++i) {
         const DATA_SURFACE_STYLE& e = d->tinEntries[i].style;
@@ -329,10 +330,10 @@ void GL3D_DrawFramesOnMap(REGISTERED_DATA_CLASS* d)
             long frames = kind == 0 ? lib->KEP_GetOutsideFrameNumber() : lib->KEP_GetExclusionFrameNumber();
             for (long f = 0; f < frames; ++f) {
                 long n = kind == 0 ? KEP_GetOutsideFrameXY(m, f, &X, &Y) : KEP_GetExclusionFrameXY(m, f, &X, &Y);
-                // Plan views draw x = Y, y = X.
+                // The library holds x = easting, y = northing, as the plan view and the points do.
                 for (long k = 0; k < n; ++k) {
                     const long j = (k + 1) % n;
-                    GLIB_DrawLineStyled(Y[k] + oy, X[k] + ox, Y[j] + oy, X[j] + ox, 0, colour, width / 4);
+                    GLIB_DrawLineStyled(X[k] + ox, Y[k] + oy, X[j] + ox, Y[j] + oy, 0, colour, width / 4);
                 }
             }
         }
@@ -355,12 +356,13 @@ void GL3D_DrawTinsOnMap(REGISTERED_DATA_CLASS* d, int, int)
                                      : d->tinDisplay.style.surfaceColour);
         double ox, oy, oz;
         lib->KEP_GetOrigin(&ox, &oy, &oz);
+        // The TIN line width is in millimetres on the screen.
         const double width = d->tinPlan.tinLineWidth;
-        double previous = GLIB_SetLineWidth(width);
-        // The view's world window is (x = Y, y = X): the library's rectangle is its transpose.
+        double previous = GLIB_SetLineWidthMm(width);
+        // The view's world window and the library share x = easting, y = northing.
         const double wx1 = fmin(view.wx1, view.wx2), wx2 = fmax(view.wx1, view.wx2);
         const double wy1 = fmin(view.wy1, view.wy2), wy2 = fmax(view.wy1, view.wy2);
-        lib->KEP_GetTinInArea(wy1 - ox, wx1 - oy, wy2 - ox, wx2 - oy, &found);
+        lib->KEP_GetTinInArea(wx1 - ox, wy1 - oy, wx2 - ox, wy2 - oy, &found);
         const KEP_TIN_POINT* tri = (const KEP_TIN_POINT*)lib->tinImage->data;
         const DXYZ* p = (const DXYZ*)lib->coordinateImage->data;
         for (INT_PTR k = 0; k < found.GetSize(); ++k) {
@@ -370,8 +372,8 @@ void GL3D_DrawTinsOnMap(REGISTERED_DATA_CLASS* d, int, int)
             double xs[3], ys[3];
             for (int c = 0; c < 3; ++c) {
                 const DXYZ& q = p[tri[t].p[c]];
-                xs[c] = q.y + oy;
-                ys[c] = q.x + ox;
+                xs[c] = q.x + ox;
+                ys[c] = q.y + oy;
             }
             GLIB_DrawPolygon(3, xs, ys, -2, -1, 1, colour, 255);
             for (int c = 0; c < 3; ++c)

@@ -111,10 +111,11 @@ void PickIn(HWND dialog, HWND combo, int index)
     PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELCHANGE), (LPARAM)combo);
 }
 
-// A LandXML surface of two triangles over [x0, x0 + size] x [y0, y0 + size] at height 10.
+// A LandXML surface of two triangles over plan x (east) [x0, x0 + size] and y (north)
+// [y0, y0 + size] at height 10; LandXML lists each point as northing, easting, height.
 std::string Design(double x0, double y0, double size)
 {
-    return LandXmlSurface("plan", {{x0, y0, 10}, {x0, y0 + size, 10}, {x0 + size, y0 + size, 10}, {x0 + size, y0, 10}},
+    return LandXmlSurface("plan", {{y0, x0, 10}, {y0 + size, x0, 10}, {y0 + size, x0 + size, 10}, {y0, x0 + size, 10}},
                           {{1, 3, 2}, {1, 4, 3}});
 }
 

@@ -1,9 +1,12 @@
 // SPW計算 in the real program, as a user runs it: control data registered through the menu and the
 // file chooser, the command's row pressed, picks beside the centre line posted to the plan window,
-// the temporary marks read from the screen's pixels, the station and offset label read from the
-// debug trace and checked against the straight of the control data, Esc to end.
+// the temporary marks read from the screen's pixels, Esc to end; then, zoomed in with the wheel,
+// the station and offset label read from the screen's pixels: its glyphs where the label belongs,
+// compared cell by cell with the text computed here from the straight of the control data,
+// drawn with the same face into a memory DC.
 #include <windows.h>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -17,7 +20,7 @@
 
 namespace {
 
-const int kProbeRow = 1, kControlRow = 13, kStationOffsetRow = 15, kExitRow = 38, kViewAll = 2003;
+const int kProbeRow = 1, kControlRow = 13, kStationOffsetRow = 15, kExitRow = 38, kViewAll = 2003, kZoomRange = 2004;
 const char kChooser[] = "計画モデルの入力";
 
 struct WORLD {
@@ -193,6 +196,63 @@ void Changed(const std::vector<COLORREF>& before, const std::vector<COLORREF>& a
         }
 }
 
+// The ink of a text drawn as the plan draws a label: each character with the first device face
+// in its cell (glyph height h and width 0.8 h pixels, cells 0.9 h apart from 0.1 h), horizontal,
+// into a memory DC; per cell, the number of ink pixels.
+std::vector<int> CellInk(const std::string& text, double h)
+{
+    const int n = (int)text.size(), chh = (int)lround(h), cw = (int)lround(0.8 * h);
+    const int width = (int)(n * h) + 8, height = chh + 8;
+    HDC screen = GetDC(NULL);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    ReleaseDC(NULL, screen);
+    HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+    RECT all = {0, 0, width, height};
+    FillRect(dc, &all, (HBRUSH)GetStockObject(WHITE_BRUSH));
+    HFONT font = CreateFontA(-chh, cw, 0, 0, 0, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
+                             CLIP_DEFAULT_PRECIS, NONANTIALIASED_QUALITY, FIXED_PITCH | FF_MODERN, "ＭＳ ゴシック");
+    HGDIOBJ oldFont = SelectObject(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(0, 0, 0));
+    std::vector<int> ink(n, 0);
+    for (int k = 0; k < n; ++k) {
+        const int x = 4 + (int)lround((0.1 + 0.9 * k) * h);
+        TextOutA(dc, x, 4, &text[k], 1);
+    }
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (GetRValue(GetPixel(dc, x, y)) < 128) {
+                const int k = (int)floor((x - 4 - 0.05 * h) / (0.9 * h));
+                if (k >= 0 && k < n)
+                    ++ink[k];
+            }
+    SelectObject(dc, oldFont);
+    DeleteObject(font);
+    SelectObject(dc, oldBitmap);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return ink;
+}
+
+double Correlation(const std::vector<int>& a, const std::vector<int>& b)
+{
+    const size_t n = std::min(a.size(), b.size());
+    double ma = 0, mb = 0;
+    for (size_t k = 0; k < n; ++k)
+        ma += a[k], mb += b[k];
+    ma /= n, mb /= n;
+    double ab = 0, aa = 0, bb = 0;
+    for (size_t k = 0; k < n; ++k) {
+        ab += (a[k] - ma) * (b[k] - mb);
+        aa += (a[k] - ma) * (a[k] - ma);
+        bb += (b[k] - mb) * (b[k] - mb);
+    }
+    return aa > 0 && bb > 0 ? ab / sqrt(aa * bb) : 0;
+}
+
+bool Red(COLORREF c) { return GetRValue(c) > 200 && GetGValue(c) < 80 && GetBValue(c) < 80; }
+
 }  // namespace
 
 TEST_F(StationOffsetJourney, PicksBesideTheCentreLineShowTheirStationAndOffsetUntilEsc)
@@ -254,18 +314,14 @@ TEST_F(StationOffsetJourney, PicksBesideTheCentreLineShowTheirStationAndOffsetUn
             WaitFor([&] { return (lines = TraceLines(from, "StationOffset ")).size() > (size_t)side; }, 3000);
         }
         ASSERT_GT(lines.size(), (size_t)side) << "the pick is answered";
-        // The label of the point the program took (its world position, from the pixel):
-        // station and offset by the straight, computed here.
+        // The point the program took (its world position, from the pixel) and its foot on the
+        // straight, computed here.
         double wx, wy;
-        char label[128] = "";
-        ASSERT_EQ(3, sscanf(lines[side].c_str(), "StationOffset %lf %lf %127[^\r\n]", &wx, &wy, label));
+        ASSERT_EQ(2, sscanf(lines[side].c_str(), "StationOffset %lf %lf", &wx, &wy));
         double cx, cy;
         toPixel(wx, wy, &cx, &cy);
         EXPECT_NEAR(px, cx, 1.0) << "the program's world point lies under the pick";
-        const double t = (wx - bx) * ux + (wy - by) * uy, d = fabs((wx - bx) * uy - (wy - by) * ux);
-        char expected[128];
-        snprintf(expected, sizeof expected, "SP=%.3f, W=%.3f", ctrl::kStart + t, d);
-        EXPECT_STREQ(expected, label);
+        const double t = (wx - bx) * ux + (wy - by) * uy;
         pick[side][0] = wx, pick[side][1] = wy;
         foot[side][0] = bx + t * ux, foot[side][1] = by + t * uy;
 
@@ -302,6 +358,118 @@ TEST_F(StationOffsetJourney, PicksBesideTheCentreLineShowTheirStationAndOffsetUn
         Changed(before, after, width, cx, cy, 6, &changed, &red);
         EXPECT_EQ(0, changed) << "no mark is left at pick " << side;
     }
+
+    // 拡大 about the middle of a pick 100 m along the straight and 120 m to its left and its
+    // foot, 70 m to either side: the label is large enough to read.
+    const double px0 = bx + along * ux - offset * uy, py0 = by + along * uy + offset * ux;
+    const double fx0 = bx + along * ux, fy0 = by + along * uy;
+    {
+        double mx, my, ex, ey;
+        toPixel((px0 + fx0) / 2, (py0 + fy0) / 2, &mx, &my);
+        toPixel((px0 + fx0) / 2 + 70, (py0 + fy0) / 2, &ex, &ey);
+        const size_t mark = TraceText().size();
+        WaitIdle();
+        HWND button = GetDlgItem(bar, kZoomRange);
+        RECT r;
+        GetWindowRect(button, &r);
+        POINT p = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        ScreenToClient(button, &p);
+        PostMessageA(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+        PostMessageA(button, WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+        Pick((int)lround(mx), (int)lround(my));
+        Pick((int)lround(ex), (int)lround(ey));
+        WORLD z = {};
+        bool found = false;
+        for (int attempt = 0; attempt < 5 && !found; ++attempt) {
+            Pick(rc.right / 2, rc.bottom / 2);
+            found = WaitFor(
+                [&] {
+                    for (const std::string& line : TraceLines(mark, "ViewWindow 5 "))
+                        if (sscanf(line.c_str(), "ViewWindow 5 %lf %lf %lf %lf", &z.x1, &z.y1, &z.x2, &z.y2) == 4)
+                            return true;
+                    return false;
+                },
+                2000);
+        }
+        ASSERT_TRUE(found) << "拡大 shows the range";
+        Esc();
+        ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(button) != 0; }));
+        ASSERT_TRUE(CommandEnded());
+        w = z;
+    }
+    ASSERT_LT(w.x2 - w.x1, 2 * offset) << "the pick and its foot both lie in the zoomed view";
+    const std::vector<COLORREF> zoomed = Pixels();
+    const size_t zoomFrom = TraceText().size();
+    ClickRow(Menu(), kStationOffsetRow);
+    ASSERT_TRUE(WaitFor([&] { return RowPixels(Menu(), kProbeRow) != unlocked; }, 10000)) << "the command runs";
+    double ppx, ppy;
+    toPixel(px0, py0, &ppx, &ppy);
+    std::vector<std::string> lines;
+    for (int attempt = 0; attempt < 5 && lines.empty(); ++attempt) {
+        Pick((int)lround(ppx), (int)lround(ppy));
+        WaitFor([&] { return !(lines = TraceLines(zoomFrom, "StationOffset ")).empty(); }, 3000);
+    }
+    ASSERT_FALSE(lines.empty()) << "the pick is answered";
+    // Where the program took the pick (the world point under the pixel); its station and offset
+    // by the straight, and the label's layout by the rule of the labels: the height from the
+    // offset's text, made smaller by tenths until the label is shorter than the offset.
+    double wx, wy;
+    ASSERT_EQ(2, sscanf(lines[0].c_str(), "StationOffset %lf %lf", &wx, &wy));
+    const double t = (wx - bx) * ux + (wy - by) * uy, d = fabs((wx - bx) * uy - (wy - by) * ux);
+    const double footX = bx + t * ux, footY = by + t * uy;
+    char offsetText[64], expected[128];
+    snprintf(offsetText, sizeof offsetText, "%.3f", d);
+    snprintf(expected, sizeof expected, "SP=%.3f, W=%s", ctrl::kStart + t, offsetText);
+    ASSERT_TRUE(d > 10 && d < 1000) << "the offset's text has the three-digit rule";
+    const int digits = (int)strlen(offsetText);
+    const double unit = pow(10.0, digits - 5);
+    double h = (trunc(d / unit) + 1) * unit * 0.6 / digits;
+    const int n = (int)strlen(expected);
+    while (n * h >= d && h * 0.9 >= 1e-5)
+        h *= 0.9;
+    // The writing runs from the left end of the pick-foot line to the right one; the label
+    // stands above the line when the pick is the left end, below it otherwise.
+    const bool pickLeft = wx <= footX;
+    const double bearing = pickLeft ? atan2(footY - wy, footX - wx) : atan2(wy - footY, wx - footX);
+    const double side = pickLeft ? 1 : -1;
+    const double scale = rc.right / (w.x2 - w.x1);  // pixels per metre
+    const double hp = h * scale, labelWidth = n * h * scale;
+    double mx, my;
+    toPixel((wx + footX) / 2, (wy + footY) / 2, &mx, &my);
+    const double ux_ = cos(bearing), uy_ = -sin(bearing);         // writing direction, pixels (y down)
+    const double nx_ = -sin(bearing) * side, ny_ = -cos(bearing) * side;  // toward the label's side
+    const std::vector<COLORREF> labelled = Pixels();
+    std::vector<int> ink(n, 0);
+    int inside = 0, outside = 0;
+    const int height = (int)(labelled.size() / width);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const size_t k = (size_t)y * width + x;
+            if (!Red(labelled[k]) || Red(zoomed[k]))
+                continue;
+            const double along_ = (x - mx) * ux_ + (y - my) * uy_, across = (x - mx) * nx_ + (y - my) * ny_;
+            if (fabs(across) <= 1.5 || fabs(along_) > labelWidth / 2 + 3)
+                continue;  // the line between the marks, or beyond the label's ends
+            if (across > 0 && across <= hp + 3) {
+                ++inside;
+                const int cell = (int)floor((along_ + labelWidth / 2 - 0.05 * hp) / (0.9 * hp));
+                if (cell >= 0 && cell < n)
+                    ++ink[cell];
+            } else if (across < 0 && across >= -hp - 3) {
+                ++outside;
+            }
+        }
+    const std::vector<int> drawn = CellInk(expected, hp);
+    int referenceInk = 0;
+    for (int c : drawn)
+        referenceInk += c;
+    EXPECT_GT(hp, 12) << "the label is drawn large enough to be read";
+    EXPECT_GT(inside, referenceInk / 2) << "glyph pixels in the label's place, on its side of the line";
+    EXPECT_LT(inside, referenceInk * 2);
+    EXPECT_LT(outside, inside / 10) << "nothing of it on the other side";
+    EXPECT_GT(Correlation(ink, drawn), 0.95) << "the cells hold the glyphs of " << expected;
+    Esc();
+    ASSERT_TRUE(CommandEnded());
 
     HWND exitBox = ClickRowForBox(v, Menu(), kExitRow, "終了確認");
     ASSERT_TRUE(exitBox != NULL);

@@ -491,11 +491,38 @@ TEST_F(ReaderTest, PtxAppliesTheMatrixAndSkipsEmptyCells)
     EXPECT_EQ(layer.intensities[1], 2048);
     EXPECT_EQ(layer.intensities[3], -1024);
     EXPECT_EQ(layer.fileColours[0].g, 20);
-    EXPECT_EQ(layer.fileColours[1].r, 255) << "missing colour values count as 255";
+    EXPECT_EQ(layer.fileColours[1].r, 0) << "a line without colour values is black";
     EXPECT_EQ(layer.request.intensityKind, 1);
     ASSERT_NE(layer.scannerOrigin, nullptr);
     EXPECT_EQ(layer.scannerOrigin[0], 10.0) << "the last scan's origin";
     EXPECT_EQ(layer.scannerOrigin[1], 20.0);
+}
+
+// The file colour of a PTX point line by the values it carries.
+TEST_F(ReaderTest, PtxColoursOfLinesWithAndWithoutColourValues)
+{
+    const struct {
+        const char* line;
+        unsigned char r, g, b;
+    } cases[] = {
+        {"1 2 3 0.5 10 20 30", 10, 20, 30},
+        {"1 2 3 0.5", 0, 0, 0},          // no colours: black, as uncoloured text and LAS points
+        {"1 2 3", 0, 0, 0},              // not even an intensity
+        {"1 2 3 0.5 10", 10, 255, 255},  // colour values left out of a coloured line count as 255
+        {"1 2 3 0.5 10 20", 10, 20, 255},
+        {"1 2 3 0.5 x 20 30", 0, 0, 0},  // a colour that is not a number
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::string p = dir.Path("colours.ptx");
+        WriteBytes(p, PtxScan(1, 1, kIdentityShifted, {c.line}));
+        ASSERT_GT(Register(IMP_KIND_PTX, p), 0) << LastText();
+        ASSERT_GT(layer.Count(), 0);
+        const S_PATCH_NORMAL& got = layer.fileColours[layer.Count() - 1];
+        EXPECT_EQ(c.r, got.r);
+        EXPECT_EQ(c.g, got.g);
+        EXPECT_EQ(c.b, got.b);
+    }
 }
 
 struct HostilePtx {

@@ -68,6 +68,27 @@ TEST_F(MemoryDevice, StrokeFontSkipsDoubleByteCharactersAndMarksControlCharacter
     EXPECT_GT(CountIn(kWhite, 30, 60, 55, 95), 30);
 }
 
+TEST_F(MemoryDevice, StrokeKindDrawsPrintableCharactersWithTheDeviceFaceInTheirCells)
+{
+    // No stroke glyphs exist for them: without the device face nothing could be read.
+    GLIB_Attr.text.height = 20;
+    GLIB_Attr.text.narrowPitch = 12;
+    GLIB_Attr.text.fontKind = 255;
+    GLIB_DrawText(5, 40, "S=1 x");
+    auto cmds = Take();
+    auto texts = Only(cmds, 7);
+    ASSERT_EQ(4u, texts.size()) << "one per character but the blank";
+    const char expected[] = "S=1x";
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(expected[k], (char)texts[k].bytes[27]) << k;
+    EXPECT_GT(texts[3].I32(2), texts[2].I32(2) + 12) << "the blank still takes its cell";
+    auto fonts = Only(cmds, 14);
+    ASSERT_FALSE(fonts.empty());
+    EXPECT_EQ(0, fonts[0].I16(18)) << "the first device face";
+    int x = texts[0].I32(2), y = texts[0].I32(6);
+    EXPECT_GT(CountIn(kWhite, x, y, x + 12, y + 20), 5) << "the S is drawn";
+}
+
 TEST_F(MemoryDevice, DeviceFontDrawsEachCharacterInItsCell)
 {
     GLIB_Attr.text.height = 20;
