@@ -1,5 +1,5 @@
 #include "ui/ui_hooks.h"
-#include "glib/app_messages.h"
+#include "glib/glib_message_loop.h"
 #include "glib/glib_drawstate.h"
 #include "glib/glib_input.h"
 #include "glib/glib_print.h"
