@@ -1,5 +1,11 @@
 #include <float.h>
 
+#include <set>
+#include <string>
+#include <vector>
+
+#include "data/imp_registry.h"
+
 #include "command_fixture.h"
 #include "view3d_double.h"
 
@@ -10,9 +16,39 @@ TEST(ImportDialogKinds, KindFollowsTheExtensionWithoutRegardToCase)
         int id;
     } cases[] = {{"a.CSV", IMP_ID_TEXT}, {"a.txt", IMP_ID_TEXT}, {"b.PTX", IMP_ID_PTX}, {"c.Las", IMP_ID_LAS},
                  {"d.rds", IMP_ID_LMS},  {"e.xml", IMP_ID_XML},  {"f.cl3", IMP_ID_CL3},  {"g.pts", IMP_ID_PTS},
-                 {"x", IMP_ID_TEXT}};
+                 {"h.LAZ", IMP_ID_LAS}, {"x", IMP_ID_TEXT}};
     for (auto& c : cases)
         EXPECT_EQ(IMP_KindControlFromExtension(c.name), c.id) << c.name;
+}
+
+// The chooser offers every point-file extension under one name (laz is taken but not offered),
+// then all files, as a filter list of NUL-ended strings closed by an empty one.
+TEST(ImportDialogKinds, ChooserOffersEveryReadersExtension)
+{
+    const std::string filter = IMP_ReaderChooserFilter();
+    std::vector<std::string> parts;
+    size_t at = 0;
+    while (at < filter.size()) {
+        size_t end = filter.find('\0', at);
+        ASSERT_NE(end, std::string::npos);
+        parts.push_back(filter.substr(at, end - at));
+        at = end + 1;
+    }
+    EXPECT_EQ(filter.c_str()[filter.size()], '\0') << "closed by an empty string";
+    ASSERT_EQ(parts.size(), 4u);
+    EXPECT_EQ(parts[0], "点群ﾌｧｲﾙ");
+    std::set<std::string> offered;
+    for (size_t p = 0, q; p < parts[1].size(); p = q + 1) {
+        q = parts[1].find(';', p);
+        if (q == std::string::npos)
+            q = parts[1].size();
+        offered.insert(parts[1].substr(p, q - p));
+    }
+    const std::set<std::string> expected = {"*.ird", "*.itb", "*.txt", "*.csv", "*.ptx",
+                                            "*.pts", "*.las", "*.cl3", "*.rds", "*.xml"};
+    EXPECT_EQ(offered, expected);
+    EXPECT_EQ(parts[2], "すべてのﾌｧｲﾙ(*.*)");
+    EXPECT_EQ(parts[3], "*.*");
 }
 
 TEST_F(CommandTest, PreviewGivesColumnsAndSeparator)
