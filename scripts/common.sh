@@ -24,7 +24,7 @@ kova_wineserver_pids() {
 }
 # Ends the wineserver of $WINEPREFIX and with it every Wine process of the prefix.
 kova_stop_wineserver() {
-  wineserver -k >/dev/null 2>&1 || true
+  timeout 15 wineserver -k >/dev/null 2>&1 || true
   local p
   for p in $(kova_wineserver_pids); do kill -KILL "$p" 2>/dev/null || true; done
   for _ in $(seq 100); do [ -z "$(kova_wineserver_pids)" ] && return 0; sleep 0.1; done

@@ -42,6 +42,6 @@ kova_start_xvfb || exit 1
 trap 'kova_stop_wineserver >/dev/null 2>&1; kova_stop_xvfb' EXIT
 trap 'exit 143' TERM INT HUP
 # The server ends by itself a little after the last program, should this script be killed.
-wineserver -p10
+wineserver -p10 >/dev/null 2>&1
 wine wineboot >/dev/null 2>&1 || true
 wine "$@"

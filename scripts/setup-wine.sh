@@ -20,7 +20,7 @@ if [ ! -f "$mark" ] || [ "$(head -n1 "$mark")" != "$version" ] || [ ! -s "$WINEP
   [ -s "$WINEPREFIX/system.reg" ] || { echo "wineboot could not create the Wine prefix $WINEPREFIX (run 'wineboot -i' there to see why)" >&2; exit 1; }
   # Debian's wine does not find its own fonts (caption buttons, MS Shell Dlg).
   cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
-  wineserver -p
+  wineserver -p >/dev/null 2>&1
   wine wineboot >/dev/null 2>&1 || true
   K='HKLM\Software\Microsoft\Windows NT\CurrentVersion'
   # A crash ends the process with a non-zero code instead of opening winedbg.
@@ -40,6 +40,6 @@ if [ -n "$(kova_wineserver_pids)" ] && ! timeout 20 wine cmd /c exit >/dev/null 
   kova_stop_wineserver
 fi
 if [ -z "$(kova_wineserver_pids)" ]; then
-  wineserver -p
+  wineserver -p >/dev/null 2>&1
   wine wineboot >/dev/null 2>&1 || true
 fi

@@ -37,10 +37,15 @@ class AlignJourney : public MenuJourney {
 protected:
     AlignJourney() : MenuJourney(kProbeRow, "align_left_open") {}
 
-    std::vector<COLORREF> Picture()
+    // The plan view once its drawing has come to rest.
+    std::vector<COLORREF> Picture() { return SteadyPixels(DrawingPane(main)); }
+    // The plan view once it shows what the predicate looks for and has come to rest (the last
+    // picture after 30 s).
+    template <class F>
+    std::vector<COLORREF> PictureWhen(F shows)
     {
-        Sleep(500);
-        return WindowPixels(DrawingPane(main));
+        WaitFor([&] { return shows(WindowPixels(DrawingPane(main))); }, 30000);
+        return Picture();
     }
     // 管理断面 登録 with the file; the command's end.
     bool Register(const std::string& file)
@@ -80,7 +85,10 @@ TEST_F(AlignJourney, ControlDataIsDrawnTheDatumIsChosenAndTheGroupDeleted)
     // 管理断面 登録: the file chooser, then the drawing.
     ASSERT_TRUE(Register(file)) << "the file chooser opens and takes the file";
     ASSERT_TRUE(CommandEnded()) << "the input ends and the menu is usable again";
-    std::vector<COLORREF> shown = Picture();
+    std::vector<COLORREF> shown = PictureWhen([](const std::vector<COLORREF>& p) {
+        return CountColour(p, kStraight, 8) >= 100 && CountColour(p, kArc, 8) >= 30 &&
+               CountColour(p, kClothoid, 8) >= 3 && CountColour(p, kRed, 8) >= 5;
+    });
     CreateDirectoryA("..\\artefacts", NULL);
     SaveScreen("..\\artefacts\\align_registered.bmp");
     EXPECT_GE(CountColour(shown, kStraight, 8), 100) << "the straights of the centre line";
@@ -151,7 +159,9 @@ TEST_F(AlignJourney, ControlDataIsDrawnTheDatumIsChosenAndTheGroupDeleted)
     EXPECT_EQ("選択された計画レイヤを削除します", v.BoxText(confirm));
     v.Answer(confirm, IDYES);
     ASSERT_TRUE(CommandEnded());
-    std::vector<COLORREF> after = Picture();
+    std::vector<COLORREF> after = PictureWhen([](const std::vector<COLORREF>& p) {
+        return CountColour(p, kArc, 8) == 0 && CountColour(p, kClothoid, 8) == 0;
+    });
     EXPECT_EQ(0, CountColour(after, kArc, 8)) << "the centre line is gone";
     EXPECT_EQ(0, CountColour(after, kClothoid, 8));
     // With no group left the command says so.
@@ -176,7 +186,8 @@ TEST_F(AlignJourney, SavedGroupsComeBackAfterClearingAndSaveToTheSameBytes)
     }
     ASSERT_TRUE(Register(file));
     ASSERT_TRUE(CommandEnded());
-    const int drawn = CountColour(Picture(), kArc, 8);
+    const int drawn = CountColour(PictureWhen([](const std::vector<COLORREF>& p) { return CountColour(p, kArc, 8) >= 30; }),
+                                  kArc, 8);
     ASSERT_GE(drawn, 30);
 
     const std::string first = site + "\\data\\save_data.rvd", second = site + "\\data\\again.rvd";
@@ -191,14 +202,19 @@ TEST_F(AlignJourney, SavedGroupsComeBackAfterClearingAndSaveToTheSameBytes)
     ASSERT_TRUE(ask != NULL);
     v.Answer(ask, IDYES);
     ASSERT_TRUE(CommandEnded());
-    EXPECT_EQ(0, CountColour(Picture(), kArc, 8)) << "nothing is left";
+    EXPECT_EQ(0, CountColour(PictureWhen([](const std::vector<COLORREF>& p) { return CountColour(p, kArc, 8) == 0; }),
+                             kArc, 8))
+        << "nothing is left";
 
     // ﾃﾞｰﾀの復元 brings the group back from its control-data file.
     chooser = ClickRowForDialog(v, Menu(), kRestoreRow, "登録する保存ファイルの選択");
     ASSERT_TRUE(chooser != NULL);
     ASSERT_TRUE(ChooseFile(v, "登録する保存ファイルの選択", first));
     ASSERT_TRUE(CommandEnded());
-    EXPECT_GE(CountColour(Picture(), kArc, 8), drawn / 2) << "the centre line is drawn again";
+    EXPECT_GE(CountColour(PictureWhen([&](const std::vector<COLORREF>& p) { return CountColour(p, kArc, 8) >= drawn / 2; }),
+                          kArc, 8),
+              drawn / 2)
+        << "the centre line is drawn again";
 
     chooser = ClickRowForDialog(v, Menu(), kSaveRow, "出力ファイル選択");
     ASSERT_TRUE(chooser != NULL);

@@ -265,6 +265,24 @@ protected:
         PostMessageA(main, WM_KEYUP, VK_ESCAPE, 0);
         Sleep(300);
     }
+    // Holds F1 with the cursor at the screen point until the magnifier shows; the magnifier or
+    // null, with the key still held. A key that reaches the program before it waits for input
+    // is thrown away by that wait, as a person's press would be: it is pressed again.
+    HWND HoldF1ForMagnifier(POINT screen)
+    {
+        HWND found = NULL;
+        for (int attempt = 0; attempt < 4 && !found; ++attempt) {
+            if (attempt)
+                keybd_event(VK_F1, 0, KEYEVENTF_KEYUP, 0);
+            SetForegroundWindow(main);
+            WaitFor([&] { return GetForegroundWindow() == main; }, 5000);
+            SetCursorPos(screen.x, screen.y);
+            WaitIdle();
+            keybd_event(VK_F1, 0, 0, 0);
+            WaitFor([&] { return (found = FindChildByTitlePrefix(DrawingPane(main), "拡大ウインドウ")) != NULL; }, 8000);
+        }
+        return found;
+    }
     // The bar's view buttons are usable again once a command has ended.
     bool Idle() { return WaitFor([&] { return IsWindowEnabled(Button(kViewAll)) != 0; }); }
     // The whole data extent in window 1 (the program starts without data: 0..100 both ways).
@@ -783,12 +801,7 @@ TEST_F(MapView, HeldF1ShowsTheMagnifierAroundTheCursorAndF4HidesIt)
     GetClientRect(Window(1), &rc);
     POINT p = {rc.right / 3, rc.bottom * 2 / 3};
     ClientToScreen(Window(1), &p);
-    SetForegroundWindow(main);
-    SetCursorPos(p.x, p.y);
-    Sleep(300);
-    keybd_event(VK_F1, 0, 0, 0);
-    HWND magnifier = NULL;
-    WaitFor([&] { return (magnifier = FindChildByTitlePrefix(DrawingPane(main), "拡大ウインドウ")) != NULL; }, 8000);
+    HWND magnifier = HoldF1ForMagnifier(p);
     WORLD m = {};
     bool shown = NextWorld(9, &m);
     keybd_event(VK_F1, 0, KEYEVENTF_KEYUP, 0);
@@ -1072,11 +1085,7 @@ protected:
         GetClientRect(Window(1), &rc);
         POINT p = {rc.right / 2, rc.bottom / 2};
         ClientToScreen(Window(1), &p);
-        SetForegroundWindow(main);
-        SetCursorPos(p.x, p.y);
-        Sleep(300);
-        keybd_event(VK_F1, 0, 0, 0);
-        WaitFor([&] { return (magnifier = FindChildByTitlePrefix(DrawingPane(main), "拡大ウインドウ")) != NULL; }, 8000);
+        magnifier = HoldF1ForMagnifier(p);
         bool shown = NextWorld(9, &magnified);
         keybd_event(VK_F1, 0, KEYEVENTF_KEYUP, 0);
         ASSERT_TRUE(magnifier != NULL) << "F1 opens the magnifier";

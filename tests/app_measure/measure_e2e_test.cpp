@@ -351,8 +351,8 @@ protected:
             WaitIdle();
             PostMessageA(Plan(), WM_MOUSEMOVE, 0, MAKELPARAM(4, 4));
         }
-        Sleep(400);
-        return WindowPixels(Plan());
+        // Until the drawing (and the graphics cursor) has come to rest.
+        return SteadyPixels(Plan(), 15000, 400);
     }
     // Pixels within r of p that differ between two pictures of the plan view.
     int Changed(const std::vector<COLORREF>& a, const std::vector<COLORREF>& b, POINT p, int r)
