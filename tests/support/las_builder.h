@@ -93,13 +93,14 @@ inline std::string LAS_File(const std::vector<LAS_POINT>& points, int format = 2
     std::string s = LAS_HeaderBytes(h);
     const size_t record = (size_t)LAS_RecordSize(format), header = s.size();
     const int colour = LAS_ColourOffset(format);
+    const double perUnit = 1.0 / scale;
     s.resize(header + record * points.size(), '\0');
     for (size_t i = 0; i < points.size(); ++i) {
         const size_t at = header + record * i;
         const LAS_POINT& p = points[i];
-        LAS_Put<int32_t>(s, at, (int32_t)lround(p.x / scale));
-        LAS_Put<int32_t>(s, at + 4, (int32_t)lround(p.y / scale));
-        LAS_Put<int32_t>(s, at + 8, (int32_t)lround(p.z / scale));
+        LAS_Put<int32_t>(s, at, (int32_t)lround(p.x * perUnit));
+        LAS_Put<int32_t>(s, at + 4, (int32_t)lround(p.y * perUnit));
+        LAS_Put<int32_t>(s, at + 8, (int32_t)lround(p.z * perUnit));
         LAS_Put<uint16_t>(s, at + 12, p.intensity);
         if (colour >= 0) {
             LAS_Put<uint16_t>(s, at + colour, p.r);
