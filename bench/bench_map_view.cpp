@@ -1,7 +1,8 @@
 // Plan-view navigation benchmark: 10 million registered points shown in a 1200 x 800 plan view;
 // the time of a wheel-zoom redraw (one wheel step, snapped, the whole view drawn again) and of
-// one drag-scroll step (a pan by 10 pixels), each until the drawing thread has finished. The
-// target of the scroll step is at most 100 ms.
+// one drag-scroll step (a pan by 10 pixels), each until the drawing thread has finished, with a
+// hash of the picture after each series (the same drawing gives the same hash). The target of
+// each is at most 100 ms.
 #include <windows.h>
 #include <stdio.h>
 
@@ -81,6 +82,20 @@ void Extent(double* x1, double* y1, double* x2, double* y2)
     *x2 = *y2 = 1000;
 }
 
+// FNV-1a hash of the pixels of the memory DC's bitmap: the same picture gives the same hash.
+unsigned long long PictureHash(HDC dc)
+{
+    DIBSECTION ds;
+    if (GetObjectA(GetCurrentObject(dc, OBJ_BITMAP), sizeof ds, &ds) != (int)sizeof ds || !ds.dsBm.bmBits)
+        return 0;
+    GdiFlush();
+    const unsigned char* b = (const unsigned char*)ds.dsBm.bmBits;
+    unsigned long long h = 1469598103934665603ull;
+    for (long k = 0; k < (long)ds.dsBm.bmWidthBytes * ds.dsBm.bmHeight; ++k)
+        h = (h ^ b[k]) * 1099511628211ull;
+    return h;
+}
+
 void Report(const char* what, std::vector<double> ms)
 {
     std::sort(ms.begin(), ms.end());
@@ -120,7 +135,7 @@ int main()
     t0 = Now();
     GLIB_ZoomToDataExtent();
     GLIB_FlushDrawing();
-    printf("  first drawing of the whole extent %.1f ms\n", Now() - t0);
+    printf("  first drawing of the whole extent %.1f ms, picture %016llx\n", Now() - t0, PictureHash(dc));
 
     // Wheel steps forward and back about the centre, each snapped like the wheel's.
     std::vector<double> wheel;
@@ -136,6 +151,9 @@ int main()
         wheel.push_back(Now() - t0);
     }
     Report("wheel-zoom redraw", wheel);
+    printf("  picture after the wheel steps %016llx\n", PictureHash(dc));
+    std::sort(wheel.begin(), wheel.end());
+    printf("  wheel-zoom target 100 ms: %s\n", wheel[wheel.size() / 2] <= 100 ? "met" : "NOT MET");
 
     // Scroll steps of 10 pixels toward the right and back.
     std::vector<double> scroll;
@@ -149,6 +167,7 @@ int main()
             printf("  scroll step %d did not move\n", k);
     }
     Report("drag-scroll step (10 px)", scroll);
+    printf("  picture after the scroll steps %016llx\n", PictureHash(dc));
     std::sort(scroll.begin(), scroll.end());
     printf("  scroll-step target 100 ms: %s\n", scroll[scroll.size() / 2] <= 100 ? "met" : "NOT MET");
     DATA_Registered = nullptr;

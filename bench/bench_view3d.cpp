@@ -6,6 +6,7 @@
 #include <psapi.h>
 
 #include <cmath>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -155,18 +156,24 @@ int main(int argc, char** argv)
     const char* names[2] = {"still (mode 0)", "moving (mode 1)"};
     for (int mode = 0; mode <= 1; ++mode) {
         GL3D_DrawFrame(v, mode, v->camera.viewAngle, v->camera.nearClip, v->camera.farClip, 0, 0, W, H);  // warm
-        const int runs = 5;
-        double best = 1e9, sum = 0;
+        const int runs = 7;
+        std::vector<double> ms;
+        unsigned long long hash = 1469598103934665603ull;  // FNV-1a over the pictures of the rounds
         for (int r = 0; r < runs; ++r) {
             v->camera.azimuth = 0.3 * r;
             double s = Seconds();
             GL3D_DrawFrame(v, mode, v->camera.viewAngle, v->camera.nearClip, v->camera.farClip, 0, 0, W, H);
-            double dt = Seconds() - s;
-            sum += dt;
-            best = dt < best ? dt : best;
+            glFinish();
+            ms.push_back((Seconds() - s) * 1000);
+            const unsigned char* b = (const unsigned char*)bits;
+            for (long k = 0; k < 4L * W * H; ++k)
+                hash = (hash ^ b[k]) * 1099511628211ull;
         }
-        std::printf("  %s frame: %.1f ms on average, %.1f ms at best (level-0 points: %s)\n", names[mode],
-                    sum / runs * 1000, best * 1000, v->pointsFullDetail ? "all" : "thinned");
+        std::sort(ms.begin(), ms.end());
+        std::printf("  %s frame over %d rounds: best %.1f, median %.1f, worst %.1f ms (level-0 points: %s), "
+                    "pictures %016llx\n",
+                    names[mode], runs, ms.front(), ms[ms.size() / 2], ms.back(),
+                    v->pointsFullDetail ? "all" : "thinned", hash);
     }
     GL_DeleteContext(v);
     DeleteDC(dc);

@@ -4,6 +4,8 @@
 #include <float.h>
 #include <math.h>
 #include <omp.h>
+#include <utility>
+#include <vector>
 
 #include "sys/app_globals.h"
 #include "sys/diag.h"
@@ -251,36 +253,50 @@ void KEP_ThinBlocksForView(const POINT_LAYER_RECORD* layer)
     double vx0 = v.wx1 < v.wx2 ? v.wx1 : v.wx2, vx1 = v.wx1 < v.wx2 ? v.wx2 : v.wx1;
     double vy0 = v.wy1 < v.wy2 ? v.wy1 : v.wy2, vy1 = v.wy1 < v.wy2 ? v.wy2 : v.wy1;
     const DXYZ* p = layer->P_array.GetData();
-    CRITICAL_SECTION* lock = PointLayerLock();
     long Xd = d.Xd, Yd = d.Yd, Zd = d.Zd;
-#pragma omp parallel for schedule(static)
+    // The points of each block column and row in view are chosen and coloured by the threads,
+    // each cell into a list of its own; the lists are then drawn one after the other in the
+    // order of the cells, so that the picture is the same at every number of threads (a later
+    // point covers an earlier one).
+    std::vector<std::pair<long, long>> cells;
     for (long col = 0; col < Xd; col += jn) {
         double cx0 = layer->min_x + col * divx;
         if (cx0 > vx1 || cx0 + divx < vx0)
             continue;
         for (long row = 0; row < Yd; row += jn) {
             double cy0 = layer->min_y + row * divy;
-            if (cy0 > vy1 || cy0 + divy < vy0)
-                continue;
-            for (long z = 0; z < Zd; z += jn) {
-                const BLOCK_INDEX_LIST& list = d.blocks.GetData()[z].GetData()[col].GetData()[row];
-                INT_PTR count = list.GetSize();
-                INT_PTR step = onePerBlock ? (count ? count : 1) : di;
-                for (INT_PTR k = 0; k < count; k += step) {
-                    long i = list.GetData()[k];
-                    const DXYZ& q = p[i];
-                    if (q.x < vx0 || q.x > vx1 || q.y < vy0 || q.y > vy1)
-                        continue;
-                    unsigned int colour = KEP_GetPointColour(layer, i);
-                    EnterCriticalSection(lock);
-                    if (asMarks)
-                        GLIB_DrawMark(q.x, q.y, -1, (int)colour, (int)colour, markSize, -1.0);
-                    else
-                        GLIB_DrawPoint(q.x, q.y, (int)colour);
-                    LeaveCriticalSection(lock);
-                }
+            if (!(cy0 > vy1 || cy0 + divy < vy0))
+                cells.push_back({col, row});
+        }
+    }
+    const long C = (long)cells.size();
+    std::vector<std::vector<GLIB_WORLD_POINT>> chosen((size_t)C);
+#pragma omp parallel for schedule(dynamic, 1)
+    for (long c = 0; c < C; ++c) {
+        const long col = cells[(size_t)c].first, row = cells[(size_t)c].second;
+        std::vector<GLIB_WORLD_POINT>& out = chosen[(size_t)c];
+        for (long z = 0; z < Zd; z += jn) {
+            const BLOCK_INDEX_LIST& list = d.blocks.GetData()[z].GetData()[col].GetData()[row];
+            INT_PTR count = list.GetSize();
+            INT_PTR step = onePerBlock ? (count ? count : 1) : di;
+            for (INT_PTR k = 0; k < count; k += step) {
+                long i = list.GetData()[k];
+                const DXYZ& q = p[i];
+                if (q.x < vx0 || q.x > vx1 || q.y < vy0 || q.y > vy1)
+                    continue;
+                out.push_back(GLIB_WORLD_POINT{q.x, q.y, (int)KEP_GetPointColour(layer, i)});
             }
         }
+    }
+    for (long c = 0; c < C; ++c) {
+        std::vector<GLIB_WORLD_POINT>& list = chosen[(size_t)c];
+        if (asMarks) {
+            for (const GLIB_WORLD_POINT& q : list)
+                GLIB_DrawMark(q.x, q.y, -1, q.colour, q.colour, markSize, -1.0);
+        } else {
+            GLIB_DrawPoints(list.data(), (long)list.size());
+        }
+        std::vector<GLIB_WORLD_POINT>().swap(list);
     }
     GLIB_QueuePolyPoints();
     GLIB_PointBatchOn = false;

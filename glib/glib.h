@@ -169,6 +169,13 @@ void GLIB_DrawEllipse(double cx, double cy, double rx, double ry, double rotatio
 void GLIB_DrawFilledEllipse(double cx, double cy, double rx, double ry, double rotation,
                             short style, int colour, short fillKind, int fillColour, int alpha);
 void GLIB_DrawPoint(double x, double y, int colour);
+// One world point of GLIB_DrawPoints.
+struct GLIB_WORLD_POINT {
+    double x, y;
+    int colour;
+};
+// The same as GLIB_DrawPoint for each of the n points in their order.
+void GLIB_DrawPoints(const GLIB_WORLD_POINT* points, long n);
 void GLIB_DrawMark(double x, double y, short kind, int colour, int fillColour, double size,
                    double scaleLimit);
 void GLIB_DrawMarks(int n, const double* xs, const double* ys, short kind, int colour, double size);

@@ -7,6 +7,7 @@
 #include "glib/glib_raster.h"
 #include <gdiplus.h>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 using namespace Gdiplus;
@@ -483,6 +484,92 @@ void StyledArc(HDC dc, const unsigned char* p, GLIB_DEVICE* d)
         pa = a;
     }
 }
+
+// A run of pixels (x, y, colour records of 12 bytes) as SetPixelV sets them one by one. On a
+// 32-bit DIB section in plain device coordinates (no transform, mapping or origin) whose clip is
+// a few rectangles, the plain RGB colours are stored straight into its bits: a call per pixel
+// costs far more than the pixel.
+void SetPixelRun(HDC dc, const unsigned char* e, int n)
+{
+    auto oneByOne = [&]() {
+        for (int k = 0; k < n; ++k)
+            SetPixelV(dc, I32(e + 12 * k), I32(e + 12 * k + 4), (COLORREF)I32(e + 12 * k + 8));
+    };
+    DIBSECTION ds;
+    HGDIOBJ bmp = GetCurrentObject(dc, OBJ_BITMAP);
+    if (n < 16 || !bmp || GetObjectA(bmp, sizeof ds, &ds) != (int)sizeof ds || !ds.dsBm.bmBits ||
+        ds.dsBm.bmBitsPixel != 32 || ds.dsBmih.biCompression != BI_RGB || GetMapMode(dc) != MM_TEXT ||
+        GetGraphicsMode(dc) != GM_COMPATIBLE || GetROP2(dc) != R2_COPYPEN)
+        return oneByOne();
+    POINT vo = {0, 0}, wo = {0, 0};
+    GetViewportOrgEx(dc, &vo);
+    GetWindowOrgEx(dc, &wo);
+    if (vo.x != 0 || vo.y != 0 || wo.x != 0 || wo.y != 0)
+        return oneByOne();
+    const int W = ds.dsBm.bmWidth, H = ds.dsBm.bmHeight;
+    RECT rects[8];
+    int count = 0;
+    HRGN clip = CreateRectRgn(0, 0, 0, 0);
+    // (A meta region would clip too: that case is left to GDI.)
+    int has = clip ? (GetMetaRgn(dc, clip) != 0 && GetRgnBox(clip, &rects[0]) != NULLREGION ? -1 : GetClipRgn(dc, clip)) : -1;
+    if (has < 0) {
+        if (clip)
+            DeleteObject(clip);
+        return oneByOne();
+    }
+    if (has == 0) {
+        rects[count++] = {0, 0, W, H};
+    } else {
+        DWORD bytes = GetRegionData(clip, 0, NULL);
+        unsigned char data[sizeof(RGNDATAHEADER) + sizeof rects];
+        if (bytes == 0 || bytes > sizeof data || GetRegionData(clip, bytes, (RGNDATA*)data) == 0) {
+            DeleteObject(clip);
+            return oneByOne();
+        }
+        const RGNDATA* r = (const RGNDATA*)data;
+        const RECT* list = (const RECT*)r->Buffer;
+        for (DWORD k = 0; k < r->rdh.nCount && count < 8; ++k) {
+            RECT c = list[k];
+            c.left = c.left < 0 ? 0 : c.left;
+            c.top = c.top < 0 ? 0 : c.top;
+            c.right = c.right > W ? W : c.right;
+            c.bottom = c.bottom > H ? H : c.bottom;
+            if (c.left < c.right && c.top < c.bottom)
+                rects[count++] = c;
+        }
+    }
+    DeleteObject(clip);
+    GdiFlush();
+    unsigned char* bits = (unsigned char*)ds.dsBm.bmBits;
+    const long stride = ds.dsBm.bmWidthBytes;
+    // Whether the first row in memory is the top one: the header's sign is not reported alike
+    // everywhere, so the first word is marked and read back through GDI.
+    uint32_t* first = (uint32_t*)bits;
+    const uint32_t saved = *first;
+    *first = saved ^ 0x00FFFFFF;
+    const COLORREF seen = GetPixel(dc, 0, 0);
+    *first = saved;
+    const uint32_t m = saved ^ 0x00FFFFFF;
+    const bool topDown = H == 1 || seen == RGB(m >> 16 & 0xFF, m >> 8 & 0xFF, m & 0xFF);
+    for (int k = 0; k < n; ++k) {
+        const unsigned char* q = e + 12 * k;
+        const int x = I32(q), y = I32(q + 4);
+        const unsigned c = (unsigned)I32(q + 8);
+        if (c >> 24) {
+            // A palette or DIB index: GDI resolves it.
+            SetPixelV(dc, x, y, (COLORREF)c);
+            GdiFlush();
+            continue;
+        }
+        int j = 0;
+        while (j < count && !(x >= rects[j].left && x < rects[j].right && y >= rects[j].top && y < rects[j].bottom))
+            ++j;
+        if (j == count)
+            continue;
+        uint32_t* row = (uint32_t*)(bits + stride * (topDown ? y : H - 1 - y));
+        row[x] = (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
+    }
+}
 }  // namespace
 
 void GLIB_ReplayCommands(GLIB_DRAW_QUEUE* q, GLIB_CMD_BUFFER* buffer)
@@ -643,14 +730,7 @@ void GLIB_ReplayCommands(GLIB_DRAW_QUEUE* q, GLIB_CMD_BUFFER* buffer)
             break;
         }
         case 28: SetPixelV(dc, I32(p + 2), I32(p + 6), (COLORREF)I32(p + 10)); break;
-        case 29: {
-            int n = I32(p + 2);
-            for (int k = 0; k < n; ++k) {
-                const unsigned char* e = p + 6 + 12 * k;
-                SetPixelV(dc, I32(e), I32(e + 4), (COLORREF)I32(e + 8));
-            }
-            break;
-        }
+        case 29: SetPixelRun(dc, p + 6, I32(p + 2)); break;
         case 50: q->saved[t].push_back(SelectObject(dc, (HGDIOBJ)PTR(p + 2))); break;
         case 51:
             if (!q->saved[t].empty()) {

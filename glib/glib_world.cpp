@@ -777,6 +777,34 @@ void GLIB_DrawPoint(double x, double y, int colour)
     SetCurrentPoints(x, y);
 }
 
+void GLIB_DrawPoints(const GLIB_WORLD_POINT* points, long n)
+{
+    if (n <= 0)
+        return;
+    // Recorded points, and points shown in several views (drawn view after view point by point),
+    // take the single-point path.
+    if (Recording() || GLIB_State.drawCount != 1) {
+        for (long k = 0; k < n; ++k)
+            GLIB_DrawPoint(points[k].x, points[k].y, points[k].colour);
+        return;
+    }
+    if (GLIB_Attr.drawEnabled)
+        ForEachView([&](short, GLIB_VIEW& v) {
+            const double x0 = std::min(v.wx1, v.wx2), x1 = std::max(v.wx1, v.wx2);
+            const double y0 = std::min(v.wy1, v.wy2), y1 = std::max(v.wy1, v.wy2);
+            for (long k = 0; k < n; ++k) {
+                const double x = points[k].x, y = points[k].y;
+                if (x < x0 || x > x1 || y < y0 || y > y1)
+                    continue;
+                int px = PixX(v, x), py = PixY(v, y);
+                const int* c = GLIB_CurrentDevice->clip;
+                if (px >= c[0] && px <= c[2] && py >= c[1] && py <= c[3])
+                    GLIB_DevPoint(px, py, ResolveColour(points[k].colour));
+            }
+        });
+    SetCurrentPoints(points[n - 1].x, points[n - 1].y);
+}
+
 void GLIB_DrawMark(double x, double y, short kind, int colour, int fillColour, double size, double scaleLimit)
 {
     if (kind == -1)

@@ -159,19 +159,38 @@ int GL3D_DrawPointLists(GL_VIEW_CLASS* v, int mode, const DXYZ* points, const un
     glDisable(GL_COLOR_MATERIAL);
     int interrupted = 0;
     if (v->settings.arrayTransfer) {
+        // Each chunk's points are gathered into packed single-precision arrays and drawn in their
+        // order: an indexed draw from the double array makes the renderer convert the whole index
+        // range behind every chunk, and it converts the coordinates to single precision anyway.
+        static std::vector<float> packed;
+        static std::vector<unsigned char> packedColours;
         glEnableClientState(GL_VERTEX_ARRAY);
-        glVertexPointer(3, GL_DOUBLE, sizeof(DXYZ), points);
-        if (colours) {
+        if (colours)
             glEnableClientState(GL_COLOR_ARRAY);
-            glColorPointer(3, GL_UNSIGNED_BYTE, 3, colours);
-        }
         // The lists lie one after the other in the index array: they are drawn together in
         // chunks, so that a frame of many small cells is not one call and one flush per cell.
         const uint32_t chunk = v->settings.pointsPerCall > 0 ? (uint32_t)v->settings.pointsPerCall : 100000;
         const uint32_t a = lists > 0 ? offsets[0] : 0, b = lists > 0 ? offsets[lists] : 0;
         for (uint32_t s = a; s < b && !interrupted; s += chunk) {
             const uint32_t n = b - s < chunk ? b - s : chunk;
-            DrawIndexChunk(GL_POINTS, (GLsizei)n, indices + s);
+            packed.resize(3 * (size_t)n);
+            float* out = packed.data();
+            const uint32_t* at = indices + s;
+            for (uint32_t j = 0; j < n; ++j) {
+                const DXYZ& q = points[at[j]];
+                out[3 * j] = (float)q.x;
+                out[3 * j + 1] = (float)q.y;
+                out[3 * j + 2] = (float)q.z;
+            }
+            glVertexPointer(3, GL_FLOAT, 0, out);
+            if (colours) {
+                packedColours.resize(3 * (size_t)n);
+                unsigned char* c = packedColours.data();
+                for (uint32_t j = 0; j < n; ++j)
+                    memcpy(c + 3 * j, colours + 3 * (size_t)at[j], 3);
+                glColorPointer(3, GL_UNSIGNED_BYTE, 0, c);
+            }
+            glDrawArrays(GL_POINTS, 0, (GLsizei)n);
             if (mode != 1) {
                 if (GL3D_InputPending(v))
                     interrupted = 1;

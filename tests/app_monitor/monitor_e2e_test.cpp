@@ -140,6 +140,7 @@ std::vector<POINT> Where(const std::vector<COLORREF>& pixels, int w, COLORREF c,
 class MonitorJourney : public MenuJourney {
 protected:
     MonitorJourney() : MenuJourney(kImportRow, "monitor_left_open") {}
+    int submenuRow = -1;  // the main-menu row whose submenu this journey opened last
     std::string File(const char* name) { return v.folder + "\\" + name; }
     HWND Plan()
     {
@@ -298,11 +299,24 @@ protected:
     }
     bool MenuUsableNoBox() { return v.AnyBox() == NULL && Menu() && RowPixels(Menu(), kImportRow) == unlocked; }
     // A submenu row of the row (opened when needed).
+    // The submenu of a row of the main menu. A submenu left open by a command of the same row
+    // is taken as it is; one of another row is first given time to close (a command of the
+    // main menu closes it, later on a loaded machine), so that a row of the wrong submenu is
+    // never pressed.
     HWND Submenu(int row)
     {
         std::vector<HWND> m = MenuWindows(main);
+        if (m.size() >= 2 && submenuRow != row) {
+            WaitFor([&] { return MenuWindows(main).size() < 2; }, 5000);
+            m = MenuWindows(main);
+            if (m.size() >= 2) {
+                ClickRow(Menu(), row);
+                Sleep(1000);
+            }
+        }
         if (m.size() < 2)
             ClickRow(Menu(), row);
+        submenuRow = row;
         HWND sub = NULL;
         WaitFor([&] {
             std::vector<HWND> m2 = MenuWindows(main);

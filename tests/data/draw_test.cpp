@@ -1,4 +1,5 @@
 #include <float.h>
+#include <omp.h>
 
 #include "data/data_draw.h"
 #include "data/neighbour_calls.h"
@@ -130,6 +131,52 @@ TEST_F(DrawTest, BlocksSmallerThanAPixelDrawOnePointPerBlock)
     DATA_DrawAll();
     EXPECT_EQ(Pixel(30, 70), RGB(255, 0, 0));
     EXPECT_LE(CountNot(RGB(255, 255, 255)), 9);
+}
+
+TEST_F(DrawTest, EveryPointInViewIsPlottedInItsColourTheLaterOfTwoOnTop)
+{
+    // Points on every second row and column, each given twice (the second colour must win), and
+    // points just outside the view, which must leave the picture alone.
+    std::vector<DXYZ> pts;
+    std::vector<S_PATCH_NORMAL> colours;
+    for (int y = 0; y <= 100; y += 2)
+        for (int x = 0; x <= 100; x += 2) {
+            pts.push_back({(double)x, (double)y, (double)((x + y) % 9)});
+            colours.push_back({(unsigned char)(2 * x), (unsigned char)(2 * y), 10});
+            pts.push_back({(double)x, (double)y, 1.0});
+            colours.push_back({(unsigned char)(255 - x), (unsigned char)(255 - y), 77});
+        }
+    for (double o : {-0.4, 100.4}) {
+        for (int k = 0; k <= 100; k += 2) {
+            pts.push_back({o, (double)k, 0});
+            pts.push_back({(double)k, o, 0});
+            colours.push_back({1, 2, 3});
+            colours.push_back({1, 2, 3});
+        }
+    }
+    POINT_LAYER_RECORD& L = AddLayer(pts, {0, 0, 0});
+    for (size_t k = 0; k < colours.size(); ++k)
+        L.fileColours[(INT_PTR)k] = colours[k];
+    // One point in every 3 pixels on average: no thinning, single pixels.
+    L.spacing = 3.0;
+    COLORREF expected[101][101];
+    for (int y = 0; y <= 100; ++y)
+        for (int x = 0; x <= 100; ++x)
+            expected[y][x] = x % 2 || y % 2 ? RGB(255, 255, 255) : RGB(255 - x, 255 - y, 77);
+    const int threads = omp_get_max_threads();
+    for (int t : {1, threads}) {
+        omp_set_num_threads(t);
+        DATA_DrawAll();
+        GLIB_FlushDrawing();
+        int wrong = 0;
+        for (int y = 0; y <= 100; ++y)
+            for (int x = 0; x <= 100; ++x)
+                if (Pixel(x, 100 - y) != expected[y][x] && wrong++ < 3)
+                    ADD_FAILURE() << "point (" << x << ", " << y << ") on " << t << " threads: " << std::hex
+                                  << Pixel(x, 100 - y) << " instead of " << expected[y][x];
+        EXPECT_EQ(0, wrong) << t << " threads";
+    }
+    omp_set_num_threads(threads);
 }
 
 TEST_F(DrawTest, PointSizeRequestStaysWithinOneAndTwenty)

@@ -425,3 +425,103 @@ TEST_F(MemoryDevice, GatheredSegmentsKeepTheClipTheyWereDrawnUnder)
     GLIB_DirectDrawing = true;
     EXPECT_EQ(kWhite, Raw(60, 50));
 }
+
+// A run of pixels replayed into the back buffer sets each pixel as SetPixelV does, one after the
+// other: compared with the same pixels set by SetPixelV in the test into a bitmap of the same
+// kind, under the same clip and mix mode, from the same picture.
+struct PixelRunCase {
+    const char* name;
+    bool bottomUp;
+    int clipRects;  // 0: no clip region; else that many separate 7-pixel-wide columns
+    int rop;
+};
+
+class PixelRun : public MemoryDevice, public ::testing::WithParamInterface<PixelRunCase> {};
+
+TEST_P(PixelRun, SetsEveryPixelAsSetPixelDoesInOrder)
+{
+    const PixelRunCase& c = GetParam();
+    const int W = width, H = height;
+    auto makeBitmap = [&](HDC into, unsigned** bitsOut) {
+        BITMAPINFO bi = {};
+        bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+        bi.bmiHeader.biWidth = W;
+        bi.bmiHeader.biHeight = c.bottomUp ? H : -H;
+        bi.bmiHeader.biPlanes = 1;
+        bi.bmiHeader.biBitCount = 32;
+        void* p = nullptr;
+        HBITMAP b = CreateDIBSection(into, &bi, DIB_RGB_COLORS, &p, NULL, 0);
+        unsigned* px = (unsigned*)p;
+        for (int k = 0; k < W * H; ++k)
+            px[k] = (unsigned)k * 2654435761u & 0xFFFFFF;  // a picture that a mix mode changes
+        *bitsOut = px;
+        return b;
+    };
+    unsigned* drawn = nullptr;
+    HBITMAP target = makeBitmap(dc, &drawn);
+    HGDIOBJ before = SelectObject(dc, target);
+    HDC refDc = CreateCompatibleDC(dc);
+    unsigned* expected = nullptr;
+    HBITMAP refBmp = makeBitmap(refDc, &expected);
+    HGDIOBJ refOld = SelectObject(refDc, refBmp);
+    HRGN clip = NULL;
+    for (int k = 0; k < c.clipRects; ++k) {
+        HRGN r = CreateRectRgn(3 + 9 * k, 2 + k, 10 + 9 * k, H - 4);
+        if (!clip) {
+            clip = r;
+        } else {
+            CombineRgn(clip, clip, r, RGN_OR);
+            DeleteObject(r);
+        }
+    }
+    for (HDC h : {dc, refDc}) {
+        SelectClipRgn(h, clip);
+        SetROP2(h, c.rop);
+    }
+    // Pixels inside, on the edges and outside the bitmap, many of them set twice in other colours,
+    // and a palette index.
+    std::vector<int> run;
+    unsigned seed = 12345;
+    for (int k = 0; k < 3000; ++k) {
+        seed = seed * 1103515245u + 12345u;
+        int x = (int)(seed >> 8) % (W + 12) - 6;
+        seed = seed * 1103515245u + 12345u;
+        int y = (int)(seed >> 8) % (H + 12) - 6;
+        seed = seed * 1103515245u + 12345u;
+        int colour = k == 1500 ? 0x01000003 : (int)(seed >> 8 & 0xFFFFFF);
+        run.insert(run.end(), {x, y, colour});
+    }
+    run.insert(run.end(), {0, 0, 0x0000FF, W - 1, H - 1, 0x00FF00, W - 1, 0, 0xFF0000, 0, H - 1, 0x123456});
+    const int n = (int)run.size() / 3;
+    GLIB_EncPixels(1, run.data(), n);
+    GLIB_FlushDrawing();
+    for (int k = 0; k < n; ++k)
+        SetPixelV(refDc, run[3 * k], run[3 * k + 1], (COLORREF)run[3 * k + 2]);
+    GdiFlush();
+    int differ = 0, firstX = -1, firstY = -1;
+    for (int k = 0; k < W * H; ++k)
+        if (drawn[k] != expected[k] && differ++ == 0) {
+            firstX = k % W;
+            firstY = k / W;
+        }
+    EXPECT_EQ(0, differ) << "first different pixel at column " << firstX << ", bitmap row " << firstY;
+    SelectClipRgn(dc, NULL);
+    SetROP2(dc, R2_COPYPEN);
+    SelectObject(dc, before);
+    DeleteObject(target);
+    SelectObject(refDc, refOld);
+    DeleteObject(refBmp);
+    DeleteDC(refDc);
+    if (clip)
+        DeleteObject(clip);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PixelRun,
+    ::testing::Values(PixelRunCase{"TopDownNoClip", false, 0, R2_COPYPEN},
+                      PixelRunCase{"BottomUpNoClip", true, 0, R2_COPYPEN},
+                      PixelRunCase{"TopDownOneRect", false, 1, R2_COPYPEN},
+                      PixelRunCase{"BottomUpThreeRects", true, 3, R2_COPYPEN},
+                      PixelRunCase{"TwelveRectsLeftToGdi", false, 12, R2_COPYPEN},
+                      PixelRunCase{"XorMixLeftToGdi", true, 1, R2_XORPEN}),
+    [](const ::testing::TestParamInfo<PixelRunCase>& i) { return std::string(i.param.name); });
