@@ -103,9 +103,9 @@ int IMP_IMPORT_DIALOG::OnInitControls()
     IMP_DIALOG_RECORD& r = *record;
     r.kind = 255;
     CheckDlgButton(window, IMP_ID_TEXT, BST_CHECKED);
-    for (const IMP_READER_ENTRY& e : IMP_READERS)
-        if (e.control != IMP_ID_TEXT)
-            CheckDlgButton(window, e.control, BST_UNCHECKED);
+    for (int i = 0; i < IMP_READER_COUNT; ++i)
+        if (IMP_READERS[i].control != IMP_ID_TEXT)
+            CheckDlgButton(window, IMP_READERS[i].control, BST_UNCHECKED);
     r.folderFlag = 0;
     CheckDlgButton(window, IMP_ID_FOLDER, BST_UNCHECKED);
     unsigned char lo = 0, hi = 255;

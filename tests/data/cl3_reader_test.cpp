@@ -1,4 +1,5 @@
 // The CL3 reader.
+#include <math.h>
 #include <stdint.h>
 
 #include <vector>

@@ -1,4 +1,5 @@
 // The rds reader (a coordinate file with its colour file).
+#include <math.h>
 #include <stdint.h>
 
 #include <vector>
