@@ -15,7 +15,7 @@
 #include "data/registered_data.h"
 #include "data/data_services.h"
 #include "data/file_chooser.h"
-#include "data/imp_registry.h"
+#include "data/readers/imp_registry.h"
 #include "data/text_file.h"
 #include "data/view_calls.h"
 #include "seams/seams_data.h"

@@ -14,7 +14,7 @@
 #include "sys/diag.h"
 #include "sys/msg_box.h"
 #include "data/file_calls.h"
-#include "data/imp_registry.h"
+#include "data/readers/imp_registry.h"
 #include "data/data_services.h"
 #include "data/view_calls.h"
 #include "seams/seams_data.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "data_files.h"
+#include "support/scratch_files.h"
 #include "reader_fixture.h"
 
 namespace {
@@ -12,13 +12,13 @@ struct Cl3Point {
     double x, y, z;
     unsigned char r, g, b;
 };
-Bytes Cl3Header(uint32_t blocks, int format)
+ByteBuilder Cl3Header(uint32_t blocks, int format)
 {
-    Bytes b;
+    ByteBuilder b;
     b.zeros(32 + 32 + 46).u32(blocks).u8(format);
     return b;
 }
-void Cl3Block(Bytes& b, const std::vector<Cl3Point>& pts, uint32_t claimed = UINT32_MAX)
+void Cl3Block(ByteBuilder& b, const std::vector<Cl3Point>& pts, uint32_t claimed = UINT32_MAX)
 {
     b.u32(claimed == UINT32_MAX ? (uint32_t)pts.size() : claimed).u8(0);
     for (const Cl3Point& p : pts)
@@ -31,11 +31,11 @@ TEST_F(ReaderTest, Cl3ReadsBlocksWithRecordColoursAndFormatDecidesTheFlag)
     for (int format : {0, 1}) {
         POINT_LAYER_RECORD fresh;
         IMP_SwapLayerContents(&layer, &fresh);
-        Bytes b = Cl3Header(2, format);
+        ByteBuilder b = Cl3Header(2, format);
         Cl3Block(b, {{1, 2, 3, 10, 20, 30}});
         Cl3Block(b, {{4, 5, 6, 1, 2, 3}, {7, 8, 9, 4, 5, 6}});
         std::string p = dir.Path("s.cl3");
-        WriteBytes(p, b.b);
+        WriteAll(p, b.b);
         ASSERT_EQ(Register(IMP_KIND_CL3, p), 3) << format;
         EXPECT_EQ(boxes.Count(), 0u);
         ExpectPoint(2, 7, 8, 9);
@@ -49,13 +49,13 @@ TEST_F(ReaderTest, Cl3ReadsBlocksWithRecordColoursAndFormatDecidesTheFlag)
 
 TEST_F(ReaderTest, Cl3CutInsideItsSecondBlockKeepsTheFirst)
 {
-    Bytes b = Cl3Header(3, 1);
+    ByteBuilder b = Cl3Header(3, 1);
     Cl3Block(b, {{1, 2, 3, 0, 0, 0}, {2, 2, 2, 0, 0, 0}});
     Cl3Block(b, {{4, 5, 6, 0, 0, 0}, {5, 5, 5, 0, 0, 0}});
     Cl3Block(b, {{7, 8, 9, 0, 0, 0}});
     b.b.resize(32 + 32 + 46 + 5 + 5 + 62 + 5 + 40);
     std::string p = dir.Path("cut.cl3");
-    WriteBytes(p, b.b);
+    WriteAll(p, b.b);
     ASSERT_EQ(Register(IMP_KIND_CL3, p), 2);
     EXPECT_EQ(Texts(), (std::vector<std::string>{"Point Data を入力できません", "Block Header を入力できません"}));
     EXPECT_EQ(layer.Count(), 2);
@@ -64,24 +64,24 @@ TEST_F(ReaderTest, Cl3CutInsideItsSecondBlockKeepsTheFirst)
 TEST_F(ReaderTest, Cl3HostileFilesContributeNothing)
 {
     std::string a = dir.Path("a.txt");
-    WriteBytes(a, "1,1,1\n");
+    WriteAll(a, "1,1,1\n");
     ASSERT_EQ(Register(IMP_KIND_TEXT, a), 1);
     struct {
         const char* name;
         std::vector<uint8_t> bytes;
         const char* first;
     } cases[] = {
-        {"short header", Bytes().zeros(50).b, "Hardware Information を入力できません"},
+        {"short header", ByteBuilder().zeros(50).b, "Hardware Information を入力できません"},
         {"huge block count, no blocks", Cl3Header(0xFFFFFFFF, 1).b, "Block Header を入力できません"},
-        {"block claims 2^32-2 points", [] { Bytes b = Cl3Header(1, 1); Cl3Block(b, {{1, 1, 1, 0, 0, 0}}, 0xFFFFFFFE); return b.b; }(),
+        {"block claims 2^32-2 points", [] { ByteBuilder b = Cl3Header(1, 1); Cl3Block(b, {{1, 1, 1, 0, 0, 0}}, 0xFFFFFFFE); return b.b; }(),
          "Point Data を入力できません"},
-        {"coordinates not numbers", [] { Bytes b = Cl3Header(1, 1); Cl3Block(b, {{NAN, 1, 1, 0, 0, 0}}); return b.b; }(),
+        {"coordinates not numbers", [] { ByteBuilder b = Cl3Header(1, 1); Cl3Block(b, {{NAN, 1, 1, 0, 0, 0}}); return b.b; }(),
          "Point Data を入力できません"},
         {"empty file", {}, "File Version を入力できません"},
     };
     for (auto& c : cases) {
         std::string p = dir.Path("h.cl3");
-        WriteBytes(p, c.bytes);
+        WriteAll(p, c.bytes);
         size_t before = boxes.Count();
         EXPECT_LE(Register(IMP_KIND_CL3, p, "X,Y,Z", 1), 0) << c.name;
         ASSERT_GT(boxes.Count(), before) << c.name;
@@ -94,14 +94,14 @@ TEST_F(ReaderTest, Cl3HostileFilesContributeNothing)
 TEST_F(ReaderTest, Cl3AlgMatrixMovesOnlyThisFilesPointsAndSetsTheOrigin)
 {
     std::string first = dir.Path("first.cl3"), second = dir.Path("second.cl3");
-    Bytes b1 = Cl3Header(1, 0);
+    ByteBuilder b1 = Cl3Header(1, 0);
     Cl3Block(b1, {{1, 1, 1, 0, 0, 0}});
-    WriteBytes(first, b1.b);
-    WriteBytes(dir.Path("first.alg"), "scan1\n1 0 0 0\n0 1 0 0\n0 0 1 0\n10 20 30 1\n0.5\n1.5\n7\n");
-    Bytes b2 = Cl3Header(1, 0);
+    WriteAll(first, b1.b);
+    WriteAll(dir.Path("first.alg"), "scan1\n1 0 0 0\n0 1 0 0\n0 0 1 0\n10 20 30 1\n0.5\n1.5\n7\n");
+    ByteBuilder b2 = Cl3Header(1, 0);
     Cl3Block(b2, {{2, 3, 4, 0, 0, 0}});
-    WriteBytes(second, b2.b);
-    WriteBytes(dir.Path("second.alg"), "scan2\n0 1 0 0\n-1 0 0 0\n0 0 1 0\n100 0 0 1\n");
+    WriteAll(second, b2.b);
+    WriteAll(dir.Path("second.alg"), "scan2\n0 1 0 0\n-1 0 0 0\n0 0 1 0\n100 0 0 1\n");
     ASSERT_EQ(Register(IMP_KIND_CL3, first), 1);
     ExpectPoint(0, 11, 21, 31);
     ASSERT_GT(Register(IMP_KIND_CL3, second, "X,Y,Z", 1), 0);
@@ -115,11 +115,11 @@ TEST_F(ReaderTest, Cl3AlgMatrixMovesOnlyThisFilesPointsAndSetsTheOrigin)
 TEST_F(ReaderTest, Cl3IncompleteAlgMatrixIsReportedAndNotApplied)
 {
     std::string p = dir.Path("m.cl3");
-    Bytes b = Cl3Header(1, 0);
+    ByteBuilder b = Cl3Header(1, 0);
     Cl3Block(b, {{1, 2, 3, 0, 0, 0}});
-    WriteBytes(p, b.b);
-    WriteBytes(dir.Path("m.alg"), "name\n1 0 0\n0 1 0 0\n0 0 1 0\n5 5 5 1\n");
-    WriteBytes(dir.Path("m.ij"), Bytes().zeros(32).u32(5).zeros(12).u32(0).u32(0).u32(3).u32(1).u32(0).b);
+    WriteAll(p, b.b);
+    WriteAll(dir.Path("m.alg"), "name\n1 0 0\n0 1 0 0\n0 0 1 0\n5 5 5 1\n");
+    WriteAll(dir.Path("m.ij"), ByteBuilder().zeros(32).u32(5).zeros(12).u32(0).u32(0).u32(3).u32(1).u32(0).b);
     ASSERT_EQ(Register(IMP_KIND_CL3, p), 1);
     ExpectPoint(0, 1, 2, 3);
     EXPECT_EQ(Texts(), (std::vector<std::string>{"ij Index を入力できません",

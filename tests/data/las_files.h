@@ -4,7 +4,7 @@
 #include <stdint.h>
 #include <vector>
 
-#include "data_files.h"
+#include "support/scratch_files.h"
 #include "support/las_builder.h"
 
 struct LasPoint {
@@ -43,7 +43,7 @@ inline std::vector<uint8_t> MakeLas(const LasShape& s, const std::vector<LasPoin
     }
     std::string head = LAS_HeaderBytes(h);
     EXPECT_EQ(head.size(), v14 ? 375u : 227u);
-    Bytes b;
+    ByteBuilder b;
     b.b.assign(head.begin(), head.end());
     b.zeros(h.pointOffset > b.size() ? h.pointOffset - b.size() : 0);
     for (const LasPoint& p : points) {

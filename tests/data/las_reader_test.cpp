@@ -28,7 +28,7 @@ TEST_P(LasFormatTest, ReadsScaledCoordinatesIntensitiesAndColours)
     s.minor = GetParam().minor;
     s.format = GetParam().format;
     std::string p = dir.Path("p.las");
-    WriteBytes(p, MakeLas(s, kLasPoints));
+    WriteAll(p, MakeLas(s, kLasPoints));
     ASSERT_EQ(Register(IMP_KIND_LAS, p), 3) << LastText();
     EXPECT_EQ(boxes.Count(), 0u);
     ExpectPoint(0, 1001.0, 2002.0, 0.3);
@@ -65,7 +65,7 @@ TEST_F(ReaderTest, LasLongerRecordsAreReadDroppingTheirTail)
     s.format = 3;
     s.recordLength = 40;
     std::string p = dir.Path("long.las");
-    WriteBytes(p, MakeLas(s, kLasPoints));
+    WriteAll(p, MakeLas(s, kLasPoints));
     ASSERT_EQ(Register(IMP_KIND_LAS, p), 3) << LastText();
     ExpectPoint(2, 1000.0, 2000.0, 0.0);
     EXPECT_EQ(layer.fileColours[2].b, 0);
@@ -79,7 +79,7 @@ TEST_F(ReaderTest, Las14TakesItsCountFromTheExtension)
     s.format = 6;
     s.legacyCount = 1;  // the legacy field disagrees and is not used
     std::string p = dir.Path("v14.las");
-    WriteBytes(p, MakeLas(s, kLasPoints));
+    WriteAll(p, MakeLas(s, kLasPoints));
     ASSERT_EQ(Register(IMP_KIND_LAS, p), 3);
 }
 
@@ -92,7 +92,7 @@ TEST_F(ReaderTest, LasManyPointsConvertInParallelAcrossChunks)
     s.minor = 4;
     s.format = 7;
     std::string p = dir.Path("many.las");
-    WriteBytes(p, MakeLas(s, many));
+    WriteAll(p, MakeLas(s, many));
     ASSERT_EQ(Register(IMP_KIND_LAS, p), 1200000);
     for (size_t i = 0; i < many.size(); i += 65537)
         ExpectPoint((long)i, 1000.0 + i * 0.01, 2000.0 + (i % 1000) * 0.01, (i % 77) * 0.001);
@@ -112,12 +112,12 @@ TEST_P(HostileLasTest, GivesAMessageAndLeavesTheLayer)
 {
     const HostileLas& c = GetParam();
     std::string a = dir.Path("a.txt"), p = dir.Path("h.las");
-    WriteBytes(a, "1,1,1\n2,2,2\n");
+    WriteAll(a, "1,1,1\n2,2,2\n");
     ASSERT_EQ(Register(IMP_KIND_TEXT, a), 2);
     std::vector<uint8_t> bytes = MakeLas(c.shape, kLasPoints);
     if (c.keepBytes)
         bytes.resize(c.keepBytes);
-    WriteBytes(p, bytes);
+    WriteAll(p, bytes);
     EXPECT_LE(Register(IMP_KIND_LAS, p, "X,Y,Z", 1), 0) << c.name;
     ASSERT_GE(boxes.Count(), 1u) << c.name;
     EXPECT_EQ(Texts()[0].rfind(c.message, 0), 0u) << c.name << ": " << Texts()[0];
@@ -189,7 +189,7 @@ BOOL WINAPI ReportedMemory(LPMEMORYSTATUSEX s)
 TEST_F(ReaderTest, LasImportNeedsFreeMemoryAndFreeAddressSpace)
 {
     std::string p = dir.Path("m.las");
-    WriteBytes(p, MakeLas(LasShape(), kLasPoints));
+    WriteAll(p, MakeLas(LasShape(), kLasPoints));
     const unsigned long long plenty = 1ull << 40, twoPoints = 32 * 2;
     const struct {
         const char* what;

@@ -25,7 +25,7 @@ TEST_F(ReaderTest, PtxAppliesTheMatrixAndSkipsEmptyCells)
     std::string p = dir.Path("scan.ptx");
     std::string text = PtxScan(2, 2, kIdentityShifted, {"1 2 3 0.5 10 20 30", "0 0 0 0.5", "4 5 6 1.0", "7 8 9 0"});
     text += PtxScan(1, 1, kTurned, {"1 2 3 0.25 1 2 3"});
-    WriteBytes(p, text);
+    WriteAll(p, text);
     ASSERT_EQ(Register(IMP_KIND_PTX, p), 4) << LastText();
     EXPECT_EQ(boxes.Count(), 0u);
     ExpectPoint(0, 101, 202, 303);
@@ -60,7 +60,7 @@ TEST_F(ReaderTest, PtxColoursOfLinesWithAndWithoutColourValues)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         std::string p = dir.Path("colours.ptx");
-        WriteBytes(p, PtxScan(1, 1, kIdentityShifted, {c.line}));
+        WriteAll(p, PtxScan(1, 1, kIdentityShifted, {c.line}));
         ASSERT_GT(Register(IMP_KIND_PTX, p), 0) << LastText();
         ASSERT_GT(layer.Count(), 0);
         const S_PATCH_NORMAL& got = layer.fileColours[layer.Count() - 1];
@@ -81,9 +81,9 @@ TEST_P(HostilePtxTest, GivesItsMessageAndContributesNothing)
 {
     const HostilePtx& c = GetParam();
     std::string a = dir.Path("a.txt"), p = dir.Path("h.ptx");
-    WriteBytes(a, "1,1,1\n");
+    WriteAll(a, "1,1,1\n");
     ASSERT_EQ(Register(IMP_KIND_TEXT, a), 1);
-    WriteBytes(p, c.text);
+    WriteAll(p, c.text);
     EXPECT_LE(Register(IMP_KIND_PTX, p, "X,Y,Z", 1), 0) << c.name;
     ASSERT_GE(boxes.Count(), 1u) << c.name;
     EXPECT_EQ(Texts()[0].rfind(c.message, 0), 0u) << c.name << ": " << Texts()[0];

@@ -4,13 +4,13 @@
 
 #include <vector>
 
-#include "data_files.h"
+#include "support/scratch_files.h"
 #include "reader_fixture.h"
 
 namespace {
 std::vector<uint8_t> RdsFile(int major, int minor, int recordSize, const std::vector<uint32_t>& xyz, size_t cut = 0)
 {
-    Bytes b;
+    ByteBuilder b;
     b.zeros(20).u16(major).u16(minor).zeros(16);
     for (size_t i = 0; i + 2 < xyz.size(); i += 3) {
         size_t start = b.size();
@@ -22,7 +22,7 @@ std::vector<uint8_t> RdsFile(int major, int minor, int recordSize, const std::ve
 }
 std::vector<uint8_t> RgbFile(const std::vector<uint8_t>& rgb)
 {
-    Bytes b;
+    ByteBuilder b;
     b.zeros(20).u16(1).u16(0).zeros(16);
     for (size_t i = 0; i + 2 < rgb.size(); i += 3)
         b.u8(rgb[i]).u8(rgb[i + 1]).u8(rgb[i + 2]).u8(0);
@@ -40,8 +40,8 @@ TEST_F(ReaderTest, RdsPairOfEveryVersionConvertsItsCoordinates)
         POINT_LAYER_RECORD fresh;
         IMP_SwapLayerContents(&layer, &fresh);
         std::string p = dir.Path("scan.rds");
-        WriteBytes(p, RdsFile(v.major, v.minor, v.size, {kZero, kZero + 4000, kZero - 400, kZero + 1, 0, 0xFFFFFFFFu}));
-        WriteBytes(dir.Path("scan-RGB.rds"), RgbFile({1, 2, 3}));
+        WriteAll(p, RdsFile(v.major, v.minor, v.size, {kZero, kZero + 4000, kZero - 400, kZero + 1, 0, 0xFFFFFFFFu}));
+        WriteAll(dir.Path("scan-RGB.rds"), RgbFile({1, 2, 3}));
         ASSERT_EQ(Register(IMP_KIND_LMS, p), 2) << v.major << "." << v.minor;
         ExpectPoint(0, 0.0, 1.0, -0.1);
         ExpectPoint(1, 0.00025, -536870.912, 536870.91175);
@@ -59,10 +59,10 @@ TEST_F(ReaderTest, RdsVersionThreeFileSizeAndAddModeAppends)
     std::string p = dir.Path("v3.rds");
     std::vector<uint8_t> bytes = RdsFile(3, 0, 33, xyz);
     EXPECT_EQ(bytes.size(), 40u + 33000u);
-    WriteBytes(p, bytes);
-    WriteBytes(dir.Path("v3-RGB.rds"), RgbFile({}));
+    WriteAll(p, bytes);
+    WriteAll(dir.Path("v3-RGB.rds"), RgbFile({}));
     std::string a = dir.Path("a.txt");
-    WriteBytes(a, "5,5,5\n");
+    WriteAll(a, "5,5,5\n");
     ASSERT_EQ(Register(IMP_KIND_TEXT, a), 1);
     ASSERT_EQ(Register(IMP_KIND_LMS, p, "X,Y,Z", 1), 1000);
     EXPECT_EQ(layer.Count(), 1001) << "added points follow the layer's earlier ones";
@@ -74,16 +74,16 @@ TEST_F(ReaderTest, RdsVersionThreeFileSizeAndAddModeAppends)
 TEST_F(ReaderTest, RdsHostilePairsContributeNothing)
 {
     std::string a = dir.Path("a.txt");
-    WriteBytes(a, "5,5,5\n");
+    WriteAll(a, "5,5,5\n");
     ASSERT_EQ(Register(IMP_KIND_TEXT, a), 1);
     std::string p = dir.Path("h.rds");
-    WriteBytes(p, RdsFile(4, 0, 25, {kZero, kZero, kZero}));
+    WriteAll(p, RdsFile(4, 0, 25, {kZero, kZero, kZero}));
     // No colour file: the whole pair is refused.
     EXPECT_LE(Register(IMP_KIND_LMS, p, "X,Y,Z", 1), 0);
     ASSERT_EQ(boxes.Count(), 1u);
     EXPECT_EQ(LastText(), "File[ " + dir.Path("h-RGB.rds") + " ] Open error");
     EXPECT_EQ(LastCaption(), "error");
-    WriteBytes(dir.Path("h-RGB.rds"), RgbFile({1, 1, 1}));
+    WriteAll(dir.Path("h-RGB.rds"), RgbFile({1, 1, 1}));
     struct {
         const char* name;
         std::vector<uint8_t> bytes;
@@ -92,7 +92,7 @@ TEST_F(ReaderTest, RdsHostilePairsContributeNothing)
                  {"header only", RdsFile(4, 0, 25, {})},
                  {"shorter than one record", RdsFile(4, 0, 25, {kZero, kZero, kZero}, 1)}};
     for (auto& c : cases) {
-        WriteBytes(p, c.bytes);
+        WriteAll(p, c.bytes);
         size_t before = boxes.Count();
         EXPECT_LE(Register(IMP_KIND_LMS, p, "X,Y,Z", 1), 0) << c.name;
         EXPECT_EQ(boxes.Count(), before + 1) << c.name;

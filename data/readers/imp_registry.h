@@ -20,6 +20,16 @@ struct IMP_READER_ENTRY {
     long (*read)(POINT_LAYER_RECORD* layer);  // > 0 on success, <= 0 when nothing was read
 };
 
+// The read functions, one file each in this folder (each returns > 0 on success, <= 0 when the
+// file contributed nothing).
+long IMP_ReadTextPoints(POINT_LAYER_RECORD* layer);
+long IMP_ReadPtsPoints(POINT_LAYER_RECORD* layer);
+long IMP_ReadPtxPoints(POINT_LAYER_RECORD* layer);
+long IMP_ReadLasPoints(POINT_LAYER_RECORD* layer);
+long IMP_ReadRdsPoints(POINT_LAYER_RECORD* layer);
+long IMP_ReadCl3Points(POINT_LAYER_RECORD* layer);
+long IMP_ReadLandXmlPoints(POINT_LAYER_RECORD* layer);
+
 // The readers in the order of the dialog's buttons.
 extern const IMP_READER_ENTRY IMP_READERS[];
 extern const int IMP_READER_COUNT;

@@ -1,5 +1,5 @@
 // The table of the point-cloud readers.
-#include "data/imp_registry.h"
+#include "data/readers/imp_registry.h"
 
 #include <string.h>
 
