@@ -27,6 +27,8 @@ struct LasShape {
     size_t cut = 0;  // bytes cut from the end
 };
 
+const size_t kLasPadLimit = 1u << 20;
+
 inline std::vector<uint8_t> MakeLas(const LasShape& s, const std::vector<LasPoint>& points)
 {
     const bool v14 = s.minor == 4;
@@ -45,7 +47,10 @@ inline std::vector<uint8_t> MakeLas(const LasShape& s, const std::vector<LasPoin
     EXPECT_EQ(head.size(), v14 ? 375u : 227u);
     ByteBuilder b;
     b.b.assign(head.begin(), head.end());
-    b.zeros(h.pointOffset > b.size() ? h.pointOffset - b.size() : 0);
+    // Up to the point offset with zeros; an offset far beyond (a header that points past the
+    // end of its file) is not padded to: the records follow the header.
+    const size_t pad = h.pointOffset > b.size() ? h.pointOffset - b.size() : 0;
+    b.zeros(pad <= kLasPadLimit ? pad : 0);
     for (const LasPoint& p : points) {
         size_t start = b.size();
         b.i32(p.X).i32(p.Y).i32(p.Z).u16(p.intensity);
