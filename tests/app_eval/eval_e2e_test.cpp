@@ -174,7 +174,9 @@ protected:
             std::vector<HWND> m2 = MenuWindows(main);
             return m2.size() >= 2 && (sub = m2[1]) != NULL;
         });
-        Sleep(300);
+        // Pressed once it has been drawn.
+        if (sub)
+            SteadyPixels(sub, 5000, 200);
         return sub;
     }
     // 較差確認 > 規格値設定と評価実行 with a maximum and a minimum; the report box or null.

@@ -174,16 +174,8 @@ protected:
     }
     HWND Button(int id) { return GetDlgItem(bar, id); }
     // Waits until the program waits for input with nothing queued (input posted before its wait
-    // begins is thrown away by the wait).
-    void WaitIdle()
-    {
-        HANDLE p = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, v.Pid());
-        if (p) {
-            WaitForInputIdle(p, 5000);
-            CloseHandle(p);
-        }
-        Sleep(250);
-    }
+    // begins is thrown away by the wait) and the drawing has come to rest.
+    void WaitIdle() { v.WaitQuiet(DrawingPane(main)); }
 
     RECT ScreenRect(HWND w)
     {
@@ -241,7 +233,7 @@ protected:
         Sleep(100);
         PostMessageA(w, right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, right ? MK_RBUTTON : MK_LBUTTON, MAKELPARAM(x, y));
         PostMessageA(w, right ? WM_RBUTTONUP : WM_LBUTTONUP, 0, MAKELPARAM(x, y));
-        Sleep(400);
+        WaitIdle();
     }
     void PickCentre(int k, double fx = 0.5, double fy = 0.5, bool right = false)
     {
@@ -263,7 +255,7 @@ protected:
         PostMessageA(main, WM_KEYDOWN, VK_ESCAPE, 0);
         PostMessageA(main, WM_CHAR, 27, 0);
         PostMessageA(main, WM_KEYUP, VK_ESCAPE, 0);
-        Sleep(300);
+        WaitIdle();
     }
     // Holds F1 with the cursor at the screen point until the magnifier shows; the magnifier or
     // null, with the key still held. A key that reaches the program before it waits for input
@@ -454,12 +446,12 @@ TEST_F(MapView, MoveShiftsTheWindowByPickOrByTypedCoordinates)
     EXPECT_NEAR(all.Cx() + all.Width() / 4, moved.Cx(), 2 * pixel) << "what lay under the start lies under the end";
     EXPECT_NEAR(all.Cy(), moved.Cy(), 2 * pixel);
     // Typed plan coordinates "X,Y" (X north): the point goes under the next pick.
-    Sleep(300);
+    WaitIdle();
     for (char c : std::string("20,70"))
         PostMessageA(main, WM_CHAR, (WPARAM)(unsigned char)c, 0);
     PostMessageA(main, WM_KEYDOWN, VK_RETURN, 0);
     PostMessageA(main, WM_CHAR, 13, 0);
-    Sleep(500);
+    WaitIdle();
     Pick(1, rc.right / 2, rc.bottom / 2);
     WORLD typed = {};
     ASSERT_TRUE(NextWorld(5, &typed)) << "a typed position is moved to the pick";
@@ -562,12 +554,12 @@ TEST_F(MapView, MiddleButtonScrollsTowardTheCursorAndWithShiftShowsTheWhole)
     POINT p = {rc.right * 3 / 4, rc.bottom / 2};
     ClientToScreen(Window(1), &p);
     SetCursorPos(p.x, p.y);
-    Sleep(200);
     POINT c = {rc.right * 3 / 4, rc.bottom / 2};
     WaitIdle();
     PostMessageA(Window(1), WM_MBUTTONDOWN, MK_MBUTTON, MAKELPARAM(c.x, c.y));
     PostMessageA(Window(1), WM_MBUTTONUP, 0, MAKELPARAM(c.x, c.y));
-    Sleep(1500);
+    // The second press comes later than the double-click time, so that the two are no double press.
+    Sleep(GetDoubleClickTime() + 200);
     WaitIdle();
     PostMessageA(Window(1), WM_MBUTTONDOWN, MK_MBUTTON, MAKELPARAM(c.x, c.y));
     PostMessageA(Window(1), WM_MBUTTONUP, 0, MAKELPARAM(c.x, c.y));
@@ -575,7 +567,6 @@ TEST_F(MapView, MiddleButtonScrollsTowardTheCursorAndWithShiftShowsTheWhole)
     ASSERT_TRUE(NextWorld(5, &scrolled)) << "the scrolled window is stored";
     EXPECT_GT(scrolled.Cx(), all.Cx() + all.Width() / rc.right) << "the view moved toward the cursor";
     EXPECT_NEAR(all.Width(), scrolled.Width(), kTraced) << "at the same scale";
-    Sleep(300);
     WaitIdle();
     PostMessageA(Window(1), WM_MBUTTONDOWN, MK_MBUTTON | MK_SHIFT, MAKELPARAM(c.x, c.y));
     PostMessageA(Window(1), WM_MBUTTONUP, MK_SHIFT, MAKELPARAM(c.x, c.y));
@@ -593,7 +584,6 @@ TEST_F(MapView, FunctionKeysZoomAtTheCursor)
     POINT p = {rc.right / 2, rc.bottom / 2};
     ClientToScreen(Window(1), &p);
     SetCursorPos(p.x, p.y);
-    Sleep(200);
     WaitIdle();
     PostMessageA(main, WM_KEYDOWN, VK_F2, 0);
     PostMessageA(main, WM_KEYUP, VK_F2, 0);
@@ -688,8 +678,8 @@ TEST_F(MapView, ViewSettingsRefuseValuesOutOfRangeAndDrawTheGridAfterOk)
     PressButton(dialog, 1941);
     ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); })) << "OK ends the dialog";
     EXPECT_TRUE(Idle());
-    Sleep(500);
-    const int after = CountColour(WindowPixels(Window(1)), grid, 4);
+    int after = 0;
+    WaitFor([&] { return (after = CountColour(WindowPixels(Window(1)), grid, 4)) > before + 500; });
     EXPECT_GT(after, before + 500) << "the 10 m grid is drawn";
     std::vector<unsigned char> saved = ScreenRecord();
     ASSERT_EQ(71u, saved.size()) << "the settings are in the registry";
@@ -817,7 +807,6 @@ TEST_F(MapView, HeldF1ShowsTheMagnifierAroundTheCursorAndF4HidesIt)
     PixelToWorld(1, all, rc.right / 3, rc.bottom * 2 / 3, &wx, &wy);
     EXPECT_NEAR(wx, m.Cx(), perPixel * 2);
     EXPECT_NEAR(wy, m.Cy(), perPixel * 2);
-    Sleep(300);
     WaitIdle();
     PostMessageA(main, WM_KEYDOWN, VK_F4, 0);
     PostMessageA(main, WM_KEYUP, VK_F4, 0);
@@ -944,8 +933,9 @@ TEST_F(MapView, PointSizeButtonsDoubleAndHalveTheDrawnPointMarks)
         EXPECT_TRUE(Idle()) << step.id;
         const int want = ExpectedMarkWidth(step.size);
         if (want == previousWidth) {
-            // Nothing changes: the width holds for a while after the press.
-            Sleep(1500);
+            // Nothing changes: the width holds once the press has been taken up and the
+            // drawing is at rest.
+            WaitIdle();
             EXPECT_EQ(want, width()) << "size " << step.size;
         } else {
             EXPECT_TRUE(WaitFor([&] { return width() == want; }))
@@ -1101,8 +1091,7 @@ protected:
         EnumChildWindows(magnifier, FirstChild, (LPARAM)&magnifierBar);
         ASSERT_TRUE(magnifierBar != NULL) << "the magnifier's bar";
         EXPECT_TRUE(IsWindowVisible(magnifierBar));
-        Sleep(300);
-        WaitIdle();
+        v.WaitQuiet(magnifier);
     }
     // A click on picture n (1..7) of the magnifier's bar.
     void ClickPicture(int n)
@@ -1185,7 +1174,6 @@ TEST_F(MagnifierView, TheTypedFactorSetsTheMagnificationAndOneOutOfRangeIsRefuse
         ASSERT_EQ(1u, on.size()) << "the factor takes the typing";
         EXPECT_EQ(1, (int)on[0]);
         WaitIdle();
-        Sleep(300);
         // Typed at a person's pace.
         for (int k = 0; k < 6; ++k) {
             PostMessageA(main, WM_KEYDOWN, VK_BACK, 0);
@@ -1222,7 +1210,6 @@ TEST_F(MagnifierView, TheTypedFactorSetsTheMagnificationAndOneOutOfRangeIsRefuse
     ClientToScreen(Window(1), &p);
     SetForegroundWindow(main);
     SetCursorPos(p.x, p.y);
-    Sleep(300);
     WaitIdle();
     keybd_event(VK_F1, 0, 0, 0);
     WORLD m = {};
@@ -1317,8 +1304,7 @@ TEST_F(MagnifierWithDesigns, TheBarChoosesTheDesignAndTheMagnifierShowsTheCompar
     EXPECT_NEAR(magnified.Width() / 2, mode[4] - mode[2], magnified.Width() * 1e-6) << "half as wide";
     EXPECT_NEAR(magnified.Height(), mode[5] - mode[3], magnified.Height() * 5e-3) << "as high";
     EXPECT_NEAR(magnified.Cx(), (mode[2] + mode[4]) / 2, magnified.Width() * 1e-6);
-    Sleep(1000);
-    std::vector<COLORREF> sideBySide = WindowPixels(magnifier);
+    std::vector<COLORREF> sideBySide = ChangedPixels(magnifier, single);
     CreateDirectoryA("..\\artefacts", NULL);
     SaveScreen("..\\artefacts\\magnifier_side_by_side.bmp");
     std::vector<char> sideMask = Mask(sideBySide);
@@ -1341,8 +1327,7 @@ TEST_F(MagnifierWithDesigns, TheBarChoosesTheDesignAndTheMagnifierShowsTheCompar
     ASSERT_EQ(6u, mode.size());
     EXPECT_EQ(3, (int)mode[0]);
     EXPECT_NEAR(magnified.Width(), mode[4] - mode[2], magnified.Width() * 1e-6) << "the whole width again";
-    Sleep(1000);
-    std::vector<COLORREF> swipe = WindowPixels(magnifier);
+    std::vector<COLORREF> swipe = ChangedPixels(magnifier, sideBySide);
     SaveScreen("..\\artefacts\\magnifier_split.bmp");
     split = DarkestColumn(swipe, W, W / 2 - 3, W / 2 + 4, top, bottom, &dark);
     EXPECT_NEAR(W / 2, split, 2) << "the split line in the middle";
@@ -1353,7 +1338,8 @@ TEST_F(MagnifierWithDesigns, TheBarChoosesTheDesignAndTheMagnifierShowsTheCompar
     // Picture 7: the split line follows the cursor to the far left, where it stops at 1 %.
     ClickPicture(7);
     ASSERT_TRUE(TraceHas("MagnifierMoving")) << "moving the split line";
-    Sleep(300);
+    v.WaitQuiet(magnifier);
+    // Moved at a hand's pace.
     for (int x : {W / 3, W / 5, 0}) {
         PostMessageA(magnifier, WM_MOUSEMOVE, 0, MAKELPARAM(x, H / 2));
         Sleep(300);
@@ -1375,8 +1361,7 @@ TEST_F(MagnifierWithDesigns, TheBarChoosesTheDesignAndTheMagnifierShowsTheCompar
     mode = NextTrace("MagnifierMode");
     ASSERT_EQ(6u, mode.size());
     EXPECT_EQ(3, (int)mode[0]) << "still the vertical split";
-    Sleep(800);
-    std::vector<COLORREF> left = WindowPixels(magnifier);
+    std::vector<COLORREF> left = ChangedPixels(magnifier, swipe);
     split = DarkestColumn(left, W, 0, W / 8, top, bottom, &dark);
     EXPECT_NEAR(W * 0.01, split, 2) << "the split line at 1 %";
     EXPECT_GT(dark, (bottom - top) / 4);
@@ -1387,8 +1372,7 @@ TEST_F(MagnifierWithDesigns, TheBarChoosesTheDesignAndTheMagnifierShowsTheCompar
     mode = NextTrace("MagnifierMode");
     ASSERT_EQ(6u, mode.size());
     EXPECT_EQ(5, (int)mode[0]);
-    Sleep(800);
-    std::vector<COLORREF> lens = WindowPixels(magnifier);
+    std::vector<COLORREF> lens = ChangedPixels(magnifier, left);
     const int lensTop = (int)(H * 0.35), lensBottom = (int)(H * 0.65);
     for (double edge : {0.3, 0.7}) {
         const int x = (int)(W * edge);
@@ -1405,14 +1389,14 @@ TEST_F(MagnifierWithDesigns, TheBarChoosesTheDesignAndTheMagnifierShowsTheCompar
     EXPECT_EQ(0, (int)mode[0]);
     EXPECT_EQ(0, (int)mode[1]) << "after a comparison mode the single view shows the current design";
     EXPECT_NEAR(magnified.Width(), mode[4] - mode[2], magnified.Width() * 1e-6) << "at the same scale";
+    ChangedPixels(magnifier, lens);
     ClickPicture(1);
     mode = NextTrace("MagnifierMode");
     ASSERT_EQ(6u, mode.size());
     EXPECT_EQ(0, (int)mode[0]);
     EXPECT_EQ(1, (int)mode[1]) << "and then the comparison design";
-    Sleep(800);
     int ignored = 0;
-    DarkestColumn(WindowPixels(magnifier), W, 0, W, top, bottom, &ignored);
+    DarkestColumn(SteadyPixels(magnifier), W, 0, W, top, bottom, &ignored);
     EXPECT_LT(ignored, (bottom - top) / 4) << "no split line";
     Exit();
 }

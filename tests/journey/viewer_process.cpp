@@ -132,9 +132,9 @@ HWND ViewerProcess::WaitMainWindow(unsigned timeoutMs)
     }, timeoutMs);
     if (!standing)
         return NULL;
-    WaitForInputIdle(pi_.hProcess, 5000);
-    Sleep(300);
-    // The first layouts (a maximise arriving late) rebuild the menu column: wait until it stands again.
+    // The first layouts (a maximise arriving late) rebuild the menu column: the window counts once
+    // its picture has come to rest with the column standing.
+    WaitQuiet(s.found);
     if (!WaitFor([&] { return !MenuWindows(s.found).empty(); }, 5000))
         return NULL;
     return s.found;
@@ -213,6 +213,17 @@ std::string ViewerProcess::BoxText(HWND box)
 }
 
 void ViewerProcess::Answer(HWND box, int id) { PostMessageA(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
+
+void ViewerProcess::WaitQuiet(HWND window, unsigned timeoutMs)
+{
+    if (pi_.hProcess)
+        WaitForInputIdle(pi_.hProcess, timeoutMs);
+    if (!window)
+        return;
+    // A window that never comes to rest (a caret blinking in a dialog over it) holds the step
+    // back a few seconds at most.
+    SteadyPixels(window, timeoutMs < 5000 ? timeoutMs : 5000, 200);
+}
 
 int ViewerProcess::WaitExit(unsigned timeoutMs)
 {
@@ -478,7 +489,7 @@ HWND MessagePane(HWND main)
 
 std::vector<COLORREF> WindowPixels(HWND window)
 {
-    RECT rc;
+    RECT rc = {};
     GetClientRect(window, &rc);
     POINT origin = {0, 0};
     ClientToScreen(window, &origin);

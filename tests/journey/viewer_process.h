@@ -34,6 +34,9 @@ public:
     void Answer(HWND box, int id);
     // -1 while still running after the time-out.
     int WaitExit(unsigned timeoutMs = 30000);
+    // Waits as a person does before the next step: until the program waits for input with
+    // nothing queued and the window's pixels have come to rest.
+    void WaitQuiet(HWND window, unsigned timeoutMs = 15000);
     DWORD Pid() const { return pi_.dwProcessId; }
     std::string folder;
 
