@@ -2,7 +2,7 @@
 // "DrawWin", inside which the graphic windows of the main 2D view are laid out as one window,
 // four windows or one large and three small ones.
 #include "app/app_shell.h"
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include "glib/device_slots.h"
 #include "sys/diag.h"
 #include "ui/tedit.h"

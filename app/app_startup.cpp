@@ -2,9 +2,9 @@
 // the start, the callbacks of the main 2D view, the exit confirmation and the teardown.
 #include "app/app_shell.h"
 #include "map2d/design_list.h"
-#include "sys/app_globals.h"
-#include "glib/app_messages.h"
-#include "sys/app_version.h"
+#include "sys/sys_gui_thread.h"
+#include "glib/glib_message_loop.h"
+#include "sys/sys_version.h"
 #include "glib/device_slots.h"
 #include "sys/diag.h"
 #include "sys/diag_report.h"
@@ -34,6 +34,7 @@
 #include "map2d/map_view.h"
 #include "view3d/view3d_services.h"
 #include "survey3d/crs.h"
+#include "data/crs_file.h"
 #include "ui/dlg_base.h"
 #include <cfloat>
 #include <cstdio>

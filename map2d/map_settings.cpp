@@ -5,7 +5,7 @@
 #include "glib/glib_cursor.h"
 #include "glib/glib_device.h"
 #include "glib/glib_group.h"
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include "sys/sys_folder_table.h"
 #include "ui/dlg_base.h"
 #include "ui/dlg_items.h"

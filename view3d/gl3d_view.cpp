@@ -6,8 +6,8 @@
 #include <math.h>
 #include <string.h>
 
-#include "sys/app_globals.h"
-#include "glib/app_messages.h"
+#include "sys/sys_gui_thread.h"
+#include "glib/glib_message_loop.h"
 #include "ui/progress.h"
 #include "data/data_view3d.h"
 #include "data/registered_data.h"

@@ -9,7 +9,7 @@
 #include <string.h>
 #include <vector>
 
-#include "glib/app_messages.h"
+#include "glib/glib_message_loop.h"
 #include "view3d/gl_context.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "view3d/win_object.h"
 
 #include "afx.h"
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include "sys/diag.h"
 
 namespace {
