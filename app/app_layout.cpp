@@ -274,7 +274,6 @@ void APP_ApplyViewLayout()
     if (!APP_DrawingPane)
         return;
     GLIB_EraseCursor();
-    GLIB_Cursor.colour = SYS_ScreenRecord[0];
     GLIB_Cursor.kind = 4;
     // What each window shows now is what it showed last (the view commands change it in place).
     for (int k = 0; k < 4; ++k) {

@@ -18,7 +18,7 @@
 #include "sys/sys_identity.h"
 #include "sys/sys_folder_table.h"
 #include "ui/tedit.h"
-#include "data/data_draw.h"
+#include "map2d/plan_draw.h"
 #include "data/registered_data.h"
 #include "data/save_commands.h"
 #include "construct/construct_services.h"
@@ -210,13 +210,8 @@ void APP_StartGraphics()
     GLIB_InitMessages();
     APP_CreateDrawingPane();
     GLIB_Cursor.tracking = 1;
-    GLIB_Cursor.colour = SYS_ScreenRecord[2];
-    double d[8];
-    memcpy(d, SYS_ScreenRecord + 5, sizeof d);
-    GLIB_Cursor.originX = d[0];
-    GLIB_Cursor.originY = d[1];
-    GLIB_Cursor.pitchX = d[2];
-    GLIB_Cursor.pitchY = d[3];
+    // The cursor, read-out, snap and grid settings kept in the screen-layout record.
+    MAP_ApplyViewSettings();
     GLIB_CreateScaleWindow();
     TEDIT_HookMenuCommand29000();
     GLIB_RegisterKey(27);
@@ -305,7 +300,6 @@ short APP_StartUp()
         return 1;
     if (!GLIB_Cursor.hidden)
         GLIB_EraseCursor();
-    GLIB_Cursor.colour = SYS_ScreenRecord[0];
     short previous = GLIB_SelectView(5);
     GLIB_ZoomGroupToExtent(0);
     if (previous >= 0)
