@@ -2,7 +2,7 @@
 // survey3d, and the message when no foot lies on the line.
 #include "construct/align_model.h"
 
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include "sys/msg_box.h"
 
 int ALIGN_StationOffset(double px, double py, const ALIGN_RECORD* a, double* offset, double* footX, double* footY,

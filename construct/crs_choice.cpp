@@ -3,7 +3,7 @@
 
 #include <stdio.h>
 
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include "sys/msg_box.h"
 #include "survey3d/crs.h"
 #include "data/crs_file.h"

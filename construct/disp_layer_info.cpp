@@ -5,7 +5,7 @@
 #include "data/data_view3d.h"
 #include "data/registered_data.h"
 #include "glib/glib_group.h"
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include "ui/dlg_items.h"
 #include "sys/sys_text.h"
 #include <cstdio>

@@ -11,7 +11,7 @@
 #include "data/registered_data.h"
 #include "glib/glib.h"
 #include "glib/glib_flush.h"
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include "sys/msg_box.h"
 #include "sys/sys_round.h"
 #include "sys/sys_text.h"

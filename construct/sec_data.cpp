@@ -7,7 +7,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include "sys/msg_box.h"
 #include "construct/align_model.h"
 #include "construct/cd_data.h"
@@ -15,7 +15,7 @@
 #include "data/registered_data.h"
 #include "glib/glib.h"
 #include "glib/glib_input.h"
-#include "sys/glib_input_fields.h"
+#include "sys/sys_input_fields.h"
 #include "glib/glib_msgline.h"
 #include "survey3d/geo_2d.h"
 

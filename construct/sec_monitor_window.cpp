@@ -15,7 +15,7 @@
 #include "data/data_services.h"
 #include "data/data_draw.h"
 #include "data/registered_data.h"
-#include "glib/app_messages.h"
+#include "glib/glib_message_loop.h"
 #include "glib/device_slots.h"
 #include "glib/glib.h"
 #include "glib/glib_cursor.h"
@@ -26,7 +26,7 @@
 #include "glib/glib_msgline.h"
 #include "glib/glib_segment.h"
 #include "survey3d/geo_2d.h"
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include "sys/msg_box.h"
 #include "ui/dlg_layout.h"
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include "sys/msg_box.h"
 #include "sys/s_folder.h"
 #include "survey3d/crs.h"

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include "sys/diag.h"
 #include "data/neighbour_calls.h"
 #include "data/data_services.h"

@@ -215,6 +215,12 @@ void GLIB_EncPixels(int target, const int* e, int n)
     w.bytes(e, 12 * n);
 }
 
+void GLIB_EncStretchImage(int target, int x, int y, int width, int height, void* image)
+{
+    Writer w = Begin(57, target, 26);
+    w.i(x); w.i(y); w.i(width); w.i(height); w.h(image);
+}
+
 void GLIB_EncPushObject(int target, HGDIOBJ h) { Writer w = Begin(50, target, 10); w.h(h); }
 void GLIB_EncPopObject(int target) { Begin(51, target, 2); }
 void GLIB_EncDeleteObject(int target, HGDIOBJ h) { Writer w = Begin(52, target, 10); w.h(h); }
@@ -269,6 +275,7 @@ int GLIB_CommandSize(const unsigned char* p)
     case 53: return 88;
     case 54: return 58;
     case 56: return 11;
+    case 57: return 26;
     }
     return 2;
 }
@@ -771,6 +778,15 @@ void GLIB_ReplayCommands(GLIB_DRAW_QUEUE* q, GLIB_CMD_BUFFER* buffer)
             // A pen still selected in the drawing DC is deleted by that DC's own command.
             if (p[10] && old && !(t == 0 && d->drawDc && GetCurrentObject(d->drawDc, OBJ_PEN) == old))
                 DeleteObject(old);
+            break;
+        }
+        case 57: {  // an image of its own, freed once drawn
+            BITMAPINFO* info = (BITMAPINFO*)PTR(p + 18);
+            const BITMAPINFOHEADER& h = info->bmiHeader;
+            StretchDIBits(dc, I32(p + 2), I32(p + 6), I32(p + 10), I32(p + 14), 0, 0, h.biWidth,
+                          h.biHeight < 0 ? -h.biHeight : h.biHeight, (const unsigned char*)info + h.biSize, info,
+                          DIB_RGB_COLORS, SRCCOPY);
+            free(info);
             break;
         }
         default: break;

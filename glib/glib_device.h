@@ -46,6 +46,9 @@ void GLIB_EncArcBand(int target, int l, int t, int r, int b, double start, doubl
                      short style, int width, short fillKind, int opacity, COLORREF pen, COLORREF fill);
 void GLIB_EncPixel(int target, int x, int y, COLORREF colour);
 void GLIB_EncPixels(int target, const int* entries, int count);  // count × (x, y, colour)
+// Draws a packed DIB (header then top-down bits, from malloc) stretched to the rectangle with
+// SRCCOPY; the replay frees it.
+void GLIB_EncStretchImage(int target, int x, int y, int width, int height, void* image);
 void GLIB_EncPushObject(int target, HGDIOBJ handle);
 void GLIB_EncPopObject(int target);
 void GLIB_EncDeleteObject(int target, HGDIOBJ handle);
@@ -141,6 +144,10 @@ extern bool GLIB_PointBatchOn;
 void GLIB_DevPoint(int x, int y, int colour);
 void GLIB_BatchPoint(int x, int y, int colour);
 void GLIB_QueuePolyPoints();
+// Sends the points gathered for a printer as one image (a no-op when none are gathered).
+void GLIB_FlushPrinterPoints();
+// Resolution of that image, in image pixels per inch at most.
+const int GLIB_PRINTER_POINT_DPI = 200;
 void GLIB_DevLine(int mode, int x1, int y1, int x2, int y2, int colour, short style, int width);
 void GLIB_StyledLine(short style, int width, int x1, int y1, int x2, int y2);
 void GLIB_DevSegment(int width, int x1, int y1, int x2, int y2);

@@ -7,7 +7,9 @@
 #include "sys/s_memory.h"
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 bool GLIB_PointBatchOn = false;
 
@@ -34,6 +36,91 @@ struct PolylineRecord {
 } g_polyline;
 
 GLIB_POLYGON g_polygon;
+
+// Points on a printer are gathered into an image of the page at a moderate resolution and sent
+// as one picture of their bounding box on the page's background: a spooled rectangle per point
+// made a large cloud's page hundreds of megabytes. The cloud is drawn right after the view's
+// background, so the box hides nothing drawn before it.
+struct PrinterPoints {
+    HDC dc = NULL;
+    int width = 0, height = 0, factor = 1;  // image pixels; device pixels per image pixel
+    COLORREF background = 0;
+    std::vector<unsigned char> rgb;  // top-down rows of blue, green, red
+    int l = 0, t = 0, r = -1, b = -1;  // gathered box in image pixels (inclusive; empty when r < l)
+} g_printerPoints;
+
+void FillBox(PrinterPoints& pp, int l, int t, int r, int b)
+{
+    for (int y = t; y <= b; ++y) {
+        unsigned char* row = &pp.rgb[((size_t)y * pp.width + l) * 3];
+        for (int x = l; x <= r; ++x, row += 3) {
+            row[0] = GetBValue(pp.background);
+            row[1] = GetGValue(pp.background);
+            row[2] = GetRValue(pp.background);
+        }
+    }
+}
+
+void PrinterPoint(GLIB_DEVICE* d, int x, int y, int colour)
+{
+    PrinterPoints& pp = g_printerPoints;
+    const int dpi = GLIB_PrinterPixPer100mm > 0 ? GLIB_PrinterPixPer100mm * 254 / 1000 : 300;
+    const int factor = std::max(1, (dpi + GLIB_PRINTER_POINT_DPI - 1) / GLIB_PRINTER_POINT_DPI);
+    const int w = (d->width + factor - 1) / factor, h = (d->height + factor - 1) / factor;
+    if (w <= 0 || h <= 0)
+        return;
+    const COLORREF background = GLIB_ResolveFillColour(GLIB_Attr.background, nullptr);
+    if (pp.dc != d->drawDc || pp.width != w || pp.height != h || pp.factor != factor) {
+        GLIB_FlushPrinterPoints();
+        pp.dc = d->drawDc;
+        pp.width = w;
+        pp.height = h;
+        pp.factor = factor;
+        pp.background = background;
+        pp.rgb.assign((size_t)w * h * 3, 0);
+        FillBox(pp, 0, 0, w - 1, h - 1);
+    } else if (pp.r < pp.l && background != pp.background) {
+        pp.background = background;
+        FillBox(pp, 0, 0, w - 1, h - 1);
+    }
+    // The 3 x 3 device pixels of a printed point, within the clip.
+    int l = x - 1, t = y - 1, r = x + 1, b = y + 1;
+    if (d->clipRegion) {
+        l = std::max(l, d->clip[0]);
+        t = std::max(t, d->clip[1]);
+        r = std::min(r, d->clip[2]);
+        b = std::min(b, d->clip[3]);
+    }
+    l = std::max(l, 0) / factor;
+    t = std::max(t, 0) / factor;
+    r = std::min(r, d->width - 1);
+    b = std::min(b, d->height - 1);
+    if (r < 0 || b < 0)
+        return;
+    r /= factor;
+    b /= factor;
+    if (r < l || b < t)
+        return;
+    const COLORREF c = GLIB_ResolveFillColour(colour, nullptr);
+    for (int py = t; py <= b; ++py)
+        for (int px = l; px <= r; ++px) {
+            unsigned char* q = &pp.rgb[((size_t)py * w + px) * 3];
+            q[0] = GetBValue(c);
+            q[1] = GetGValue(c);
+            q[2] = GetRValue(c);
+        }
+    if (pp.r < pp.l) {
+        pp.l = l;
+        pp.t = t;
+        pp.r = r;
+        pp.b = b;
+    } else {
+        pp.l = std::min(pp.l, l);
+        pp.t = std::min(pp.t, t);
+        pp.r = std::max(pp.r, r);
+        pp.b = std::max(pp.b, b);
+    }
+}
 
 template <class F>
 void Emit(F f)
@@ -126,7 +213,7 @@ void GLIB_DevPoint(int x, int y, int colour)
 {
     GLIB_DEVICE* d = GLIB_CurrentDevice;
     if (d->printer) {
-        GLIB_DevRectangle(GLIB_Attr.drawMode, x - 1, y - 1, x + 1, y + 1, colour, -2, 0, 1, 1, colour, 255);
+        PrinterPoint(d, x, y, colour);
         return;
     }
     if (GLIB_PointBatchOn) {
@@ -154,8 +241,39 @@ void GLIB_BatchPoint(int x, int y, int colour)
     e[2] = (int)c;
 }
 
+void GLIB_FlushPrinterPoints()
+{
+    PrinterPoints& pp = g_printerPoints;
+    if (pp.r < pp.l)
+        return;
+    const int l = pp.l, t = pp.t, r = pp.r, b = pp.b;
+    pp.r = pp.l - 1;
+    const int bw = r - l + 1, bh = b - t + 1;
+    const size_t stride = ((size_t)bw * 3 + 3) & ~(size_t)3;
+    void* image = GLIB_BackBuffer && GLIB_CurrentDevice->drawDc == pp.dc
+                      ? malloc(sizeof(BITMAPINFOHEADER) + stride * bh)
+                      : nullptr;
+    if (image) {
+        BITMAPINFOHEADER* h = (BITMAPINFOHEADER*)image;
+        memset(h, 0, sizeof *h);
+        h->biSize = sizeof *h;
+        h->biWidth = bw;
+        h->biHeight = -bh;
+        h->biPlanes = 1;
+        h->biBitCount = 24;
+        h->biCompression = BI_RGB;
+        unsigned char* bits = (unsigned char*)(h + 1);
+        for (int y = 0; y < bh; ++y)
+            memcpy(bits + stride * y, &pp.rgb[((size_t)(t + y) * pp.width + l) * 3], (size_t)bw * 3);
+        const int f = pp.factor;
+        GLIB_EncStretchImage(1, l * f, t * f, bw * f, bh * f, image);
+    }
+    FillBox(pp, l, t, r, b);
+}
+
 void GLIB_QueuePolyPoints()
 {
+    GLIB_FlushPrinterPoints();
     if (g_pointCount == 0)
         return;
     GLIB_ApplyClip();
@@ -211,6 +329,7 @@ void GLIB_BatchSegment(int x1, int y1, int x2, int y2)
 
 void GLIB_FlushPolylineBatch()
 {
+    GLIB_FlushPrinterPoints();
     if (g_batchN == 0)
         return;
     if (g_batchLastDot)

@@ -5,7 +5,7 @@
 #include "glib/glib_flush.h"
 #include "sys/diag.h"
 #include "sys/msg_box.h"
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include <gdiplus.h>
 #include <cmath>
 
@@ -258,6 +258,7 @@ void GLIB_SetClipRect(int l, int t, int r, int b)
 
 void GLIB_ApplyClip()
 {
+    GLIB_FlushPrinterPoints();  // points gathered for a printer go before what follows
     GLIB_DEVICE* d = GLIB_CurrentDevice;
     if (d->clipApplied || !d->clipRegion)
         return;

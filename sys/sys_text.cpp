@@ -1,6 +1,6 @@
 #include "sys/sys_text.h"
 #include "mfc/sjis.h"
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include "sys/msg_box.h"
 #include "sys/sys_round.h"
 #include <float.h>

@@ -1,5 +1,5 @@
 #include "ui/row_edit.h"
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include "sys/msg_box.h"
 #include "sys/sys_text.h"
 #include "glib/glib.h"

@@ -839,63 +839,188 @@ bool RenderPage(const std::string& ps, const std::string& png)
 }  // namespace
 
 // 印刷 of the plan view on Wine's PostScript driver, whose printer writes to a file: the person
-// accepts the print dialog, Ghostscript renders the page, and the page is white with the points.
-TEST_F(Journey, PrintsThePlanViewOnAWhitePage)
-{
-    const std::string ps = File("page.ps");
-    const std::string refused = InstallFilePrinter(ps);
-    ASSERT_EQ("", refused);
-    WriteText(File("site.las"), LasFile(Grid(1000, 2000, 100, 21, kMagenta)));
-    RunImport(FillImport(File("site.las")));
-    HWND bar = NULL;
-    EnumChildWindows(main, FindMapBar, (LPARAM)&bar);
-    ASSERT_TRUE(bar != NULL) << "the plan view's button bar";
-    HWND plan = FindChildByTitlePrefix(DrawingPane(main), "描画 1");
-    ASSERT_TRUE(plan != NULL);
-    HWND chooser = NULL;
-    for (int attempt = 0; attempt < 4 && !chooser; ++attempt) {
-        const std::vector<COLORREF> line = WindowPixels(MessagePane(main));
-        WaitFor([&] { return IsWindowEnabled(GetDlgItem(bar, 2012)) != FALSE; }, 10000);
-        PostMessageA(GetDlgItem(bar, 2012), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
-        PostMessageA(GetDlgItem(bar, 2012), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
-        if (!WaitFor([&] { return WindowPixels(MessagePane(main)) != line; }, 5000))
-            continue;
-        RECT rc;
-        GetClientRect(plan, &rc);
-        for (int pick = 0; pick < 3 && !chooser; ++pick) {
-            PostMessageA(plan, WM_MOUSEMOVE, 0, MAKELPARAM(rc.right / 2, rc.bottom / 2));
-            PostMessageA(plan, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(rc.right / 2, rc.bottom / 2));
-            PostMessageA(plan, WM_LBUTTONUP, 0, MAKELPARAM(rc.right / 2, rc.bottom / 2));
-            WaitFor([&] { return (chooser = v.AnyBox()) != NULL; }, 4000);
+// accepts the print dialog and Ghostscript renders the page.
+class PrintJourney : public Journey {
+protected:
+    struct Page {
+        UINT width = 0, height = 0;
+        std::vector<COLORREF> pixels;  // rows from the top
+        long long spoolBytes = 0;
+        COLORREF At(UINT x, UINT y) const { return pixels[(size_t)y * width + x]; }
+    };
+    // Imports the LAS file, prints the plan view on the default printer and reads the page back.
+    void PrintPlanPage(const std::string& las, Page* page)
+    {
+        const std::string ps = File("page.ps");
+        const std::string refused = InstallFilePrinter(ps);
+        ASSERT_EQ("", refused);
+        RunImport(FillImport(las));
+        HWND bar = NULL;
+        EnumChildWindows(main, FindMapBar, (LPARAM)&bar);
+        ASSERT_TRUE(bar != NULL) << "the plan view's button bar";
+        HWND plan = FindChildByTitlePrefix(DrawingPane(main), "描画 1");
+        ASSERT_TRUE(plan != NULL);
+        HWND chooser = NULL;
+        for (int attempt = 0; attempt < 4 && !chooser; ++attempt) {
+            const std::vector<COLORREF> line = WindowPixels(MessagePane(main));
+            WaitFor([&] { return IsWindowEnabled(GetDlgItem(bar, 2012)) != FALSE; }, 10000);
+            PostMessageA(GetDlgItem(bar, 2012), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+            PostMessageA(GetDlgItem(bar, 2012), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+            if (!WaitFor([&] { return WindowPixels(MessagePane(main)) != line; }, 5000))
+                continue;
+            RECT rc;
+            GetClientRect(plan, &rc);
+            for (int pick = 0; pick < 3 && !chooser; ++pick) {
+                PostMessageA(plan, WM_MOUSEMOVE, 0, MAKELPARAM(rc.right / 2, rc.bottom / 2));
+                PostMessageA(plan, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(rc.right / 2, rc.bottom / 2));
+                PostMessageA(plan, WM_LBUTTONUP, 0, MAKELPARAM(rc.right / 2, rc.bottom / 2));
+                WaitFor([&] { return (chooser = v.AnyBox()) != NULL; }, 4000);
+            }
         }
+        ASSERT_TRUE(chooser != NULL) << "印刷 shows the print dialog";
+        // A person accepts the default printer.
+        v.Answer(chooser, IDOK);
+        ASSERT_TRUE(CommandEnded(300000)) << "the print ends";
+        WIN32_FILE_ATTRIBUTE_DATA data = {};
+        ASSERT_TRUE(WaitFor([&] { return GetFileAttributesExA(ps.c_str(), GetFileExInfoStandard, &data) != 0; }, 20000))
+            << "the page reaches the printer's file";
+        // The job is complete once its size holds still.
+        long long size = -1;
+        WaitFor([&] {
+            GetFileAttributesExA(ps.c_str(), GetFileExInfoStandard, &data);
+            const long long now = ((long long)data.nFileSizeHigh << 32) | data.nFileSizeLow;
+            const bool still = now > 0 && now == size;
+            size = now;
+            return still;
+        }, 60000);
+        page->spoolBytes = size;
+        const std::string png = File("page.png");
+        ASSERT_TRUE(RenderPage(ps, png)) << "Ghostscript renders the page";
+        APP_GdiplusStartup();
+        std::wstring w(png.begin(), png.end());
+        Gdiplus::GpBitmap* bmp = nullptr;
+        ASSERT_EQ(Gdiplus::Ok, Gdiplus::DllExports::GdipCreateBitmapFromFile(w.c_str(), &bmp));
+        Gdiplus::DllExports::GdipGetImageWidth(bmp, &page->width);
+        Gdiplus::DllExports::GdipGetImageHeight(bmp, &page->height);
+        page->pixels.resize((size_t)page->width * page->height);
+        for (UINT y = 0; y < page->height; ++y)
+            for (UINT x = 0; x < page->width; ++x) {
+                Gdiplus::ARGB c = 0;
+                Gdiplus::DllExports::GdipBitmapGetPixel(bmp, x, y, &c);
+                page->pixels[(size_t)y * page->width + x] = RGB(c >> 16 & 255, c >> 8 & 255, c & 255);
+            }
+        Gdiplus::DllExports::GdipDisposeImage(bmp);
     }
-    ASSERT_TRUE(chooser != NULL) << "印刷 shows the print dialog";
-    // A person accepts the default printer.
-    v.Answer(chooser, IDOK);
-    ASSERT_TRUE(CommandEnded(120000)) << "the print ends";
-    WIN32_FILE_ATTRIBUTE_DATA data = {};
-    ASSERT_TRUE(WaitFor([&] { return GetFileAttributesExA(ps.c_str(), GetFileExInfoStandard, &data) != 0; }, 20000))
-        << "the page reaches the printer's file";
-    const std::string png = File("page.png");
-    ASSERT_TRUE(RenderPage(ps, png)) << "Ghostscript renders the page";
-    APP_GdiplusStartup();
-    std::wstring w(png.begin(), png.end());
-    Gdiplus::GpBitmap* bmp = nullptr;
-    ASSERT_EQ(Gdiplus::Ok, Gdiplus::DllExports::GdipCreateBitmapFromFile(w.c_str(), &bmp));
-    UINT W = 0, H = 0;
-    Gdiplus::DllExports::GdipGetImageWidth(bmp, &W);
-    Gdiplus::DllExports::GdipGetImageHeight(bmp, &H);
+    static bool IsMagenta(COLORREF c) { return GetRValue(c) > 150 && GetBValue(c) > 150 && GetGValue(c) < 120; }
+    static bool IsDark(COLORREF c) { return GetRValue(c) + GetGValue(c) + GetBValue(c) < 150; }
+};
+
+// The page is white like the screen, with the points.
+TEST_F(PrintJourney, PrintsThePlanViewOnAWhitePage)
+{
+    WriteText(File("site.las"), LasFile(Grid(1000, 2000, 100, 21, kMagenta)));
+    Page page;
+    PrintPlanPage(File("site.las"), &page);
+    if (HasFatalFailure())
+        return;
     long dark = 0, magenta = 0;
-    for (UINT y = 0; y < H; ++y)
-        for (UINT x = 0; x < W; ++x) {
-            Gdiplus::ARGB c = 0;
-            Gdiplus::DllExports::GdipBitmapGetPixel(bmp, x, y, &c);
-            const int r = c >> 16 & 255, g = c >> 8 & 255, b = c & 255;
-            dark += r + g + b < 150;
-            magenta += r > 150 && b > 150 && g < 120;
-        }
-    Gdiplus::DllExports::GdipDisposeImage(bmp);
-    EXPECT_LT(dark * 20, (long)(W * H)) << "the page is white like the screen";
+    for (COLORREF c : page.pixels) {
+        dark += IsDark(c);
+        magenta += IsMagenta(c);
+    }
+    EXPECT_LT(dark * 20, (long)(page.width * page.height)) << "the page is white like the screen";
     EXPECT_GT(magenta, 0) << "the points are on the page";
+    Exit();
+}
+
+// A cloud of a million points: two squares of 100 m side, 50 m apart. The points go to the
+// printer as a picture, so the spooled page is bounded by the size of a 24-bit image of the page at
+// 200 dpi (run-length and ASCII85 coded as PostScript writes it), not by the number of points; the
+// page shows both squares where the plan's proportions put them, on white paper.
+TEST_F(PrintJourney, PrintsAMillionPointsAsAPictureOfBoundedSize)
+{
+    std::vector<LasPoint> cloud = Grid(1000, 2000, 100, 708, kMagenta);
+    const std::vector<LasPoint> right = Grid(1150, 2000, 100, 708, kMagenta);
+    cloud.insert(cloud.end(), right.begin(), right.end());
+    ASSERT_GT(cloud.size(), 1000000u);
+    WriteText(File("million.las"), LasFile(cloud));
+    Page page;
+    PrintPlanPage(File("million.las"), &page);
+    if (HasFatalFailure())
+        return;
+    // The bound from the printer's page: its pixels at 200 dpi, 3 bytes each, plus the run-length
+    // code's worst case (1 in 128) and ASCII85 (5 for 4), and a megabyte for the prolog and vectors.
+    HDC printer = CreateDCA("WINSPOOL", "KovaJourneyPS", NULL, NULL);
+    ASSERT_TRUE(printer != NULL);
+    const double dpi = GetDeviceCaps(printer, LOGPIXELSX), dpiY = GetDeviceCaps(printer, LOGPIXELSY);
+    const double widthIn = GetDeviceCaps(printer, PHYSICALWIDTH) / dpi,
+                 heightIn = GetDeviceCaps(printer, PHYSICALHEIGHT) / dpiY;
+    DeleteDC(printer);
+    const double imagePixels = (widthIn * 200 + 2) * (heightIn * 200 + 2);
+    const double bound = imagePixels * 3 * 129 / 128 * 5 / 4 + 1e6;
+    EXPECT_GT(page.spoolBytes, 0);
+    EXPECT_LT((double)page.spoolBytes, bound) << "the spooled page of " << cloud.size() << " points";
+    // A landscape page may come on the paper turned a quarter: the plan's x axis runs along the
+    // side of the page where the squares lie apart. Magenta counts along each side of the page:
+    std::vector<int> columns(page.width), rows(page.height);
+    for (UINT y = 0; y < page.height; ++y)
+        for (UINT x = 0; x < page.width; ++x)
+            if (IsMagenta(page.At(x, y))) {
+                ++columns[x];
+                ++rows[y];
+            }
+    struct Extent {
+        int first = -1, last = -1, gapFirst = -1, gapLast = -1;
+    };
+    auto extent = [](const std::vector<int>& counts) {
+        Extent e;
+        for (int k = 0; k < (int)counts.size(); ++k)
+            if (counts[k]) {
+                e.first = e.first < 0 ? k : e.first;
+                e.last = k;
+            }
+        for (int k = e.first; e.first >= 0 && k <= e.last; ++k)
+            if (!counts[k]) {
+                e.gapFirst = e.gapFirst < 0 ? k : e.gapFirst;
+                e.gapLast = k;
+            }
+        return e;
+    };
+    const Extent byColumn = extent(columns), byRow = extent(rows);
+    ASSERT_GE(byColumn.first, 0) << "the points are on the page";
+    ASSERT_TRUE((byColumn.gapFirst >= 0) != (byRow.gapFirst >= 0)) << "the two squares lie apart along one side";
+    const bool turned = byRow.gapFirst >= 0;
+    const Extent along = turned ? byRow : byColumn, across = turned ? byColumn : byRow;
+    const double span = along.last - along.first + 1;
+    ASSERT_GT(span, 40) << "the cloud fills a good part of the page";
+    // The gap lies from 100 / 250 to 150 / 250 of the span; the squares are 100 / 250 of it across.
+    const double tolerance = 2.5 / span + 0.01;
+    EXPECT_NEAR(100.0 / 250, (along.gapFirst - along.first) / span, tolerance);
+    EXPECT_NEAR(150.0 / 250, (along.gapLast + 1 - along.first) / span, tolerance);
+    EXPECT_NEAR(100.0 / 250, (across.last - across.first + 1) / span, tolerance) << "the squares' side against the span";
+    // Inside the squares the points cover the paper; outside them the paper is white.
+    long inside = 0, covered = 0, outside = 0, white = 0;
+    for (int y = 0; y < (int)page.height; ++y)
+        for (int x = 0; x < (int)page.width; ++x) {
+            const COLORREF c = page.At(x, y);
+            const int a = turned ? y : x, b = turned ? x : y;
+            const bool square = b > across.first + 1 && b < across.last - 1 &&
+                                ((a > along.first + 1 && a < along.gapFirst - 1) ||
+                                 (a > along.gapLast + 1 && a < along.last - 1));
+            const bool byCloud = b >= across.first - 2 && b <= across.last + 2 && a >= along.first - 2 &&
+                                 a <= along.last + 2;
+            const bool inGap = byCloud && a > along.gapFirst + 1 && a < along.gapLast - 1;
+            if (square) {
+                ++inside;
+                covered += IsMagenta(c);
+            } else if (!byCloud || inGap) {
+                ++outside;
+                white += GetRValue(c) > 230 && GetGValue(c) > 230 && GetBValue(c) > 230;
+            }
+        }
+    ASSERT_GT(inside, 0);
+    EXPECT_GT(covered, inside * 95 / 100) << "the squares are filled with points";
+    ASSERT_GT(outside, 0);
+    EXPECT_GT(white, outside * 95 / 100) << "the paper around and between the squares is white";
     Exit();
 }

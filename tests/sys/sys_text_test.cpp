@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 #include "sys/sys_text.h"
-#include "sys/glib_input_fields.h"
+#include "sys/sys_input_fields.h"
 #include "support/fake_msgbox.h"
 
 namespace {
