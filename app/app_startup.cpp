@@ -18,7 +18,7 @@
 #include "sys/sys_identity.h"
 #include "sys/sys_folder_table.h"
 #include "ui/tedit.h"
-#include "data/data_draw.h"
+#include "map2d/plan_draw.h"
 #include "data/registered_data.h"
 #include "data/save_commands.h"
 #include "construct/construct_services.h"

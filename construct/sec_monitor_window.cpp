@@ -13,7 +13,7 @@
 #include "construct/sec_select.h"
 #include "construct/sec_witness_info.h"
 #include "data/data_services.h"
-#include "data/data_draw.h"
+#include "data/data_extent.h"
 #include "data/registered_data.h"
 #include "glib/glib_message_loop.h"
 #include "glib/device_slots.h"
