@@ -9,6 +9,7 @@
 
 #include "sys/sys_gui_thread.h"
 #include "sys/msg_box.h"
+#include "construct/align_model.h"
 #include "construct/cd_data.h"
 #include "data/ctrl_data.h"
 #include "data/registered_data.h"
