@@ -1,9 +1,9 @@
 // The delimited text reader (and the record machinery the PTS reader shares).
 //
-// Files are read in two passes over the raw bytes in blocks of 10,000,000 bytes: the first
-// counts the data records, the second parses them straight into the arrays that were sized from
-// the count (the records of one block are parsed in parallel; messages are shown afterwards on
-// the calling thread).
+// Files are read in two passes over the raw bytes in blocks of 32 MiB: the first counts the data
+// records, the second parses them straight into the arrays that were sized from the count (the
+// records of one block are parsed in parallel; messages are shown afterwards on the calling
+// thread).
 #include <float.h>
 #include <limits.h>
 #include <math.h>
@@ -28,7 +28,6 @@
 
 namespace {
 
-const DWORD kBlockBytes = 10000000;
 const int kLineBuffer = 256;  // 255 characters of a record and the terminator
 const int kFieldBuffer = 25;  // 24 characters of a field and the terminator
 
@@ -602,7 +601,11 @@ long ParseRecords(POINT_LAYER_RECORD* layer, BLOCK_READER_SETTINGS& s, long firs
     const char terminator = s.terminator;
     const unsigned long long fileSize = s.fileSize > 0 ? (unsigned long long)s.fileSize : 0;
     std::vector<char> buffer(s.blockSize + 1);
-    const int P = 4 * omp_get_max_threads();
+    // Every parallel step wakes its threads, which on a busy machine costs more the more threads
+    // there are: the blocks are large, so that the steps are few, and the reading of a block wakes
+    // only as many threads as it has slices.
+    const int threads = omp_get_max_threads();
+    const int P = 4 * threads;
     std::vector<RECORD_PIECE> pieces((size_t)P);
     THREAD_FILES files(s.path);
     long parsed = 0, seen = 0, line = 0;
@@ -621,7 +624,8 @@ long ParseRecords(POINT_LAYER_RECORD* layer, BLOCK_READER_SETTINGS& s, long firs
         const long slices = (long)((want + kReadPiece - 1) / kReadPiece);
         std::vector<size_t> got((size_t)slices, 0);
         char* base = buffer.data();
-#pragma omp parallel for schedule(dynamic, 1)
+        const int readers = (int)(slices < threads ? (slices > 0 ? slices : 1) : threads);
+#pragma omp parallel for schedule(dynamic, 1) num_threads(readers)
         for (long k = 0; k < slices; ++k) {
             size_t from = (size_t)k * kReadPiece;
             size_t bytes = want - from < kReadPiece ? want - from : kReadPiece;
@@ -794,7 +798,7 @@ long IMP_ReadDelimitedPoints(POINT_LAYER_RECORD* layer, bool pts)
     s.decimals = pts ? 6 : 3;
     s.terminator = '\n';
     s.separator = SeparatorOf(q.separator);
-    s.blockSize = kBlockBytes;
+    s.blockSize = IMP_TEXT_BLOCK_BYTES;
     s.lineCounter = 0;
     s.fileSize = MeasureFileSize(q.filePath);
     if (s.fileSize < 0) {
