@@ -105,6 +105,12 @@ ViewerProcess::~ViewerProcess()
     DeleteTree(folder);
 }
 
+void ViewerProcess::UseProgramName(const std::string& name)
+{
+    program_ = name + ".exe";
+    CopyFileA((ModuleFolder() + "kova_viewer.exe").c_str(), (folder + "\\" + program_).c_str(), FALSE);
+}
+
 bool ViewerProcess::Start(const std::string& arguments)
 {
     return StartSingle(arguments.empty() ? "/MULTI" : arguments + " /MULTI");
@@ -112,7 +118,14 @@ bool ViewerProcess::Start(const std::string& arguments)
 
 bool ViewerProcess::StartSingle(const std::string& arguments)
 {
-    std::string cmd = "\"" + folder + "\\kova_viewer.exe\"";
+    if (pi_.hProcess) {
+        if (WaitForSingleObject(pi_.hProcess, 0) != WAIT_OBJECT_0)
+            TerminateProcess(pi_.hProcess, 99);
+        CloseHandle(pi_.hProcess);
+        CloseHandle(pi_.hThread);
+        pi_ = {};
+    }
+    std::string cmd = "\"" + folder + "\\" + program_ + "\"";
     if (!arguments.empty())
         cmd += " " + arguments;
     std::vector<char> line(cmd.begin(), cmd.end());

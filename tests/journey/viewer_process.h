@@ -13,8 +13,12 @@ public:
     // A scratch folder with a copy of kova_viewer.exe; withData creates its data folder.
     explicit ViewerProcess(bool withData = true);
     ~ViewerProcess();
+    // Runs the program under another file name (before Start): the program keeps its screen
+    // settings in the registry under its own name, so that a journey that changes them shares
+    // them with no other.
+    void UseProgramName(const std::string& name);
     // Starts the program with /MULTI added, so that it runs beside instances of other test
-    // programs on the machine.
+    // programs on the machine (again after it ended: same folder, same name).
     bool Start(const std::string& arguments = "");
     // Starts it with exactly the arguments (without /MULTI it refuses a second instance).
     bool StartSingle(const std::string& arguments = "");
@@ -42,6 +46,7 @@ public:
 
 private:
     PROCESS_INFORMATION pi_ = {};
+    std::string program_ = "kova_viewer.exe";
 };
 
 std::string WindowTitle(HWND w);
