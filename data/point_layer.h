@@ -98,6 +98,9 @@ inline short IMP_IntensityFromUnit(double t) { return (short)(long)(t * 4096.0 -
 
 const long IMP_POINTS_PER_BLOCK = 100000;
 
+// Bytes of the blocks in which the delimited text readers read and parse a file.
+const unsigned long IMP_TEXT_BLOCK_BYTES = 32ul << 20;
+
 // Registration.
 long IMP_RegisterRequest(POINT_LAYER_RECORD* layer, const IMPORT_REQUEST* request);
 long IMP_ReadFilesByKind(POINT_LAYER_RECORD* layer);
@@ -155,15 +158,6 @@ void IMP_ParallelBlockPass(const POINT_LAYER_RECORD* layer, short layerNumber, i
                            long long zStride, long long yStride, double xOrigin, double yOrigin,
                            double zOrigin, double horizontalSize, double verticalSize,
                            long long* cells, short* layerNumbers, long* pointIndices);
-
-// The readers (each returns > 0 on success, <= 0 when the file contributed nothing).
-long IMP_ReadTextPoints(POINT_LAYER_RECORD* layer);
-long IMP_ReadPtsPoints(POINT_LAYER_RECORD* layer);
-long IMP_ReadPtxPoints(POINT_LAYER_RECORD* layer);
-long IMP_ReadLasPoints(POINT_LAYER_RECORD* layer);
-long IMP_ReadRdsPoints(POINT_LAYER_RECORD* layer);
-long IMP_ReadCl3Points(POINT_LAYER_RECORD* layer);
-long IMP_ReadLandXmlPoints(POINT_LAYER_RECORD* layer);
 
 // Capacity and format checks shared by the text readers.
 int IMP_CheckPointFormat(POINT_LAYER_RECORD* layer);

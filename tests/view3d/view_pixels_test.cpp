@@ -114,6 +114,40 @@ TEST_F(Scene, DarkPlanViewGivesABlackBackgroundAndHiddenLayersAreNotDrawn)
     EXPECT_TRUE(Around(im, x, y, 1, 0x808080)) << Hex(im.At(x, y));
 }
 
+TEST_F(Scene, PointsPackedInGroupsOfAFewCallsKeepTheirColoursAndThePicture)
+{
+    // Each of the nine points in a colour of its own.
+    POINT_LAYER_RECORD& L = data->pointLayers[0];
+    unsigned expected[9];
+    for (int i = 0; i < 9; ++i) {
+        const unsigned char r = (unsigned char)(40 + 20 * i), g = (unsigned char)(200 - 15 * i), b = (unsigned char)(25 * i);
+        L.fileColours[i] = S_PATCH_NORMAL{r, g, b};
+        expected[i] = Image::Rgb(r, g, b);
+    }
+    Open();
+    Image whole = Capture(view->window);
+    int x, y;
+    for (int i = 0; i < 9; ++i) {
+        ASSERT_TRUE(Pixel(cloud[i].x, cloud[i].y, cloud[i].z, &x, &y));
+        EXPECT_TRUE(Around(whole, x, y, 1, expected[i])) << i << ": " << Hex(whole.At(x, y)) << " not " << Hex(expected[i]);
+    }
+    // Groups of two calls of two points, and groups smaller than a call: the same picture.
+    const uint32_t group = GL3D_GatherGroupPoints;
+    const struct {
+        uint32_t group;
+        int perCall;
+    } cases[] = {{4, 2}, {1, 3}, {5, 5}};
+    for (const auto& c : cases) {
+        GL3D_GatherGroupPoints = c.group;
+        view->settings.pointsPerCall = c.perCall;
+        EXPECT_EQ(0, GL3D_Redraw(view, 0));
+        Pump(100);
+        Image im = Capture(view->window);
+        EXPECT_TRUE(im.px == whole.px) << "groups of " << c.group << ", calls of " << c.perCall;
+    }
+    GL3D_GatherGroupPoints = group;
+}
+
 TEST_F(Scene, FramesRunWithTheGuiThreadsFloatingPointTraps)
 {
     DWORD code = fptrap::RunTrapping([&] {
