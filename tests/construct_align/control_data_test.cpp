@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "construct_align/control_file.h"
-#include "construct_align/element_chain.h"
+#include "survey3d_geometry/element_chain.h"
 #include "construct/cd_data.h"
 #include "construct/construct_services.h"
 #include "construct/crs_choice.h"
@@ -47,7 +47,6 @@ protected:
         CRS_SetParameterFolder(scratch.Folder().c_str());
         CRS_Current.datum = 1;
         CRS_Current.zone = 5;
-        CONSTRUCT_InstallHooks();
     }
     void TearDown() override
     {
