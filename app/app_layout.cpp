@@ -47,7 +47,7 @@ void ClientSize(HWND w, int* width, int* height)
 int BindPane(HWND window, short view, int background)
 {
     int slot = APP_FindFreeDeviceSlot();
-    if (slot >= APP_DEVICE_SLOT_COUNT)
+    if (slot >= GLIB_DEVICE_SLOT_COUNT)
         DIAG_LibraryError(0, kFile, __LINE__);
     APP_OpenWindowDeviceSlot(slot, window, background);
     GLIB_SetViewWindowNo(view, (short)slot);
@@ -297,7 +297,7 @@ void APP_ApplyViewLayout()
         GLIB_GROUP_WINDOW& gw = GLIB_Groups[0].windows[k];
         if (gw.slot >= 0) {
             // The slot is released; its window goes with it.
-            HWND w = APP_DeviceSlot[gw.slot].window;
+            HWND w = GLIB_DeviceSlot[gw.slot].window;
             APP_CloseDeviceSlot(gw.slot, 0);
             if ((UINT_PTR)w > 1 && IsWindow(w))
                 DestroyWindow(w);
@@ -317,7 +317,7 @@ void APP_ApplyViewLayout()
         snprintf(title, sizeof title, "描画 %d", i + 1);
         HWND w = GLIB_CreateToolWindow(APP_DrawingPane, -1, title, 1, &r);
         int slot = APP_FindFreeDeviceSlot();
-        if (slot >= APP_DEVICE_SLOT_COUNT)
+        if (slot >= GLIB_DEVICE_SLOT_COUNT)
             DIAG_LibraryError(0, kFile, __LINE__);
         APP_OpenWindowDeviceSlot(slot, w, 0);
         short v = (short)(5 + i);
@@ -380,7 +380,7 @@ HWND APP_OpenViewPane(HWND parent, short view, const char* title, int rightHalf)
     RECT r = {rightHalf ? w / 2 : 0, 0, rightHalf ? w : w / 2, h / 2};
     HWND pane = GLIB_CreateToolWindow(p, -1, title, 1, &r);
     int slot = APP_FindFreeDeviceSlot();
-    if (slot >= APP_DEVICE_SLOT_COUNT)
+    if (slot >= GLIB_DEVICE_SLOT_COUNT)
         DIAG_LibraryError(0, kFile, __LINE__);
     APP_OpenWindowDeviceSlot(slot, pane, 0);
     short current = GLIB_State.currentView;

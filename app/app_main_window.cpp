@@ -33,8 +33,8 @@ int SlotOf(HWND window)
 {
     if (!window)
         return -1;
-    for (int i = 0; i < APP_DEVICE_SLOT_COUNT; ++i)
-        if (APP_DeviceSlot[i].window == window)
+    for (int i = 0; i < GLIB_DEVICE_SLOT_COUNT; ++i)
+        if (GLIB_DeviceSlot[i].window == window)
             return i;
     return -1;
 }
@@ -54,13 +54,13 @@ void AnyInput()
 // Gives slot n a new off-screen bitmap of the window's new size, keeping the old picture.
 void ResizeSlot(int n, int width, int height)
 {
-    GLIB_DEVICE& d = APP_DeviceSlot[n];
+    GLIB_DEVICE& d = GLIB_DeviceSlot[n];
     void* bits = nullptr;
     HBITMAP bitmap = GLIB_CreateDibSection32(width, height, &bits);
     HDC scratch = CreateCompatibleDC(d.windowDc);
     HGDIOBJ old = SelectObject(scratch, bitmap);
     RECT all = {0, 0, width, height};
-    FillRect(scratch, &all, APP_PaletteBrush[8] ? APP_PaletteBrush[8] : (HBRUSH)GetStockObject(GRAY_BRUSH));
+    FillRect(scratch, &all, GLIB_PaletteBrush[8] ? GLIB_PaletteBrush[8] : (HBRUSH)GetStockObject(GRAY_BRUSH));
     BitBlt(scratch, 0, 0, d.width, d.height, d.drawDc, 0, 0, SRCCOPY);
     SelectObject(scratch, old);
     DeleteDC(scratch);
@@ -72,8 +72,8 @@ void ResizeSlot(int n, int width, int height)
     d.dibBits = bits;
     d.width = width;
     d.height = height;
-    if (APP_CurrentSlot == n) {
-        APP_CurrentSlot = -1;
+    if (GLIB_CurrentSlot == n) {
+        GLIB_CurrentSlot = -1;
         APP_SelectDeviceSlot(n);
     }
 }
@@ -86,11 +86,11 @@ void OnSize(HWND window, int w, int h)
     }
     EraseCursor();
     int n = SlotOf(window);
-    if (n < 0 || APP_DeviceSlot[n].width == 0)
+    if (n < 0 || GLIB_DeviceSlot[n].width == 0)
         return;
     if (n == 0 && !APP_LayoutCallback)
         return;
-    if (APP_DeviceSlot[n].width == w && APP_DeviceSlot[n].height == h)
+    if (GLIB_DeviceSlot[n].width == w && GLIB_DeviceSlot[n].height == h)
         return;
     GLIB_FlushDrawing();
     ResizeSlot(n, w, h);
@@ -104,11 +104,11 @@ void OnPaint(HWND window)
     int n = SlotOf(window);
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(window, &ps);
-    if (n >= 0 && APP_DeviceSlot[n].drawDc) {
+    if (n >= 0 && GLIB_DeviceSlot[n].drawDc) {
         const RECT& r = ps.rcPaint;
-        BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, APP_DeviceSlot[n].drawDc, r.left, r.top,
+        BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, GLIB_DeviceSlot[n].drawDc, r.left, r.top,
                SRCCOPY);
-        APP_DeviceSlot[n].invalidated = 0;
+        GLIB_DeviceSlot[n].invalidated = 0;
     } else {
         FillRect(dc, &ps.rcPaint, (HBRUSH)GetStockObject(LTGRAY_BRUSH));
     }
@@ -146,7 +146,7 @@ LRESULT OnSysCommand(HWND window, WPARAM wParam, LPARAM lParam)
                             "強制終了", MB_OKCANCEL | MB_ICONHAND | MB_DEFBUTTON2 | MB_TASKMODAL);
             if (a != IDOK)
                 return 0;
-            APP_ForcedExit = 1;
+            GLIB_ForcedExit = 1;
             // Nothing is saved or written: the window goes and the waits end the program.
             return DefWindowProcA(window, WM_SYSCOMMAND, wParam, lParam);
         }
@@ -175,11 +175,11 @@ CStringArray APP_TitleParts;
 
 void APP_SyncMainWindowSlot()
 {
-    if (!APP_MainWindow || APP_DeviceSlot[0].window != APP_MainWindow)
+    if (!APP_MainWindow || GLIB_DeviceSlot[0].window != APP_MainWindow)
         return;
     RECT r;
     GetClientRect(APP_MainWindow, &r);
-    if (r.right > 0 && r.bottom > 0 && (r.right != APP_DeviceSlot[0].width || r.bottom != APP_DeviceSlot[0].height)) {
+    if (r.right > 0 && r.bottom > 0 && (r.right != GLIB_DeviceSlot[0].width || r.bottom != GLIB_DeviceSlot[0].height)) {
         GLIB_FlushDrawing();
         ResizeSlot(0, r.right, r.bottom);
     }
@@ -283,7 +283,7 @@ LRESULT CALLBACK APP_MainWindowProc(HWND window, UINT message, WPARAM wParam, LP
         }
         if (n >= 1) {
             // The window is going already: only its device objects are released here.
-            GLIB_DEVICE& d = APP_DeviceSlot[n];
+            GLIB_DEVICE& d = GLIB_DeviceSlot[n];
             d.window = NULL;
             (void)d;
         }
@@ -352,7 +352,7 @@ LRESULT CALLBACK APP_MainWindowProc(HWND window, UINT message, WPARAM wParam, LP
     case WM_MOUSEWHEEL:
         AnyInput();
         if (APP_WheelCallback) {
-            if (APP_Busy)
+            if (GLIB_Busy)
                 return 1;
             APP_WheelCallback(GET_KEYSTATE_WPARAM(wParam), GET_WHEEL_DELTA_WPARAM(wParam), (short)LOWORD(lParam),
                               (short)HIWORD(lParam));
@@ -380,7 +380,7 @@ void APP_Shutdown(int code)
     }
     if (APP_MainWindow && IsWindow(APP_MainWindow)) {
         HWND main = APP_MainWindow;
-        APP_ShutdownHook = [](int) {};
+        GLIB_ShutdownHook = [](int) {};
         DestroyWindow(main);
         MSG m;
         while (PeekMessageA(&m, NULL, 0, 0, PM_REMOVE)) {
@@ -392,12 +392,12 @@ void APP_Shutdown(int code)
     }
     APP_MainWindow = NULL;
     for (int i = 0; i < 16; ++i) {
-        if (APP_PalettePen[i])
-            DeleteObject(APP_PalettePen[i]);
-        if (APP_PaletteBrush[i])
-            DeleteObject(APP_PaletteBrush[i]);
-        APP_PalettePen[i] = NULL;
-        APP_PaletteBrush[i] = NULL;
+        if (GLIB_PalettePen[i])
+            DeleteObject(GLIB_PalettePen[i]);
+        if (GLIB_PaletteBrush[i])
+            DeleteObject(GLIB_PaletteBrush[i]);
+        GLIB_PalettePen[i] = NULL;
+        GLIB_PaletteBrush[i] = NULL;
     }
     fflush(NULL);
     ExitProcess((UINT)code);

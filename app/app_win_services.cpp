@@ -61,12 +61,12 @@ int APP_ChooseColor(HWND owner, int* colour)
     int cursor = GLIB_SetWaitCursor(-1);
     if (!filled) {
         for (int i = 0; i < 16; ++i)
-            custom[i] = APP_PaletteColour[i] & 0xFFFFFF;
+            custom[i] = GLIB_PaletteColour[i] & 0xFFFFFF;
         filled = true;
     }
     int c = *colour;
     COLORREF rgb = (c & 0x40000000) ? (COLORREF)(c & 0xFFFFFF)
-                                    : (c >= 0 && c < 16 ? APP_PaletteColour[c] : (COLORREF)(c & 0xFFFFFF));
+                                    : (c >= 0 && c < 16 ? GLIB_PaletteColour[c] : (COLORREF)(c & 0xFFFFFF));
     CHOOSECOLORA cc = {};
     cc.lStructSize = sizeof cc;
     cc.hwndOwner = owner ? owner : APP_BoxOwner();

@@ -67,7 +67,7 @@ int main()
     for (int k = 0; k < kCount; ++k) {
         int x = Lcg(seed) % kSize, y = Lcg(seed) % kSize;
         int dx = (int)(Lcg(seed) % 21) - 10, dy = (int)(Lcg(seed) % 21) - 10;
-        SelectObject(dc, APP_PalettePen[k & 15]);
+        SelectObject(dc, GLIB_PalettePen[k & 15]);
         MoveToEx(dc, x, kSize - 1 - y, NULL);
         LineTo(dc, x + dx, kSize - 1 - (y + dy));
     }
@@ -79,7 +79,7 @@ int main()
     t0 = Now();
     for (int k = 0; k < kCount; ++k) {
         int x = Lcg(seed) % kSize, y = kSize - 1 - (int)(Lcg(seed) % kSize);
-        SelectObject(dc, APP_PalettePen[k & 15]);
+        SelectObject(dc, GLIB_PalettePen[k & 15]);
         POINT p[5] = {{x - u, y - u}, {x + u, y - u}, {x + u, y + u}, {x - u, y + u}, {x - u, y - u}};
         Polyline(dc, p, 5);
     }

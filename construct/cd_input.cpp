@@ -289,7 +289,7 @@ void Progress(int step, const char* text)
 {
     if (!APP_ProgressWindow)
         return;
-    APP_SetProgressMessage(APP_ProgressWindow, 0, text);
+    UI_SetProgressMessage(APP_ProgressWindow, 0, text);
     APP_StepProgress(APP_ProgressWindow, step);
 }
 

@@ -28,7 +28,7 @@ std::vector<long long> g_pointStarts;
 int EntryLineColour()
 {
     int c = GLIB_Attr.colour;
-    COLORREF rgb = (c >= 0 && c <= 15) ? APP_PaletteColour[c] : (COLORREF)c & 0xFFFFFF;
+    COLORREF rgb = (c >= 0 && c <= 15) ? GLIB_PaletteColour[c] : (COLORREF)c & 0xFFFFFF;
     return (int)((rgb ^ 0x80) | 0x40000000);
 }
 

@@ -74,8 +74,8 @@ void CloseCoordinateWindow()
 HWND MonitorWindow()
 {
     const int slot = GLIB_GetViewWindowNo(SEC_MONITOR_VIEW);
-    if (slot >= 0 && slot < APP_DEVICE_SLOT_COUNT && (UINT_PTR)APP_DeviceSlot[slot].window > 1)
-        return APP_DeviceSlot[slot].window;
+    if (slot >= 0 && slot < GLIB_DEVICE_SLOT_COUNT && (UINT_PTR)GLIB_DeviceSlot[slot].window > 1)
+        return GLIB_DeviceSlot[slot].window;
     return APP_BoxOwner();
 }
 

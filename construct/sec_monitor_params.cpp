@@ -28,8 +28,8 @@ enum {
 HWND GraphicsWindow()
 {
     const int slot = GLIB_GetViewWindowNo(GLIB_State.currentView);
-    if (slot >= 0 && slot < APP_DEVICE_SLOT_COUNT && (UINT_PTR)APP_DeviceSlot[slot].window > 1)
-        return APP_DeviceSlot[slot].window;
+    if (slot >= 0 && slot < GLIB_DEVICE_SLOT_COUNT && (UINT_PTR)GLIB_DeviceSlot[slot].window > 1)
+        return GLIB_DeviceSlot[slot].window;
     return APP_BoxOwner();
 }
 

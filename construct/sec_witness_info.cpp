@@ -24,7 +24,7 @@ HWND ViewWindow(short n)
 {
     int slot = GLIB_GetViewWindowNo(n);
     if (slot >= 0)
-        return APP_DeviceSlot[slot].window;
+        return GLIB_DeviceSlot[slot].window;
     return APP_BoxOwner();
 }
 

@@ -8,7 +8,7 @@ void* DATA_ShowWaitWindow(const char* step)
 {
     // List windows are panes of the main window: without it (a step run with no interface)
     // there is nothing to show the message in.
-    HWND main = APP_DeviceSlot[0].window;
+    HWND main = GLIB_DeviceSlot[0].window;
     if ((UINT_PTR)main <= 1 || !IsWindow(main))
         return nullptr;
     return TEDIT_CreateMessageWindow(0, 0, 0, nullptr, "[ %s ]\nﾃﾞｰﾀ処理中です.... しばらくお待ちください。",

@@ -50,7 +50,7 @@ void APP_SetGraphicsHighSpeed(GLIB_GP_GRAPHICS* graphics)
     GdipSetSmoothingMode(g, SmoothingModeHighSpeed);
 }
 
-int APP_BaseFontHeightFor(int logPixelsY)
+int GLIB_BaseFontHeightFor(int logPixelsY)
 {
     int h = logPixelsY * 15 / 96;
     g_baseHeight = (BYTE)(h > 255 ? 255 : h);
@@ -69,10 +69,10 @@ int APP_GetBaseFontHeight()
     int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
     if (screen)
         ReleaseDC(NULL, screen);
-    return APP_BaseFontHeightFor(dpi);
+    return GLIB_BaseFontHeightFor(dpi);
 }
 
-int APP_SystemFontHeightFor(int base, int clientWidth)
+int GLIB_SystemFontHeightFor(int base, int clientWidth)
 {
     int h = base;
     if (h / 2 > 0 && clientWidth / (h / 2) < 100)
@@ -93,7 +93,7 @@ void APP_MeasureSystemFont()
     }
     RECT r;
     GetClientRect(APP_MainWindow, &r);
-    g_charHeight = APP_SystemFontHeightFor(APP_GetBaseFontHeight(), r.right);
+    g_charHeight = GLIB_SystemFontHeightFor(APP_GetBaseFontHeight(), r.right);
     if (g_charHeight < 2)
         g_charHeight = 2;
     HFONT font = CreateFontA(-g_charHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,

@@ -12,8 +12,8 @@
 using namespace Gdiplus;
 using namespace Gdiplus::DllExports;
 
-GLIB_DEVICE APP_DeviceSlot[APP_DEVICE_SLOT_COUNT];
-int APP_CurrentSlot = -1;
+GLIB_DEVICE GLIB_DeviceSlot[GLIB_DEVICE_SLOT_COUNT];
+int GLIB_CurrentSlot = -1;
 namespace {
 GLIB_DEVICE g_noDevice;
 ULONG_PTR g_gdiplusToken = 0;
@@ -39,16 +39,13 @@ void ResetCaches(GLIB_DEVICE& d)
 
 GLIB_GP_GRAPHICS* MakeGraphics(HDC dc)
 {
-    APP_GdiplusStartup();
+    GLIB_GdiplusStartup();
     GpGraphics* g = nullptr;
     if (GdipCreateFromHDC(dc, &g) != Ok)
         return nullptr;
     GdipSetPageUnit(g, UnitPixel);
     GdipSetCompositingMode(g, CompositingModeSourceCopy);
-    GdipSetCompositingQuality(g, CompositingQualityHighSpeed);
-    GdipSetPixelOffsetMode(g, PixelOffsetModeHighSpeed);
-    GdipSetInterpolationMode(g, InterpolationModeLowQuality);
-    GdipSetSmoothingMode(g, SmoothingModeHighSpeed);
+    APP_SetGraphicsHighSpeed((GLIB_GP_GRAPHICS*)g);
     return g;
 }
 
@@ -68,20 +65,20 @@ void LoadCurrentValues(const GLIB_DEVICE& d)
 
 void CheckSlot(int slot, const DIAG_SITE& site)
 {
-    if (slot < 0 || slot >= APP_DEVICE_SLOT_COUNT)
+    if (slot < 0 || slot >= GLIB_DEVICE_SLOT_COUNT)
         DIAG_LibraryErrorAt(site);
 }
 }  // namespace
 
 GLIB_DEVICE* volatile GLIB_CurrentDevice = &g_noDevice;
-COLORREF APP_PaletteColour[16] = {
+COLORREF GLIB_PaletteColour[16] = {
     RGB(0, 0, 0),       RGB(0, 0, 255),   RGB(255, 0, 0),   RGB(255, 0, 255), RGB(0, 255, 0),   RGB(0, 255, 255),
     RGB(255, 255, 0),   RGB(255, 255, 255), RGB(112, 112, 112), RGB(0, 0, 168), RGB(168, 0, 0),   RGB(168, 0, 168),
     RGB(0, 168, 0),     RGB(0, 168, 168), RGB(168, 168, 0), RGB(212, 208, 200)};
-HPEN APP_PalettePen[16];
-HBRUSH APP_PaletteBrush[16];
+HPEN GLIB_PalettePen[16];
+HBRUSH GLIB_PaletteBrush[16];
 
-void APP_GdiplusStartup()
+void GLIB_GdiplusStartup()
 {
     if (g_gdiplusToken)
         return;
@@ -100,7 +97,7 @@ void MapPaletteColours()
     HDC dc = main ? GetDC(main) : NULL;
     for (int i = 0; i < 16; ++i) {
         COLORREF c = dc ? GetNearestColor(dc, base[i]) : base[i];
-        APP_PaletteColour[i] = c == CLR_INVALID ? base[i] : c;
+        GLIB_PaletteColour[i] = c == CLR_INVALID ? base[i] : c;
     }
     if (dc)
         ReleaseDC(main, dc);
@@ -108,41 +105,41 @@ void MapPaletteColours()
 
 void APP_CreatePalettePens()
 {
-    if (!APP_PalettePen[0])
+    if (!GLIB_PalettePen[0])
         MapPaletteColours();
     for (int i = 0; i < 16; ++i) {
-        if (!APP_PalettePen[i])
-            APP_PalettePen[i] = CreatePen(PS_SOLID, 0, APP_PaletteColour[i]);
+        if (!GLIB_PalettePen[i])
+            GLIB_PalettePen[i] = CreatePen(PS_SOLID, 0, GLIB_PaletteColour[i]);
     }
 }
 
 void APP_CreatePaletteBrushes()
 {
     for (int i = 0; i < 16; ++i) {
-        if (!APP_PaletteBrush[i])
-            APP_PaletteBrush[i] = CreateSolidBrush(APP_PaletteColour[i]);
+        if (!GLIB_PaletteBrush[i])
+            GLIB_PaletteBrush[i] = CreateSolidBrush(GLIB_PaletteColour[i]);
     }
 }
 
 int APP_SelectDeviceSlot(int slot)
 {
     CheckSlot(slot, GLIB_ERR_SELECT_SLOT);
-    if (slot == APP_CurrentSlot)
+    if (slot == GLIB_CurrentSlot)
         return slot;
     GLIB_FlushDrawing();
-    int previous = APP_CurrentSlot;
-    APP_CurrentSlot = slot;
-    GLIB_CurrentDevice = &APP_DeviceSlot[slot];
-    LoadCurrentValues(APP_DeviceSlot[slot]);
+    int previous = GLIB_CurrentSlot;
+    GLIB_CurrentSlot = slot;
+    GLIB_CurrentDevice = &GLIB_DeviceSlot[slot];
+    LoadCurrentValues(GLIB_DeviceSlot[slot]);
     return previous;
 }
 
 int APP_FindFreeDeviceSlot()
 {
-    for (int i = 0; i < APP_DEVICE_SLOT_COUNT; ++i)
-        if (!APP_DeviceSlot[i].window)
+    for (int i = 0; i < GLIB_DEVICE_SLOT_COUNT; ++i)
+        if (!GLIB_DeviceSlot[i].window)
             return i;
-    return APP_DEVICE_SLOT_COUNT;
+    return GLIB_DEVICE_SLOT_COUNT;
 }
 
 int APP_OpenWindowDeviceSlot(int slot, HWND window, int background)
@@ -151,7 +148,7 @@ int APP_OpenWindowDeviceSlot(int slot, HWND window, int background)
     GLIB_FlushDrawing();
     APP_CreatePalettePens();
     APP_CreatePaletteBrushes();
-    GLIB_DEVICE& d = APP_DeviceSlot[slot];
+    GLIB_DEVICE& d = GLIB_DeviceSlot[slot];
     memset(&d, 0, sizeof d);
     d.window = window;
     d.windowDc = GetDC(window);
@@ -179,13 +176,13 @@ int APP_OpenWindowDeviceSlot(int slot, HWND window, int background)
     SetMapMode(d.drawDc, MM_TEXT);
     SetBkMode(d.windowDc, TRANSPARENT);
     SetBkMode(d.drawDc, TRANSPARENT);
-    COLORREF bk = (background >= 0 && background <= 15) ? APP_PaletteColour[background]
+    COLORREF bk = (background >= 0 && background <= 15) ? GLIB_PaletteColour[background]
                                                          : (COLORREF)(background & 0xFFFFFF);
     HBRUSH brush = CreateSolidBrush(bk);
     RECT all = {0, 0, d.width, d.height};
     FillRect(d.drawDc, &all, brush);
     DeleteObject(brush);
-    if (slot == APP_CurrentSlot)
+    if (slot == GLIB_CurrentSlot)
         LoadCurrentValues(d);
     UpdateWindow(window);
     return 1;
@@ -197,7 +194,7 @@ void APP_OpenDcDeviceSlot(int slot, HDC dc, int width, int height)
     GLIB_FlushDrawing();
     APP_CreatePalettePens();
     APP_CreatePaletteBrushes();
-    GLIB_DEVICE& d = APP_DeviceSlot[slot];
+    GLIB_DEVICE& d = GLIB_DeviceSlot[slot];
     memset(&d, 0, sizeof d);
     d.window = (HWND)1;
     d.drawDc = dc;
@@ -208,7 +205,7 @@ void APP_OpenDcDeviceSlot(int slot, HDC dc, int width, int height)
     d.height = height;
     SetMapMode(dc, MM_TEXT);
     SetBkMode(dc, TRANSPARENT);
-    if (slot == APP_CurrentSlot)
+    if (slot == GLIB_CurrentSlot)
         LoadCurrentValues(d);
     d.drawGraphics = MakeGraphics(dc);
 }
@@ -220,7 +217,7 @@ void APP_CloseDeviceSlot(int slot, int keep)
     for (int i = 0; i < GLIB_VIEW_COUNT; ++i)
         if (GLIB_Views[i].window == slot)
             GLIB_Views[i].window = 49;
-    GLIB_DEVICE& d = APP_DeviceSlot[slot];
+    GLIB_DEVICE& d = GLIB_DeviceSlot[slot];
     bool windowSlot = d.window && d.window != (HWND)1;
     if (d.windowGraphics)
         GdipDeleteGraphics((GpGraphics*)d.windowGraphics);
@@ -239,7 +236,7 @@ void APP_CloseDeviceSlot(int slot, int keep)
         }
         bool paletteBrush = false;
         for (int i = 0; i < 16; ++i)
-            paletteBrush |= brush == APP_PaletteBrush[i];
+            paletteBrush |= brush == GLIB_PaletteBrush[i];
         if (!paletteBrush && brush && d.brushIndex >= 16)
             DeleteObject(brush);
         if (font && d.fontHeight != -1)
@@ -256,8 +253,8 @@ void APP_CloseDeviceSlot(int slot, int keep)
         DeleteDC(d.drawDc);
     }
     memset(&d, 0, sizeof d);
-    if (APP_CurrentSlot == slot) {
-        APP_CurrentSlot = -1;
+    if (GLIB_CurrentSlot == slot) {
+        GLIB_CurrentSlot = -1;
         GLIB_CurrentDevice = &g_noDevice;
     }
 }

@@ -39,17 +39,17 @@ struct GLIB_DEVICE {
     void* dibBits;             // pixels of the off-screen bitmap (window slots)
 };
 
-const int APP_DEVICE_SLOT_COUNT = 50;
-extern GLIB_DEVICE APP_DeviceSlot[APP_DEVICE_SLOT_COUNT];
-extern int APP_CurrentSlot;                  // -1: none
+const int GLIB_DEVICE_SLOT_COUNT = 50;
+extern GLIB_DEVICE GLIB_DeviceSlot[GLIB_DEVICE_SLOT_COUNT];
+extern int GLIB_CurrentSlot;                  // -1: none
 extern GLIB_DEVICE* volatile GLIB_CurrentDevice;  // never null (an empty record when no slot is current)
 
-extern COLORREF APP_PaletteColour[16];
-extern HPEN APP_PalettePen[16];
-extern HBRUSH APP_PaletteBrush[16];
+extern COLORREF GLIB_PaletteColour[16];
+extern HPEN GLIB_PalettePen[16];
+extern HBRUSH GLIB_PaletteBrush[16];
 
 // Starts GDI+ once per process.
-void APP_GdiplusStartup();
+void GLIB_GdiplusStartup();
 void APP_CreatePalettePens();
 void APP_CreatePaletteBrushes();
 
@@ -73,11 +73,11 @@ void APP_GetClientSize(HWND window, int* width, int* height);
 void APP_SetGraphicsHighSpeed(GLIB_GP_GRAPHICS* graphics);
 // The base character height from the screen's vertical resolution (15 at 96 dpi), plus 1 when
 // odd, within 10 ... 255.
-int APP_BaseFontHeightFor(int logPixelsY);
+int GLIB_BaseFontHeightFor(int logPixelsY);
 int APP_GetBaseFontHeight();
 // Measures the cell of the fixed-pitch system font ("ＭＳ ゴシック") in the main window.
 void APP_MeasureSystemFont();
 void APP_GetCharSize(int* width, int* height);
 // The system font cell for a client width: the base height, or width / 100 × 2 when the window
 // is narrower than 100 half-heights; odd heights are raised by one.
-int APP_SystemFontHeightFor(int baseHeight, int clientWidth);
+int GLIB_SystemFontHeightFor(int baseHeight, int clientWidth);

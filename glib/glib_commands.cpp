@@ -685,7 +685,7 @@ void GLIB_ReplayCommands(GLIB_DRAW_QUEUE* q, GLIB_CMD_BUFFER* buffer)
         case 17: for (HDC h : both) if (h) SetBkMode(h, I32(p + 2)); break;
         case 18: {
             int del = p[2], index = I32(p + 3);
-            HBRUSH brush = (index >= 0 && index < 16) ? APP_PaletteBrush[index]
+            HBRUSH brush = (index >= 0 && index < 16) ? GLIB_PaletteBrush[index]
                                                       : CreateSolidBrush((COLORREF)I32(p + 7));
             HGDIOBJ old[2] = {NULL, NULL};
             for (int k = 0; k < 2; ++k)

@@ -22,7 +22,7 @@ bool ViewOnWindow(short v, HWND window)
 {
     const GLIB_VIEW& view = GLIB_Views[v];
     int slot = view.window;
-    return slot >= 0 && slot < APP_DEVICE_SLOT_COUNT && APP_DeviceSlot[slot].window == window;
+    return slot >= 0 && slot < GLIB_DEVICE_SLOT_COUNT && GLIB_DeviceSlot[slot].window == window;
 }
 
 bool Contains(const GLIB_VIEW& v, int x, int y)

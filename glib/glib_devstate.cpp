@@ -44,7 +44,7 @@ COLORREF Plain(int colour, int* index)
 {
     if (colour >= 0 && colour <= 15) {
         *index = colour;
-        return APP_PaletteColour[colour];
+        return GLIB_PaletteColour[colour];
     }
     *index = colour;
     return (COLORREF)colour & 0xFFFFFF;
@@ -145,7 +145,7 @@ void GLIB_SetPen(int index, COLORREF colour, int width, short style)
         pen = NULL;
     } else {
         APP_CreatePalettePens();
-        pen = APP_PalettePen[index];
+        pen = GLIB_PalettePen[index];
         owned = 0;
     }
     if (!pen) {
@@ -322,29 +322,29 @@ int GLIB_PresentBackBuffer(int window)
 void GLIB_InvalidateWindow(int n)
 {
     if (n == -1) {
-        for (int i = 0; i < APP_DEVICE_SLOT_COUNT; ++i) {
-            HWND w = APP_DeviceSlot[i].window;
+        for (int i = 0; i < GLIB_DEVICE_SLOT_COUNT; ++i) {
+            HWND w = GLIB_DeviceSlot[i].window;
             if ((UINT_PTR)w <= 1)
                 continue;
             InvalidateRect(w, NULL, FALSE);
             if (!UpdateWindow(w))
                 DIAG_ApiWarning(__LINE__);
-            APP_DeviceSlot[i].invalidated = 0;
+            GLIB_DeviceSlot[i].invalidated = 0;
         }
         return;
     }
     if (n < 0 || n >= GLIB_VIEW_COUNT)
         DIAG_LibraryError(0, GLIB_SOURCE_Z, __LINE__);
     int slot = GLIB_Views[n].window;
-    if (slot < 0 || slot >= APP_DEVICE_SLOT_COUNT)
+    if (slot < 0 || slot >= GLIB_DEVICE_SLOT_COUNT)
         return;
-    HWND w = APP_DeviceSlot[slot].window;
+    HWND w = GLIB_DeviceSlot[slot].window;
     if ((UINT_PTR)w <= 1)
         return;
     InvalidateRect(w, NULL, FALSE);
     if (!UpdateWindow(w))
         DIAG_ApiWarning(__LINE__);
-    APP_DeviceSlot[slot].invalidated = 0;
+    GLIB_DeviceSlot[slot].invalidated = 0;
 }
 
 HBITMAP GLIB_CreateDibSection32(int w, int h, void** bits)

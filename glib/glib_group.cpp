@@ -496,7 +496,7 @@ void GLIB_DrawGroupGrid(int group, int background)
     short n = GLIB_State.currentView < 0 ? 0 : GLIB_State.currentView;
     const GLIB_VIEW& v = GLIB_Views[n];
     const double* t = GLIB_Groups[group].transform;
-    COLORREF bk = (background >= 0 && background <= 15) ? APP_PaletteColour[background] : (COLORREF)background;
+    COLORREF bk = (background >= 0 && background <= 15) ? GLIB_PaletteColour[background] : (COLORREF)background;
     int colour = GLIB_GridColour(bk & 0xFFFFFF);
     double px = GLIB_GetWorldPerPixel(n);
     // Bounding box of the view's window in the transformed coordinates.
@@ -648,9 +648,9 @@ int DragColour()
 {
     if (GLIB_Attr.colour == 1)
         return 4;
-    COLORREF c = (GLIB_Attr.colour >= 0 && GLIB_Attr.colour <= 15) ? APP_PaletteColour[GLIB_Attr.colour]
+    COLORREF c = (GLIB_Attr.colour >= 0 && GLIB_Attr.colour <= 15) ? GLIB_PaletteColour[GLIB_Attr.colour]
                                                                     : (COLORREF)GLIB_Attr.colour;
-    return (int)(0x40000000 | ((c ^ APP_PaletteColour[1]) & 0xFFFFFF));
+    return (int)(0x40000000 | ((c ^ GLIB_PaletteColour[1]) & 0xFFFFFF));
 }
 }  // namespace
 

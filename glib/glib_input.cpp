@@ -123,7 +123,7 @@ bool ViewOnWindow(short view, HWND window)
     if (view < 0 || view >= GLIB_VIEW_COUNT)
         return false;
     int slot = GLIB_Views[view].window;
-    return slot >= 0 && slot < APP_DEVICE_SLOT_COUNT && APP_DeviceSlot[slot].window == window;
+    return slot >= 0 && slot < GLIB_DEVICE_SLOT_COUNT && GLIB_DeviceSlot[slot].window == window;
 }
 
 bool StrictlyInside(const int r[4], int x, int y)
@@ -333,13 +333,13 @@ void GLIB_SetPickedItem(int row, int item)
 short GLIB_WaitInput()
 {
     int depth = g_waitDepth++;
-    short busy = APP_Busy;
-    APP_Busy = 1;
+    short busy = GLIB_Busy;
+    GLIB_Busy = 1;
     KeptCodes().clear();
     g_flushing = true;
     APP_FlushInput();
     g_flushing = false;
-    APP_Busy = busy;
+    GLIB_Busy = busy;
     GLIB_ClearInputQueue();
     for (int c : KeptCodes())
         GLIB_PushInputCode(c);

@@ -3,9 +3,9 @@
 #include "glib/glib_device.h"
 #include "glib/glib_input.h"
 
-short APP_Busy = 0;
-short APP_InsideDialog = 0;
-short APP_ForcedExit = 0;
+short GLIB_Busy = 0;
+short GLIB_InsideDialog = 0;
+short GLIB_ForcedExit = 0;
 
 namespace {
 void DefaultShutdown(int code) { ExitProcess((UINT)code); }
@@ -26,7 +26,7 @@ void DispatchKeepingCursor(MSG& m)
 }
 
 // The end of the message queue (or a failed GetMessage) ends the program with 0.
-void EndOnQuit(const MSG&) { APP_ShutdownHook(0); }
+void EndOnQuit(const MSG&) { GLIB_ShutdownHook(0); }
 
 bool Pending() { return GLIB_InputQueueCount() > 0 || APP_InputPending(); }
 
@@ -58,9 +58,9 @@ const BUTTON_MESSAGE kButtonMessages[] = {
 };
 }  // namespace
 
-void (*APP_ShutdownHook)(int code) = DefaultShutdown;
+void (*GLIB_ShutdownHook)(int code) = DefaultShutdown;
 
-int APP_KeyCode(UINT vk, bool shift, bool ctrl)
+int GLIB_KeyCode(UINT vk, bool shift, bool ctrl)
 {
     int base;
     switch (vk) {
@@ -94,7 +94,7 @@ bool APP_TranslateInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
             GLIB_Mouse.modifierChanged = -1;
             return true;
         }
-        int code = APP_KeyCode((UINT)wParam, Down(VK_SHIFT), Down(VK_CONTROL));
+        int code = GLIB_KeyCode((UINT)wParam, Down(VK_SHIFT), Down(VK_CONTROL));
         if (code)
             GLIB_PushInputCode(code);
         return true;
@@ -206,8 +206,8 @@ void APP_WaitForInput()
                 return;
             }
             DispatchKeepingCursor(m);
-            if (APP_ForcedExit) {
-                APP_ShutdownHook(0);
+            if (GLIB_ForcedExit) {
+                GLIB_ShutdownHook(0);
                 return;
             }
             if (Pending())
@@ -224,8 +224,8 @@ void APP_WaitForInput()
                 return;
             }
             DispatchKeepingCursor(m);
-            if (APP_ForcedExit) {
-                APP_ShutdownHook(0);
+            if (GLIB_ForcedExit) {
+                GLIB_ShutdownHook(0);
                 return;
             }
         }

@@ -6,19 +6,19 @@
 
 // Program-wide flags: busy (set while the interface is kept alive from inside work) and
 // inside-a-dialog (set while input after a modal dialog is flushed).
-extern short APP_Busy;
-extern short APP_InsideDialog;
+extern short GLIB_Busy;
+extern short GLIB_InsideDialog;
 // Set by the forced exit of the close box; the wait ends the program when it sees it.
-extern short APP_ForcedExit;
+extern short GLIB_ForcedExit;
 // Ends the program when the message queue ends (WM_QUIT) or a forced exit was asked for.
 // The shell installs its shutdown; the default ends the process with the code.
-extern void (*APP_ShutdownHook)(int code);
+extern void (*GLIB_ShutdownHook)(int code);
 
 // Keys and mouse messages of a graphics window: WM_KEYDOWN/UP, WM_CHAR, mouse move and left/right
 // button messages. Returns true when the message was one of them.
 bool APP_TranslateInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // The key code of a named key (VK_*) with Shift / Ctrl, or 0.
-int APP_KeyCode(UINT vk, bool shift, bool ctrl);
+int GLIB_KeyCode(UINT vk, bool shift, bool ctrl);
 // Whether the input loop has something to handle (forgets a vanished mouse window first).
 short APP_InputPending();
 // Dispatches every pending message, restoring the cursor kind after each; 0.

@@ -20,7 +20,7 @@ const char* const kPopupEntries[9] = {
 COLORREF Rgb(int colour)
 {
     if (colour >= 0 && colour <= 15)
-        return APP_PaletteColour[colour] & 0xFFFFFF;
+        return GLIB_PaletteColour[colour] & 0xFFFFFF;
     return (COLORREF)colour & 0xFFFFFF;
 }
 
@@ -153,8 +153,8 @@ HWND GLIB_CreateToolWindow(HWND parent, int slot, const char* title, int framed,
         w = CreateChild(0, parent, title, WS_CHILD, rect.left + 1, rect.top + 1, rect.right - rect.left - 2,
                         rect.bottom - rect.top - 2, GLIB_ERR_TOOL_WINDOW);
     }
-    if (slot >= 0 && slot < APP_DEVICE_SLOT_COUNT)
-        APP_DeviceSlot[slot].window = w;
+    if (slot >= 0 && slot < GLIB_DEVICE_SLOT_COUNT)
+        GLIB_DeviceSlot[slot].window = w;
     ShowWindow(w, SW_SHOW);
     BringWindowToTop(w);
     return w;
@@ -265,7 +265,7 @@ void GLIB_ShowItemRow(int row, int show)
     GLIB_ITEM_ROW& r = CheckRow(row, GLIB_ERR_VALUE_ROW);
     if (r.items && r.view >= 0 && r.view < GLIB_VIEW_COUNT) {
         int slot = GLIB_Views[r.view].window;
-        HWND w = (slot >= 0 && slot < APP_DEVICE_SLOT_COUNT) ? APP_DeviceSlot[slot].window : NULL;
+        HWND w = (slot >= 0 && slot < GLIB_DEVICE_SLOT_COUNT) ? GLIB_DeviceSlot[slot].window : NULL;
         if ((UINT_PTR)w > 1 && IsWindow(w)) {
             if (show && !r.visible)
                 ShowWindow(w, SW_SHOW);

@@ -212,7 +212,7 @@ void GLIB_PrintReset(int forgetPrinter)
 
 bool GLIB_PrintIsCurrent()
 {
-    return GLIB_Print.jobOpen && APP_CurrentSlot == GLIB_Print.slot && GLIB_Print.slot >= 0;
+    return GLIB_Print.jobOpen && GLIB_CurrentSlot == GLIB_Print.slot && GLIB_Print.slot >= 0;
 }
 
 int GLIB_PrintCancelled() { return GLIB_PrintIsCurrent() ? GLIB_PrintCancelFlag.load() : 0; }
@@ -319,7 +319,7 @@ int GLIB_PrintOpen(short view, const char* documentName, const GLIB_PAGE_LAYOUT*
         return fail();
     }
     const int slot = APP_FindFreeDeviceSlot();
-    if (slot >= APP_DEVICE_SLOT_COUNT) {
+    if (slot >= GLIB_DEVICE_SLOT_COUNT) {
         DeletePrinterDc();
         return fail();
     }
@@ -349,9 +349,9 @@ int GLIB_PrintOpen(short view, const char* documentName, const GLIB_PAGE_LAYOUT*
     GLIB_Print.view = view;
     GLIB_Print.previousView = GLIB_State.currentView;
     GLIB_Print.previousSlot = GLIB_Views[view].window;
-    GLIB_Print.previousCurrentSlot = APP_CurrentSlot;
+    GLIB_Print.previousCurrentSlot = GLIB_CurrentSlot;
     APP_OpenDcDeviceSlot(slot, dc, GLIB_Print.caps.printableWidth, GLIB_Print.caps.printableHeight);
-    APP_DeviceSlot[slot].printer = 1;
+    GLIB_DeviceSlot[slot].printer = 1;
     GLIB_Print.jobOpen = true;
     GLIB_PrintJobOpen = true;
     g_screenBackground = GLIB_BackgroundColour;

@@ -186,7 +186,7 @@ int GLIB_SaveDibWithEncoder(const char* fileName, const GLIB_DIB* dib, const voi
         mime = L"image/png";
     else
         return 1;
-    APP_GdiplusStartup();
+    GLIB_GdiplusStartup();
     std::wstring name = Wide(fileName);
     GpBitmap* bitmap = nullptr;
     if (GdipCreateBitmapFromGdiDib(reinterpret_cast<const BITMAPINFO*>(dib), const_cast<void*>(pixels), &bitmap) != Ok ||

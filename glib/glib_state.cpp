@@ -92,7 +92,7 @@ short GLIB_Init()
 {
     GLIB_State.currentView = -1;
     GLIB_State.clipView = -1;
-    if (APP_CurrentSlot < 0) {
+    if (GLIB_CurrentSlot < 0) {
         GLIB_State.devRect[0] = GLIB_State.devRect[1] = 0;
         GLIB_State.devRect[2] = GLIB_State.devRect[3] = 1;
         GLIB_State.devSize[0] = GLIB_State.devSize[1] = 2;
@@ -334,9 +334,9 @@ HWND GLIB_CurrentViewWindow()
     const short n = GLIB_State.currentView;
     if (n >= 0 && n < GLIB_VIEW_COUNT) {
         const int slot = GLIB_Views[n].window;
-        if (slot >= 0 && slot < APP_DEVICE_SLOT_COUNT && (UINT_PTR)APP_DeviceSlot[slot].window > 1 &&
-            IsWindow(APP_DeviceSlot[slot].window))
-            return APP_DeviceSlot[slot].window;
+        if (slot >= 0 && slot < GLIB_DEVICE_SLOT_COUNT && (UINT_PTR)GLIB_DeviceSlot[slot].window > 1 &&
+            IsWindow(GLIB_DeviceSlot[slot].window))
+            return GLIB_DeviceSlot[slot].window;
     }
     return APP_BoxOwner();
 }
@@ -345,15 +345,15 @@ int GLIB_GetViewWindowNo(short n)
 {
     n = GLIB_CheckView(n, true, kFile, __LINE__);
     int slot = GLIB_Views[n].window;
-    if (slot < 0 || slot >= APP_DEVICE_SLOT_COUNT)
+    if (slot < 0 || slot >= GLIB_DEVICE_SLOT_COUNT)
         return -1;
-    return (UINT_PTR)APP_DeviceSlot[slot].window > 1 ? slot : -1;
+    return (UINT_PTR)GLIB_DeviceSlot[slot].window > 1 ? slot : -1;
 }
 
 void GLIB_SetViewWindowNo(short n, short slot)
 {
     n = GLIB_CheckView(n, true, kFile, __LINE__);
-    if (slot < 0 || slot >= APP_DEVICE_SLOT_COUNT)
+    if (slot < 0 || slot >= GLIB_DEVICE_SLOT_COUNT)
         DIAG_LibraryError(0, kFile, __LINE__);
     GLIB_Views[n].window = slot;
     if (n == GLIB_State.currentView) {
@@ -418,9 +418,9 @@ short GLIB_FindViewAtPixel(HWND window, int x, int y)
     int bestStamp = 0;
     for (short i = GLIB_VIEW_COUNT - 1; i >= 0; --i) {
         const GLIB_VIEW& v = GLIB_Views[i];
-        if (!v.active || v.stamp <= 0 || v.window < 0 || v.window >= APP_DEVICE_SLOT_COUNT)
+        if (!v.active || v.stamp <= 0 || v.window < 0 || v.window >= GLIB_DEVICE_SLOT_COUNT)
             continue;
-        if (APP_DeviceSlot[v.window].window != window)
+        if (GLIB_DeviceSlot[v.window].window != window)
             continue;
         if (x < v.pleft || x > v.pright || y < v.pbottom || y > v.ptop)
             continue;
@@ -454,8 +454,8 @@ double GLIB_GetViewportWidthMm(short n)
     n = GLIB_CheckView(n, true, kFile, __LINE__);
     const GLIB_VIEW& v = GLIB_Views[n];
     int slot = v.window;
-    int width = (slot >= 0 && slot < APP_DEVICE_SLOT_COUNT) ? APP_DeviceSlot[slot].width : 0;
-    if (slot == APP_CurrentSlot || width <= 0)
+    int width = (slot >= 0 && slot < GLIB_DEVICE_SLOT_COUNT) ? GLIB_DeviceSlot[slot].width : 0;
+    if (slot == GLIB_CurrentSlot || width <= 0)
         width = GLIB_State.devSize[0];
     return (v.vx2 - v.vx1) * width * 25.4 / GLIB_State.logPixelsX;
 }
@@ -464,9 +464,9 @@ double GLIB_GetPixelSize(short n)
 {
     n = GLIB_CheckView(n, true, kFile, __LINE__);
     int slot = GLIB_Views[n].window;
-    if (slot == APP_CurrentSlot || slot < 0 || slot >= APP_DEVICE_SLOT_COUNT || APP_DeviceSlot[slot].width < 2)
+    if (slot == GLIB_CurrentSlot || slot < 0 || slot >= GLIB_DEVICE_SLOT_COUNT || GLIB_DeviceSlot[slot].width < 2)
         return GLIB_State.pixelSize;
-    return 1.0 / (APP_DeviceSlot[slot].width - 1);
+    return 1.0 / (GLIB_DeviceSlot[slot].width - 1);
 }
 
 double GLIB_GetWorldPerPixel(short n)

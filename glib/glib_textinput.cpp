@@ -199,7 +199,7 @@ void PlaceImeWindow(int column)
     if (!getContext || !setWindow || !release)
         return;
     int slot = GLIB_Views[T.view].window;
-    HWND window = (slot >= 0 && slot < APP_DEVICE_SLOT_COUNT) ? APP_DeviceSlot[slot].window : NULL;
+    HWND window = (slot >= 0 && slot < GLIB_DEVICE_SLOT_COUNT) ? GLIB_DeviceSlot[slot].window : NULL;
     if ((UINT_PTR)window <= 1 || !IsWindow(window))
         return;
     RECT rc;

@@ -103,7 +103,7 @@ bool ArrayFits(int32_t count, const double* p, int32_t length)
 int DirectColour(int colour)
 {
     if (colour >= 0 && colour <= 15) {
-        COLORREF c = APP_PaletteColour[colour];
+        COLORREF c = GLIB_PaletteColour[colour];
         return 0x40000000 | (int)c;
     }
     return colour;

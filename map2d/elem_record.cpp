@@ -428,7 +428,7 @@ void ELEM_BuildDrawingTables()
     memset(ELEM_ColourToPalette, 255, sizeof ELEM_ColourToPalette);
     memset(ELEM_PaletteToColour, 255, sizeof ELEM_PaletteToColour);
     for (int k = 0; k < 16; ++k) {
-        COLORREF c = APP_PaletteColour[k];
+        COLORREF c = GLIB_PaletteColour[k];
         int entry = GLIB_RgbToPaletteIndex(GetRValue(c), GetGValue(c), GetBValue(c));
         ELEM_ColourToPalette[k] = (BYTE)entry;
         if (ELEM_PaletteToColour[entry] == 255)

@@ -371,8 +371,8 @@ void MAP_HideMagnifier()
         return;
     EraseCursor();
     int slot = GLIB_Views[9].window;
-    if (slot > 0 && slot < APP_DEVICE_SLOT_COUNT && APP_DeviceSlot[slot].window)
-        ShowWindow(APP_DeviceSlot[slot].window, SW_HIDE);
+    if (slot > 0 && slot < GLIB_DEVICE_SLOT_COUNT && GLIB_DeviceSlot[slot].window)
+        ShowWindow(GLIB_DeviceSlot[slot].window, SW_HIDE);
     APP_PumpMessages();
 }
 
@@ -477,7 +477,7 @@ void MAP_CloseMagnifier()
         MAP_ShellHooks.unregisterTopWindow(g_magnifierPane);
     MAP_RemoveMagnifierView();
     int slot = GLIB_Views[9].window;
-    if (slot > 0 && slot < APP_DEVICE_SLOT_COUNT)
+    if (slot > 0 && slot < GLIB_DEVICE_SLOT_COUNT)
         APP_CloseDeviceSlot(slot, 0);
     GLIB_CloseView(9);
     if (g_magnifierPane && IsWindow(g_magnifierPane))

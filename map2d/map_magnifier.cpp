@@ -50,9 +50,9 @@ double Aspect()
 {
     const GLIB_VIEW& v = GLIB_Views[9];
     const int slot = v.window;
-    if (slot > 0 && slot < APP_DEVICE_SLOT_COUNT && APP_DeviceSlot[slot].window) {
+    if (slot > 0 && slot < GLIB_DEVICE_SLOT_COUNT && GLIB_DeviceSlot[slot].window) {
         RECT rc;
-        GetClientRect(APP_DeviceSlot[slot].window, &rc);
+        GetClientRect(GLIB_DeviceSlot[slot].window, &rc);
         if (rc.right > 0)
             return (double)rc.bottom / rc.right;
     }

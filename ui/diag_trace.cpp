@@ -27,7 +27,7 @@ void DIAG_AppendTraceText(const char* text)
     SendMessageA(edit, EM_SETSEL, 0x7FFFFFFF, 0x7FFFFFFF);
     SendMessageA(edit, EM_REPLACESEL, FALSE, (LPARAM)copy);
     MEM_Free(copy);
-    APP_LetInterfaceBreathe();
+    UI_LetInterfaceBreathe();
 }
 
 namespace {

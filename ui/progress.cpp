@@ -55,7 +55,7 @@ bool HasRange(const PROGRESS_WINDOW_CLASS* w) { return w->minimum != 0 || w->max
 }  // namespace
 
 PROGRESS_WINDOW_CLASS* DLG_DefaultProgressWindow() { return &g_defaultProgress; }
-bool APP_ProgressPumping = true;
+bool UI_ProgressPumping = true;
 
 PROGRESS_WINDOW_CLASS::PROGRESS_WINDOW_CLASS()
     : open(false), minimum(0), maximum(0), lastPosition(0), textStep(1), lastTextStep(0), barStep(1),
@@ -191,7 +191,7 @@ void APP_RestartProgress(PROGRESS_WINDOW_CLASS* w, long long minimum, long long 
     APP_PumpProgress(w, w->newerTick);
 }
 
-void APP_FormatProgressText(char* out, size_t size, double p, double remaining)
+void UI_FormatProgressText(char* out, size_t size, double p, double remaining)
 {
     if (remaining == 0) {
         snprintf(out, size, "%.1f%%", p);
@@ -237,7 +237,7 @@ bool APP_StepProgress(PROGRESS_WINDOW_CLASS* w, long long position)
                 estimate = (double)(DWORD)(now - olderBefore) / 1000.0 / q * (100.0 - p);
         }
         char text[64];
-        APP_FormatProgressText(text, sizeof text, p, estimate);
+        UI_FormatProgressText(text, sizeof text, p, estimate);
         SetPercentText(w, text);
         APP_PumpProgress(w, now);
         w->remaining = estimate;
@@ -254,18 +254,18 @@ void APP_PumpProgress(PROGRESS_WINDOW_CLASS* w, DWORD tick)
 {
     if (!w)
         return;
-    APP_LetInterfaceBreathe();
+    UI_LetInterfaceBreathe();
     w->lastPumpTick = tick;
 }
 
-void APP_LetInterfaceBreathe()
+void UI_LetInterfaceBreathe()
 {
-    if (!APP_ProgressPumping)
+    if (!UI_ProgressPumping)
         return;
-    short busy = APP_Busy;
-    APP_Busy = 1;
+    short busy = GLIB_Busy;
+    GLIB_Busy = 1;
     APP_PumpMessages();
-    APP_Busy = busy;
+    GLIB_Busy = busy;
     if (!GLIB_Cursor.hidden && !GLIB_Cursor.suspended)
         GLIB_EraseCursor();
 }
@@ -295,13 +295,13 @@ void APP_ConfirmAbort(PROGRESS_WINDOW_CLASS* w)
         APP_CloseProgress(w);
 }
 
-bool APP_IsProgressOpen(const PROGRESS_WINDOW_CLASS* w) { return w && w->open; }
+bool UI_IsProgressOpen(const PROGRESS_WINDOW_CLASS* w) { return w && w->open; }
 
-long long APP_GetProgressPosition(const PROGRESS_WINDOW_CLASS* w) { return w ? w->lastPosition : 0; }
+long long UI_GetProgressPosition(const PROGRESS_WINDOW_CLASS* w) { return w ? w->lastPosition : 0; }
 
-DWORD APP_GetProgressPumpTick(const PROGRESS_WINDOW_CLASS* w) { return w ? w->lastPumpTick : 0; }
+DWORD UI_GetProgressPumpTick(const PROGRESS_WINDOW_CLASS* w) { return w ? w->lastPumpTick : 0; }
 
-void APP_SetProgressMessage(PROGRESS_WINDOW_CLASS* w, int line, const char* text)
+void UI_SetProgressMessage(PROGRESS_WINDOW_CLASS* w, int line, const char* text)
 {
     if (!w || line < 0 || line >= 4)
         return;

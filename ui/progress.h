@@ -35,7 +35,7 @@ public:
 };
 
 // Process-wide switch: the progress window pumps messages only while it is on (default on).
-extern bool APP_ProgressPumping;
+extern bool UI_ProgressPumping;
 
 void APP_OpenProgress(PROGRESS_WINDOW_CLASS* window, HWND owner, const char* title,
                       long long minimum, long long maximum, int lines, int cancelButton,
@@ -51,16 +51,16 @@ void APP_PumpProgress(PROGRESS_WINDOW_CLASS* window, DWORD tick);
 void APP_CloseProgress(PROGRESS_WINDOW_CLASS* window);
 // The cancel operation: asks "処理を中止しますか？"; Yes closes the window.
 void APP_ConfirmAbort(PROGRESS_WINDOW_CLASS* window);
-bool APP_IsProgressOpen(const PROGRESS_WINDOW_CLASS* window);
-long long APP_GetProgressPosition(const PROGRESS_WINDOW_CLASS* window);
-DWORD APP_GetProgressPumpTick(const PROGRESS_WINDOW_CLASS* window);
+bool UI_IsProgressOpen(const PROGRESS_WINDOW_CLASS* window);
+long long UI_GetProgressPosition(const PROGRESS_WINDOW_CLASS* window);
+DWORD UI_GetProgressPumpTick(const PROGRESS_WINDOW_CLASS* window);
 // The program's one progress window, the object the layers below report to (UI_InstallHooks).
 PROGRESS_WINDOW_CLASS* DLG_DefaultProgressWindow();
 // Text of message line `line` (out-of-range lines are ignored).
-void APP_SetProgressMessage(PROGRESS_WINDOW_CLASS* window, int line, const char* text);
+void UI_SetProgressMessage(PROGRESS_WINDOW_CLASS* window, int line, const char* text);
 // Formats the percentage line: "%.1f%%", with the estimate "(残り %d秒)" or "(残り %d分%d秒)".
-void APP_FormatProgressText(char* out, size_t size, double percent, double remaining);
+void UI_FormatProgressText(char* out, size_t size, double percent, double remaining);
 
 // While message pumping is on: drains the message queue with the busy flag set and takes the
 // graphics cursor off the screen. Long work and the trace window call it to keep the interface alive.
-void APP_LetInterfaceBreathe();
+void UI_LetInterfaceBreathe();

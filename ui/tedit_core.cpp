@@ -267,11 +267,11 @@ TEDIT_WINDOW* TEDIT_CreateEx(HWND parent, int style, const char* title, int capa
     TEDIT_CalcWindowSize(style, displayWidth, headerRows, bodyVisible, footerRows, charWidth, charHeight, &width,
                          &height);
     if (!parent)
-        parent = APP_DeviceSlot[0].window;
+        parent = GLIB_DeviceSlot[0].window;
     // A full view or device-slot table refuses the window instead of running past the tables.
     short view = FindUndefinedView();
     int slot = APP_FindFreeDeviceSlot();
-    if (view < 0 || slot >= APP_DEVICE_SLOT_COUNT || !parent || (UINT_PTR)parent == 1) {
+    if (view < 0 || slot >= GLIB_DEVICE_SLOT_COUNT || !parent || (UINT_PTR)parent == 1) {
         DIAG_Trace("TEDIT_CreateEx: no free view, device slot or parent\n");
         return nullptr;
     }

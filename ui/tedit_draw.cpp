@@ -455,8 +455,8 @@ void TEDIT_BuildCellItems(TEDIT_WINDOW* w)
                 it.state = (w->flags & TEDIT_ACTIVE) ? 1 : 0;
                 it.kind = 0;
                 int bk = a->bkColour, tc = a->textColour;
-                it.colour = (bk >= 0 && bk <= 15) ? (int)(APP_PaletteColour[bk] & 0xFFFFFF) | 0x40000000 : bk;
-                int tcRgb = (tc >= 0 && tc <= 15) ? (int)(APP_PaletteColour[tc] & 0xFFFFFF) | 0x40000000 : tc;
+                it.colour = (bk >= 0 && bk <= 15) ? (int)(GLIB_PaletteColour[bk] & 0xFFFFFF) | 0x40000000 : bk;
+                int tcRgb = (tc >= 0 && tc <= 15) ? (int)(GLIB_PaletteColour[tc] & 0xFFFFFF) | 0x40000000 : tc;
                 memcpy(it.data1, &row, 4);
                 memcpy(it.data1 + 4, &tcRgb, 4);
                 it.data2[0] = (w->flags & TEDIT_ACTIVE) ? 1 : 0;

@@ -30,7 +30,7 @@ void GLIB_ListWindowOuterSize(int style, int columns, int rows, int hiddenRows, 
 int GLIB_FitListWindow(int style, int columns, int rows, int placement, int* x, int* y)
 {
     rows = std::max(0, std::min(rows, 2048));
-    HWND main = APP_DeviceSlot[0].window;
+    HWND main = GLIB_DeviceSlot[0].window;
     RECT area = {0, 0, 1920, 1080};
     if ((UINT_PTR)main > 1 && IsWindow(main))
         GetClientRect(main, &area);

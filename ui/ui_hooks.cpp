@@ -50,10 +50,10 @@ void WaitForDialog(DLG_BASE_CLASS* dlg)
 
 void FlushAfterModal()
 {
-    short inside = APP_InsideDialog;
-    APP_InsideDialog = 1;
+    short inside = GLIB_InsideDialog;
+    GLIB_InsideDialog = 1;
     APP_FlushInput();
-    APP_InsideDialog = inside;
+    GLIB_InsideDialog = inside;
     GLIB_ClearInputQueue();
     GLIB_Mouse.left = GLIB_Mouse.right = 0;
     GLIB_Mouse.modifierChanged = 0;
@@ -68,12 +68,12 @@ void UI_InstallHooks()
     MSG_BoxHooks.openWindow = OpenWindowForBox;
     MSG_BoxHooks.disableAll = DLG_DisableAll;
     APP_ProgressWindow = DLG_DefaultProgressWindow();
-    SYS_ProgressHooks.setMessage = APP_SetProgressMessage;
+    SYS_ProgressHooks.setMessage = UI_SetProgressMessage;
     SYS_ProgressHooks.restart = APP_RestartProgress;
     SYS_ProgressHooks.step = APP_StepProgress;
-    SYS_ProgressHooks.position = APP_GetProgressPosition;
-    SYS_ProgressHooks.isOpen = APP_IsProgressOpen;
-    SYS_ProgressHooks.pumpTick = APP_GetProgressPumpTick;
+    SYS_ProgressHooks.position = UI_GetProgressPosition;
+    SYS_ProgressHooks.isOpen = UI_IsProgressOpen;
+    SYS_ProgressHooks.pumpTick = UI_GetProgressPumpTick;
     SYS_ProgressHooks.pump = APP_PumpProgress;
     DIAG_Hooks.traceSink = AppendTraceWhenOpen;
     // Graphics library: the list windows join the input loop, and a print job shows its

@@ -626,7 +626,7 @@ void GL3D_VIEW_CLASS::PrepareDisplayData()
     pointsFullDetail = 0;
     long long position = 0;
     GL3D_BuildGrid(&grid, sources.data(), (int)sources.size(), progress ? ProgressStep : nullptr, &position);
-    if (progress && APP_IsProgressOpen(APP_ProgressWindow))
+    if (progress && UI_IsProgressOpen(APP_ProgressWindow))
         APP_CloseProgress(APP_ProgressWindow);
     d->display3d.flag = grid.ready ? 1 : 0;
 }

@@ -945,10 +945,10 @@ void GL_VIEW_CLASS::OnRButtonDblClk(UINT, int, int)
         return;
     InputGuard guard(this);
     MsgWaitForMultipleObjects(0, NULL, FALSE, 200, QS_MOUSE);
-    short previous = APP_InsideDialog;
-    APP_InsideDialog = 1;
+    short previous = GLIB_InsideDialog;
+    GLIB_InsideDialog = 1;
     APP_FlushInput();
-    APP_InsideDialog = previous;
+    GLIB_InsideDialog = previous;
     GL3D_Redraw(this, -1);
     pendingFull = 0;
 }

@@ -7,16 +7,16 @@ TEST(SystemFont, BaseHeightFollowsTheScreenResolution)
 {
     struct Case { int dpi, height; } cases[] = {{96, 16}, {144, 22}, {40, 10}, {2000, 255}, {120, 18}};
     for (const Case& c : cases)
-        EXPECT_EQ(c.height, APP_BaseFontHeightFor(c.dpi)) << c.dpi;
+        EXPECT_EQ(c.height, GLIB_BaseFontHeightFor(c.dpi)) << c.dpi;
 }
 
 TEST(SystemFont, NarrowWindowsGetASmallerCell)
 {
-    EXPECT_EQ(16, APP_SystemFontHeightFor(16, 1280));
-    EXPECT_EQ(16, APP_SystemFontHeightFor(16, 800)) << "800 / 8 = 100 half-heights";
-    EXPECT_EQ(14, APP_SystemFontHeightFor(16, 700));
-    EXPECT_EQ(8, APP_SystemFontHeightFor(16, 450)) << "width / 100 × 2";
-    EXPECT_EQ(16, APP_SystemFontHeightFor(15, 1280)) << "an odd height is raised by one";
+    EXPECT_EQ(16, GLIB_SystemFontHeightFor(16, 1280));
+    EXPECT_EQ(16, GLIB_SystemFontHeightFor(16, 800)) << "800 / 8 = 100 half-heights";
+    EXPECT_EQ(14, GLIB_SystemFontHeightFor(16, 700));
+    EXPECT_EQ(8, GLIB_SystemFontHeightFor(16, 450)) << "width / 100 × 2";
+    EXPECT_EQ(16, GLIB_SystemFontHeightFor(15, 1280)) << "an odd height is raised by one";
 }
 
 TEST(SystemFont, CellIsMeasured)
@@ -44,11 +44,11 @@ TEST(DeviceSlots, ColourDepthAndClientSize)
 
 TEST(DeviceSlots, AllSlotsInUseLeaveNoneFree)
 {
-    GLIB_DEVICE saved[APP_DEVICE_SLOT_COUNT];
-    memcpy(saved, APP_DeviceSlot, sizeof saved);
-    for (GLIB_DEVICE& d : APP_DeviceSlot)
+    GLIB_DEVICE saved[GLIB_DEVICE_SLOT_COUNT];
+    memcpy(saved, GLIB_DeviceSlot, sizeof saved);
+    for (GLIB_DEVICE& d : GLIB_DeviceSlot)
         if (!d.window)
             d.window = (HWND)1;
     EXPECT_EQ(50, APP_FindFreeDeviceSlot());
-    memcpy(APP_DeviceSlot, saved, sizeof saved);
+    memcpy(GLIB_DeviceSlot, saved, sizeof saved);
 }

@@ -48,7 +48,7 @@ TEST_F(ProgressTest, CountsToTheMaximumAndShowsBarAndText)
     EXPECT_TRUE(Visible(2000));
     EXPECT_FALSE(Visible(2001));
     EXPECT_EQ("0%", Text(1900));
-    APP_SetProgressMessage(&w, 1, "二行目");
+    UI_SetProgressMessage(&w, 1, "二行目");
     EXPECT_EQ("二行目", Text(1001));
     for (int i = 1; i <= 250; ++i)
         ASSERT_TRUE(APP_StepProgress(&w, i));
@@ -89,7 +89,7 @@ TEST(ProgressText, RoundsTheEstimateToWholeSeconds)
     };
     for (const Case& c : cases) {
         char b[64];
-        APP_FormatProgressText(b, sizeof b, c.p, c.r);
+        UI_FormatProgressText(b, sizeof b, c.p, c.r);
         EXPECT_STREQ(c.text, b);
     }
 }
@@ -126,7 +126,7 @@ TEST_F(ProgressTest, AbortQuestionYesClosesAndTheNextStepReportsIt)
     g_now += 200;
     APP_StepProgress(&w, 2);
     EXPECT_FALSE(APP_StepProgress(&w, 3));
-    EXPECT_FALSE(APP_IsProgressOpen(&w));
+    EXPECT_FALSE(UI_IsProgressOpen(&w));
 }
 
 TEST_F(ProgressTest, WidthFactorAndCancelButtonSizeTheWindow)

@@ -827,7 +827,7 @@ protected:
         page->spoolBytes = size;
         const std::string png = File("page.png");
         ASSERT_TRUE(RenderPage(ps, png)) << "Ghostscript renders the page";
-        APP_GdiplusStartup();
+        GLIB_GdiplusStartup();
         std::wstring w(png.begin(), png.end());
         Gdiplus::GpBitmap* bmp = nullptr;
         ASSERT_EQ(Gdiplus::Ok, Gdiplus::DllExports::GdipCreateBitmapFromFile(w.c_str(), &bmp));

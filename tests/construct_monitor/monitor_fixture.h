@@ -263,14 +263,14 @@ protected:
             return;
         fwrite(&f, sizeof f, 1, out);
         fwrite(&h, sizeof h, 1, out);
-        fwrite(APP_DeviceSlot[kPaneSlot].dibBits, 4, (size_t)kWidth * kHeight, out);
+        fwrite(GLIB_DeviceSlot[kPaneSlot].dibBits, 4, (size_t)kWidth * kHeight, out);
         fclose(out);
     }
     // Pixels of the monitor's pane.
     COLORREF PanePixel(int x, int row)
     {
         GLIB_FlushDrawing();
-        const unsigned* bits = (const unsigned*)APP_DeviceSlot[kPaneSlot].dibBits;
+        const unsigned* bits = (const unsigned*)GLIB_DeviceSlot[kPaneSlot].dibBits;
         unsigned v = bits[(size_t)(kHeight - 1 - row) * kWidth + x];
         return RGB((v >> 16) & 255, (v >> 8) & 255, v & 255);
     }

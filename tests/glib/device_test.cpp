@@ -17,10 +17,10 @@ TEST_F(MemoryDevice, SamePenTwiceQueuesOneCommand)
 
 TEST_F(MemoryDevice, BrushDeleteFlagOnlyForCreatedBrushes)
 {
-    GLIB_SetBrush(3, APP_PaletteColour[3]);
+    GLIB_SetBrush(3, GLIB_PaletteColour[3]);
     GLIB_SetBrush(0x123456, 0x123456);
-    GLIB_SetBrush(4, APP_PaletteColour[4]);
-    GLIB_SetBrush(4, APP_PaletteColour[4]);
+    GLIB_SetBrush(4, GLIB_PaletteColour[4]);
+    GLIB_SetBrush(4, GLIB_PaletteColour[4]);
     auto brushes = Only(Take(), 18);
     ASSERT_EQ(3u, brushes.size());
     EXPECT_EQ(0, brushes[0].bytes[2]);
@@ -357,7 +357,7 @@ TEST(DeviceSlots, OnePixelWideDeviceKeepsAFinitePixelSize)
     GLIB_Views[5].window = 7;
     APP_CloseDeviceSlot(7, 0);
     EXPECT_EQ(49, GLIB_Views[5].window);  // views of a closed slot fall back to slot 49
-    EXPECT_EQ((HWND)0, APP_DeviceSlot[7].window);
+    EXPECT_EQ((HWND)0, GLIB_DeviceSlot[7].window);
 }
 
 TEST_F(MemoryDevice, RotationAboutAPointTurnsCounterClockwiseOnTheScreen)

@@ -82,7 +82,7 @@ TEST_F(MemoryDevice, KeepAspectWithAWideRectangleKeepsXAndCentresY)
 
 TEST_F(MemoryDevice, HitTestPrefersTheNewestViewportAndIgnoresUnstampedViews)
 {
-    HWND handle = APP_DeviceSlot[kSlot].window;
+    HWND handle = GLIB_DeviceSlot[kSlot].window;
     for (short v : {5, 6}) {
         GLIB_ViewReset(v);
         GLIB_Views[v].window = kSlot;

@@ -24,7 +24,7 @@ protected:
         GLIB_BackBuffer = true;
         GLIB_Init();
         GLIB_SetViewWindowNo(0, kSlot);
-        int w = APP_DeviceSlot[kSlot].width, h = APP_DeviceSlot[kSlot].height;
+        int w = GLIB_DeviceSlot[kSlot].width, h = GLIB_DeviceSlot[kSlot].height;
         GLIB_SetViewport(0, 0, 0, 1, (double)(h - 1) / (w - 1));
         GLIB_SetWindow(0, 0, 0, w - 1, h - 1);
         GLIB_FlushDrawing();
@@ -42,14 +42,14 @@ protected:
     COLORREF Back(int x, int y)
     {
         GLIB_FlushDrawing();
-        return GetPixel(APP_DeviceSlot[kSlot].drawDc, x, y);
+        return GetPixel(GLIB_DeviceSlot[kSlot].drawDc, x, y);
     }
 };
 }  // namespace
 
 TEST_F(WindowDevice, DirectDrawingGoesToBothDcs)
 {
-    EXPECT_EQ(120, APP_DeviceSlot[kSlot].width);
+    EXPECT_EQ(120, GLIB_DeviceSlot[kSlot].width);
     GLIB_DrawLine(10, 40, 100, 40, 0, 2);
     GLIB_FlushDrawing();
     auto lines = CommandLog::Commands();
@@ -59,9 +59,9 @@ TEST_F(WindowDevice, DirectDrawingGoesToBothDcs)
             targets[c.target]++;
     EXPECT_EQ(1, targets[0]);
     EXPECT_EQ(1, targets[1]);
-    int row = APP_DeviceSlot[kSlot].height - 1 - 40;
+    int row = GLIB_DeviceSlot[kSlot].height - 1 - 40;
     EXPECT_EQ(RGB(255, 0, 0), Back(50, row));
-    EXPECT_EQ(RGB(255, 0, 0), GetPixel(APP_DeviceSlot[kSlot].windowDc, 50, row));
+    EXPECT_EQ(RGB(255, 0, 0), GetPixel(GLIB_DeviceSlot[kSlot].windowDc, 50, row));
 }
 
 TEST_F(WindowDevice, WithoutDirectDrawingTheWindowIsOnlyInvalidated)
@@ -72,23 +72,23 @@ TEST_F(WindowDevice, WithoutDirectDrawingTheWindowIsOnlyInvalidated)
     for (const Cmd& c : CommandLog::Commands())
         if (c.code >= 1 && c.code <= 9)
             EXPECT_NE(0, c.target) << c.code;  // state commands still reach both DCs
-    EXPECT_EQ(1, APP_DeviceSlot[kSlot].invalidated);
-    EXPECT_EQ(RGB(255, 255, 255), Back(50, APP_DeviceSlot[kSlot].height - 1 - 20));
+    EXPECT_EQ(1, GLIB_DeviceSlot[kSlot].invalidated);
+    EXPECT_EQ(RGB(255, 255, 255), Back(50, GLIB_DeviceSlot[kSlot].height - 1 - 20));
     GLIB_PresentBackBuffer(-1);
     EXPECT_TRUE(GLIB_DirectDrawing);
-    EXPECT_EQ(0, APP_DeviceSlot[kSlot].invalidated);
+    EXPECT_EQ(0, GLIB_DeviceSlot[kSlot].invalidated);
 }
 
 TEST_F(WindowDevice, FontForBothTargetsReplacesTheFontsOfBothDcs)
 {
     GLIB_SetFont(16, 8, 0, 0, 0);
     GLIB_FlushDrawing();
-    HGDIOBJ a = GetCurrentObject(APP_DeviceSlot[kSlot].windowDc, OBJ_FONT);
-    HGDIOBJ b = GetCurrentObject(APP_DeviceSlot[kSlot].drawDc, OBJ_FONT);
+    HGDIOBJ a = GetCurrentObject(GLIB_DeviceSlot[kSlot].windowDc, OBJ_FONT);
+    HGDIOBJ b = GetCurrentObject(GLIB_DeviceSlot[kSlot].drawDc, OBJ_FONT);
     EXPECT_EQ(a, b);
     GLIB_SetFont(20, 10, 0, 0, 1);
     GLIB_FlushDrawing();
-    EXPECT_NE(a, GetCurrentObject(APP_DeviceSlot[kSlot].drawDc, OBJ_FONT));
+    EXPECT_NE(a, GetCurrentObject(GLIB_DeviceSlot[kSlot].drawDc, OBJ_FONT));
     EXPECT_EQ(0u, GetObjectType(a));  // the old font is deleted
     std::vector<Cmd> fonts;
     for (const Cmd& c : CommandLog::Commands())

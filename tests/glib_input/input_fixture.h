@@ -120,7 +120,7 @@ protected:
     COLORREF Pixel(int x, int yUp)
     {
         GLIB_FlushDrawing();
-        const unsigned* bits = (const unsigned*)APP_DeviceSlot[kSlot].dibBits;
+        const unsigned* bits = (const unsigned*)GLIB_DeviceSlot[kSlot].dibBits;
         // The off-screen DIB is bottom-up: memory row = pixel row counted from the bottom.
         unsigned v = bits[(size_t)yUp * kWidth + x];
         return RGB((v >> 16) & 255, (v >> 8) & 255, v & 255);
@@ -129,7 +129,7 @@ protected:
     std::vector<unsigned> Snapshot()
     {
         GLIB_FlushDrawing();
-        const unsigned* bits = (const unsigned*)APP_DeviceSlot[kSlot].dibBits;
+        const unsigned* bits = (const unsigned*)GLIB_DeviceSlot[kSlot].dibBits;
         return std::vector<unsigned>(bits, bits + kWidth * kHeight);
     }
 };

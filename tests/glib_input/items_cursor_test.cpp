@@ -50,7 +50,7 @@ TEST_F(ItemRows, HighlightIsAnXorAmountThatTheSameColourDoesNotChange)
 {
     GLIB_HighlightItem(4, 1, 12);  // palette 12 = red XOR black face
     COLORREF lit = Pixel(80, 20);
-    EXPECT_EQ(APP_PaletteColour[12] & 0xFFFFFF, lit);
+    EXPECT_EQ(GLIB_PaletteColour[12] & 0xFFFFFF, lit);
     EXPECT_EQ(RGB(0, 0, 0), Pixel(55, 20));  // outside the item
     GLIB_HighlightItem(4, 1, 12);
     EXPECT_EQ(lit, Pixel(80, 20));
@@ -174,7 +174,7 @@ TEST_F(ItemRows, HoverHighlightsInColourSevenWhileTheLoopWaits)
     GLIB_SetKeyHandler(400, [](int) {
         hoverRow = GLIB_HighlightRow;
         GLIB_FlushDrawing();
-        const unsigned* bits = (const unsigned*)APP_DeviceSlot[kSlot].dibBits;
+        const unsigned* bits = (const unsigned*)GLIB_DeviceSlot[kSlot].dibBits;
         lit = bits[(size_t)20 * kWidth + 80] & 0xFFFFFF;
     });
     Click(WM_MOUSEMOVE, 80, 20);
@@ -183,7 +183,7 @@ TEST_F(ItemRows, HoverHighlightsInColourSevenWhileTheLoopWaits)
     GLIB_PushInputCode(27);
     EXPECT_EQ(GLIB_INPUT_KEY, GLIB_InputLoop());
     EXPECT_EQ(4, hoverRow);
-    EXPECT_EQ(APP_PaletteColour[7] & 0xFFFFFF, (COLORREF)(((lit >> 16) & 255) | (lit & 0xFF00) | ((lit & 255) << 16)));
+    EXPECT_EQ(GLIB_PaletteColour[7] & 0xFFFFFF, (COLORREF)(((lit >> 16) & 255) | (lit & 0xFF00) | ((lit & 255) << 16)));
     EXPECT_EQ(RGB(0, 0, 0), Pixel(80, 20));
 }
 
@@ -225,7 +225,7 @@ TEST_F(Cursor, CrossHairIsDrawnReversiblyAcrossTheView)
     std::vector<unsigned> before = Snapshot();
     GLIB_MoveCursor(window, 0, 40, 30, 40, 30);
     EXPECT_EQ(0, GLIB_Cursor.hidden);
-    COLORREF white = APP_PaletteColour[7] & 0xFFFFFF;
+    COLORREF white = GLIB_PaletteColour[7] & 0xFFFFFF;
     EXPECT_EQ(white, Pixel(5, 30));    // horizontal line
     EXPECT_EQ(white, Pixel(40, 140));  // vertical line
     EXPECT_EQ(white, Pixel(200, 30));  // to the right edge
@@ -241,7 +241,7 @@ TEST_F(Cursor, RubberBandFromTheAnchorIsRemovedWithTheCursor)
     GLIB_CursorSlots[0].kind = 1;
     GLIB_SetRubberBand(2, 10, 10);
     GLIB_MoveCursor(window, 0, 60, 50, 60, 50);
-    COLORREF white = APP_PaletteColour[7] & 0xFFFFFF;
+    COLORREF white = GLIB_PaletteColour[7] & 0xFFFFFF;
     EXPECT_EQ(white, Pixel(10, 30));  // left side of the band
     EXPECT_EQ(white, Pixel(35, 50));  // top side
     GLIB_MoveCursor(window, 0, 70, 60, 70, 60);  // moving erases the old band first
@@ -271,7 +271,7 @@ TEST_P(CursorKinds, AreDrawnAndRemovedAgain)
     std::vector<unsigned> before = Snapshot();
     GLIB_CursorSlots[0].kind = GetParam().kind;
     GLIB_MoveCursor(window, 0, 100, 70, 100, 70);
-    const COLORREF white = APP_PaletteColour[7] & 0xFFFFFF, black = RGB(0, 0, 0);
+    const COLORREF white = GLIB_PaletteColour[7] & 0xFFFFFF, black = RGB(0, 0, 0);
     EXPECT_EQ(white, Pixel(100 - GLIB_CursorSize, 70)) << "the arm of the cross";
     EXPECT_EQ(white, Pixel(100, 70 + GLIB_CursorSize));
     EXPECT_EQ(GetParam().acrossTheView ? white : black, Pixel(5, 70));
@@ -569,14 +569,14 @@ TEST_F(Panes, ToolWindowGoesIntoItsSlotWithTheCloseCommandDisabled)
 {
     RECT r = {10, 10, 110, 90};
     HWND framed = GLIB_CreateToolWindow(window, 12, "道具", 1, &r);
-    EXPECT_EQ(framed, APP_DeviceSlot[12].window);
+    EXPECT_EQ(framed, GLIB_DeviceSlot[12].window);
     HMENU menu = GetSystemMenu(framed, FALSE);
     EXPECT_TRUE(GetMenuState(menu, SC_CLOSE, MF_BYCOMMAND) & MF_GRAYED);
     HWND plain = GLIB_CreateToolWindow(window, -1, "", 0, &r);
     RECT wr;
     GetWindowRect(plain, &wr);
     EXPECT_EQ(98, wr.right - wr.left);  // one pixel inside on each side
-    APP_DeviceSlot[12].window = NULL;
+    GLIB_DeviceSlot[12].window = NULL;
     DestroyWindow(framed);
     DestroyWindow(plain);
 }

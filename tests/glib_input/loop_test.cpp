@@ -175,7 +175,7 @@ class KeyCodes : public ::testing::TestWithParam<KeyCase> {};
 TEST_P(KeyCodes, MapNamedKeysShiftBeforeCtrl)
 {
     const KeyCase& c = GetParam();
-    EXPECT_EQ(c.code, APP_KeyCode(c.vk, c.shift, c.ctrl));
+    EXPECT_EQ(c.code, GLIB_KeyCode(c.vk, c.shift, c.ctrl));
 }
 
 INSTANTIATE_TEST_SUITE_P(Input, KeyCodes,

@@ -387,7 +387,7 @@ TEST_F(MessageLine, OverLongTextsAreCut)
 TEST_F(MessageLine, BoxIsClearedInColourFifteenAtTheTopOfViewThree)
 {
     GLIB_ShowMessage("");
-    COLORREF c15 = APP_PaletteColour[15] & 0xFFFFFF;
+    COLORREF c15 = GLIB_PaletteColour[15] & 0xFFFFFF;
     // left = cw (8 px), top = ymax - 2 px, 16 px high.
     EXPECT_EQ(c15, Pixel(20, 148 - 8));
     EXPECT_EQ(c15, Pixel(200, 148 - 15));
@@ -417,7 +417,7 @@ TEST_F(MessageLine, KindLineBeepsOnlyForKindsOneAndTwoWithBeepOn)
     GLIB_ShowMessageBeep(5, "other");
     EXPECT_EQ(beeps + 1, GLIB_MessageBeeps);
     GLIB_BeepEnabled = false;
-    EXPECT_EQ(APP_PaletteColour[8] & 0xFFFFFF, Pixel(9, 148 - 22));  // kind 5 on background 8 (top row of its cell)
+    EXPECT_EQ(GLIB_PaletteColour[8] & 0xFFFFFF, Pixel(9, 148 - 22));  // kind 5 on background 8 (top row of its cell)
 }
 
 TEST_F(MessageLine, AreaTextOnlyInsideTheArea)

@@ -133,7 +133,7 @@ bool Render(const std::string& ps, const std::string& pattern)
 // Dark pixels of a rendered page inside a rectangle given in fractions of the page.
 int DarkPixels(const std::string& png, double l, double t, double r, double b, int* width = nullptr)
 {
-    APP_GdiplusStartup();
+    GLIB_GdiplusStartup();
     std::wstring w(png.begin(), png.end());
     GpBitmap* bmp = nullptr;
     if (GdipCreateBitmapFromFile(w.c_str(), &bmp) != Ok)

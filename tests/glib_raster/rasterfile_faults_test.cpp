@@ -176,7 +176,7 @@ TEST(RasterFiles, DeepImagesReadBackWithTheirColours)
 {
     using namespace Gdiplus;
     using namespace Gdiplus::DllExports;
-    APP_GdiplusStartup();
+    GLIB_GdiplusStartup();
     for (int bits : {16, 32}) {
         for (const char* ext : {".bmp", ".png"}) {
             SCOPED_TRACE(std::to_string(bits) + ext);

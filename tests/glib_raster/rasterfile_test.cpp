@@ -118,7 +118,7 @@ TEST(BmpWriter, ByteLayoutOfSmall24BitImage)
     EXPECT_EQ(b[55], 0);
     EXPECT_EQ(memcmp(&b[56], img.pixels.data(), 320), 0);
     // An independent reader sees the red top row.
-    APP_GdiplusStartup();
+    GLIB_GdiplusStartup();
     std::wstring wide(path.begin(), path.end());
     GpBitmap* bmp = nullptr;
     ASSERT_EQ(GdipCreateBitmapFromFile(wide.c_str(), &bmp), Ok);
@@ -188,7 +188,7 @@ TEST(EncoderWriter, PngKeepsPixelsAndResolution)
     img.dib->bmiHeader.biXPelsPerMeter = img.dib->bmiHeader.biYPelsPerMeter = 11811;  // 300 dpi
     std::string path = TempPath("pixels.png");
     ASSERT_EQ(GLIB_SaveDib(path.c_str(), img.dib, img.pixels.data()), 0);
-    APP_GdiplusStartup();
+    GLIB_GdiplusStartup();
     std::wstring wide(path.begin(), path.end());
     GpBitmap* bmp = nullptr;
     ASSERT_EQ(GdipCreateBitmapFromFile(wide.c_str(), &bmp), Ok);

@@ -13,7 +13,7 @@ const char kTitle[] = "蒼穹整備省  施工３Ｄデータ閲覧器";
 // Rows of the menu lists: the system font cell plus 5 pixels, below a margin of 2 pixels.
 int RowPitch()
 {
-    return APP_SystemFontHeightFor(APP_GetBaseFontHeight(), GetSystemMetrics(SM_CXFULLSCREEN)) + 5;
+    return GLIB_SystemFontHeightFor(APP_GetBaseFontHeight(), GetSystemMetrics(SM_CXFULLSCREEN)) + 5;
 }
 const int kMenuMargin = 2;
 

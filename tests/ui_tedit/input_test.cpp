@@ -247,7 +247,7 @@ TEST_F(DrawTest, PixelScrollEqualsAFullRepaint)
     TEDIT_WINDOW* w = MakeForm(30, 6);
     TEDIT_ScrollToRow(w, 2, 0);
     GLIB_FlushDrawing();
-    const GLIB_DEVICE& d = APP_DeviceSlot[w->slot];
+    const GLIB_DEVICE& d = GLIB_DeviceSlot[w->slot];
     std::vector<unsigned> scrolled((const unsigned*)d.dibBits, (const unsigned*)d.dibBits + d.width * d.height);
     TEDIT_RedrawSet(w, 1);
     GLIB_FlushDrawing();
@@ -274,13 +274,13 @@ TEST_F(DrawTest, SelectedRowIsDrawnOnColourZeroAndSeparatorRowsAreEtched)
     int r[4];
     TEDIT_GetRowRect(w, &w->body, 3, r);
     int x = r[0] + 18 * w->charWidth + 2;
-    EXPECT_EQ(APP_PaletteColour[0] & 0xFFFFFF, Pixel(w, x, (r[1] + r[3]) / 2));
+    EXPECT_EQ(GLIB_PaletteColour[0] & 0xFFFFFF, Pixel(w, x, (r[1] + r[3]) / 2));
     TEDIT_GetRowRect(w, &w->body, 4, r);
-    EXPECT_EQ(APP_PaletteColour[0] & 0xFFFFFF, Pixel(w, x, (r[1] + r[3]) / 2));
+    EXPECT_EQ(GLIB_PaletteColour[0] & 0xFFFFFF, Pixel(w, x, (r[1] + r[3]) / 2));
     TEDIT_GetRowRect(w, &w->body, 2, r);
-    EXPECT_EQ(APP_PaletteColour[15] & 0xFFFFFF, Pixel(w, x, (r[1] + r[3]) / 2));
+    EXPECT_EQ(GLIB_PaletteColour[15] & 0xFFFFFF, Pixel(w, x, (r[1] + r[3]) / 2));
     TEDIT_GetRowRect(w, &w->body, 5, r);
     int mid = (r[1] + r[3]) / 2;
-    EXPECT_EQ(APP_PaletteColour[7] & 0xFFFFFF, Pixel(w, x, mid));
-    EXPECT_EQ(APP_PaletteColour[8] & 0xFFFFFF, Pixel(w, x, mid + 1));
+    EXPECT_EQ(GLIB_PaletteColour[7] & 0xFFFFFF, Pixel(w, x, mid));
+    EXPECT_EQ(GLIB_PaletteColour[8] & 0xFFFFFF, Pixel(w, x, mid + 1));
 }

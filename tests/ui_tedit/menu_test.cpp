@@ -33,7 +33,7 @@ TEST_F(MenuTest, DownAndEnterPickTheNextRow)
     TEDIT_CreateMenuFromTable(0, t.items.data(), 0, 0, 0, 479, nullptr, nullptr, nullptr);
     TEDIT_WINDOW* w = TEDIT_MenuSlots[0].window;
     GLIB_FlushDrawing();
-    const GLIB_DEVICE& d = APP_DeviceSlot[w->slot];
+    const GLIB_DEVICE& d = GLIB_DeviceSlot[w->slot];
     std::vector<unsigned> before((const unsigned*)d.dibBits, (const unsigned*)d.dibBits + d.width * d.height);
     static TEDIT_WINDOW* seen;
     static COLORREF framed, plain;
@@ -43,7 +43,7 @@ TEST_F(MenuTest, DownAndEnterPickTheNextRow)
         int r[4];
         TEDIT_GetCellRect(seen, 1, seen->body.cursorRow, 0, r);
         framed = Pixel(seen, r[0] - 1, (r[1] + r[3]) / 2);
-        plain = APP_PaletteColour[15] & 0xFFFFFF;
+        plain = GLIB_PaletteColour[15] & 0xFFFFFF;
     };
     Key(w, VK_DOWN);
     Key(w, VK_DOWN);
@@ -161,15 +161,15 @@ TEST_F(MenuTest, RecolouredRowIsRedrawnInItsNewColours)
     int r[4], r0[4];
     TEDIT_GetCellRect(w, 1, 1, 0, r);
     TEDIT_GetCellRect(w, 1, 0, 0, r0);
-    EXPECT_EQ(APP_PaletteColour[15] & 0xFFFFFF, Pixel(w, r[2] - 1, r[1] + 1));
+    EXPECT_EQ(GLIB_PaletteColour[15] & 0xFFFFFF, Pixel(w, r[2] - 1, r[1] + 1));
     TEDIT_SetRowAttrColors(w, 1, 7, 4);
     TEDIT_DrawCell(w, 0, 1, 0);
-    EXPECT_EQ(APP_PaletteColour[4] & 0xFFFFFF, Pixel(w, r[2] - 1, r[1] + 1));
-    EXPECT_EQ(APP_PaletteColour[15] & 0xFFFFFF, Pixel(w, r0[2] - 1, r0[1] + 1));
+    EXPECT_EQ(GLIB_PaletteColour[4] & 0xFFFFFF, Pixel(w, r[2] - 1, r[1] + 1));
+    EXPECT_EQ(GLIB_PaletteColour[15] & 0xFFFFFF, Pixel(w, r0[2] - 1, r0[1] + 1));
     // 255 restores the default of the kind.
     TEDIT_SetRowAttrColors(w, 1, 255, 255);
     TEDIT_DrawCell(w, 0, 1, 0);
-    EXPECT_EQ(APP_PaletteColour[15] & 0xFFFFFF, Pixel(w, r[2] - 1, r[1] + 1));
+    EXPECT_EQ(GLIB_PaletteColour[15] & 0xFFFFFF, Pixel(w, r[2] - 1, r[1] + 1));
 }
 
 TEST_F(MenuTest, Hook29000SetsTheCallbackOfItsRow)

@@ -121,7 +121,7 @@ protected:
     static COLORREF Pixel(TEDIT_WINDOW* w, int x, int yUp)
     {
         GLIB_FlushDrawing();
-        const GLIB_DEVICE& d = APP_DeviceSlot[w->slot];
+        const GLIB_DEVICE& d = GLIB_DeviceSlot[w->slot];
         const unsigned* bits = (const unsigned*)d.dibBits;
         unsigned v = bits[(size_t)yUp * d.width + x];
         return RGB((v >> 16) & 255, (v >> 8) & 255, v & 255);

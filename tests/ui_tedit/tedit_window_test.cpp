@@ -68,7 +68,7 @@ TEST_F(WindowTest, SetsLieBelowEachOtherWithSeparatorsAndMargins)
     EXPECT_GT(g_rowCalls, 0);
     // The single separator between header and body.
     int y = w->topLine - w->body.yOffset + w->headerSeparator / 2 + w->bodyMargin + 1;
-    EXPECT_EQ(APP_PaletteColour[7] & 0xFFFFFF, Pixel(w, 3, y));
+    EXPECT_EQ(GLIB_PaletteColour[7] & 0xFFFFFF, Pixel(w, 3, y));
 }
 
 TEST_F(WindowTest, TabGoesBodyFooterHeader)
@@ -167,7 +167,7 @@ TEST_F(WindowTest, NegativeFrameCellIsNotPaintedButKeepsItsItem)
     EXPECT_EQ(1, w->itemCount);
     int r[4];
     TEDIT_GetCellRect(w, 1, 0, 0, r);
-    EXPECT_EQ(APP_PaletteColour[2] & 0xFFFFFF, Pixel(w, r[2] - 1, (r[1] + r[3]) / 2));
+    EXPECT_EQ(GLIB_PaletteColour[2] & 0xFFFFFF, Pixel(w, r[2] - 1, (r[1] + r[3]) / 2));
 }
 
 TEST_F(WindowTest, FullTablesRefuseTheWindowInsteadOfOverrunning)

@@ -48,7 +48,7 @@ int main(int argc, char** argv)
         return 0;
     }
     fclose(g_out);
-    APP_ShutdownHook = APP_Shutdown;
+    GLIB_ShutdownHook = APP_Shutdown;
     for (;;)
         APP_WaitForInput();
 }
