@@ -57,6 +57,3 @@ void ALIGN_RemoveAllGroups(REGISTERED_DATA_CLASS* data);
 // text (0: none given, -1: not a zone).
 int CD_DatumOfText(const char* text);
 int CD_ZoneOfText(const char* text);
-
-// Hooks into the data model and the shell, installed once.
-void CONSTRUCT_InstallHooks();

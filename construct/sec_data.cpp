@@ -14,7 +14,7 @@
 #include "data/registered_data.h"
 #include "glib/glib.h"
 #include "glib/glib_input.h"
-#include "sys/sys_input_fields.h"
+#include "glib/glib_input_fields.h"
 #include "glib/glib_msgline.h"
 #include "survey3d/geo_2d.h"
 

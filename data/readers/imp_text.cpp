@@ -440,7 +440,10 @@ private:
     std::vector<HANDLE> handles_;
 };
 
-const size_t kReadPiece = 4u << 20;  // bytes one thread reads at a time
+const size_t kReadPiece = 4u << 20;  // bytes one thread reads at a time into a block
+// Bytes one thread reads and counts at a time in the first pass: the piece stays in the thread's
+// cache while its record ends are counted.
+const size_t kCountPiece = 256u << 10;
 
 // First pass: an upper bound of the data records, the number of record ends (and a last record
 // without one). Blank records and PTS count lines are counted too; the second pass leaves them
@@ -461,16 +464,16 @@ long IndexRecords(const BLOCK_READER_SETTINGS& s, bool pts, bool* opened)
     if (size.QuadPart > 0 && IMP_ReadAt(h, &last, 1, (unsigned long long)size.QuadPart - 1) != 1)
         last = s.terminator;
     CloseHandle(h);
-    const long long pieces = (long long)((size.QuadPart + kReadPiece - 1) / kReadPiece);
+    const long long pieces = (long long)((size.QuadPart + kCountPiece - 1) / kCountPiece);
     const char terminator = s.terminator;
     long long count = 0;
     THREAD_FILES files(s.path);
 #pragma omp parallel reduction(+ : count)
     {
-        std::unique_ptr<char[]> buffer(new char[kReadPiece]);
+        std::unique_ptr<char[]> buffer(new char[kCountPiece]);
 #pragma omp for schedule(dynamic, 1)
         for (long long k = 0; k < pieces; ++k) {
-            size_t got = files.ReadAt(buffer.get(), kReadPiece, (unsigned long long)k * kReadPiece);
+            size_t got = files.ReadAt(buffer.get(), kCountPiece, (unsigned long long)k * kCountPiece);
             const char* b = buffer.get();
             long long ends = 0;
             for (size_t i = 0; i < got; ++i)

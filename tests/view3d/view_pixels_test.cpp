@@ -114,6 +114,42 @@ TEST_F(Scene, DarkPlanViewGivesABlackBackgroundAndHiddenLayersAreNotDrawn)
     EXPECT_TRUE(Around(im, x, y, 1, 0x808080)) << Hex(im.At(x, y));
 }
 
+// Points evaluated against a surface lie up to a few centimetres above or below it: each is seen
+// over the opaque surface at the pixel it projects to, and the surface between them stays drawn.
+TEST_F(Scene, PointsJustAboveOrBelowTheSurfaceAreSeenOverIt)
+{
+    const double offsets[9] = {-0.05, -0.03, -0.012, -0.003, 0.0, 0.003, 0.012, 0.03, 0.05};
+    // Moved 1.5 m off the rows through the centre, where the axes are drawn over them.
+    POINT_LAYER_RECORD& L = data->pointLayers[0];
+    for (int i = 0; i < 9; ++i) {
+        cloud[i] = DXYZ{cloud[i].x + 1.5, cloud[i].y + 1.5, Z0 + offsets[i]};
+        L.P_array[i] = cloud[i];
+    }
+    for (int k = 0; k < 4; ++k)
+        data->extent[k] += 1.5;
+    data->extent[4] = Z0 + offsets[0];
+    data->extent[5] = Z0 + offsets[8];
+    for (int size : {1, 3, 9}) {
+        Open();
+        view->pointSize = size;
+        GL3D_Redraw(view, 0);
+        Pump(100);
+        Image im = Capture(view->window);
+        const unsigned surface = LitSurface(data->tinEntries[0].style.surfaceColour);
+        int x, y;
+        for (int i = 0; i < 9; ++i) {
+            ASSERT_TRUE(Pixel(cloud[i].x, cloud[i].y, cloud[i].z, &x, &y));
+            EXPECT_TRUE(Around(im, x, y, 1, kMagenta))
+                << "size " << size << ", " << offsets[i] * 1000 << " mm: " << Hex(im.At(x, y));
+        }
+        for (const auto& q : {std::pair<double, double>{7, 7}, {13, 1}, {1, 13}}) {
+            ASSERT_TRUE(Pixel(X0 + q.first, Y0 + q.second, Z0, &x, &y));
+            EXPECT_TRUE(Near(im.At(x, y), surface, 4)) << "size " << size << ": " << Hex(im.At(x, y));
+        }
+        GL3D_CloseView(view);
+    }
+}
+
 TEST_F(Scene, PointsPackedInGroupsOfAFewCallsKeepTheirColoursAndThePicture)
 {
     // Each of the nine points in a colour of its own.
@@ -441,7 +477,6 @@ TEST(View3dContext, AMissingExtensionIsOnlyTracedAndDrawingFallsBack)
     d->extent[0] = d->extent[2] = d->extent[4] = 0;
     d->extent[1] = d->extent[3] = 9;
     d->extent[5] = 0;
-    GL3D_InstallHooks();
     GL3D_VIEW_CLASS* v = GL3D_ViewOf(d);
     GL3D_OpenView(d);
     ASSERT_TRUE(v->open);
