@@ -12,21 +12,11 @@
 #include <string>
 #include <vector>
 #include "journey_fixture.h"
-#include "viewer_process.h"
+#include "memory_picture.h"
 
 namespace {
 const int kZoomIn = 2006;
 
-BOOL CALLBACK FindBar(HWND w, LPARAM lp)
-{
-    char cls[32] = "";
-    GetClassNameA(w, cls, sizeof cls);
-    if (strcmp(cls, "#32770") == 0 && GetDlgItem(w, kZoomIn)) {
-        *(HWND*)lp = w;
-        return FALSE;
-    }
-    return TRUE;
-}
 
 // Dark pixels of a picture of width w and height h (top row first).
 std::vector<char> Dark(const std::vector<COLORREF>& p)
@@ -43,20 +33,9 @@ std::vector<char> Rendered(const std::string& text, int weight, int* w, int* h)
 {
     *w = 8 * (int)text.size();
     *h = 16;
-    HDC screen = GetDC(NULL);
-    HDC mem = CreateCompatibleDC(screen);
-    ReleaseDC(NULL, screen);
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = *w;
-    bi.bmiHeader.biHeight = -*h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP bmp = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, NULL, 0);
-    HGDIOBJ oldBmp = SelectObject(mem, bmp);
+    MemoryPicture picture(*w, *h);
+    HDC mem = picture.Dc();
     RECT rc = {0, 0, *w, *h};
-    FillRect(mem, &rc, (HBRUSH)GetStockObject(WHITE_BRUSH));
     HFONT font = CreateFontA(-16, 8, 0, 0, weight, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
                              CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, "ＭＳ ゴシック");
     HGDIOBJ oldFont = SelectObject(mem, font);
@@ -64,17 +43,9 @@ std::vector<char> Rendered(const std::string& text, int weight, int* w, int* h)
     SetBkMode(mem, TRANSPARENT);
     std::vector<INT> dx(text.size(), 8);
     ExtTextOutA(mem, 0, 0, ETO_CLIPPED, &rc, text.c_str(), (UINT)text.size(), weight ? dx.data() : NULL);
-    GdiFlush();
-    std::vector<COLORREF> px((size_t)*w * *h);
-    const unsigned* b = (const unsigned*)bits;
-    for (size_t i = 0; i < px.size(); ++i)
-        px[i] = RGB((b[i] >> 16) & 255, (b[i] >> 8) & 255, b[i] & 255);
     SelectObject(mem, oldFont);
-    SelectObject(mem, oldBmp);
     DeleteObject(font);
-    DeleteObject(bmp);
-    DeleteDC(mem);
-    return Dark(px);
+    return Dark(picture.Pixels());
 }
 
 // Share of agreeing dark pixels (dark in both, over dark in either) of a rendered text of
@@ -173,7 +144,7 @@ std::string ScaleText(double scale)
 
 class ScaleWindow : public MenuJourney {
 protected:
-    ScaleWindow() : MenuJourney(1, "scale_window_left_open") {}
+    ScaleWindow() : MenuJourney(kImportRow, "scale_window_left_open") {}
 
     // The small window of the program over the right end of the message pane.
     HWND Scale()
@@ -217,12 +188,9 @@ protected:
         const int shorter = rc.bottom < rc.right ? rc.bottom : rc.right;
         return side * 1000.0 * dpi / (25.4 * shorter);
     }
-    HWND Plan()
-    {
-        HWND pane = DrawingPane(main);
-        return pane ? FindChildByTitlePrefix(pane, "描画 1") : NULL;
-    }
-    void WaitIdle()
+    HWND Plan() { return PlanWindow(main); }
+    // Only until the program waits for input.
+    void WaitIdle() override
     {
         HANDLE p = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, v.Pid());
         if (p) {
@@ -237,10 +205,8 @@ protected:
 TEST_F(ScaleWindow, ShowsTheScaleOfThePlanViewAndFollowsTheZoom)
 {
     HWND bar = NULL;
-    ASSERT_TRUE(WaitFor([&] {
-        EnumChildWindows(main, FindBar, (LPARAM)&bar);
-        return bar != NULL && Plan() != NULL;
-    })) << "the button bar and the plan view";
+    ASSERT_TRUE(WaitFor([&] { return (bar = ButtonBar(main)) != NULL && Plan() != NULL; }))
+        << "the button bar and the plan view";
     // Without data the plan view shows 0 to 100 both ways with a margin of 5 on each side: its
     // shorter side spans 110.
     // The world window's sides follow from whole pixels: the scale lies within a thousandth of
@@ -249,7 +215,7 @@ TEST_F(ScaleWindow, ShowsTheScaleOfThePlanViewAndFollowsTheZoom)
     double shown = 0;
     EXPECT_TRUE(WaitFor([&] { return (shown = Shown()) != 0; }, 20000)) << "the scale window shows a scale";
     if (shown == 0)
-        SaveScreen("..\\artefacts\\scale_window_start.bmp");
+        SaveArtefact("scale_window_start");
     EXPECT_NEAR(start, shown, start * 1e-3) << "read " << read << ", expected about " << ScaleText(start);
 
     // ＋ and a pick in the plan view: the scale doubles (the denominator halves).
@@ -273,13 +239,10 @@ TEST_F(ScaleWindow, ShowsTheScaleOfThePlanViewAndFollowsTheZoom)
     EXPECT_TRUE(WaitFor([&] { return (zoomed = Shown()) != 0 && zoomed != shown; }, 10000))
         << "the scale window shows the new scale";
     if (zoomed == 0)
-        SaveScreen("..\\artefacts\\scale_window_zoomed.bmp");
+        SaveArtefact("scale_window_zoomed");
     // Six significant digits are shown.
     EXPECT_NEAR(shown / 2, zoomed, shown * 1e-5) << "read " << read << " after " << ScaleText(shown);
-    WaitIdle();
-    PostMessageA(main, WM_KEYDOWN, VK_ESCAPE, 0);
-    PostMessageA(main, WM_CHAR, 27, 0);
-    PostMessageA(main, WM_KEYUP, VK_ESCAPE, 0);
+    Esc();
     ASSERT_TRUE(CommandEnded()) << "Esc ends ＋";
     Exit();
 }
