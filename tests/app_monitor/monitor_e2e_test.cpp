@@ -479,10 +479,8 @@ TEST_F(MonitorJourney, ManagementAndArbitrarySectionsAreShownSteppedReversedAndC
     EXPECT_TRUE(WaitFor([&] { return Title().find(" [ --- 断面方向反転 --- ]") != std::string::npos; }))
         << "the title says the direction is reversed";
     ASSERT_TRUE(Settled());
-    sub = Submenu(kManagementRow);
-    ASSERT_TRUE(sub != NULL);
     for (int attempt = 0; attempt < 3 && !v.WaitDialog(kMenuCaption, 1); ++attempt) {
-        ASSERT_TRUE(StartTool(sub, kSectionPickRow)) << "断面線ピック waits for the pick";
+        ASSERT_TRUE(StartTool([&] { return Submenu(kManagementRow); }, kSectionPickRow)) << "断面線ピック waits for the pick";
         Pick(onLine);
         if (v.WaitDialog(kMenuCaption, 5000))
             break;
@@ -503,9 +501,7 @@ TEST_F(MonitorJourney, ManagementAndArbitrarySectionsAreShownSteppedReversedAndC
     ASSERT_TRUE(Settled());
 
     // 任意断面 > 任意２点ﾋﾟｯｸ across the cloud: points and the surface's profile, no name.
-    sub = Submenu(kArbitraryRow);
-    ASSERT_TRUE(sub != NULL);
-    ASSERT_TRUE(StartTool(sub, kTwoPointsRow)) << "任意２点ﾋﾟｯｸ waits for the picks";
+    ASSERT_TRUE(StartTool([&] { return Submenu(kArbitraryRow); }, kTwoPointsRow)) << "任意２点ﾋﾟｯｸ waits for the picks";
     Pick(POINT{centre.x - 6, centre.y});
     Pick(POINT{centre.x + 6, centre.y});
     menu = WaitMonitor();
@@ -522,8 +518,7 @@ TEST_F(MonitorJourney, ManagementAndArbitrarySectionsAreShownSteppedReversedAndC
     CloseMonitor(menu);
 
     // 任意断面 > ﾋﾟｯｸ点の測点 at the section line, and 累加距離指定 with a typed station.
-    sub = Submenu(kArbitraryRow);
-    ASSERT_TRUE(StartTool(sub, kStationPickRow)) << "ﾋﾟｯｸ点の測点 waits for the pick";
+    ASSERT_TRUE(StartTool([&] { return Submenu(kArbitraryRow); }, kStationPickRow)) << "ﾋﾟｯｸ点の測点 waits for the pick";
     Pick(onLine);
     menu = WaitMonitor();
     if (!menu)
@@ -545,8 +540,7 @@ TEST_F(MonitorJourney, ManagementAndArbitrarySectionsAreShownSteppedReversedAndC
         return same;
     }, 5000);
     ASSERT_GT(Ink(idle), 0) << "the menu's prompt is on the message line";
-    sub = Submenu(kArbitraryRow);
-    ClickRow(sub, kCumulativeDistanceRow);
+    ASSERT_TRUE(StartTool([&] { return Submenu(kArbitraryRow); }, kCumulativeDistanceRow)) << "累加距離指定 runs";
     std::vector<COLORREF> asking;
     ASSERT_TRUE(WaitFor([&] { return (asking = MessagePixels()) != idle; })) << "the command asks for the pick";
     const std::vector<size_t> prompt = TextInk(idle, PaneWidth());
@@ -569,8 +563,7 @@ TEST_F(MonitorJourney, ManagementAndArbitrarySectionsAreShownSteppedReversedAndC
     if (MessagePixels() != idle)
         SaveArtefact("monitor_station_stale");
 
-    sub = Submenu(kArbitraryRow);
-    ASSERT_TRUE(StartTool(sub, kCumulativeDistanceRow)) << "累加距離指定 waits for the pick";
+    ASSERT_TRUE(StartTool([&] { return Submenu(kArbitraryRow); }, kCumulativeDistanceRow)) << "累加距離指定 waits for the pick";
     Pick(onLine);
     WaitIdle();
     for (char c : std::string("300"))
@@ -628,7 +621,7 @@ TEST_F(MonitorJourney, WitnessSectionShowsTheMarkAndThePointsInformation)
     at.y /= (LONG)marks.size();
 
     // 立会断面: the pick near the mark, then the monitor of the section through the point.
-    ASSERT_TRUE(StartTool(Menu(), kWitnessSectionRow)) << "立会断面 waits for the pick";
+    ASSERT_TRUE(StartTool([&] { return Menu(); }, kWitnessSectionRow)) << "立会断面 waits for the pick";
     Pick(at);
     HWND menu = WaitMonitor();
     ASSERT_TRUE(menu != NULL) << "the monitor of the witness section";
