@@ -5,6 +5,7 @@
 #include <float.h>
 
 #include "data/cd_group.h"
+#include "data/data_hooks.h"
 #include "data/neighbour_calls.h"
 #include "data/registered_data.h"
 
@@ -58,7 +59,6 @@ int SEC_EndMonitorPick()
 {
     if (!SEC_MonitorPickMode)
         return -1;
-    if (DATA_Neighbours.clearPickMarks)
-        DATA_Neighbours.clearPickMarks(6);
+    DATA_NeighbourHooks.clearPickMarks(6);
     return 0;
 }

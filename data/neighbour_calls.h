@@ -1,7 +1,6 @@
 // What the data model shares with the layers above it: the management-section groups of the
-// control data, the state flags that the 2D map view and the section monitor set, and the call
-// of the construction-data tools that the end of a monitor pick makes. The tools fill
-// DATA_Neighbours when they are linked in; an empty entry does nothing.
+// control data and the state flags that the 2D map view and the section monitor set. The calls
+// it makes of the construction-data tools are DATA_NeighbourHooks (data/data_hooks.h).
 #pragma once
 
 struct SECTION_GROUP_RECORD;
@@ -18,9 +17,3 @@ extern short MAP_PointSizeRequest;
 extern short MAP_PointSize;
 // Section monitor: non-zero while it waits for a pick.
 extern short SEC_MonitorPickMode;
-
-struct DATA_NEIGHBOUR_CALLS {
-    // Clears the pick marks of a display segment.
-    void (*clearPickMarks)(short segment);
-};
-extern DATA_NEIGHBOUR_CALLS DATA_Neighbours;

@@ -1,5 +1,6 @@
 #include "map2d/plan_draw.h"
 
+#include "data/data_hooks.h"
 #include "data/neighbour_calls.h"
 #include "data/registered_data.h"
 #include "glib/glib.h"
