@@ -476,13 +476,9 @@ HWND MessagePane(HWND main)
     return NULL;
 }
 
-std::vector<COLORREF> WindowPixels(HWND window)
+std::vector<COLORREF> ScreenPixels(const RECT& r)
 {
-    RECT rc;
-    GetClientRect(window, &rc);
-    POINT origin = {0, 0};
-    ClientToScreen(window, &origin);
-    const int w = rc.right, h = rc.bottom;
+    const int w = r.right - r.left, h = r.bottom - r.top;
     std::vector<COLORREF> out;
     if (w <= 0 || h <= 0)
         return out;
@@ -497,7 +493,7 @@ std::vector<COLORREF> WindowPixels(HWND window)
     void* bits = nullptr;
     HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, NULL, 0);
     HGDIOBJ old = SelectObject(mem, bmp);
-    BitBlt(mem, 0, 0, w, h, screen, origin.x, origin.y, SRCCOPY);
+    BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
     GdiFlush();
     const DWORD* p = (const DWORD*)bits;
     out.resize((size_t)w * h);
@@ -508,6 +504,16 @@ std::vector<COLORREF> WindowPixels(HWND window)
     DeleteDC(mem);
     ReleaseDC(NULL, screen);
     return out;
+}
+
+std::vector<COLORREF> WindowPixels(HWND window)
+{
+    RECT rc;
+    GetClientRect(window, &rc);
+    POINT origin = {0, 0};
+    ClientToScreen(window, &origin);
+    const RECT onScreen = {origin.x, origin.y, origin.x + rc.right, origin.y + rc.bottom};
+    return ScreenPixels(onScreen);
 }
 
 std::vector<COLORREF> SteadyPixels(HWND window, unsigned timeoutMs, unsigned quietMs)
