@@ -4,7 +4,7 @@
 #include "app/app_shell.h"
 #include "mfc/sjis.h"
 #include "map2d/design_list.h"
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include "sys/s_memory.h"
 #include "glib/glib_panes.h"
 #include "glib/glib.h"

@@ -2,7 +2,7 @@
 // "DrawWin", inside which the graphic windows of the main 2D view are laid out as one window,
 // four windows or one large and three small ones.
 #include "app/app_shell.h"
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include "glib/device_slots.h"
 #include "sys/diag.h"
 #include "ui/tedit.h"
@@ -274,7 +274,6 @@ void APP_ApplyViewLayout()
     if (!APP_DrawingPane)
         return;
     GLIB_EraseCursor();
-    GLIB_Cursor.colour = SYS_ScreenRecord[0];
     GLIB_Cursor.kind = 4;
     // What each window shows now is what it showed last (the view commands change it in place).
     for (int k = 0; k < 4; ++k) {

@@ -1,8 +1,8 @@
 // The one window class "KOVA_CLASS", the main window with the refusal of a second instance, the
 // window procedure shared by every window of the class, the final shutdown and the title parts.
 #include "app/app_shell.h"
-#include "sys/app_globals.h"
-#include "glib/app_messages.h"
+#include "sys/sys_gui_thread.h"
+#include "glib/glib_message_loop.h"
 #include "glib/device_slots.h"
 #include "sys/diag.h"
 #include "sys/msg_box.h"
@@ -12,7 +12,7 @@
 #include "glib/glib_device.h"
 #include "glib/glib_flush.h"
 #include "glib/glib_input.h"
-#include "sys/glib_settings.h"
+#include "sys/sys_settings.h"
 #include "glib/glib_textinput.h"
 #include "ui/tedit.h"
 #include <shellapi.h>

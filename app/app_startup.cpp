@@ -2,9 +2,9 @@
 // the start, the callbacks of the main 2D view, the exit confirmation and the teardown.
 #include "app/app_shell.h"
 #include "map2d/design_list.h"
-#include "sys/app_globals.h"
-#include "glib/app_messages.h"
-#include "sys/app_version.h"
+#include "sys/sys_gui_thread.h"
+#include "glib/glib_message_loop.h"
+#include "sys/sys_version.h"
 #include "glib/device_slots.h"
 #include "sys/diag.h"
 #include "sys/diag_report.h"
@@ -18,7 +18,7 @@
 #include "sys/sys_identity.h"
 #include "sys/sys_folder_table.h"
 #include "ui/tedit.h"
-#include "data/data_draw.h"
+#include "map2d/plan_draw.h"
 #include "data/registered_data.h"
 #include "data/save_commands.h"
 #include "construct/construct_services.h"
@@ -34,6 +34,7 @@
 #include "map2d/map_view.h"
 #include "view3d/view3d_services.h"
 #include "survey3d/crs.h"
+#include "data/crs_file.h"
 #include "ui/dlg_base.h"
 #include <cfloat>
 #include <cstdio>
@@ -209,13 +210,8 @@ void APP_StartGraphics()
     GLIB_InitMessages();
     APP_CreateDrawingPane();
     GLIB_Cursor.tracking = 1;
-    GLIB_Cursor.colour = SYS_ScreenRecord[2];
-    double d[8];
-    memcpy(d, SYS_ScreenRecord + 5, sizeof d);
-    GLIB_Cursor.originX = d[0];
-    GLIB_Cursor.originY = d[1];
-    GLIB_Cursor.pitchX = d[2];
-    GLIB_Cursor.pitchY = d[3];
+    // The cursor, read-out, snap and grid settings kept in the screen-layout record.
+    MAP_ApplyViewSettings();
     GLIB_CreateScaleWindow();
     TEDIT_HookMenuCommand29000();
     GLIB_RegisterKey(27);
@@ -304,7 +300,6 @@ short APP_StartUp()
         return 1;
     if (!GLIB_Cursor.hidden)
         GLIB_EraseCursor();
-    GLIB_Cursor.colour = SYS_ScreenRecord[0];
     short previous = GLIB_SelectView(5);
     GLIB_ZoomGroupToExtent(0);
     if (previous >= 0)

@@ -2,7 +2,7 @@
 // title words with its first line; "Title.bmp" is shown centred in a borderless window while the
 // program starts, until the first input removes it.
 #include "app/app_shell.h"
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include "ui/dlg_base.h"
 #include "ui/dlg_items.h"
 #include <cstdio>

@@ -1,6 +1,6 @@
 // Save-file dialog, colour dialog and the Windows version for the rest of the program.
 #include "app/app_shell.h"
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include "glib/device_slots.h"
 #include "sys/diag.h"
 #include "glib/glib_cursor.h"

@@ -1,7 +1,7 @@
 // The debug dump tool (see dump_tool.h).
 #include "app/dump_tool.h"
 #include "mfc/sjis.h"
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include "sys/diag.h"
 #include "glib/glib_cursor.h"
 #include "glib/glib_device.h"

@@ -64,7 +64,7 @@ double Run(REGISTERED_DATA_CLASS* data, int threads, long n)
     EVAL_SURFACE_POINTS one;
     EVAL_ExtractSurfacePoints(data, 1, &one);
     double t1 = Seconds();
-    EVAL_TIN_INDEX index;
+    KEP_TIN_INDEX index;
     index.Build(data->surfaceObjects[1].object, EVAL_SEARCH_HALF_SIZE);
     double t2 = Seconds();
     const long triangles = data->surfaceObjects[1].object->KEP_GetTinCount();
@@ -159,7 +159,7 @@ int main(int argc, char** argv)
     if (getenv("EVAL_PROBE")) {
         EVAL_SURFACE_POINTS one;
         EVAL_ExtractSurfacePoints(&data, 1, &one);
-        EVAL_TIN_INDEX index;
+        KEP_TIN_INDEX index;
         index.Build(lib, 1.0);
         const long m = 1000000;
         double a = Seconds();

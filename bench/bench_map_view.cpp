@@ -16,7 +16,7 @@
 #include "glib/glib_device.h"
 #include "glib/glib_flush.h"
 #include "glib/glib_group.h"
-#include "data/data_draw.h"
+#include "map2d/plan_draw.h"
 #include "map2d/map_view.h"
 
 namespace {

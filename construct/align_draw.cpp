@@ -7,7 +7,7 @@
 #include "construct/cd_data.h"
 #include "construct/construct_services.h"
 #include "data/ctrl_data.h"
-#include "data/data_draw.h"
+#include "data/data_extent.h"
 #include "data/neighbour_calls.h"
 #include "data/registered_data.h"
 #include "glib/glib.h"

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include "sys/msg_box.h"
 #include "survey3d/geo_2d.h"
 

@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include "sys/msg_box.h"
 #include "sys/sys_progress.h"
 #include "ui/progress.h"

@@ -3,9 +3,10 @@
 
 #include <stdio.h>
 
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include "sys/msg_box.h"
 #include "survey3d/crs.h"
+#include "data/crs_file.h"
 #include "ui/dlg_layout.h"
 
 const char* const CRS_DatumTexts[4] = {"日本測地系　TKY", "世界測地系　JGD2000", "世界測地系　JGD2011", "世界測地系　WGS84"};

@@ -9,7 +9,7 @@
 #include "glib/glib_group.h"
 #include "glib/glib_device.h"
 #include "survey3d/kep_lib.h"
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include "ui/dlg_items.h"
 #include <algorithm>
 

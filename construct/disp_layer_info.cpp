@@ -5,9 +5,9 @@
 #include "data/data_view3d.h"
 #include "data/registered_data.h"
 #include "glib/glib_group.h"
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include "ui/dlg_items.h"
-#include "ui/row_edit.h"
+#include "sys/sys_text.h"
 #include <cstdio>
 
 namespace {
@@ -94,7 +94,7 @@ CString DISP_TotalPointsText(const std::vector<POINT_LAYER_INFO_ROW>& rows)
         total += r.count;
     char plain[32], grouped[48];
     snprintf(plain, sizeof plain, "%-lld", total);
-    GRID_InsertThousandsSeparators(plain, grouped, sizeof grouped);
+    SYS_InsertThousandsSeparators(plain, grouped, sizeof grouped);
     CString text;
     text.Format("全登録点数 ： %s 点", grouped);
     return text;

@@ -19,7 +19,7 @@
 #include "glib/glib_group.h"
 #include "seams/seams_data.h"
 #include "survey3d/kep_lib.h"
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include "sys/msg_box.h"
 #include "ui/dlg_items.h"
 #include "ui/dlg_layout.h"

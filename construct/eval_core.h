@@ -10,6 +10,8 @@
 
 #include "survey3d/geo_types.h"
 #include "survey3d/kep_tinquery.h"
+#include "survey3d/geo_polygon.h"
+#include "survey3d/kep_tin_index.h"
 
 class REGISTERED_DATA_CLASS;
 class KEP_LIB_CLASS;
@@ -66,26 +68,6 @@ typedef CArray<EVAL_COLOUR_ENTRY, const EVAL_COLOUR_ENTRY&> EVAL_COLOUR_ARRAY;
 extern EVAL_COLOUR_ARRAY EVAL_COLOUR_TABLE;
 void EVAL_InitColourTable();
 
-// A closed polygon prepared for many point tests: its edges sorted into horizontal bands.
-class EVAL_POLYGON {
-public:
-    void Build(const double* X, const double* Y, int n);
-    // 0 inside, 1 outside, 2 on the boundary (within the geometry tolerance), as
-    // GEO_PointInPolygon answers.
-    int Where(double x, double y) const;
-    // 0 the box lies wholly outside, 1 wholly inside (boundary not touching it), 2 otherwise.
-    int BoxRelation(double minX, double minY, double maxX, double maxY) const;
-    int Count() const { return (int)x_.size(); }
-    double minX = 0, minY = 0, maxX = 0, maxY = 0;
-
-private:
-    std::vector<double> x_, y_;
-    std::vector<int> bandStart_, bandEdges_;
-    double bandHeight_ = 1;
-    int bands_ = 0;
-    int BandOf(double y) const;
-};
-
 // One frame of a surface in world coordinates.
 struct EVAL_FRAME {
     std::vector<double> X, Y, Z;
@@ -132,53 +114,6 @@ int EVAL_ReadOutsideFrames(KEP_LIB_CLASS* library, long count, std::vector<EVAL_
 // The points of the shown layers inside the outside frames of surface s and outside its holes,
 // with the frames' area (outside frame less its holes, absolute). The number of points.
 long EVAL_ExtractSurfacePoints(REGISTERED_DATA_CLASS* data, int s, EVAL_SURFACE_POINTS* out);
-
-// The TIN of one surface prepared for the normal distance of many points: a plan grid of its
-// triangles. The answer is that of KEP_GetTinNormalDistance (the same rating of the triangles
-// whose plan box meets the search square). The triangles are held in the grid's own order
-// (row by row of the cells), each with its corners and normal, so that the points of one
-// neighbourhood read one compact run of memory.
-class EVAL_TIN_INDEX {
-public:
-    // False when the library holds no triangles.
-    bool Build(const KEP_LIB_CLASS* library, double halfSize);
-    // World coordinates; the result as KEP_GetTinNormalDistance gives it (the triangle is the
-    // library's number).
-    void Query(double x, double y, double z, KEP_NORMAL_RESULT* result) const;
-    // The distance (metres) of a point (world coordinates) along the upward normal of the
-    // triangle that answers: positive above the surface, whichever way its corners run. False
-    // when no triangle answers.
-    bool UpwardDistance(double x, double y, double z, double* distance) const;
-    // The bytes the index holds (its triangles, boxes, numbers and cell lists).
-    size_t HeldBytes() const;
-
-private:
-    // The unit normal as the rating takes it (triangles without a plane, which never answer,
-    // are left out); the corners are read from the library's own origin-relative points.
-    struct TRIANGLE {
-        double m[3];
-    };
-    // The plan box (rounded outwards); its first cell follows from it (FirstCell).
-    struct BOX {
-        float x0, y0, x1, y1;
-    };
-    long FirstColumn(const BOX& b) const;
-    long FirstRow(const BOX& b) const;
-    // The best triangle (own number, -1 none) for an origin-relative point; its kind and
-    // normal distance.
-    int Search(double px, double py, double pz, unsigned char* kind, double* normalDistance) const;
-
-    const KEP_LIB_MANAGER_CLASS* data_ = nullptr;
-    double e_ = 1, ox_ = 0, oy_ = 0, oz_ = 0;
-    double gx_ = 0, gy_ = 0, cell_ = 1;
-    long nx_ = 0, ny_ = 0;
-    std::vector<long> cellStart_;
-    std::vector<int> cellTriangles_;  // own numbers
-    long count_ = 0;                     // own triangles
-    std::unique_ptr<TRIANGLE[]> tri_;    // own order
-    std::unique_ptr<BOX[]> box_;         // own order
-    std::unique_ptr<int[]> id_;          // own number -> library's number
-};
 
 // Deviations of the listed points against the shown surfaces, tried in entry order; 32767 when
 // none answers. A deviation is the measured point less the surface: positive above it (along

@@ -1,5 +1,5 @@
 #include "construct/layer_delete.h"
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include "sys/msg_box.h"
 
 namespace {

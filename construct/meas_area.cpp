@@ -15,7 +15,7 @@
 #include "glib/glib_msgline.h"
 #include "glib/glib_segment.h"
 #include "survey3d/geo_2d.h"
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include "sys/msg_box.h"
 #include "sys/s_memory.h"
 

@@ -11,11 +11,10 @@
 #include "data/registered_data.h"
 #include "glib/glib.h"
 #include "glib/glib_flush.h"
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include "sys/msg_box.h"
 #include "sys/sys_round.h"
 #include "sys/sys_text.h"
-#include "ui/row_edit.h"
 
 namespace {
 const UINT kInfoBox = MB_ICONINFORMATION | MB_TASKMODAL;
@@ -27,7 +26,7 @@ CString Number(int width, int decimals, double v)
 {
     char raw[400], out[512];
     snprintf(raw, sizeof raw, "%-*.*lf", width, decimals, v);
-    GRID_InsertThousandsSeparators(raw, out, sizeof out);
+    SYS_InsertThousandsSeparators(raw, out, sizeof out);
     return CString(out);
 }
 
@@ -105,7 +104,7 @@ CString MEAS_PointInfoText(REGISTERED_DATA_CLASS* d, int layer, long index)
     const DXYZ& p = L.P_array[index];
     char raw[64], number[96];
     snprintf(raw, sizeof raw, "%-ld", index);
-    GRID_InsertThousandsSeparators(raw, number, sizeof number);
+    SYS_InsertThousandsSeparators(raw, number, sizeof number);
     CString name = layer < d->pointEntries.GetSize() ? d->pointEntries[layer].name : CString("");
     CString text;
     text.Format("レイヤ名：%s\n点番号 = %s\n\nX座標値 = %s\nY座標値 = %s\n標高値   = %s\n\n", (const char*)name, number,

@@ -15,7 +15,7 @@
 #include "glib/glib_msgline.h"
 #include "glib/glib_segment.h"
 #include "survey3d/geo_2d.h"
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include "sys/msg_box.h"
 #include "sys/w_lib32.h"
 
@@ -134,69 +134,6 @@ void MEAS_BandAroundSegment(const double X[2], const double Y[2], double left, d
     outX[3] = X[0] + right * cos(r), outY[3] = Y[0] + right * sin(r);
 }
 
-long MEAS_AppendLayerPointsInPolygon(REGISTERED_DATA_CLASS* data, int layerNo, const double* X, const double* Y,
-                                     int count, CArray<long, long>* points)
-{
-    const POINT_LAYER_RECORD& layer = data->pointLayers[layerNo];
-    if (count < 3 || layer.P_array.GetSize() == 0)
-        return 0;
-    double xr[2], yr[2];
-    KEP_PolylineBounds(xr, yr, X, Y, count);
-    if (xr[0] > layer.max_x || yr[0] > layer.max_y || xr[1] < layer.min_x || yr[1] < layer.min_y)
-        return 0;
-    const BLOCK_DIVISION& d = layer.division;
-    if (d.Xd <= 0 || d.Yd <= 0 || d.blocks.GetSize() != d.Zd)
-        return 0;
-    long c0 = IMP_BlockIndex(xr[0], layer.min_x, d.Div_x, d.Xd), c1 = IMP_BlockIndex(xr[1], layer.min_x, d.Div_x, d.Xd);
-    long r0 = IMP_BlockIndex(yr[0], layer.min_y, d.Div_y, d.Yd), r1 = IMP_BlockIndex(yr[1], layer.min_y, d.Div_y, d.Yd);
-    long nc = c1 - c0 + 1, nr = r1 - r0 + 1;
-    long blocks = d.Zd * nc * nr;
-    const DXYZ* p = layer.P_array.GetData();
-    // Each block is tested on its own (in parallel), then the blocks are joined in order.
-    CArray<CArray<long, long>, CArray<long, long>&> found;
-    found.SetSize(blocks);
-    // Blocks wholly inside the polygon take every point without a test.
-#pragma omp parallel for schedule(dynamic, 1)
-    for (long b = 0; b < blocks; ++b) {
-        long z = b / (nc * nr), rest = b % (nc * nr);
-        long col = c0 + rest / nr, row = r0 + rest % nr;
-        const BLOCK_INDEX_LIST& list = d.blocks[z].GetData()[col].GetData()[row];
-        if (list.GetSize() == 0)
-            continue;
-        GEO_BOX box = {col * d.Div_x + layer.min_x, row * d.Div_y + layer.min_y,
-                       (col + 1) * d.Div_x + layer.min_x, (row + 1) * d.Div_y + layer.min_y};
-        if (col == d.Xd - 1) box.maxX = layer.max_x;
-        if (row == d.Yd - 1) box.maxY = layer.max_y;
-        if (col == 0) box.minX = layer.min_x;
-        if (row == 0) box.minY = layer.min_y;
-        int where = GEO_PolygonVersusBox(&box, count, X, Y);
-        if (where == 0)
-            continue;
-        CArray<long, long>& out = found[b];
-        const long* idx = list.GetData();
-        INT_PTR n = list.GetSize();
-        out.SetSize(0, n);
-        for (INT_PTR k = 0; k < n; ++k) {
-            long i = idx[k];
-            if (GEO_PointInPolygon(X, Y, count, p[i].x, p[i].y) != 1)
-                out.Add(i);
-        }
-    }
-    INT_PTR total = 0;
-    for (long b = 0; b < blocks; ++b)
-        total += found[b].GetSize();
-    INT_PTR start = points->GetSize();
-    points->SetSize(start + total);
-    long* dst = points->GetData() + start;
-    for (long b = 0; b < blocks; ++b) {
-        INT_PTR n = found[b].GetSize();
-        if (n)
-            memcpy(dst, found[b].GetData(), n * sizeof(long));
-        dst += n;
-    }
-    return (long)total;
-}
-
 long MEAS_PointsInPolygon(REGISTERED_DATA_CLASS* data, const double* X, const double* Y, int count,
                           CArray<long, long>* points, CArray<short, short>* layers)
 {
@@ -210,7 +147,7 @@ long MEAS_PointsInPolygon(REGISTERED_DATA_CLASS* data, const double* X, const do
         if (data->pointLayers[L].Count() == 0)
             continue;
         INT_PTR before = points->GetSize();
-        long n = MEAS_AppendLayerPointsInPolygon(data, (int)L, X, Y, count, points);
+        long n = DATA_AppendLayerPointsInPolygon(&data->pointLayers[L], X, Y, count, points);
         layers->SetSize(before + n);
         for (INT_PTR k = before; k < before + n; ++k)
             layers->GetData()[k] = (short)L;

@@ -44,12 +44,6 @@ void MEAS_BandAroundSegment(const double X[2], const double Y[2], double left, d
 // first. Gives the number of points.
 long MEAS_PointsInPolygon(REGISTERED_DATA_CLASS* data, const double* X, const double* Y, int count,
                           CArray<long, long>* points, CArray<short, short>* layers);
-// The points of one layer inside the polygon or on its boundary, appended in the order of the
-// layer's blocks (blocks overlapping the polygon's box, level by level, column by column, row by
-// row; inside a block in its list order). Gives the number appended.
-long MEAS_AppendLayerPointsInPolygon(REGISTERED_DATA_CLASS* data, int layer, const double* X, const double* Y,
-                                     int count, CArray<long, long>* points);
-
 // The nearest point of the shown point-cloud layers to (x, y) in plan; *layer is -1 when
 // there is none. Equal distances keep the lower layer number.
 void DATA_FindNearestShownPoint(REGISTERED_DATA_CLASS* data, double x, double y, int* layer, long* index,

@@ -17,10 +17,10 @@
 #include "glib/glib_msgline.h"
 #include "glib/glib_panes.h"
 #include "glib/glib_textinput.h"
-#include "sys/glib_input_fields.h"
+#include "sys/sys_input_fields.h"
 #include <cstring>
 #include "survey3d/geo_2d.h"
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include "sys/msg_box.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "glib/device_slots.h"
 #include "glib/glib.h"
 #include "survey3d/geo_2d.h"
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include "sys/msg_box.h"
 #include "ui/dlg_layout.h"
 

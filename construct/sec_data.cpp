@@ -7,14 +7,14 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include "sys/msg_box.h"
 #include "construct/cd_data.h"
 #include "data/ctrl_data.h"
 #include "data/registered_data.h"
 #include "glib/glib.h"
 #include "glib/glib_input.h"
-#include "sys/glib_input_fields.h"
+#include "sys/sys_input_fields.h"
 #include "glib/glib_msgline.h"
 #include "survey3d/geo_2d.h"
 

@@ -19,10 +19,10 @@
 #include "glib/glib_msgline.h"
 #include "glib/glib_segment.h"
 #include "survey3d/geo_2d.h"
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include "sys/msg_box.h"
 #include "ui/dlg_layout.h"
-#include "ui/row_edit.h"
+#include "sys/sys_text.h"
 
 namespace {
 
@@ -94,7 +94,7 @@ void Distance3(double v, char* out, size_t size)
 {
     char plain[64];
     snprintf(plain, sizeof plain, "%.3f", v);
-    GRID_InsertThousandsSeparators(plain, out, size);
+    SYS_InsertThousandsSeparators(plain, out, size);
 }
 
 // Plan position of a point at distance L along the section line.

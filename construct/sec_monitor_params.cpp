@@ -7,7 +7,7 @@
 #include "data/registered_data.h"
 #include "glib/device_slots.h"
 #include "glib/glib.h"
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include "ui/dlg_base.h"
 #include "ui/dlg_items.h"
 

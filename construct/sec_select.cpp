@@ -12,7 +12,7 @@
 #include "glib/glib_input.h"
 #include "glib/glib_msgline.h"
 #include "glib/glib_segment.h"
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include "sys/diag.h"
 #include "sys/msg_box.h"
 #include "ui/row_edit.h"

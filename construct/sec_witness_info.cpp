@@ -12,7 +12,7 @@
 #include "glib/glib.h"
 #include "glib/glib_group.h"
 #include "map2d/map_view.h"
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include "sys/msg_box.h"
 
 namespace {

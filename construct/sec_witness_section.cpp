@@ -13,7 +13,7 @@
 #include "data/data_services.h"
 #include "data/registered_data.h"
 #include "survey3d/geo_2d.h"
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include "sys/msg_box.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "glib/glib_device.h"
 #include "glib/glib_group.h"
 #include "seams/seams_data.h"
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include "sys/msg_box.h"
 #include "ui/dlg_folder.h"
 #include "ui/dlg_items.h"

@@ -3,7 +3,7 @@
 #include "construct/witness.h"
 #include "map2d/map_view.h"
 #include "mfc/sjis.h"
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include "sys/msg_box.h"
 #include "sys/s_folder.h"
 #include "ui/dlg_folder.h"

@@ -64,15 +64,3 @@ void DATA_DestroyView3DWindow(GL3D_VIEW* view)
     else
         DATA_CloseView3D(view);
 }
-
-void DATA_DrawFramesOnMap(REGISTERED_DATA_CLASS* data)
-{
-    if (DATA_View3D.drawFramesOnMap)
-        DATA_View3D.drawFramesOnMap(data);
-}
-
-void DATA_DrawTinsOnMap(REGISTERED_DATA_CLASS* data, int a, int b)
-{
-    if (DATA_View3D.drawTinsOnMap)
-        DATA_View3D.drawTinsOnMap(data, a, b);
-}

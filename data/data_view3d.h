@@ -30,10 +30,6 @@ struct DATA_VIEW3D_CALLS {
     void (*releaseContext)(GL3D_VIEW* view);
     // Destroys the window (default: closeView).
     void (*destroyWindow)(GL3D_VIEW* view);
-    // Plan drawing of the TINs: the outside and exclusion frames, or the shaded triangles
-    // (default: nothing).
-    void (*drawFramesOnMap)(REGISTERED_DATA_CLASS* data);
-    void (*drawTinsOnMap)(REGISTERED_DATA_CLASS* data, int a, int b);
 };
 extern DATA_VIEW3D_CALLS DATA_View3D;
 
@@ -47,5 +43,3 @@ int DATA_RedrawView3D(GL3D_VIEW* view, int interrupt);
 int DATA_RedrawView3DIfOpen(GL3D_VIEW* view);
 void DATA_ReleaseView3DContext(GL3D_VIEW* view);
 void DATA_DestroyView3DWindow(GL3D_VIEW* view);
-void DATA_DrawFramesOnMap(REGISTERED_DATA_CLASS* data);
-void DATA_DrawTinsOnMap(REGISTERED_DATA_CLASS* data, int a, int b);

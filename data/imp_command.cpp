@@ -6,9 +6,9 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include "sys/msg_box.h"
-#include "data/data_draw.h"
+#include "data/data_extent.h"
 #include "data/point_layer.h"
 #include "data/registered_data.h"
 #include "data/data_services.h"

@@ -4,7 +4,7 @@
 #include <limits.h>
 #include <string.h>
 
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include "sys/msg_box.h"
 #include "data/landxml_points.h"
 

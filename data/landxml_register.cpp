@@ -1,7 +1,7 @@
 // LandXML surfaces into the data object and the 3D library.
 #include "data/landxml_register.h"
 
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include "ui/progress.h"
 #include "survey3d/kep_lib.h"
 

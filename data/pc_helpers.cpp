@@ -4,10 +4,11 @@
 #include <float.h>
 #include <math.h>
 #include <omp.h>
+#include <cstring>
 #include <utility>
 #include <vector>
 
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include "sys/diag.h"
 #include "data/neighbour_calls.h"
 #include "data/data_services.h"
@@ -39,50 +40,66 @@ CRITICAL_SECTION* PointLayerLock()
 }
 }  // namespace
 
-long KEP_SelectPointsInPolygon(const POINT_LAYER_RECORD* layer, const double* X, const double* Y, int count,
-                               CArray<long, long>* selected)
+long DATA_AppendLayerPointsInPolygon(const POINT_LAYER_RECORD* fenced, const double* X, const double* Y, int count,
+                                     CArray<long, long>* points)
 {
-    selected->RemoveAll();
-    if (count < 3 || layer->P_array.GetSize() == 0)
+    const POINT_LAYER_RECORD& layer = *fenced;
+    if (count < 3 || layer.P_array.GetSize() == 0)
         return 0;
     double xr[2], yr[2];
     KEP_PolylineBounds(xr, yr, X, Y, count);
-    if (xr[0] > layer->max_x || yr[0] > layer->max_y || xr[1] < layer->min_x || yr[1] < layer->min_y)
+    if (xr[0] > layer.max_x || yr[0] > layer.max_y || xr[1] < layer.min_x || yr[1] < layer.min_y)
         return 0;
-    const BLOCK_DIVISION& d = layer->division;
-    if (d.blocks.GetSize() != d.Zd)
+    const BLOCK_DIVISION& d = layer.division;
+    if (d.Xd <= 0 || d.Yd <= 0 || d.blocks.GetSize() != d.Zd)
         return 0;
-    long c0 = IMP_BlockIndex(xr[0], layer->min_x, d.Div_x, d.Xd), c1 = IMP_BlockIndex(xr[1], layer->min_x, d.Div_x, d.Xd);
-    long r0 = IMP_BlockIndex(yr[0], layer->min_y, d.Div_y, d.Yd), r1 = IMP_BlockIndex(yr[1], layer->min_y, d.Div_y, d.Yd);
-    const DXYZ* p = layer->P_array.GetData();
-    CRITICAL_SECTION* lock = PointLayerLock();
-    for (long z = 0; z < d.Zd; ++z) {
-        const BLOCK_COLUMN_ARRAY& level = d.blocks[z];
-#pragma omp parallel for schedule(static)
-        for (long col = c0; col <= c1; ++col) {
-            for (long row = r0; row <= r1; ++row) {
-                const BLOCK_INDEX_LIST& list = level.GetData()[col].GetData()[row];
-                if (list.GetSize() == 0)
-                    continue;
-                GEO_BOX box = {col * d.Div_x + layer->min_x, row * d.Div_y + layer->min_y,
-                               (col + 1) * d.Div_x + layer->min_x, (row + 1) * d.Div_y + layer->min_y};
-                // The last block takes the points on the maximum edge as well.
-                if (col == d.Xd - 1) box.maxX = layer->max_x;
-                if (row == d.Yd - 1) box.maxY = layer->max_y;
-                if (GEO_PolygonVersusBox(&box, count, X, Y) == 0)
-                    continue;  // the block lies wholly outside the fence
-                for (INT_PTR k = 0; k < list.GetSize(); ++k) {
-                    long i = list.GetData()[k];
-                    if (GEO_PointInPolygon(X, Y, count, p[i].x, p[i].y) != 1) {
-                        EnterCriticalSection(lock);
-                        selected->Add(i);
-                        LeaveCriticalSection(lock);
-                    }
-                }
-            }
+    long c0 = IMP_BlockIndex(xr[0], layer.min_x, d.Div_x, d.Xd), c1 = IMP_BlockIndex(xr[1], layer.min_x, d.Div_x, d.Xd);
+    long r0 = IMP_BlockIndex(yr[0], layer.min_y, d.Div_y, d.Yd), r1 = IMP_BlockIndex(yr[1], layer.min_y, d.Div_y, d.Yd);
+    long nc = c1 - c0 + 1, nr = r1 - r0 + 1;
+    long blocks = d.Zd * nc * nr;
+    const DXYZ* p = layer.P_array.GetData();
+    // Each block is tested on its own (in parallel), then the blocks are joined in order.
+    CArray<CArray<long, long>, CArray<long, long>&> found;
+    found.SetSize(blocks);
+#pragma omp parallel for schedule(dynamic, 1)
+    for (long b = 0; b < blocks; ++b) {
+        long z = b / (nc * nr), rest = b % (nc * nr);
+        long col = c0 + rest / nr, row = r0 + rest % nr;
+        const BLOCK_INDEX_LIST& list = d.blocks[z].GetData()[col].GetData()[row];
+        if (list.GetSize() == 0)
+            continue;
+        GEO_BOX box = {col * d.Div_x + layer.min_x, row * d.Div_y + layer.min_y,
+                       (col + 1) * d.Div_x + layer.min_x, (row + 1) * d.Div_y + layer.min_y};
+        if (col == d.Xd - 1) box.maxX = layer.max_x;
+        if (row == d.Yd - 1) box.maxY = layer.max_y;
+        if (col == 0) box.minX = layer.min_x;
+        if (row == 0) box.minY = layer.min_y;
+        int where = GEO_PolygonVersusBox(&box, count, X, Y);
+        if (where == 0)
+            continue;
+        CArray<long, long>& out = found[b];
+        const long* idx = list.GetData();
+        INT_PTR n = list.GetSize();
+        out.SetSize(0, n);
+        for (INT_PTR k = 0; k < n; ++k) {
+            long i = idx[k];
+            if (GEO_PointInPolygon(X, Y, count, p[i].x, p[i].y) != 1)
+                out.Add(i);
         }
     }
-    return (long)selected->GetSize();
+    INT_PTR total = 0;
+    for (long b = 0; b < blocks; ++b)
+        total += found[b].GetSize();
+    INT_PTR start = points->GetSize();
+    points->SetSize(start + total);
+    long* dst = points->GetData() + start;
+    for (long b = 0; b < blocks; ++b) {
+        INT_PTR n = found[b].GetSize();
+        if (n)
+            memcpy(dst, found[b].GetData(), n * sizeof(long));
+        dst += n;
+    }
+    return (long)total;
 }
 
 namespace {

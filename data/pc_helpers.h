@@ -14,8 +14,12 @@ typedef CArray<GEO_MATRIX_ROW, GEO_MATRIX_ROW&> GEO_MATRIX;
 
 // Ranges start from +/- the largest double; an empty list leaves them.
 void KEP_PolylineBounds(double xRange[2], double yRange[2], const double* X, const double* Y, int count);
-long KEP_SelectPointsInPolygon(const POINT_LAYER_RECORD* layer, const double* X, const double* Y, int count,
-                               CArray<long, long>* selected);
+// The fence selection: the points of one layer inside the polygon or on its boundary, appended
+// in the order of the layer's blocks (blocks overlapping the polygon's box, level by level,
+// column by column, row by row; inside a block in its list order), the same on any number of
+// threads. Gives the number appended.
+long DATA_AppendLayerPointsInPolygon(const POINT_LAYER_RECORD* layer, const double* X, const double* Y, int count,
+                                     CArray<long, long>* points);
 // 0x40000000 | B << 16 | G << 8 | R by the layer's colouring mode.
 unsigned int KEP_GetPointColour(const POINT_LAYER_RECORD* layer, long i);
 // Checks, once before a layer is drawn, that its colouring can be answered for every point;

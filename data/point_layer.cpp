@@ -10,7 +10,7 @@
 
 #include <vector>
 
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include "sys/diag.h"
 #include "sys/msg_box.h"
 #include "data/file_calls.h"

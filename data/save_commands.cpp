@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include "sys/diag.h"
 #include "sys/msg_box.h"
 #include "glib/glib.h"

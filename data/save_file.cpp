@@ -9,7 +9,7 @@
 #include <new>
 #include <vector>
 
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include "sys/diag.h"
 #include "sys/msg_box.h"
 #include "seams/seams_data.h"

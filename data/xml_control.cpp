@@ -1,7 +1,7 @@
 // Control-data file dispatch by the root element.
 #include "data/xml_control.h"
 
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include "sys/msg_box.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The record set of the database layer, the direct ODBC helpers and the connections.
 #include "db/db_class.h"
 #include "db/db_table.h"
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include "sys/diag.h"
 #include "sys/msg_box.h"
 #include <math.h>

@@ -11,7 +11,7 @@
 #include "glib/glib_msgline.h"
 #include "map2d/elem_kinds.h"
 #include "map2d/layer_table.h"
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 
 uint32_t TARGET_FeatureLayer = LAYER_MakeId(0, 1);
 uint32_t TARGET_BuildingLayer = LAYER_MakeId(0, 2);

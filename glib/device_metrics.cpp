@@ -1,6 +1,6 @@
 // Colour depth, client size, the GDI+ speed settings and the system font cell of the device slots.
 #include "glib/device_slots.h"
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include "glib/glib_flush.h"
 #include "glib/glib_input.h"
 #include <gdiplus.h>

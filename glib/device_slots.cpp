@@ -1,7 +1,7 @@
 // Device slots and palette (see device_slots.h).
 #include "glib/device_slots.h"
-#include "sys/app_globals.h"
-#include "glib/app_messages.h"
+#include "sys/sys_gui_thread.h"
+#include "glib/glib_message_loop.h"
 #include "sys/diag.h"
 #include "glib/glib.h"
 #include "glib/glib_device.h"

@@ -7,6 +7,7 @@
 #include "seams/seams.h"
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 GLIB_CURSOR_STATE GLIB_Cursor;
@@ -43,6 +44,36 @@ double Snap(double c, double pitch, double origin)
     return o + pitch * s * floor(fabs(d) / pitch + 0.5);
 }
 
+// The coordinate read-out beside the cursor: the slot's labels with the world point through
+// the slot's display factors (x' = a x + b y + c, y' = d x + e y), one line each, above and to
+// the right of the cursor, or on the other side where the view's edge would cut it. Drawn in
+// the reversible mode like the cursor itself, so that drawing it again removes it.
+void DrawReadOut(const GLIB_VIEW& view, const GLIB_CURSOR_SLOT& slot, int colour)
+{
+    const GLIB_CURSOR_STATE& c = GLIB_Cursor;
+    const double* f = slot.factors;
+    const double X = f[0] * c.shownWx + f[1] * c.shownWy + f[2];
+    const double Y = f[3] * c.shownWx + f[4] * c.shownWy;
+    char lines[2][64];
+    snprintf(lines[0], sizeof lines[0], "%.8s%.*f", slot.xLabel, (int)c.shownDecimals, X);
+    snprintf(lines[1], sizeof lines[1], "%.8s%.*f", slot.yLabel, (int)c.shownDecimals, Y);
+    const int h = c.shownTextSize > 0 ? c.shownTextSize : 1;
+    const int w = h / 2 > 0 ? h / 2 : 1;
+    const int width = w * (int)(strlen(lines[0]) > strlen(lines[1]) ? strlen(lines[0]) : strlen(lines[1]));
+    const int gap = GLIB_CursorSize + 4;
+    // Pixels with y from the bottom: the left edge and the bottom of the lower line.
+    int left = c.shownX + gap, bottom = c.shownY + gap;
+    if (left + width > view.pright && c.shownX - gap - width >= view.pleft)
+        left = c.shownX - gap - width;
+    if (bottom + 2 * h > view.ptop && c.shownY - gap - 2 * h >= view.pbottom)
+        bottom = c.shownY - gap - 2 * h;
+    const int deviceBottom = GLIB_State.devRect[3];
+    for (int k = 0; k < 2; ++k) {
+        const int top = deviceBottom - (bottom + (2 - k) * h);
+        GLIB_DrawTextDevice(left, top, w, h, 4, 0, 0, lines[k], colour, -1, 0, 0, 12);
+    }
+}
+
 // Draws (or, drawn again, removes) the cursor shape shown in the cursor state.
 void DrawShape()
 {
@@ -72,6 +103,10 @@ void DrawShape()
     int colour = c.colour;
     int x = c.shownX, y = c.shownY, s = GLIB_CursorSize;
     int kind = c.shownKind;
+    if (kind == GLIB_CURSOR_PLAIN)
+        kind = 1;
+    else if (kind == GLIB_CURSOR_CROSS_HAIR)
+        kind = 4;
     if (kind == 1 || kind == 3) {
         GLIB_DrawLinePixels(x - s, y, x + s + 1, y, colour);
         GLIB_DrawLinePixels(x, y - s, x, y + s + 1, colour);
@@ -91,6 +126,8 @@ void DrawShape()
             GLIB_DrawRectanglePixels(ax, ay, x, y, 0, colour, -1);
     }
     GLIB_CURSOR_SLOT& slot = GLIB_CursorSlots[view.group >= 0 && view.group < GLIB_VIEW_COUNT ? view.group : v];
+    if (c.shownCoords)
+        DrawReadOut(view, slot, colour);
     if (slot.drawHook)
         slot.drawHook(v, c.shownWx, c.shownWy);
     GLIB_RestoreAttributes(&attr);
@@ -132,6 +169,8 @@ void GLIB_InitCursors()
     c.hidden = 1;
     c.colour = 7;
     c.kind = 4;
+    c.textSize = 14;
+    c.decimals = 3;
     c.pitchX = c.pitchY = 0.001;
     c.shownView = -1;
     for (GLIB_CURSOR_SLOT& s : GLIB_CursorSlots)
@@ -221,7 +260,10 @@ void GLIB_MoveCursor(HWND window, short view, int x, int y, double wx, double wy
     c.shownWy = wy;
     c.shownKind = (BYTE)GLIB_CursorSlots[group].kind;
     c.shownBand = c.band;
-    if (c.shownKind == 0 && c.shownBand == 0 && !GLIB_CursorSlots[group].drawHook)
+    c.shownCoords = c.showCoords;
+    c.shownTextSize = c.textSize;
+    c.shownDecimals = c.decimals;
+    if (c.shownKind == 0 && c.shownBand == 0 && !c.shownCoords && !GLIB_CursorSlots[group].drawHook)
         return;
     DrawShape();
     c.hidden = 0;

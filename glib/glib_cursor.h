@@ -9,8 +9,10 @@
 typedef void (*GLIB_CURSOR_DRAW_HOOK)(short view, double x, double y);
 typedef int (*GLIB_CURSOR_ADJUST_HOOK)(short view, double* x, double* y);
 
-// Cursor kinds: 0 none, 1 small cross, 2 box, 3 cross-hair and box, 4 cross-hair over the view.
-// Rubber bands: 0 none, 1 line from the anchor, 2 rectangle from the anchor.
+// Cursor kinds: 0 none, 1 small cross, 2 box, 3 cross-hair and box, 4 cross-hair over the view;
+// the kinds the drawing-condition setting stores: 17 plain (the small cross), 18 cross-hair over
+// the view. Rubber bands: 0 none, 1 line from the anchor, 2 rectangle from the anchor.
+enum { GLIB_CURSOR_PLAIN = 17, GLIB_CURSOR_CROSS_HAIR = 18 };
 struct GLIB_CURSOR_STATE {
     BYTE off;              // while set nothing is drawn
     short hidden;          // set whenever the cursor is not on the screen
@@ -31,6 +33,10 @@ struct GLIB_CURSOR_STATE {
     short band;
     double anchorX, anchorY;
     short suspended;       // cursor drawing suspended by the caller
+    // Coordinate read-out beside the cursor: on flag, text height in pixels, decimals; and the
+    // values of the read-out that is on the screen.
+    BYTE showCoords, textSize, decimals;
+    BYTE shownCoords, shownTextSize, shownDecimals;
 };
 
 #pragma pack(push, 1)

@@ -5,7 +5,7 @@
 #include "glib/glib_flush.h"
 #include "sys/diag.h"
 #include "sys/msg_box.h"
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include <gdiplus.h>
 #include <cmath>
 

@@ -1,7 +1,7 @@
 // Input queue, key table, end flags and the input loop of the graphics windows.
 #include "glib/glib_input.h"
-#include "sys/app_globals.h"
-#include "glib/app_messages.h"
+#include "sys/sys_gui_thread.h"
+#include "glib/glib_message_loop.h"
 #include "glib/device_slots.h"
 #include "sys/diag.h"
 #include "glib/glib_cursor.h"

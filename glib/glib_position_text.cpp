@@ -2,7 +2,7 @@
 #include "glib/glib_position_text.h"
 #include "survey3d/crs.h"
 #include "survey3d/geo_2d.h"
-#include "sys/glib_input_fields.h"
+#include "sys/sys_input_fields.h"
 #include "sys/sys_text.h"
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #include "glib/glib_print.h"
-#include "sys/app_globals.h"
-#include "glib/app_messages.h"
+#include "sys/sys_gui_thread.h"
+#include "glib/glib_message_loop.h"
 #include "glib/device_slots.h"
 #include "sys/diag.h"
 #include "sys/msg_box.h"

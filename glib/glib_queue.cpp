@@ -4,7 +4,7 @@
 #include "glib/glib_device.h"
 #include "glib/glib_flush.h"
 #include "sys/diag.h"
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include "sys/s_memory.h"
 #include "seams/seams_glib.h"
 #include <cstdlib>

@@ -1,5 +1,5 @@
 #include "glib/glib_rasterfile.h"
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include "glib/device_slots.h"
 #include "sys/diag.h"
 #include "sys/msg_box.h"

@@ -7,7 +7,7 @@
 #include "glib/glib_cursor.h"
 #include "sys/diag.h"
 #include "glib/device_slots.h"
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include <cmath>
 #include <cstring>
 

@@ -1,13 +1,13 @@
 // The single-line text input.
 #include "glib/glib_textinput.h"
 #include "mfc/sjis.h"
-#include "sys/app_globals.h"
-#include "glib/app_messages.h"
+#include "sys/sys_gui_thread.h"
+#include "glib/glib_message_loop.h"
 #include "glib/device_slots.h"
 #include "sys/diag.h"
 #include "glib/glib.h"
 #include "glib/glib_input.h"
-#include "sys/glib_input_fields.h"
+#include "sys/sys_input_fields.h"
 #include <imm.h>
 #include <cstdio>
 #include <cstring>

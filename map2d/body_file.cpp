@@ -1,5 +1,5 @@
 #include "map2d/body_file.h"
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include "sys/msg_box.h"
 #include "sys/s_file.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include "map2d/image_table.h"
 #include "map2d/layer_table.h"
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include "sys/msg_box.h"
 #include "sys/s_file.h"
 #include "sys/s_folder.h"

@@ -2,7 +2,7 @@
 #include "map2d/image_table.h"
 #include "map2d/body_file.h"
 #include <string.h>
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include "sys/diag.h"
 #include "sys/msg_box.h"
 #include "sys/s_file.h"

@@ -6,7 +6,7 @@
 #include "glib/glib_device.h"
 #include "glib/glib_group.h"
 #include "glib/glib_panes.h"
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include "sys/msg_box.h"
 #include "ui/dlg_base.h"
 #include "ui/dlg_items.h"

@@ -13,9 +13,9 @@
 #include "glib/glib_print.h"
 #include "glib/glib_segment.h"
 #include "glib/glib_textinput.h"
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include "sys/diag.h"
-#include "sys/glib_input_fields.h"
+#include "sys/sys_input_fields.h"
 #include "sys/msg_box.h"
 #include "ui/tedit.h"
 #include <cmath>

@@ -3,7 +3,7 @@
 // snapped to preferred scales) and the middle button (scrolling toward the cursor; with Shift the
 // whole extent). Also the pixel-exact pan the scrolling uses.
 #include "map2d/map_view.h"
-#include "glib/app_messages.h"
+#include "glib/glib_message_loop.h"
 #include "glib/glib_cursor.h"
 #include "glib/glib_device.h"
 #include "glib/glib_flush.h"
@@ -11,7 +11,7 @@
 #include "glib/glib_input.h"
 #include "glib/glib_msgline.h"
 #include "seams/seams_glib.h"
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include <cmath>
 #include <cstring>
 #include <vector>

@@ -10,7 +10,7 @@
 #include "glib/glib_input.h"
 #include "glib/glib_msgline.h"
 #include "seams/seams_glib.h"
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include "sys/diag.h"
 #include "ui/tedit.h"
 #include <cmath>

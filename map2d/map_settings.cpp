@@ -5,7 +5,7 @@
 #include "glib/glib_cursor.h"
 #include "glib/glib_device.h"
 #include "glib/glib_group.h"
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include "sys/sys_folder_table.h"
 #include "ui/dlg_base.h"
 #include "ui/dlg_items.h"
@@ -13,9 +13,9 @@
 #include <cstring>
 
 namespace {
-// The screen-layout record: bytes 2..4 the read-out flag, text size and decimals; eight doubles
-// from byte 5 (base point X, Y, snap pitch X, Y, solid grid X, Y, dashed grid X, Y); bytes 69
-// and 70 the solid and the dashed grid switch.
+// The screen-layout record: byte 0 the cursor kind (17 plain, 18 cross-hair); bytes 2..4 the
+// read-out flag, text size and decimals; eight doubles from byte 5 (base point X, Y, snap pitch
+// X, Y, solid grid X, Y, dashed grid X, Y); bytes 69 and 70 the solid and the dashed grid switch.
 struct VIEW_SETTINGS {
     BYTE cross;
     BYTE showCoords, textSize, decimals;
@@ -30,34 +30,29 @@ const int kCross = 1939, kShowCoords = 1626, kTextSize = 1940, kDecimals = 1059,
           kSnapX = 1061, kSnapY = 1065, kSolidOn = 1627, kSolidX = 1062, kSolidY = 1066, kDashedOn = 1950,
           kDashedX = 1063, kDashedY = 1067, kOk = 1941;
 
-// The cursor kind of the cross-hair setting (17 plain, 18 cross-hair) in the cursor records.
-BYTE g_cursorKind = 17;
-
-void Doubles(double d[8]) { memcpy(d, SYS_ScreenRecord + 5, 8 * sizeof(double)); }
-
-void ReadCurrent(VIEW_SETTINGS* s)
+void ReadRecord(VIEW_SETTINGS* s)
 {
     double d[8];
-    Doubles(d);
-    s->cross = g_cursorKind != 17;
+    memcpy(d, SYS_ScreenRecord + 5, sizeof d);
+    s->cross = SYS_ScreenRecord[0] != GLIB_CURSOR_PLAIN;
     s->showCoords = SYS_ScreenRecord[2];
     s->textSize = SYS_ScreenRecord[3];
     s->decimals = SYS_ScreenRecord[4];
-    s->baseX = GLIB_Cursor.originX;
-    s->baseY = GLIB_Cursor.originY;
-    s->snapX = GLIB_Cursor.pitchX;
-    s->snapY = GLIB_Cursor.pitchY;
-    s->solidOn = GLIB_Grids[1].on ? 1 : 0;
-    s->solidX = GLIB_Grids[1].pitchX;
-    s->solidY = GLIB_Grids[1].pitchY;
-    s->dashedOn = GLIB_Grids[0].on ? 1 : 0;
-    s->dashedX = GLIB_Grids[0].pitchX;
-    s->dashedY = GLIB_Grids[0].pitchY;
+    s->baseX = d[0];
+    s->baseY = d[1];
+    s->snapX = d[2];
+    s->snapY = d[3];
+    s->solidX = d[4];
+    s->solidY = d[5];
+    s->dashedX = d[6];
+    s->dashedY = d[7];
+    s->solidOn = SYS_ScreenRecord[SYS_SCREEN_RECORD_SIZE - 2];
+    s->dashedOn = SYS_ScreenRecord[SYS_SCREEN_RECORD_SIZE - 1];
 }
 
 void Store(const VIEW_SETTINGS& s)
 {
-    g_cursorKind = s.cross ? 18 : 17;
+    SYS_ScreenRecord[0] = s.cross ? GLIB_CURSOR_CROSS_HAIR : GLIB_CURSOR_PLAIN;
     SYS_ScreenRecord[2] = s.showCoords;
     SYS_ScreenRecord[3] = s.textSize;
     SYS_ScreenRecord[4] = s.decimals;
@@ -158,22 +153,25 @@ VIEW_SETTINGS g_settings;
 
 int MAP_RunViewSettingsDialog()
 {
-    ReadCurrent(&g_settings);
+    ReadRecord(&g_settings);
     VIEW_SETTINGS_DIALOG* d = new VIEW_SETTINGS_DIALOG(&g_settings);
     int r = DLG_RunModal(d);
     delete d;
     return r == 1 ? 0 : 0xffff;
 }
 
-void MAP_ViewSettings()
+void MAP_ApplyViewSettings()
 {
-    if (MAP_RunViewSettingsDialog() != 0)
-        return;
-    const VIEW_SETTINGS& s = g_settings;
+    VIEW_SETTINGS s;
+    ReadRecord(&s);
+    const int kind = s.cross ? GLIB_CURSOR_CROSS_HAIR : GLIB_CURSOR_PLAIN;
     GLIB_EraseCursor();
+    // The cursor records of the 36 graphics windows (six groups of six).
     for (int slot = 5; slot <= 40; ++slot)
-        GLIB_CursorSlots[slot].kind = g_cursorKind;
-    GLIB_Cursor.kind = s.cross ? 4 : 1;
+        GLIB_CursorSlots[slot].kind = kind;
+    GLIB_Cursor.showCoords = s.showCoords;
+    GLIB_Cursor.textSize = s.textSize;
+    GLIB_Cursor.decimals = s.decimals;
     GLIB_Cursor.originX = s.baseX;
     GLIB_Cursor.originY = s.baseY;
     GLIB_Cursor.pitchX = s.snapX;
@@ -186,6 +184,13 @@ void MAP_ViewSettings()
     GLIB_Grids[0].on = s.dashedOn;
     GLIB_Grids[0].pitchX = s.dashedX;
     GLIB_Grids[0].pitchY = s.dashedY;
+}
+
+void MAP_ViewSettings()
+{
+    if (MAP_RunViewSettingsDialog() != 0)
+        return;
+    MAP_ApplyViewSettings();
     short keep = GLIB_CurrentWindow;
     for (int g = 0; g < GLIB_GROUP_COUNT; ++g) {
         if (!GLIB_Groups[g].redraw)

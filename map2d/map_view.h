@@ -134,6 +134,9 @@ void MAP_EnableDesignControls();
 // ---- view settings ----
 void MAP_ViewSettings();
 int MAP_RunViewSettingsDialog();
+// Puts the settings of the screen-layout record (cursor kind, coordinate read-out, base point,
+// snap pitch, grids) into the graphics library: at start-up and after the dialog's OK.
+void MAP_ApplyViewSettings();
 
 // ---- sheet index ----
 struct MAP_SHEET_LEVEL {

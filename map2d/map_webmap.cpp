@@ -7,7 +7,7 @@
 #include "glib/glib_msgline.h"
 #include "seams/seams_shell.h"
 #include "survey3d/crs.h"
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include "sys/msg_box.h"
 #include "sys/sys_folder_table.h"
 #include "sys/sys_text.h"

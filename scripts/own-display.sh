@@ -17,8 +17,16 @@ if ! cmp -s "$template/.kova-prefix-v1" "$WINEPREFIX/.kova-copy-of"; then
   rm -rf "$WINEPREFIX" || { echo "cannot remove the old prefix copy $WINEPREFIX: remove it by hand" >&2; exit 1; }
   mkdir -p "$WINEPREFIX"
   big=(drive_c/windows/system32 drive_c/windows/winsxs)
-  tar -C "$template" --exclude=./wineserver "${big[@]/#/--exclude=./}" -cf - . | tar -C "$WINEPREFIX" -xpf - \
-    || { echo "cannot copy the Wine prefix to $WINEPREFIX (disk full?)" >&2; exit 1; }
+  # Programs of other tests may be writing into the project's prefix meanwhile: its temporary
+  # folders are left out (each copy starts with empty ones), and a file that changed while it was
+  # read (tar's status 1) is no failure; only the unpacking side's failure is.
+  tar -C "$template" --exclude=./wineserver "${big[@]/#/--exclude=./}" --exclude='./drive_c/users/*/Temp/*' \
+    --warning=no-file-changed --warning=no-file-removed --ignore-failed-read -cf - . \
+    | tar -C "$WINEPREFIX" -xpf -
+  status=("${PIPESTATUS[@]}")
+  if [ "${status[0]}" -gt 1 ] || [ "${status[1]}" -ne 0 ]; then
+    echo "cannot copy the Wine prefix to $WINEPREFIX (disk full?)" >&2; exit 1
+  fi
   for d in "${big[@]}"; do
     cp -a --link "$template/$d" "$WINEPREFIX/$d" 2>/dev/null || cp -a "$template/$d" "$WINEPREFIX/$d" \
       || { echo "cannot copy the Wine prefix to $WINEPREFIX (disk full?)" >&2; exit 1; }

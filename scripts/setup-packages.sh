@@ -10,6 +10,23 @@ sys_env() {
   env -u ODBCSYSINI -u ODBCINSTINI -u ODBCINI -u WINEPREFIX -u WINEDEBUG -u WINEDLLOVERRIDES \
       -u WINESERVER -u LC_ALL -u LANGUAGE LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive "$@"
 }
+# apt-get waits up to 10 minutes for another package tool that holds the dpkg lock.
+apt_get() { sys_env apt-get -o DPkg::Lock::Timeout=600 "$@"; }
+# dpkg --configure -a, waiting the same while another package tool holds the lock (its
+# packages look half-configured meanwhile); after that the audit is asked again.
+configure_pending() {
+  local err
+  for _ in $(seq 120); do
+    if err=$(sys_env dpkg --configure -a 2>&1); then return 0; fi
+    case "$err" in
+      *"lock"*) [ -n "${said_wait:-}" ] || { echo "waiting for another package tool to finish (dpkg lock)"; said_wait=1; }
+                sleep 5 ;;
+      *) printf '%s\n' "$err" >&2; return 1 ;;
+    esac
+  done
+  echo "another package tool has held the dpkg lock for 10 minutes: let it finish, then run this again" >&2
+  exit 1
+}
 PKGS=(wine wine64 fonts-wine g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
       libz-mingw-w64-dev cmake make dpkg-dev googletest xvfb xauth openbox x11-utils imagemagick
       fonts-ipafont-gothic fonts-ipafont-mincho libtiff-tools unixodbc libsqliteodbc locales ghostscript
@@ -30,8 +47,8 @@ if [ "$(id -u)" != 0 ]; then echo "scripts/setup-packages.sh installs Debian pac
 # A run that stopped half-way leaves packages unpacked but not configured: configure them again.
 if [ -n "$(dpkg --audit 2>/dev/null)" ]; then
   echo "configuring packages left unconfigured by an earlier run"
-  sys_env dpkg --configure -a || { echo "dpkg --configure -a failed: run it by hand as root and read its message" >&2; exit 1; }
-  sys_env apt-get install -y -qq -f --no-install-recommends \
+  configure_pending || { echo "dpkg --configure -a failed: run it by hand as root and read its message" >&2; exit 1; }
+  apt_get install -y -qq -f --no-install-recommends \
     || { echo "apt-get -f install failed: mend the package state by hand (apt-get -f install)" >&2; exit 1; }
 fi
 missing=()
@@ -56,11 +73,11 @@ SRC
   need_update=1
 fi
 if [ ${#missing[@]} -gt 0 ] || [ -n "${need_update:-}" ]; then
-  sys_env apt-get update -qq || { echo "apt-get update failed: check the network and /etc/apt/sources.list*" >&2; exit 1; }
+  apt_get update -qq || { echo "apt-get update failed: check the network and /etc/apt/sources.list*" >&2; exit 1; }
 fi
 if [ ${#missing[@]} -gt 0 ]; then
   echo "installing: ${missing[*]}"
-  sys_env apt-get install -y -qq --no-install-recommends "${missing[@]}" \
+  apt_get install -y -qq --no-install-recommends "${missing[@]}" \
     || { echo "installing the packages failed: see apt-get's message above" >&2; exit 1; }
 fi
 # Japanese locale: gives Wine the ANSI code page 932 and working Japanese file names.

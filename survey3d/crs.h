@@ -2,7 +2,7 @@
 // the Japanese plane rectangular coordinates (19 zones; X north, Y east, metres; scale factor
 // 0.9999 on the central meridian) by the Gauss-Krueger series.
 //
-// The choice lives in one record, CRS_Current, kept across runs in "sokuchi.dat".
+// The choice lives in one record, CRS_Current, kept across runs in "sokuchi.dat" (data/crs_file.h).
 // GUI thread only: the forward conversion writes the last meridian arc into its state.
 #pragma once
 #include <cstddef>
@@ -71,22 +71,15 @@ int CRS_InitDefaults();
 // "  [ JGD2011 9 系 ]" for the current pair, handed to the window title; returns the label.
 std::string CRS_FormatDatumLabel();
 
-// Folder of "sokuchi.dat". Empty (the default): the data folder as FILE_DataPathFunction builds
-// it, or the program file's folder when that gives nothing.
-void CRS_SetParameterFolder(const char* folder);
-std::string CRS_GetParameterFilePath();
-
-// Reading result: 0 read, 1 could not be opened, 2 short or damaged (fewer than three lines,
-// a line 1, 2 or 3 that does not start with a number, a zone outside 1 ... 19 or a scale of 0
-// or less); with 2 the values read so far are in the record.
-int CRS_ReadParameterFile(const char* path);
-// Writes the file anew (text mode); 0, or 1 when it cannot be created (no message).
-int CRS_WriteParameterFile(const char* path);
-// Start-up: datum 0, zone 0, map-frame scale 1.0; then reads the file. A missing file, or one
-// that is short or damaged, gives the defaults (JGD2000, zone 12, map-frame and land scale 0.5,
-// control-point scale 1.0), a message box, and the file is written anew. Then the title label.
-// Returns the reading result (0, 1 missing, 2 damaged).
-int CRS_LoadAtStartup(const char* path);
+// The text of "sokuchi.dat" (the data layer reads and writes the file, data/crs_file.h).
+// Parsing result: 0 read, 2 short or damaged (fewer than three lines, a line 1, 2 or 3 that does
+// not start with a number, a zone outside 1 ... 19 or a scale of 0 or less); with 2 the values
+// read so far are in the record. Lines are read as the C library's fgets of 1023 bytes.
+int CRS_ParseParameterText(const char* text, size_t length);
+// The file's four lines for the current record, with '\n' line ends.
+std::string CRS_FormatParameterText();
+// The default choice: JGD2000, zone 12, map-frame and land scale 0.5, control-point scale 1.0.
+void CRS_SetDefaultChoice();
 
 // The cursor readout: "L:" longitude and "B:" latitude as "%3d-%2d-%*.*f" or "計算不能";
 // *lineCount = 2. Each buffer holds size bytes.

@@ -1,17 +1,16 @@
-// Datum and zone settings: applying them, the title label, the parameter file "sokuchi.dat"
-// and the latitude/longitude readout of the cursor position.
+// Datum and zone settings: applying them, the title label, the text of the parameter file
+// "sokuchi.dat" (read and written by the data layer) and the latitude/longitude readout of the
+// cursor position.
 #include "survey3d/crs.h"
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "sys/app_globals.h"
-#include "sys/msg_box.h"
-#include "sys/s_folder.h"
 #include "sys/sys_text.h"
 #include "survey3d/geo_2d.h"
 
@@ -19,10 +18,6 @@ namespace {
 
 void DefaultMessageBeep(const char*, int) { MessageBeep(MB_ICONWARNING); }
 void DefaultTitleDetail(const char*) {}
-
-std::string g_parameterFolder;
-
-void ShowBox(const char* text, UINT type) { MSG_Box(APP_BoxOwner(), text, "測地系設定", type); }
 
 const char* DatumName(uint8_t datum)
 {
@@ -94,111 +89,63 @@ std::string CRS_FormatDatumLabel()
     return label;
 }
 
-void CRS_SetParameterFolder(const char* folder) { g_parameterFolder = folder ? folder : ""; }
-
-std::string CRS_GetParameterFilePath()
+namespace {
+// One line as the C library's fgets(line, 1023, f) takes it: up to 1022 bytes, through the
+// first line end. False at the end of the text.
+bool NextLine(const char** at, const char* end, std::string* line)
 {
-    std::string folder = g_parameterFolder;
-    if (folder.empty() && FILE_DataPathFunction) {
-        CString path;
-        FILE_DataPathFunction("sokuchi.dat", &path);
-        if (!path.IsEmpty()) return std::string(path.GetString());
-    }
-    if (folder.empty()) {
-        char path[MAX_PATH];
-        DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
-        folder.assign(path, n);
-        size_t cut = folder.find_last_of("\\/");
-        folder = cut == std::string::npos ? std::string(".") : folder.substr(0, cut);
-    }
-    if (!folder.empty() && folder.back() != '\\' && folder.back() != '/') folder += '\\';
-    return folder + "sokuchi.dat";
+    if (*at >= end) return false;
+    const char* p = *at;
+    const char* stop = p + std::min<size_t>(1022, (size_t)(end - p));
+    const char* nl = (const char*)std::memchr(p, '\n', (size_t)(stop - p));
+    const char* cut = nl ? nl + 1 : stop;
+    line->assign(p, cut);
+    *at = cut;
+    return true;
 }
+}  // namespace
 
-int CRS_ReadParameterFile(const char* path)
+void CRS_SetDefaultChoice() { SetDefaults(); }
+
+int CRS_ParseParameterText(const char* text, size_t length)
 {
-    FILE* f = std::fopen(path, "rt");
-    if (!f) return 1;
-    char line[1024];
+    const char* at = text;
+    const char* end = text + length;
+    std::string line;
     long v = 0;
     int result = 0;
     // Line 1: datum (low 8 bits; an unknown datum is kept and named as unknown).
-    if (!std::fgets(line, 1023, f) || !LeadingInt(line, &v)) {
-        std::fclose(f);
-        return 2;
-    }
+    if (!NextLine(&at, end, &line) || !LeadingInt(line.c_str(), &v)) return 2;
     CRS_Current.datum = (uint8_t)(v & 0xFF);
     // Line 2: zone.
-    if (!std::fgets(line, 1023, f) || !LeadingInt(line, &v)) {
-        std::fclose(f);
-        return 2;
-    }
+    if (!NextLine(&at, end, &line) || !LeadingInt(line.c_str(), &v)) return 2;
     if (v < 1 || v > 19) result = 2;
     CRS_Current.zone = (uint8_t)(v & 0xFF);
     // Line 3: map-frame and land scale x 1000.
-    if (!std::fgets(line, 1023, f) || !LeadingInt(line, &v) || v <= 0) {
-        std::fclose(f);
-        return 2;
-    }
+    if (!NextLine(&at, end, &line) || !LeadingInt(line.c_str(), &v) || v <= 0) return 2;
     CRS_Current.mapScale = CRS_Current.landScale = (float)(v * 0.001);
-    // Line 4: control-point scale x 1000; unchanged when line 3 ends the file without a line end.
-    if (EndsWithNewline(line)) {
-        if (std::fgets(line, 1023, f) && line[0] != '\n' && line[0] != '\0' && LeadingInt(line, &v) &&
+    // Line 4: control-point scale x 1000; unchanged when line 3 ends the text without a line end.
+    if (EndsWithNewline(line.c_str())) {
+        if (NextLine(&at, end, &line) && line[0] != '\n' && line[0] != '\0' && LeadingInt(line.c_str(), &v) &&
             v > 0)
             CRS_Current.controlScale = (float)(v * 0.001);
         else
             CRS_Current.controlScale = 1.0f;
     }
-    std::fclose(f);
     return result;
 }
 
-int CRS_WriteParameterFile(const char* path)
+std::string CRS_FormatParameterText()
 {
-    FILE* f = std::fopen(path, "wt");
-    if (!f) return 1;
-    std::fprintf(f, "%d\t =0:TKY  =1:JGD2000  =2:JGD2011  =3:WGS84\n", CRS_Current.datum);
-    std::fprintf(f, "%d\t 座標系番号\n", CRS_Current.zone);
-    std::fprintf(f, "%d\t 図郭・用地の縮尺\n", (int)(CRS_Current.landScale * 1000.0f + 0.5f));
-    std::fprintf(f, "%d\t 基準点の縮尺\n", (int)(CRS_Current.controlScale * 1000.0f + 0.5f));
-    std::fclose(f);
-    return 0;
-}
-
-int CRS_LoadAtStartup(const char* path)
-{
-    CRS_Current.datum = 0;
-    CRS_Current.zone = 0;
-    CRS_Current.mapScale = 1.0f;
-    DWORD attributes = GetFileAttributesA(path);
-    int result;
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        result = 1;
-        SetDefaults();
-        CRS_WriteParameterFile(path);
-        char text[MAX_PATH + 200];
-        std::snprintf(text, sizeof text,
-                      "測地系の設定ファイル[ %s ]がありません。\n"
-                      "JGD2000 12系 縮尺1/500 の既定値で作成しました。",
-                      path);
-        ShowBox(text, MB_OK | MB_ICONINFORMATION);
-    } else {
-        result = CRS_ReadParameterFile(path);
-        if (result == 2) {
-            SetDefaults();
-            CRS_WriteParameterFile(path);
-            char text[MAX_PATH + 200];
-            std::snprintf(text, sizeof text,
-                          "測地系の設定ファイル[ %s ]の内容が正しくありません。\n"
-                          "JGD2000 12系 縮尺1/500 の既定値で作り直しました。\n"
-                          "測地系と座標系を確認してください。",
-                          path);
-            ShowBox(text, MB_OK | MB_ICONWARNING);
-        }
-        // A file that exists but cannot be read (result 1) leaves the values as they are.
-    }
-    CRS_FormatDatumLabel();
-    return result;
+    char text[512];
+    std::snprintf(text, sizeof text,
+                  "%d\t =0:TKY  =1:JGD2000  =2:JGD2011  =3:WGS84\n"
+                  "%d\t 座標系番号\n"
+                  "%d\t 図郭・用地の縮尺\n"
+                  "%d\t 基準点の縮尺\n",
+                  CRS_Current.datum, CRS_Current.zone, (int)(CRS_Current.landScale * 1000.0f + 0.5f),
+                  (int)(CRS_Current.controlScale * 1000.0f + 0.5f));
+    return text;
 }
 
 void CRS_FormatCoordinateReadout(double horizontal, double vertical, int decimals, int* lineCount,

@@ -1,7 +1,7 @@
 #include "sys/diag.h"
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include "sys/msg_box.h"
-#include "sys/glib_message.h"
+#include "sys/sys_message_table.h"
 #include <float.h>
 #include <cstdarg>
 #include <cstdio>

@@ -1,5 +1,5 @@
 #include "sys/diag_report.h"
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include "sys/call_trace.h"
 #include "sys/diag.h"
 #include "sys/msg_box.h"

@@ -1,5 +1,5 @@
 #include "sys/msg_box.h"
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include "seams/seams.h"
 #include <vector>
 

@@ -1,10 +1,10 @@
 #include "sys/s_file.h"
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include "sys/diag.h"
 #include "sys/msg_box.h"
 #include "sys/s_folder.h"
 #include "sys/sys_identity.h"
-#include "sys/glib_message.h"
+#include "sys/sys_message_table.h"
 #include "seams/seams_file.h"
 #include <cerrno>
 #include <cstdarg>

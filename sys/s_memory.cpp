@@ -1,5 +1,5 @@
 #include "sys/s_memory.h"
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include "sys/diag.h"
 #include "sys/msg_box.h"
 #include "seams/seams.h"

@@ -3,7 +3,7 @@
 #include "sys/diag.h"
 #include "sys/s_folder.h"
 #include "sys/s_memory.h"
-#include "sys/glib_settings.h"
+#include "sys/sys_settings.h"
 #include <cstdarg>
 #include <cstring>
 #include <string>

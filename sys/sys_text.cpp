@@ -1,6 +1,6 @@
 #include "sys/sys_text.h"
 #include "mfc/sjis.h"
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include "sys/msg_box.h"
 #include "sys/sys_round.h"
 #include <float.h>
@@ -412,3 +412,23 @@ void SYS_ShowConversionError(const char* label)
     MSG_Box(APP_BoxOwner(), text, "禁止", MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL);
 }
 
+void SYS_InsertThousandsSeparators(const char* text, char* out, size_t size)
+{
+    if (!size)
+        return;
+    std::string r;
+    const char* p = text;
+    if (*p == '+' || *p == '-')
+        r += *p++;
+    const char* digits = p;
+    while (*p >= '0' && *p <= '9')
+        ++p;
+    const int n = (int)(p - digits);
+    for (int k = 0; k < n; ++k) {
+        if (k > 0 && (n - k) % 3 == 0)
+            r += ',';
+        r += digits[k];
+    }
+    r += p;  // the point and the decimals as they are
+    snprintf(out, size, "%s", r.c_str());
+}

@@ -23,5 +23,8 @@ double SYS_RoundToUnit(double value);
 double SYS_RoundSignificant(double value);
 // 1 when the angle is pi, 2 when it is 0 (within one arc-second, modulo 2 pi), else 0.
 int SYS_ClassifyAngle(double radians);
+// Commas between the thousands of the leading sign and digits; the point and the decimals as
+// they are ("-1234567.5" gives "-1,234,567.5").
+void SYS_InsertThousandsSeparators(const char* text, char* out, size_t outSize);
 int SYS_Utf8ToAnsi(const char* utf8, CString* out);
 void SYS_ShowConversionError(const char* label);

@@ -2,7 +2,7 @@
 #include "sys/diag.h"
 #include "sys/diag_report.h"
 #include "sys/msg_box.h"
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include "sys/s_memory.h"
 #include "sys/seh_guard.h"
 #include <float.h>

@@ -2,7 +2,7 @@
 #include "ui/diag_trace.h"
 #include "sys/diag.h"
 #include "sys/s_memory.h"
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include "ui/dlg_base.h"
 #include <cstring>
 

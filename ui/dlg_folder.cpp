@@ -1,7 +1,7 @@
 #include "ui/dlg_folder.h"
 #include "glib/glib.h"
 #include "glib/glib_device.h"
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include "seams/seams_dialogs.h"
 #include <shlobj.h>
 #include <cstring>

@@ -1,6 +1,6 @@
 // The graphics library's side of the dialog kit: dialogs run inside the graphics input loop,
 // the input codes their destruction pushes, and the input flush after a modal run.
-#include "glib/app_messages.h"
+#include "glib/glib_message_loop.h"
 #include "glib/glib_drawstate.h"
 #include "glib/glib_input.h"
 #include "glib/glib_msgline.h"

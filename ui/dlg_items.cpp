@@ -1,6 +1,6 @@
 #include "ui/dlg_items.h"
 #include "sys/msg_box.h"
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include "sys/s_memory.h"
 #include <oleauto.h>
 #include <cfloat>

@@ -1,6 +1,6 @@
 // The progress window of a print job: "[ 印刷ﾃﾞｰﾀ作成中 ]" with a cancel button.
 #include "glib/glib_print.h"
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include "ui/dlg_base.h"
 #include "ui/dlg_items.h"
 

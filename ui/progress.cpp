@@ -1,7 +1,7 @@
 // The progress window (see progress.h).
 #include "ui/progress.h"
-#include "sys/app_globals.h"
-#include "glib/app_messages.h"
+#include "sys/sys_gui_thread.h"
+#include "glib/glib_message_loop.h"
 #include "sys/msg_box.h"
 #include "glib/glib_cursor.h"
 #include "seams/seams.h"

@@ -1,6 +1,7 @@
 #include "ui/row_edit.h"
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include "sys/msg_box.h"
+#include "sys/sys_text.h"
 #include "glib/glib.h"
 #include "ui/dlg_items.h"
 #include <cmath>
@@ -353,27 +354,6 @@ void GRID_CopyIntArray(CArray<int, int>* destination, const CArray<int, int>& so
 
 // ---- number labels ----
 
-void GRID_InsertThousandsSeparators(const char* text, char* out, size_t size)
-{
-    if (!size)
-        return;
-    std::string r;
-    const char* p = text;
-    if (*p == '+' || *p == '-')
-        r += *p++;
-    const char* digits = p;
-    while (*p >= '0' && *p <= '9')
-        ++p;
-    const int n = (int)(p - digits);
-    for (int k = 0; k < n; ++k) {
-        if (k > 0 && (n - k) % 3 == 0)
-            r += ',';
-        r += digits[k];
-    }
-    r += p;  // the point and the decimals as they are
-    snprintf(out, size, "%s", r.c_str());
-}
-
 const char* GRID_FormatDistanceAndBearing(char* out, size_t size, double x1, double y1, double x2, double y2,
                                           double* height, double* width, double* bearing, int* alignment)
 {
@@ -388,7 +368,7 @@ const char* GRID_FormatDistanceAndBearing(char* out, size_t size, double x1, dou
     char plain[400];
     if (d >= 1000) {
         snprintf(plain, sizeof plain, "%-*.*lf", 3, 3, d);
-        GRID_InsertThousandsSeparators(plain, out, size);
+        SYS_InsertThousandsSeparators(plain, out, size);
     } else {
         snprintf(out, size, "%.3f", d);
     }

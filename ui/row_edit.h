@@ -87,7 +87,6 @@ void GRID_CopyTextListItems(GRID_TEXT_ITEM* destination, const GRID_TEXT_ITEM* s
 void GRID_CopyIntArray(CArray<int, int>* destination, const CArray<int, int>& source);
 
 // ---- number labels ----
-void GRID_InsertThousandsSeparators(const char* text, char* out, size_t outSize);
 // Distance text of two points (with separators from 1000 on), its text height and width with the
 // library's text parameters, the bearing and the alignment code (33 or 36).
 const char* GRID_FormatDistanceAndBearing(char* out, size_t outSize, double x1, double y1, double x2, double y2,

@@ -6,7 +6,7 @@
 #include "glib/glib_group.h"
 #include "glib/glib_input.h"
 #include "glib/glib_panes.h"
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include "ui/tedit.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "ui/tedit_internal.h"
 #include "mfc/sjis.h"
 #include "ui/tedit.h"
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include "glib/device_slots.h"
 #include "sys/diag.h"
 #include "sys/s_memory.h"

@@ -6,8 +6,8 @@
 #include <math.h>
 #include <string.h>
 
-#include "sys/app_globals.h"
-#include "glib/app_messages.h"
+#include "sys/sys_gui_thread.h"
+#include "glib/glib_message_loop.h"
 #include "ui/progress.h"
 #include "data/data_view3d.h"
 #include "data/registered_data.h"
@@ -400,6 +400,44 @@ int DrawTriangleBatches(GL3D_VIEW_CLASS* v, int floats, int mode, int vStride, c
     return interrupted;
 }
 
+// While it lives, what is drawn lies further from the eye in depth only (the picture stays
+// where it is): the eye-space depth is scaled by 1 + the surface depth share in the projection,
+// so that the filled faces give way to the points lying on them. The far clip of the frame
+// leaves room for it.
+struct SurfaceBehind {
+    bool on = false;
+    explicit SurfaceBehind(GL_VIEW_CLASS* v)
+    {
+        if (v->exactDepth)
+            return;
+        GLdouble p[16];
+        GLint viewport[4];
+        glGetDoublev(GL_PROJECTION_MATRIX, p);
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        if (!(p[5] > 0.0))
+            return;
+        const double share = GL3D_SurfaceDepthShare(v, 1.0 / p[5], viewport[3]);
+        if (!(share > 0.0))
+            return;
+        p[10] *= 1.0 + share;
+        glMatrixMode(GL_PROJECTION);
+        glPushMatrix();
+        glLoadMatrixd(p);
+        glMatrixMode(GL_MODELVIEW);
+        on = true;
+    }
+    void End()
+    {
+        if (!on)
+            return;
+        glMatrixMode(GL_PROJECTION);
+        glPopMatrix();
+        glMatrixMode(GL_MODELVIEW);
+        on = false;
+    }
+    ~SurfaceBehind() { End(); }
+};
+
 void DrawFrameLoops(KEP_LIB_SUB_CLASS* lib, double tx, double ty, double tz)
 {
     KEP_LIB_MANAGER_CLASS* m = lib->KEP_GetManager();
@@ -511,7 +549,9 @@ int GL3D_DrawTins(GL3D_VIEW_CLASS* v, int mode, double ox, double oy, double oz,
         glPolygonOffset(0.5f, 0.5f);
         glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
         Colour(style.surface);
+        SurfaceBehind behind(v);
         int interrupted = DrawTriangleBatches(v, floats, mode, vStride, vertices, nStride, normals, parts, timer);
+        behind.End();
         glDisable(GL_POLYGON_OFFSET_FILL);
         glDepthFunc(GL_LESS);
         if (!interrupted && level == 0 && style.edges) {

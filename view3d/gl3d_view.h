@@ -77,7 +77,5 @@ void GL3D_SetBackgroundColour(REGISTERED_DATA_CLASS* data, GL_VIEW_CLASS* view);
 void GL3D_RefreshView(REGISTERED_DATA_CLASS* data);
 void GL3D_ResetModelLibrary(REGISTERED_DATA_CLASS* data, int keepCurrentOnly);
 void GL3D_BuildMissingFrames(REGISTERED_DATA_CLASS* data);
-void GL3D_DrawTinsOnMap(REGISTERED_DATA_CLASS* data, int a, int b);
-void GL3D_DrawFramesOnMap(REGISTERED_DATA_CLASS* data);
 // Frees the point display grid (the point data changed).
 void GL3D_FreeGrid(REGISTERED_DATA_CLASS* data);

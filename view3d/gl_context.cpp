@@ -5,7 +5,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include "sys/diag.h"
 #include "sys/msg_box.h"
 #include "view3d/gl_view.h"

@@ -9,7 +9,7 @@
 #include <string.h>
 #include <vector>
 
-#include "glib/app_messages.h"
+#include "glib/glib_message_loop.h"
 #include "view3d/gl_context.h"
 
 namespace {
@@ -224,6 +224,7 @@ void GL3D_ConstructView(GL_VIEW_CLASS* v)
     memset(v->viewport, 0, sizeof v->viewport);
     v->pixelFormat = GL3D_WindowPixelFormat();
     v->outputFrame = 0;
+    v->exactDepth = 0;
     v->leftPressed = v->leftPressX = v->leftPressY = 0;
     v->rightPressed = v->rightPressX = v->rightPressY = 0;
     v->markerPoints.RemoveAll();
@@ -381,6 +382,14 @@ double GL3D_VerticalAngle(double horizontal, int width, int height)
     return 2.0 * atan2(height / 2.0, (width / 2.0) / tan(horizontal / 2.0));
 }
 
+double GL3D_SurfaceDepthShare(const GL_VIEW_CLASS* v, double tanHalf, int height)
+{
+    if (height <= 0 || !(tanHalf > 0.0))
+        return 0.0;
+    const int size = v->pointSize > 0 ? v->pointSize : 1;
+    return (size + 3) * 2.0 * tanHalf / height;
+}
+
 int GL3D_FitCamera(GL_VIEW_CLASS* v)
 {
     int w, h;
@@ -509,6 +518,9 @@ void GL3D_SetupProjection(GL_VIEW_CLASS* v, double viewAngle, double nearClip, d
     }
     if (nearClip == farClip)
         farClip += 1.0;
+    // Room behind the data for the surfaces drawn a little behind in depth.
+    const double verticalAngle = GL3D_VerticalAngle(viewAngle, width, height);
+    farClip *= 1.0 + GL3D_SurfaceDepthShare(v, tan(verticalAngle / 2.0), height);
     v->AdjustClipRange(&nearClip, &farClip);
     c.nearClip = nearClip;
     c.farClip = farClip;
@@ -516,7 +528,7 @@ void GL3D_SetupProjection(GL_VIEW_CLASS* v, double viewAngle, double nearClip, d
     glViewport(x, y, width, height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    gluPerspective(GL3D_VerticalAngle(viewAngle, width, height) * 180.0 / kPi,
+    gluPerspective(verticalAngle * 180.0 / kPi,
                    (double)width / (double)height, nearClip, farClip);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
@@ -595,7 +607,9 @@ int GL3D_DrawFrame(GL_VIEW_CLASS* v, int mode, double viewAngle, double nearClip
     if (!r) {
         glEnable(GL_DEPTH_TEST);
         r = GL3D_DrawWithCamera(v, mode);
-        if (r == 0) {
+        if (r == 0 && v->exactDepth) {
+            glFinish();
+        } else if (r == 0) {
             if (v->pixelFormat.dwFlags & PFD_DOUBLEBUFFER)
                 SwapBuffers(v->dc);
             else
@@ -855,6 +869,18 @@ int GL3D_PickDepth(GL_VIEW_CLASS* v, int x, int y, double out[3])
     GL3D_FP_MASK mask;
     if (!wglMakeCurrent(v->dc, v->rc))
         return 0;
+    // The frame on the screen has its surfaces a little behind in depth: the same frame is drawn
+    // again, not shown and not interrupted, with them at their own depth.
+    {
+        int cw, ch;
+        ClientSize(v, &cw, &ch);
+        const int saved = v->outputFrame;
+        v->outputFrame = 1;
+        v->exactDepth = 1;
+        GL3D_DrawFrame(v, 0, v->camera.viewAngle, v->camera.nearClip, v->camera.farClip, 0, 0, cw, ch);
+        v->exactDepth = 0;
+        v->outputFrame = saved;
+    }
     const int w = v->viewport[2], h = v->viewport[3];
     float depth = 1.0f;
     int px = x, py = y;

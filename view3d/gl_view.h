@@ -79,6 +79,8 @@ public:
     int lastRedraw;                  // result of the last GL3D_Redraw
     int inputGuard;                  // 1 while input is accepted
     int outputFrame;                 // 1 while an off-screen output frame is drawn (not interrupted)
+    int exactDepth;                  // 1 while a frame for a depth pick is drawn: surfaces at their
+                                     // own depth, the frame not shown
     int pointSize;                   // 1..20
     double modelView[16], projection[16];
     int viewport[4];
@@ -126,6 +128,11 @@ void GL3D_SetBudgetsForRenderer(GL3D_SETTINGS* settings, const char* renderer);
 void GL_CheckRenderer(GL_VIEW_CLASS* view);
 // The vertical view angle (radians) of a horizontal one in a client area.
 double GL3D_VerticalAngle(double horizontal, int width, int height);
+// How far behind the filled faces of surfaces are drawn in depth, as a share of their distance
+// from the eye: a few of the view's point sizes in pixels, so that points lying on a surface
+// (a few millimetres above or below it) are seen over it. tanHalf: tangent of half the
+// vertical field of view; height: the viewport's height in pixels.
+double GL3D_SurfaceDepthShare(const GL_VIEW_CLASS* view, double tanHalf, int height);
 // Navigation steps on the camera alone (the handlers call them; exposed for tests).
 void GL3D_TurnCamera(GL3D_CAMERA* camera, int dx, int dy, int width, int height);
 void GL3D_PanCamera(GL3D_CAMERA* camera, int dx, int dy, int height);

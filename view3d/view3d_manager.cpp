@@ -1,14 +1,13 @@
 // The data object's side of the 3D view: opening and closing it over the registered data,
-// refreshing it after changes, the button bar's commands, and the TIN surfaces and frames on
-// the plan view.
+// refreshing it after changes and the button bar's commands.
 #include "view3d/gl3d_view.h"
 
 #include <float.h>
 #include <math.h>
 
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include "sys/msg_box.h"
-#include "data/data_draw.h"
+#include "data/data_extent.h"
 #include "data/data_view3d.h"
 #include "data/registered_data.h"
 #include "data/save_commands.h"
@@ -111,8 +110,6 @@ void GL3D_InstallHooks()
     DATA_View3D.releaseContext = ReleaseRecordContext;
     // The context is released already; the rest of the view closes with the window.
     DATA_View3D.destroyWindow = CloseRecord;
-    DATA_View3D.drawFramesOnMap = GL3D_DrawFramesOnMap;
-    DATA_View3D.drawTinsOnMap = GL3D_DrawTinsOnMap;
 }
 
 long GL3D_CheckPointData(REGISTERED_DATA_CLASS* d, int warn)
@@ -304,83 +301,4 @@ void GL3D_VIEW_CLASS::OnButtonCommand(int index)
     }
     if (window)
         SetFocus(window);
-}
-
-// ---- the plan view ---------------------------------------------------------------------
-
-void GL3D_DrawFramesOnMap(REGISTERED_DATA_CLASS* d)
-{
-    if (!d->tinDisplay.shown)
-        return;
-    const bool perItem = d->tinDisplay.style.surfaceFlag != 0;
-    // The frame width is in millimetres on the screen.
-    double width = d->tinPlan.outlineWidth;
-    double previous = GLIB_SetLineWidthMm(width);
-    CArray<double, double> X, Y;
-    for (INT_PTR i = 0; i < d->surfaceObjects.GetSize() && i < d->tinEntries.GetSize(); ++i) {
-        const DATA_SURFACE_STYLE& e = d->tinEntries[i].style;
-        if (!(perItem ? e.outlineShown : d->tinDisplay.style.outlineShown) || !HasTriangles(d->surfaceObjects[i]))
-            continue;
-        KEP_LIB_SUB_CLASS* lib = d->surfaceObjects[i].object;
-        const int colour = (int)(perItem ? e.outlineColour : d->tinDisplay.style.outlineColour);
-        double ox, oy, oz;
-        lib->KEP_GetOrigin(&ox, &oy, &oz);
-        KEP_LIB_MANAGER_CLASS* m = lib->KEP_GetManager();
-        for (int kind = 0; kind < 2; ++kind) {
-            long frames = kind == 0 ? lib->KEP_GetOutsideFrameNumber() : lib->KEP_GetExclusionFrameNumber();
-            for (long f = 0; f < frames; ++f) {
-                long n = kind == 0 ? KEP_GetOutsideFrameXY(m, f, &X, &Y) : KEP_GetExclusionFrameXY(m, f, &X, &Y);
-                // The library holds x = easting, y = northing, as the plan view and the points do.
-                for (long k = 0; k < n; ++k) {
-                    const long j = (k + 1) % n;
-                    GLIB_DrawLineStyled(X[k] + ox, Y[k] + oy, X[j] + ox, Y[j] + oy, 0, colour, width / 4);
-                }
-            }
-        }
-    }
-    GLIB_SetLineWidth(previous);
-}
-
-void GL3D_DrawTinsOnMap(REGISTERED_DATA_CLASS* d, int, int)
-{
-    const GLIB_VIEW& view = GLIB_Views[GLIB_State.currentView >= 0 ? GLIB_State.currentView : 0];
-    CArray<long, long> found;
-    for (INT_PTR i = 0; i < d->surfaceObjects.GetSize(); ++i) {
-        if (!HasTriangles(d->surfaceObjects[i]))
-            continue;
-        if (i < d->tinEntries.GetSize() && !d->tinEntries[i].style.surfaceFlag)
-            continue;
-        KEP_LIB_SUB_CLASS* lib = d->surfaceObjects[i].object;
-        const int colour = (int)(d->tinDisplay.style.surfaceFlag && i < d->tinEntries.GetSize()
-                                     ? d->tinEntries[i].style.surfaceColour
-                                     : d->tinDisplay.style.surfaceColour);
-        double ox, oy, oz;
-        lib->KEP_GetOrigin(&ox, &oy, &oz);
-        // The TIN line width is in millimetres on the screen.
-        const double width = d->tinPlan.tinLineWidth;
-        double previous = GLIB_SetLineWidthMm(width);
-        // The view's world window and the library share x = easting, y = northing.
-        const double wx1 = fmin(view.wx1, view.wx2), wx2 = fmax(view.wx1, view.wx2);
-        const double wy1 = fmin(view.wy1, view.wy2), wy2 = fmax(view.wy1, view.wy2);
-        lib->KEP_GetTinInArea(wx1 - ox, wy1 - oy, wx2 - ox, wy2 - oy, &found);
-        const KEP_TIN_POINT* tri = (const KEP_TIN_POINT*)lib->tinImage->data;
-        const DXYZ* p = (const DXYZ*)lib->coordinateImage->data;
-        for (INT_PTR k = 0; k < found.GetSize(); ++k) {
-            const long t = found[k];
-            if (t < 0 || t >= lib->tinImage->count)
-                continue;
-            double xs[3], ys[3];
-            for (int c = 0; c < 3; ++c) {
-                const DXYZ& q = p[tri[t].p[c]];
-                xs[c] = q.x + ox;
-                ys[c] = q.y + oy;
-            }
-            GLIB_DrawPolygon(3, xs, ys, -2, -1, 1, colour, 255);
-            for (int c = 0; c < 3; ++c)
-                GLIB_DrawLineStyled(xs[c], ys[c], xs[(c + 1) % 3], ys[(c + 1) % 3], 7, (int)d->tinPlan.tinLineColour,
-                                    width / 4);
-        }
-        GLIB_SetLineWidth(previous);
-    }
-    GL3D_DrawFramesOnMap(d);
 }

@@ -10,7 +10,7 @@
 #include "glib/glib_device.h"
 #include "glib/glib_print.h"
 #include "glib/glib_rasterfile.h"
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include "sys/msg_box.h"
 #include "ui/dlg_layout.h"
 #include "view3d/gl_context.h"

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include "sys/msg_box.h"
 #include "ui/dlg_layout.h"
 

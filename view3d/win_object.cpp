@@ -3,7 +3,7 @@
 #include "view3d/win_object.h"
 
 #include "afx.h"
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include "sys/diag.h"
 
 namespace {
@@ -80,8 +80,11 @@ void WIN_RegisterAndCreate(WIN_OBJECT_CLASS* object, int x, int y, int width, in
     if (!RegisterClassExA(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
         DIAG_ApiErrorFatal(359, kModule);
     HWND owner = APP_IsGuiThread() ? APP_MainWindow : NULL;
-    HWND w = CreateWindowExA(0, object->className, kTitle, 0x2CF0000, CW_USEDEFAULT, CW_USEDEFAULT,
-                             CW_USEDEFAULT, CW_USEDEFAULT, owner, NULL, instance, NULL);
+    // Created at its place and size: the OpenGL drawing surface is made in WM_CREATE at the
+    // window's size of that moment, and under Wine a surface made at the default size and sized
+    // afterwards keeps drawing the first frames at the old size (the scene off-centre).
+    HWND w = CreateWindowExA(0, object->className, kTitle, 0x2CF0000, x, y, width, height, owner, NULL, instance,
+                             NULL);
     if (!w)
         DIAG_ApiErrorFatal(409, kModule);
     object->window = w;

@@ -452,15 +452,7 @@ protected:
         }
         return now;
     }
-    void WaitIdle()
-    {
-        HANDLE p = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, v.Pid());
-        if (p) {
-            WaitForInputIdle(p, 5000);
-            CloseHandle(p);
-        }
-        Sleep(250);
-    }
+    void WaitIdle() { v.WaitQuiet(PlanWindow()); }
     // A left click at a client pixel of the plan window, with the mouse moved there first.
     void Pick(int x, int y)
     {

@@ -187,7 +187,8 @@ TEST_F(DisplayJourney, HideAndRecolourPointLayersAndReadTheLayerTable)
     // With no layer of a kind, its conditions row does nothing and the program stays usable.
     for (int row : {kConditionsRow, kSurfaceConditionsRow, kSectionConditionsRow}) {
         ClickRow(Menu(), row);
-        Sleep(500);
+        // The press is taken up and nothing comes of it.
+        v.WaitQuiet(main);
         EXPECT_TRUE(v.AnyBox() == NULL) << "row " << row;
         ASSERT_TRUE(CommandEnded());
     }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 #include "data/imp_command.h"
+#include "support/las_builder.h"
 #include "support/landxml_files.h"
 #include "cell_text.h"
 #include "journey_fixture.h"
@@ -27,45 +28,13 @@ const char kParameters[] = "処理パラメータを設定して下さい";
 // Rows of the main menu, counted from 0.
 const int kImportRow = 1, kSurfaceRegisterRow = 8, kSurfaceDeleteRow = 9, kView3DRow = 30, kCompareRow = 37;
 
-template <class T>
-void Put(std::string& s, size_t at, T value)
-{
-    memcpy(&s[at], &value, sizeof value);
-}
-
 // A LAS 1.2 file of point format 2 (white points), scale 0.001.
 std::string LasFile(const std::vector<std::array<double, 3>>& points)
 {
-    const int header = 227, record = 26;
-    std::string s(header + record * points.size(), '\0');
-    memcpy(&s[0], "LASF", 4);
-    s[24] = 1;
-    s[25] = 2;
-    Put<unsigned short>(s, 94, header);
-    Put<unsigned int>(s, 96, header);
-    s[104] = 2;
-    Put<unsigned short>(s, 105, record);
-    Put<unsigned int>(s, 107, (unsigned int)points.size());
-    double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
+    std::vector<LAS_POINT> las;
     for (const auto& p : points)
-        for (int k = 0; k < 3; ++k) {
-            lo[k] = std::min(lo[k], p[k]);
-            hi[k] = std::max(hi[k], p[k]);
-        }
-    for (int k = 0; k < 3; ++k) {
-        Put<double>(s, 131 + 8 * k, 0.001);
-        Put<double>(s, 179 + 16 * k, hi[k]);
-        Put<double>(s, 187 + 16 * k, lo[k]);
-    }
-    for (size_t i = 0; i < points.size(); ++i) {
-        size_t at = header + record * i;
-        for (int k = 0; k < 3; ++k)
-            Put<int>(s, at + 4 * k, (int)lround(points[i][k] * 1000));
-        Put<unsigned short>(s, at + 20, 65535);
-        Put<unsigned short>(s, at + 22, 65535);
-        Put<unsigned short>(s, at + 24, 65535);
-    }
-    return s;
+        las.push_back({p[0], p[1], p[2], 0, 65535, 65535, 65535});
+    return LAS_File(las);
 }
 
 // A flat design at height 10 over northing [1000, 1011], easting [2000, 2011] (LandXML gives
@@ -209,7 +178,9 @@ protected:
             std::vector<HWND> m2 = MenuWindows(main);
             return m2.size() >= 2 && (sub = m2[1]) != NULL;
         });
-        Sleep(300);
+        // Pressed once it has been drawn.
+        if (sub)
+            SteadyPixels(sub, 5000, 200);
         return sub;
     }
     // 較差確認 > 規格値設定と評価実行 with a maximum and a minimum; the report box or null.
@@ -441,6 +412,182 @@ TEST_F(Evaluation, ReportLegendAndHeatMapOfACloudAgainstADesign)
     if (again)
         EXPECT_TRUE(ChildWithText(again, "最大値：150 mm ") != NULL);
 
+    Exit();
+}
+
+namespace {
+// Offsets (mm) of the classes 0 to 8 for a standard value of 10 mm (class bounds at 100, 80, 50
+// and 20 % of it): every point lies within 12 mm of the design.
+const int kNearOffsets[9] = {12, 9, 6, 3, 0, -3, -6, -9, -12};
+
+// The class of the point (i, j) of a 30 x 30 grid over the design, mixed over the ground: half
+// the points on the design, 15 % below the standard, 5 % in each other class.
+int NearClass(int i, int j)
+{
+    const int k = (i * 7 + j * 13) % 20;
+    return k < 4 ? k : k < 14 ? 4 : k < 17 ? k - 9 : 8;
+}
+
+std::vector<std::array<double, 3>> NearCloud()
+{
+    std::vector<std::array<double, 3>> out;
+    for (int i = 0; i < 30; ++i)
+        for (int j = 0; j < 30; ++j)
+            out.push_back({2000.25 + 0.36 * i, 1000.25 + 0.36 * j, 10.0 + kNearOffsets[NearClass(i, j)] / 1000.0});
+    return out;
+}
+
+// The point counts of the report's class lines ("... 較差 ... : n 点( p ％ )"), in their order.
+std::vector<long> ReportClassCounts(const std::string& text)
+{
+    std::vector<long> out;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = text.substr(at, end - at);
+        at = end + 1;
+        const size_t mark = line.find(" 点(");
+        if (line.find("較差") == std::string::npos || mark == std::string::npos)
+            continue;
+        size_t digits = mark;
+        while (digits > 0 && isdigit((unsigned char)line[digits - 1]))
+            --digits;
+        out.push_back(atol(line.substr(digits, mark - digits).c_str()));
+    }
+    return out;
+}
+
+// Pixels of the colour that stand alone or in a small group (a drawn point), not in a line; the
+// box is widened over them.
+int PointPixels(const std::vector<COLORREF>& pixels, int width, COLORREF colour, RECT* box)
+{
+    const int height = width > 0 ? (int)pixels.size() / width : 0;
+    std::vector<char> on(pixels.size()), seen(pixels.size());
+    for (size_t i = 0; i < pixels.size(); ++i)
+        on[i] = CountColour({pixels[i]}, colour, 6) == 1;
+    int total = 0;
+    for (size_t s = 0; s < pixels.size(); ++s) {
+        if (!on[s] || seen[s])
+            continue;
+        std::vector<size_t> blob = {s}, stack = {s};
+        seen[s] = 1;
+        while (!stack.empty()) {
+            const size_t p = stack.back();
+            stack.pop_back();
+            const int x = (int)(p % width), y = (int)(p / width);
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    if (nx < 0 || ny < 0 || nx >= width || ny >= height)
+                        continue;
+                    const size_t q = (size_t)ny * width + nx;
+                    if (on[q] && !seen[q]) {
+                        seen[q] = 1;
+                        blob.push_back(q);
+                        stack.push_back(q);
+                    }
+                }
+        }
+        if (blob.size() > 9)
+            continue;
+        total += (int)blob.size();
+        for (size_t q : blob) {
+            const LONG x = (LONG)(q % width), y = (LONG)(q / width);
+            box->left = std::min(box->left, x);
+            box->right = std::max(box->right, x + 1);
+            box->top = std::min(box->top, y);
+            box->bottom = std::max(box->bottom, y + 1);
+        }
+    }
+    return total;
+}
+}  // namespace
+
+TEST_F(Evaluation, TheThreeDimensionalHeatMapShowsThePointsOnTheDesignInTheReportsSharesAndReopensCentred)
+{
+    background = Picture();
+    WriteText(File("near.las"), LasFile(NearCloud()));
+    HWND import = ClickRowForDialog(v, Menu(), kImportRow, kImportCaption);
+    ASSERT_TRUE(import != NULL);
+    PressButton(import, IMP_ID_SELECT);
+    ASSERT_TRUE(ChooseFile(v, kImportChooser, File("near.las")));
+    ASSERT_TRUE(WaitFor([&] { return ControlText(import, IMP_ID_FILE) == File("near.las"); }));
+    PressButton(import, IMP_ID_RUN);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(import); }, 30000));
+    ASSERT_TRUE(MenuUsable());
+    WriteText(File("design.xml"), kDesign);
+    RegisterDesign(File("design.xml"));
+    ASSERT_TRUE(Toggle3DView(true)) << "registering a design opens the 3D view";
+    ASSERT_TRUE(MenuUsable());
+    ASSERT_TRUE(Toggle3DView(false));
+    ASSERT_TRUE(MenuUsable());
+
+    HWND dialog = RunEvaluation("10", "-10");
+    ASSERT_TRUE(dialog != NULL);
+    HWND report = v.WaitBox("法線較差の算出結果", 60000);
+    ASSERT_TRUE(report != NULL) << "the report shows";
+    const std::string text = v.BoxText(report);
+    // The classes counted here from the offsets.
+    long want[9] = {};
+    for (int i = 0; i < 30; ++i)
+        for (int j = 0; j < 30; ++j)
+            ++want[NearClass(i, j)];
+    const std::vector<long> counts = ReportClassCounts(text);
+    ASSERT_EQ(9u, counts.size()) << text;
+    long total = 0;
+    for (int c = 0; c < 9; ++c) {
+        EXPECT_EQ(want[c], counts[c]) << "class " << c << " of the report\n" << text;
+        total += counts[c];
+    }
+    ASSERT_EQ(900, total);
+    v.Answer(report, IDOK);
+    HWND keep = v.WaitBox("確認");
+    ASSERT_TRUE(keep != NULL);
+    v.Answer(keep, IDYES);
+    ASSERT_TRUE(MenuUsable(30000));
+
+    // The 3D view opened again: centred on the data, each class seen in about the report's share.
+    ASSERT_TRUE(Toggle3DView(true)) << "the 3D view opens";
+    HWND gl = GLWindow();
+    ASSERT_TRUE(gl != NULL);
+    SetWindowPos(gl, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    RECT rc;
+    GetClientRect(gl, &rc);
+    const int width = rc.right, height = rc.bottom;
+    std::vector<COLORREF> px;
+    int seen[9] = {};
+    int sum = 0;
+    RECT box = {};
+    // Drawn once the picture holds every class and stops changing.
+    std::vector<COLORREF> previous;
+    const bool drawn = WaitFor([&] {
+        px = WindowPixels(gl);
+        sum = 0;
+        box = RECT{width, height, 0, 0};
+        for (int c = 0; c < 9; ++c)
+            sum += seen[c] = PointPixels(px, width, kClass[c], &box);
+        const bool same = px == previous;
+        previous = px;
+        return same && std::all_of(seen, seen + 9, [](int n) { return n > 0; });
+    }, 30000);
+    SaveScreen("..\\artefacts\\eval_near_3d.bmp");
+    EXPECT_TRUE(drawn) << "every class is seen in the 3D view";
+    for (int c = 0; c < 9 && sum > 0; ++c)
+        EXPECT_NEAR((double)counts[c] / total, (double)seen[c] / sum, 0.03)
+            << "class " << c << ": " << seen[c] << " of " << sum << " point pixels, " << counts[c] << " of " << total
+            << " points";
+    // The points cover the design: their box lies whole in the middle of the window.
+    EXPECT_GT(box.left, 2) << "the scene is not cut at the left";
+    EXPECT_GT(box.top, 2) << "at the top";
+    EXPECT_LT(box.right, width - 2) << "at the right";
+    EXPECT_LT(box.bottom, height - 2) << "at the bottom";
+    EXPECT_NEAR(width / 2.0, (box.left + box.right) / 2.0, width * 0.05) << "centred across";
+    EXPECT_NEAR(height / 2.0, (box.top + box.bottom) / 2.0, height * 0.1) << "centred up and down";
+    ASSERT_TRUE(MenuUsable());
+    ASSERT_TRUE(Toggle3DView(false));
+    ASSERT_TRUE(MenuUsable());
     Exit();
 }
 

@@ -5,6 +5,8 @@
 // from the registry.
 #include <windows.h>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -83,7 +85,13 @@ protected:
         MenuJourney::SetUp();
         if (HasFatalFailure())
             return;
+        Attach();
+    }
+    // Finds the trace window, the bar and the plan view of the running program.
+    void Attach()
+    {
         trace = v.WaitBox("出力");
+        bar = NULL;
         ASSERT_TRUE(trace != NULL) << "the trace window of /DEBUG";
         // The trace window goes into the lower right corner, off the bar and the plan view.
         const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
@@ -92,6 +100,15 @@ protected:
         ASSERT_TRUE(bar != NULL) << "the button bar";
         ASSERT_TRUE(WaitFor([&] { return Window(1) != NULL; })) << "the plan view";
         seen = TraceText().size();
+    }
+    // Starts the program again in the same folder under the same name (after it ended).
+    void Restart()
+    {
+        ASSERT_TRUE(v.Start("/DEBUG"));
+        main = v.WaitMainWindow();
+        ASSERT_TRUE(main != NULL) << "the main window after the restart";
+        tagSeen.clear();
+        Attach();
     }
     void TearDown() override
     {
@@ -174,16 +191,8 @@ protected:
     }
     HWND Button(int id) { return GetDlgItem(bar, id); }
     // Waits until the program waits for input with nothing queued (input posted before its wait
-    // begins is thrown away by the wait).
-    void WaitIdle()
-    {
-        HANDLE p = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, v.Pid());
-        if (p) {
-            WaitForInputIdle(p, 5000);
-            CloseHandle(p);
-        }
-        Sleep(250);
-    }
+    // begins is thrown away by the wait) and the drawing has come to rest.
+    void WaitIdle() { v.WaitQuiet(DrawingPane(main)); }
 
     RECT ScreenRect(HWND w)
     {
@@ -241,7 +250,7 @@ protected:
         Sleep(100);
         PostMessageA(w, right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, right ? MK_RBUTTON : MK_LBUTTON, MAKELPARAM(x, y));
         PostMessageA(w, right ? WM_RBUTTONUP : WM_LBUTTONUP, 0, MAKELPARAM(x, y));
-        Sleep(400);
+        WaitIdle();
     }
     void PickCentre(int k, double fx = 0.5, double fy = 0.5, bool right = false)
     {
@@ -263,7 +272,7 @@ protected:
         PostMessageA(main, WM_KEYDOWN, VK_ESCAPE, 0);
         PostMessageA(main, WM_CHAR, 27, 0);
         PostMessageA(main, WM_KEYUP, VK_ESCAPE, 0);
-        Sleep(300);
+        WaitIdle();
     }
     // Holds F1 with the cursor at the screen point until the magnifier shows; the magnifier or
     // null, with the key still held. A key that reaches the program before it waits for input
@@ -454,12 +463,12 @@ TEST_F(MapView, MoveShiftsTheWindowByPickOrByTypedCoordinates)
     EXPECT_NEAR(all.Cx() + all.Width() / 4, moved.Cx(), 2 * pixel) << "what lay under the start lies under the end";
     EXPECT_NEAR(all.Cy(), moved.Cy(), 2 * pixel);
     // Typed plan coordinates "X,Y" (X north): the point goes under the next pick.
-    Sleep(300);
+    WaitIdle();
     for (char c : std::string("20,70"))
         PostMessageA(main, WM_CHAR, (WPARAM)(unsigned char)c, 0);
     PostMessageA(main, WM_KEYDOWN, VK_RETURN, 0);
     PostMessageA(main, WM_CHAR, 13, 0);
-    Sleep(500);
+    WaitIdle();
     Pick(1, rc.right / 2, rc.bottom / 2);
     WORLD typed = {};
     ASSERT_TRUE(NextWorld(5, &typed)) << "a typed position is moved to the pick";
@@ -562,12 +571,12 @@ TEST_F(MapView, MiddleButtonScrollsTowardTheCursorAndWithShiftShowsTheWhole)
     POINT p = {rc.right * 3 / 4, rc.bottom / 2};
     ClientToScreen(Window(1), &p);
     SetCursorPos(p.x, p.y);
-    Sleep(200);
     POINT c = {rc.right * 3 / 4, rc.bottom / 2};
     WaitIdle();
     PostMessageA(Window(1), WM_MBUTTONDOWN, MK_MBUTTON, MAKELPARAM(c.x, c.y));
     PostMessageA(Window(1), WM_MBUTTONUP, 0, MAKELPARAM(c.x, c.y));
-    Sleep(1500);
+    // The second press comes later than the double-click time, so that the two are no double press.
+    Sleep(GetDoubleClickTime() + 200);
     WaitIdle();
     PostMessageA(Window(1), WM_MBUTTONDOWN, MK_MBUTTON, MAKELPARAM(c.x, c.y));
     PostMessageA(Window(1), WM_MBUTTONUP, 0, MAKELPARAM(c.x, c.y));
@@ -575,7 +584,6 @@ TEST_F(MapView, MiddleButtonScrollsTowardTheCursorAndWithShiftShowsTheWhole)
     ASSERT_TRUE(NextWorld(5, &scrolled)) << "the scrolled window is stored";
     EXPECT_GT(scrolled.Cx(), all.Cx() + all.Width() / rc.right) << "the view moved toward the cursor";
     EXPECT_NEAR(all.Width(), scrolled.Width(), kTraced) << "at the same scale";
-    Sleep(300);
     WaitIdle();
     PostMessageA(Window(1), WM_MBUTTONDOWN, MK_MBUTTON | MK_SHIFT, MAKELPARAM(c.x, c.y));
     PostMessageA(Window(1), WM_MBUTTONUP, MK_SHIFT, MAKELPARAM(c.x, c.y));
@@ -593,7 +601,6 @@ TEST_F(MapView, FunctionKeysZoomAtTheCursor)
     POINT p = {rc.right / 2, rc.bottom / 2};
     ClientToScreen(Window(1), &p);
     SetCursorPos(p.x, p.y);
-    Sleep(200);
     WaitIdle();
     PostMessageA(main, WM_KEYDOWN, VK_F2, 0);
     PostMessageA(main, WM_KEYUP, VK_F2, 0);
@@ -612,8 +619,8 @@ TEST_F(MapView, FunctionKeysZoomAtTheCursor)
 namespace {
 const char kScreenValue[] = "SCREEN_CREATION_KOVA_VIEWER";
 
-// The screen-layout record of the registry (empty when there is none).
-std::vector<unsigned char> ScreenRecord()
+// The screen-layout record of the registry under the value name (empty when there is none).
+std::vector<unsigned char> ScreenRecord(const char* value = kScreenValue)
 {
     HKEY key;
     std::vector<unsigned char> out;
@@ -621,22 +628,22 @@ std::vector<unsigned char> ScreenRecord()
         return out;
     unsigned char buffer[256];
     DWORD size = sizeof buffer, type = 0;
-    if (RegQueryValueExA(key, kScreenValue, NULL, &type, buffer, &size) == ERROR_SUCCESS)
+    if (RegQueryValueExA(key, value, NULL, &type, buffer, &size) == ERROR_SUCCESS)
         out.assign(buffer, buffer + size);
     RegCloseKey(key);
     return out;
 }
 
-void PutScreenRecord(const std::vector<unsigned char>& record)
+void PutScreenRecord(const std::vector<unsigned char>& record, const char* value = kScreenValue)
 {
     HKEY key;
     if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\KOVA_SYSTEM\\KOVA_GIS", 0, NULL, 0, KEY_ALL_ACCESS, NULL, &key,
                         NULL) != ERROR_SUCCESS)
         return;
     if (record.empty())
-        RegDeleteValueA(key, kScreenValue);
+        RegDeleteValueA(key, value);
     else
-        RegSetValueExA(key, kScreenValue, 0, REG_BINARY, record.data(), (DWORD)record.size());
+        RegSetValueExA(key, value, 0, REG_BINARY, record.data(), (DWORD)record.size());
     RegCloseKey(key);
 }
 
@@ -653,11 +660,29 @@ void Check(HWND dialog, int id, bool on)
     SendMessageA(GetDlgItem(dialog, id), BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
     PressButton(dialog, id);
 }
+
+// The plan view under a program name of its own: the settings it changes and keeps in the
+// registry are seen by no other journey, and are removed afterwards.
+const char kOwnProgram[] = "kova_viewer_settings", kOwnScreenValue[] = "SCREEN_CREATION_KOVA_VIEWER_SETTINGS";
+class MapViewOwnSettings : public MapView {
+protected:
+    void SetUp() override
+    {
+        PutScreenRecord({}, kOwnScreenValue);
+        v.UseProgramName(kOwnProgram);
+        MapView::SetUp();
+    }
+    void TearDown() override
+    {
+        MapView::TearDown();
+        PutScreenRecord({}, kOwnScreenValue);
+    }
+};
 }  // namespace
 
-TEST_F(MapView, ViewSettingsRefuseValuesOutOfRangeAndDrawTheGridAfterOk)
+TEST_F(MapViewOwnSettings, ViewSettingsRefuseValuesOutOfRangeAndDrawTheGridAfterOk)
 {
-    const std::vector<unsigned char> original = ScreenRecord();
+    const std::vector<unsigned char> original = ScreenRecord(kOwnScreenValue);
     ViewAll();
     // The grid colour on the black plan view: each byte below 112 gets 112.
     const COLORREF grid = RGB(112, 112, 112);
@@ -688,10 +713,10 @@ TEST_F(MapView, ViewSettingsRefuseValuesOutOfRangeAndDrawTheGridAfterOk)
     PressButton(dialog, 1941);
     ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); })) << "OK ends the dialog";
     EXPECT_TRUE(Idle());
-    Sleep(500);
-    const int after = CountColour(WindowPixels(Window(1)), grid, 4);
+    int after = 0;
+    WaitFor([&] { return (after = CountColour(WindowPixels(Window(1)), grid, 4)) > before + 500; });
     EXPECT_GT(after, before + 500) << "the 10 m grid is drawn";
-    std::vector<unsigned char> saved = ScreenRecord();
+    std::vector<unsigned char> saved = ScreenRecord(kOwnScreenValue);
     ASSERT_EQ(71u, saved.size()) << "the settings are in the registry";
     EXPECT_EQ(99, saved[3]) << "text size";
     EXPECT_EQ(0, saved[4]) << "decimals";
@@ -710,10 +735,344 @@ TEST_F(MapView, ViewSettingsRefuseValuesOutOfRangeAndDrawTheGridAfterOk)
     PressButton(dialog, IDCANCEL);
     ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }));
     EXPECT_TRUE(Idle());
-    EXPECT_EQ(saved, ScreenRecord()) << "Cancel leaves the registry";
+    EXPECT_EQ(saved, ScreenRecord(kOwnScreenValue)) << "Cancel leaves the registry";
     EXPECT_GT(CountColour(WindowPixels(Window(1)), grid, 4), before + 500) << "and the grid";
     Exit();
-    PutScreenRecord(original);
+    PutScreenRecord(original, kOwnScreenValue);
+}
+
+namespace {
+// Reading a text the program draws in its plan view from the screen: the pixels that drawing
+// it changed, cut into the cells of its fixed pitch, each cell taken as the character whose
+// picture in the program's text face at that cell size it matches best.
+struct GLYPHS {
+    int w = 0, h = 0;
+    std::string chars;
+    std::vector<std::vector<char>> masks;
+};
+
+GLYPHS MakeGlyphs(int height)
+{
+    GLYPHS g;
+    g.h = height;
+    g.w = height / 2;
+    g.chars = " 0123456789.-msXY:";
+    HDC dc = CreateCompatibleDC(NULL);
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = g.w;
+    bi.bmiHeader.biHeight = -g.h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, NULL, 0);
+    HGDIOBJ oldBmp = SelectObject(dc, bmp);
+    HFONT font = CreateFontA(-g.h, g.w, 0, 0, 400, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
+                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, "ＭＳ ゴシック");
+    HGDIOBJ oldFont = SelectObject(dc, font);
+    SetTextColor(dc, RGB(255, 255, 255));
+    SetBkMode(dc, TRANSPARENT);
+    for (char c : g.chars) {
+        memset(bits, 0, (size_t)g.w * g.h * 4);
+        RECT rc = {0, 0, g.w, g.h};
+        int advance = g.w;
+        ExtTextOutA(dc, 0, 0, ETO_CLIPPED, &rc, &c, 1, &advance);
+        GdiFlush();
+        std::vector<char> m((size_t)g.w * g.h);
+        const unsigned char* p = (const unsigned char*)bits;
+        for (size_t i = 0; i < m.size(); ++i)
+            m[i] = p[4 * i] > 127 || p[4 * i + 1] > 127 || p[4 * i + 2] > 127;
+        g.masks.push_back(m);
+    }
+    SelectObject(dc, oldFont);
+    SelectObject(dc, oldBmp);
+    DeleteObject(font);
+    DeleteObject(bmp);
+    DeleteDC(dc);
+    return g;
+}
+
+// The lines of text in the pixels that changed between two pictures of a window (top row
+// first), within the rectangle [x1, x2) x [y1, y2); empty when nothing changed there.
+std::vector<std::string> ReadChangedText(const std::vector<COLORREF>& before, const std::vector<COLORREF>& after,
+                                         int width, RECT area, const GLYPHS& g, int lines)
+{
+    const int height = width > 0 ? (int)before.size() / width : 0;
+    auto changed = [&](int x, int y) {
+        if (x < area.left || x >= area.right || y < area.top || y >= area.bottom || x < 0 || y < 0 || x >= width ||
+            y >= height)
+            return false;
+        const COLORREF a = before[(size_t)y * width + x], b = after[(size_t)y * width + x];
+        return abs(GetRValue(a) - GetRValue(b)) + abs(GetGValue(a) - GetGValue(b)) + abs(GetBValue(a) - GetBValue(b)) >
+               380;
+    };
+    int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x)
+            if (changed(x, y)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    if (right < 0)
+        return {};
+    long best = LONG_MAX;
+    std::vector<std::string> out;
+    // The cell grid's corner lies up to a cell before the first changed pixel.
+    for (int oy = top - g.h + 1; oy <= top; ++oy)
+        for (int ox = left - g.w + 1; ox <= left; ++ox) {
+            long cost = 0;
+            std::vector<std::string> text(lines);
+            const int cells = (right - ox) / g.w + 1;
+            for (int k = 0; k < lines && cost < best; ++k)
+                for (int c = 0; c < cells; ++c) {
+                    long cellBest = LONG_MAX;
+                    char chosen = '?';
+                    for (size_t t = 0; t < g.chars.size(); ++t) {
+                        long d = 0;
+                        for (int y = 0; y < g.h; ++y)
+                            for (int x = 0; x < g.w; ++x)
+                                d += changed(ox + c * g.w + x, oy + k * g.h + y) != (g.masks[t][(size_t)y * g.w + x] != 0);
+                        if (d < cellBest) {
+                            cellBest = d;
+                            chosen = g.chars[t];
+                        }
+                    }
+                    cost += cellBest;
+                    text[k] += chosen;
+                }
+            // Changed pixels below the lines count against the grid too.
+            for (int y = oy + lines * g.h; y <= bottom; ++y)
+                for (int x = left; x <= right; ++x)
+                    cost += changed(x, y);
+            if (cost < best) {
+                best = cost;
+                out = text;
+            }
+        }
+    for (std::string& t : out)
+        while (!t.empty() && t.back() == ' ')
+            t.pop_back();
+    return out;
+}
+
+// The centres of the blobs of the point colour in a picture, left-most first: the pixels split
+// by their nearness to the left-most and the right-most one.
+bool TwoBlobCentres(const std::vector<COLORREF>& pixels, int width, POINT* a, POINT* b)
+{
+    std::vector<POINT> on;
+    for (size_t i = 0; i < pixels.size(); ++i)
+        if (CountColour({pixels[i]}, RGB(255, 0, 255), 8) == 1)
+            on.push_back(POINT{(LONG)(i % width), (LONG)(i / width)});
+    if (on.size() < 2)
+        return false;
+    POINT lo = on[0], hi = on[0];
+    for (const POINT& p : on) {
+        if (p.x < lo.x)
+            lo = p;
+        if (p.x > hi.x)
+            hi = p;
+    }
+    if (hi.x - lo.x < 20)
+        return false;
+    double sum[2][3] = {};
+    for (const POINT& p : on) {
+        const int k = abs(p.x - lo.x) + abs(p.y - lo.y) < abs(p.x - hi.x) + abs(p.y - hi.y) ? 0 : 1;
+        sum[k][0] += p.x;
+        sum[k][1] += p.y;
+        sum[k][2] += 1;
+    }
+    *a = POINT{(LONG)lround(sum[0][0] / sum[0][2]), (LONG)lround(sum[0][1] / sum[0][2])};
+    *b = POINT{(LONG)lround(sum[1][0] / sum[1][2]), (LONG)lround(sum[1][1] / sum[1][2])};
+    return true;
+}
+
+// The number after a label at the start of a line (false when the line has another form).
+bool NumberAfter(const std::string& line, const std::string& label, int decimals, double* value)
+{
+    if (line.compare(0, label.size(), label) != 0)
+        return false;
+    const std::string number = line.substr(label.size());
+    const size_t dot = number.find('.');
+    if (number.empty() || dot == std::string::npos || number.size() - dot - 1 != (size_t)decimals)
+        return false;
+    for (size_t i = 0; i < number.size(); ++i)
+        if (i != dot && !(isdigit((unsigned char)number[i]) || (i == 0 && number[i] == '-')))
+            return false;
+    *value = atof(number.c_str());
+    return true;
+}
+}  // namespace
+
+TEST_F(MapViewOwnSettings, TheCursorReadOutAndTheCrossHairShowAndAreKeptAfterARestart)
+{
+    // Two points 80 m and 50 m apart in the file's first and second column: where they are
+    // drawn gives the plan view's scale, and which column runs across the screen. They lie off
+    // the lines of the 10 m grid, which would cover them.
+    const double ax = 1003.3, ay = 2004.7, bx = 1083.3, by = 2054.7;
+    const std::string file = v.folder + "\\two.txt";
+    char text[160];
+    snprintf(text, sizeof text, "X,Y,Z,R,G,B\r\n%.3f,%.3f,10.000,255,0,255\r\n%.3f,%.3f,10.000,255,0,255\r\n", ax, ay, bx,
+             by);
+    WriteText(file, text);
+    const int kTextSize = 20, kDecimals = 2;
+    const GLYPHS glyphs = MakeGlyphs(kTextSize);
+    const COLORREF grid = RGB(112, 112, 112);  // on the black plan view
+
+    POINT pa = {}, pb = {};
+    int width = 0, height = 0;
+    // Loads the two points and finds them on the screen.
+    auto load = [&] {
+        ImportPoints(file);
+        RECT rc;
+        GetClientRect(Window(1), &rc);
+        width = rc.right;
+        height = rc.bottom;
+        // The mouse at the view's corner: the cursor's lines off the points.
+        WaitIdle();
+        POINT corner = {2, 2};
+        ClientToScreen(Window(1), &corner);
+        SetCursorPos(corner.x, corner.y);
+        PostMessageA(Window(1), WM_MOUSEMOVE, 0, MAKELPARAM(2, 2));
+        if (!WaitFor([&] { return TwoBlobCentres(WindowPixels(Window(1)), width, &pa, &pb); })) {
+            CreateDirectoryA("..\\artefacts", NULL);
+            SaveScreen("..\\artefacts\\cursor_points.bmp");
+            FAIL() << "the two points are drawn";
+        }
+        ASSERT_GT(pa.y, pb.y) << "the second point lies higher";
+    };
+    // The window's picture once it has stopped changing.
+    auto settled = [&] {
+        std::vector<COLORREF> last = WindowPixels(Window(1)), now;
+        WaitFor([&] {
+            Sleep(150);
+            now = WindowPixels(Window(1));
+            const bool same = now == last;
+            last = now;
+            return same;
+        });
+        return last;
+    };
+    // The mouse over a pixel of the plan view, and the picture once the cursor has moved there
+    // (the cursor that was not there before changes the picture).
+    auto moveTo = [&](POINT p) {
+        WaitIdle();
+        const std::vector<COLORREF> prior = WindowPixels(Window(1));
+        POINT s = p;
+        ClientToScreen(Window(1), &s);
+        SetCursorPos(s.x, s.y);
+        PostMessageA(Window(1), WM_MOUSEMOVE, 0, MAKELPARAM(p.x, p.y));
+        WaitFor([&] { return WindowPixels(Window(1)) != prior; }, 5000);
+        return settled();
+    };
+    // Away from the first point (its lines and read-out clear of the place beside the point),
+    // then over it: the text read from what changed beside it.
+    auto readOut = [&](std::vector<COLORREF>* over) {
+        const POINT away = {(LONG)std::min(width - 5, (int)pa.x + 450), (LONG)std::max(5, (int)pa.y - 250)};
+        const std::vector<COLORREF> before = moveTo(away);
+        *over = moveTo(pa);
+        const RECT beside = {pa.x + 2, (LONG)std::max(0, (int)pa.y - 120), (LONG)std::min(width, (int)pa.x + 400),
+                             pa.y - 2};
+        return ReadChangedText(before, *over, width, beside, glyphs, 2);
+    };
+    // The survey coordinates under the first point's pixel are the point's own, to within a
+    // pixel: sX the northing (up the screen), sY the easting (across it). The file's columns are
+    // told apart by the drawn offset from the first point to the second (80 m and 50 m).
+    auto expectCoordinates = [&](const std::vector<std::string>& lines, const char* when) {
+        const double across = pb.x - pa.x, up = pa.y - pb.y;
+        const bool firstAcross = across > up;
+        const double east = firstAcross ? ax : ay, north = firstAcross ? ay : ax;
+        const double perPixel = (firstAcross ? bx - ax : by - ay) / across;
+        const double tolerance = 1.5 * perPixel + 0.005;
+        ASSERT_EQ(2u, lines.size()) << when;
+        double x = 0, y = 0;
+        EXPECT_TRUE(NumberAfter(lines[0], "sX:", kDecimals, &x)) << when << ": \"" << lines[0] << "\"";
+        EXPECT_TRUE(NumberAfter(lines[1], "sY:", kDecimals, &y)) << when << ": \"" << lines[1] << "\"";
+        EXPECT_NEAR(north, x, tolerance) << when;
+        EXPECT_NEAR(east, y, tolerance) << when;
+        EXPECT_NEAR((firstAcross ? by - ay : bx - ax) / up, perPixel, perPixel * 0.05) << "one scale both ways";
+    };
+    // A pixel well above the point (the cursor's lines and read-out away from the point's row).
+    auto Above = [](POINT p) { return POINT{p.x, (LONG)std::max(5, (int)p.y - 250)}; };
+    // Pixels of the cursor's row that differ from the picture without the cursor there.
+    auto rowChanged = [&](const std::vector<COLORREF>& a, const std::vector<COLORREF>& b, int row) {
+        int n = 0;
+        for (int x = 0; x < width; ++x)
+            n += a[(size_t)row * width + x] != b[(size_t)row * width + x];
+        return n;
+    };
+
+    load();
+    if (HasFatalFailure())
+        return;
+    const int gridBefore = CountColour(WindowPixels(Window(1)), grid, 4);
+    std::vector<COLORREF> over;
+    EXPECT_TRUE(readOut(&over).empty()) << "the read-out is off at first: nothing beside the cursor";
+    const std::vector<COLORREF> plain = over;
+
+    // カーソルに座標値表示 with a text size and decimals.
+    ClickButton(kSettings);
+    HWND dialog = v.WaitDialog("描画条件設定");
+    ASSERT_TRUE(dialog != NULL);
+    EXPECT_FALSE(IsChecked(dialog, 1939)) << "the plain cursor at first";
+    EXPECT_FALSE(IsChecked(dialog, 1626));
+    Check(dialog, 1626, true);
+    TypeText(dialog, 1940, std::to_string(kTextSize));
+    TypeText(dialog, 1059, std::to_string(kDecimals));
+    PressButton(dialog, 1941);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); })) << "OK ends the dialog";
+    EXPECT_TRUE(Idle());
+    expectCoordinates(readOut(&over), "read-out on");
+    const int plainRow = rowChanged(plain, moveTo(Above(pa)), pa.y);
+
+    // クロスカーソル表示 and a 10 m grid.
+    ClickButton(kSettings);
+    dialog = v.WaitDialog("描画条件設定");
+    ASSERT_TRUE(dialog != NULL);
+    EXPECT_TRUE(IsChecked(dialog, 1626)) << "the dialog shows the read-out on";
+    Check(dialog, 1939, true);
+    Check(dialog, 1627, true);
+    TypeText(dialog, 1062, "10");
+    TypeText(dialog, 1066, "10");
+    PressButton(dialog, 1941);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }));
+    EXPECT_TRUE(Idle());
+    expectCoordinates(readOut(&over), "with the cross-hair");
+    const std::vector<COLORREF> without = moveTo(Above(pa));
+    EXPECT_LT(plainRow, width / 4) << "the plain cursor is a small cross";
+    EXPECT_GT(rowChanged(over, without, pa.y), width * 9 / 10) << "the cross-hair runs across the view";
+    EXPECT_GT(CountColour(without, grid, 4), gridBefore + 500) << "the grid is drawn";
+    const std::vector<unsigned char> saved = ScreenRecord(kOwnScreenValue);
+    ASSERT_EQ(71u, saved.size()) << "the settings are in the registry";
+    EXPECT_EQ(18, saved[0]) << "the cross-hair cursor kind";
+    EXPECT_EQ(1, saved[2]) << "the read-out";
+    Exit();
+
+    // The program started again shows the same.
+    Restart();
+    if (HasFatalFailure())
+        return;
+    load();
+    if (HasFatalFailure())
+        return;
+    EXPECT_GT(CountColour(WindowPixels(Window(1)), grid, 4), gridBefore + 500) << "the grid after the restart";
+    expectCoordinates(readOut(&over), "after the restart");
+    EXPECT_GT(rowChanged(over, moveTo(Above(pa)), pa.y), width * 9 / 10)
+        << "the cross-hair after the restart";
+    ClickButton(kSettings);
+    dialog = v.WaitDialog("描画条件設定");
+    ASSERT_TRUE(dialog != NULL);
+    EXPECT_TRUE(IsChecked(dialog, 1939));
+    EXPECT_TRUE(IsChecked(dialog, 1626));
+    EXPECT_TRUE(IsChecked(dialog, 1627));
+    EXPECT_EQ(std::to_string(kTextSize), ControlText(dialog, 1940));
+    EXPECT_EQ(std::to_string(kDecimals), ControlText(dialog, 1059));
+    EXPECT_EQ("10", ControlText(dialog, 1062).substr(0, 2));
+    PressButton(dialog, IDCANCEL);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }));
+    EXPECT_TRUE(Idle());
+    Exit();
 }
 
 TEST_F(MapView, WebMapButtonsOpenThePickedPositionInTheChosenMap)
@@ -817,7 +1176,6 @@ TEST_F(MapView, HeldF1ShowsTheMagnifierAroundTheCursorAndF4HidesIt)
     PixelToWorld(1, all, rc.right / 3, rc.bottom * 2 / 3, &wx, &wy);
     EXPECT_NEAR(wx, m.Cx(), perPixel * 2);
     EXPECT_NEAR(wy, m.Cy(), perPixel * 2);
-    Sleep(300);
     WaitIdle();
     PostMessageA(main, WM_KEYDOWN, VK_F4, 0);
     PostMessageA(main, WM_KEYUP, VK_F4, 0);
@@ -944,8 +1302,9 @@ TEST_F(MapView, PointSizeButtonsDoubleAndHalveTheDrawnPointMarks)
         EXPECT_TRUE(Idle()) << step.id;
         const int want = ExpectedMarkWidth(step.size);
         if (want == previousWidth) {
-            // Nothing changes: the width holds for a while after the press.
-            Sleep(1500);
+            // Nothing changes: the width holds once the press has been taken up and the
+            // drawing is at rest.
+            WaitIdle();
             EXPECT_EQ(want, width()) << "size " << step.size;
         } else {
             EXPECT_TRUE(WaitFor([&] { return width() == want; }))
@@ -1101,8 +1460,7 @@ protected:
         EnumChildWindows(magnifier, FirstChild, (LPARAM)&magnifierBar);
         ASSERT_TRUE(magnifierBar != NULL) << "the magnifier's bar";
         EXPECT_TRUE(IsWindowVisible(magnifierBar));
-        Sleep(300);
-        WaitIdle();
+        v.WaitQuiet(magnifier);
     }
     // A click on picture n (1..7) of the magnifier's bar.
     void ClickPicture(int n)
@@ -1185,7 +1543,6 @@ TEST_F(MagnifierView, TheTypedFactorSetsTheMagnificationAndOneOutOfRangeIsRefuse
         ASSERT_EQ(1u, on.size()) << "the factor takes the typing";
         EXPECT_EQ(1, (int)on[0]);
         WaitIdle();
-        Sleep(300);
         // Typed at a person's pace.
         for (int k = 0; k < 6; ++k) {
             PostMessageA(main, WM_KEYDOWN, VK_BACK, 0);
@@ -1222,7 +1579,6 @@ TEST_F(MagnifierView, TheTypedFactorSetsTheMagnificationAndOneOutOfRangeIsRefuse
     ClientToScreen(Window(1), &p);
     SetForegroundWindow(main);
     SetCursorPos(p.x, p.y);
-    Sleep(300);
     WaitIdle();
     keybd_event(VK_F1, 0, 0, 0);
     WORLD m = {};
@@ -1317,8 +1673,7 @@ TEST_F(MagnifierWithDesigns, TheBarChoosesTheDesignAndTheMagnifierShowsTheCompar
     EXPECT_NEAR(magnified.Width() / 2, mode[4] - mode[2], magnified.Width() * 1e-6) << "half as wide";
     EXPECT_NEAR(magnified.Height(), mode[5] - mode[3], magnified.Height() * 5e-3) << "as high";
     EXPECT_NEAR(magnified.Cx(), (mode[2] + mode[4]) / 2, magnified.Width() * 1e-6);
-    Sleep(1000);
-    std::vector<COLORREF> sideBySide = WindowPixels(magnifier);
+    std::vector<COLORREF> sideBySide = ChangedPixels(magnifier, single);
     CreateDirectoryA("..\\artefacts", NULL);
     SaveScreen("..\\artefacts\\magnifier_side_by_side.bmp");
     std::vector<char> sideMask = Mask(sideBySide);
@@ -1341,8 +1696,7 @@ TEST_F(MagnifierWithDesigns, TheBarChoosesTheDesignAndTheMagnifierShowsTheCompar
     ASSERT_EQ(6u, mode.size());
     EXPECT_EQ(3, (int)mode[0]);
     EXPECT_NEAR(magnified.Width(), mode[4] - mode[2], magnified.Width() * 1e-6) << "the whole width again";
-    Sleep(1000);
-    std::vector<COLORREF> swipe = WindowPixels(magnifier);
+    std::vector<COLORREF> swipe = ChangedPixels(magnifier, sideBySide);
     SaveScreen("..\\artefacts\\magnifier_split.bmp");
     split = DarkestColumn(swipe, W, W / 2 - 3, W / 2 + 4, top, bottom, &dark);
     EXPECT_NEAR(W / 2, split, 2) << "the split line in the middle";
@@ -1353,7 +1707,8 @@ TEST_F(MagnifierWithDesigns, TheBarChoosesTheDesignAndTheMagnifierShowsTheCompar
     // Picture 7: the split line follows the cursor to the far left, where it stops at 1 %.
     ClickPicture(7);
     ASSERT_TRUE(TraceHas("MagnifierMoving")) << "moving the split line";
-    Sleep(300);
+    v.WaitQuiet(magnifier);
+    // Moved at a hand's pace.
     for (int x : {W / 3, W / 5, 0}) {
         PostMessageA(magnifier, WM_MOUSEMOVE, 0, MAKELPARAM(x, H / 2));
         Sleep(300);
@@ -1375,8 +1730,7 @@ TEST_F(MagnifierWithDesigns, TheBarChoosesTheDesignAndTheMagnifierShowsTheCompar
     mode = NextTrace("MagnifierMode");
     ASSERT_EQ(6u, mode.size());
     EXPECT_EQ(3, (int)mode[0]) << "still the vertical split";
-    Sleep(800);
-    std::vector<COLORREF> left = WindowPixels(magnifier);
+    std::vector<COLORREF> left = ChangedPixels(magnifier, swipe);
     split = DarkestColumn(left, W, 0, W / 8, top, bottom, &dark);
     EXPECT_NEAR(W * 0.01, split, 2) << "the split line at 1 %";
     EXPECT_GT(dark, (bottom - top) / 4);
@@ -1387,8 +1741,7 @@ TEST_F(MagnifierWithDesigns, TheBarChoosesTheDesignAndTheMagnifierShowsTheCompar
     mode = NextTrace("MagnifierMode");
     ASSERT_EQ(6u, mode.size());
     EXPECT_EQ(5, (int)mode[0]);
-    Sleep(800);
-    std::vector<COLORREF> lens = WindowPixels(magnifier);
+    std::vector<COLORREF> lens = ChangedPixels(magnifier, left);
     const int lensTop = (int)(H * 0.35), lensBottom = (int)(H * 0.65);
     for (double edge : {0.3, 0.7}) {
         const int x = (int)(W * edge);
@@ -1405,14 +1758,14 @@ TEST_F(MagnifierWithDesigns, TheBarChoosesTheDesignAndTheMagnifierShowsTheCompar
     EXPECT_EQ(0, (int)mode[0]);
     EXPECT_EQ(0, (int)mode[1]) << "after a comparison mode the single view shows the current design";
     EXPECT_NEAR(magnified.Width(), mode[4] - mode[2], magnified.Width() * 1e-6) << "at the same scale";
+    ChangedPixels(magnifier, lens);
     ClickPicture(1);
     mode = NextTrace("MagnifierMode");
     ASSERT_EQ(6u, mode.size());
     EXPECT_EQ(0, (int)mode[0]);
     EXPECT_EQ(1, (int)mode[1]) << "and then the comparison design";
-    Sleep(800);
     int ignored = 0;
-    DarkestColumn(WindowPixels(magnifier), W, 0, W, top, bottom, &ignored);
+    DarkestColumn(SteadyPixels(magnifier), W, 0, W, top, bottom, &ignored);
     EXPECT_LT(ignored, (bottom - top) / 4) << "no split line";
     Exit();
 }

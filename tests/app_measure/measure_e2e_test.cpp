@@ -181,15 +181,7 @@ protected:
     {
         return WaitFor([&] { return !OpenBox() && Menu() && RowPixels(Menu(), kImportRow) == unlocked; }, timeoutMs);
     }
-    void WaitIdle()
-    {
-        HANDLE p = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, v.Pid());
-        if (p) {
-            WaitForInputIdle(p, 5000);
-            CloseHandle(p);
-        }
-        Sleep(300);
-    }
+    void WaitIdle() { v.WaitQuiet(Plan()); }
 
     std::string TraceText()
     {
@@ -253,14 +245,14 @@ protected:
         ScreenToClient(button, &p);
         PostMessageA(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
         PostMessageA(button, WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
-        Sleep(500);
+        WaitIdle();
         RECT rc;
         GetClientRect(Plan(), &rc);
         PickPixel(rc.right / 2, rc.bottom / 2);
         ASSERT_TRUE(NextWorld(&world)) << "全体 writes the window of the whole extent";
         Esc();
         ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(button) != 0; }));
-        Sleep(500);
+        WaitIdle();
     }
     // Client pixel of the plan view under a world point: the world window spans the client
     // area from the centre of its first pixel to the centre of its last.
@@ -295,7 +287,7 @@ protected:
         Sleep(100);
         PostMessageA(w, right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, right ? MK_RBUTTON : MK_LBUTTON, MAKELPARAM(x, y));
         PostMessageA(w, right ? WM_RBUTTONUP : WM_LBUTTONUP, 0, MAKELPARAM(x, y));
-        Sleep(300);
+        WaitIdle();
     }
     // A pick a couple of pixels off the world point (the tools snap to it).
     POINT PickNear(double x, double y, int dx = 2, int dy = -1)
@@ -311,7 +303,7 @@ protected:
         WaitIdle();
         PostMessageA(Plan(), WM_KEYDOWN, VK_ESCAPE, 0);
         PostMessageA(Plan(), WM_KEYUP, VK_ESCAPE, 0);
-        Sleep(300);
+        WaitIdle();
     }
     // Presses a row until the command has locked the menu (a tool without a dialog).
     bool StartTool(HWND menu, int row)
@@ -337,7 +329,8 @@ protected:
                         return m2.size() >= 2 && (sub = m2[1]) != NULL;
                     },
                     3000)) {
-                Sleep(300);
+                // Pressed once it has been drawn.
+                SteadyPixels(sub, 5000, 200);
                 return sub;
             }
         }

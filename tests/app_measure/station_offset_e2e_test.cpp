@@ -78,15 +78,7 @@ protected:
         return out;
     }
     HWND PlanWindow() { return FindChildByTitlePrefix(DrawingPane(main), "描画 1"); }
-    void WaitIdle()
-    {
-        HANDLE p = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, v.Pid());
-        if (p) {
-            WaitForInputIdle(p, 5000);
-            CloseHandle(p);
-        }
-        Sleep(250);
-    }
+    void WaitIdle() { v.WaitQuiet(PlanWindow()); }
     void Pick(int x, int y, bool right = false)
     {
         HWND w = PlanWindow();

@@ -190,15 +190,7 @@ protected:
         GetClientRect(w, &rc);
         return rc.right;
     }
-    void WaitIdle()
-    {
-        HANDLE p = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, v.Pid());
-        if (p) {
-            WaitForInputIdle(p, 5000);
-            CloseHandle(p);
-        }
-        Sleep(300);
-    }
+    void WaitIdle() { v.WaitQuiet(DrawingPane(main)); }
     void Pick(POINT at)
     {
         HWND w = Plan();
@@ -208,7 +200,7 @@ protected:
         Sleep(100);
         PostMessageA(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
         PostMessageA(w, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
-        Sleep(300);
+        WaitIdle();
     }
     // A click (or right click) at a client pixel of the monitor's pane.
     void ClickPane(POINT at, bool right = false)
@@ -220,7 +212,7 @@ protected:
         Sleep(100);
         PostMessageA(w, right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, right ? MK_RBUTTON : MK_LBUTTON, MAKELPARAM(at.x, at.y));
         PostMessageA(w, right ? WM_RBUTTONUP : WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
-        Sleep(300);
+        WaitIdle();
     }
     void Import()
     {
@@ -354,8 +346,15 @@ protected:
             WaitFor([&] { return MenuWindows(main).size() < 2; }, 5000);
             m = MenuWindows(main);
             if (m.size() >= 2) {
+                // Still open: the row's press replaces it or closes it.
+                const HWND old = m[1];
+                const std::vector<COLORREF> before = WindowPixels(old);
                 ClickRow(Menu(), row);
-                Sleep(1000);
+                WaitFor([&] {
+                    std::vector<HWND> m2 = MenuWindows(main);
+                    return m2.size() < 2 || m2[1] != old || WindowPixels(old) != before;
+                }, 5000);
+                m = MenuWindows(main);
             }
         }
         if (m.size() < 2)
@@ -366,7 +365,9 @@ protected:
             std::vector<HWND> m2 = MenuWindows(main);
             return m2.size() >= 2 && (sub = m2[1]) != NULL;
         });
-        Sleep(300);
+        // Pressed once it has been drawn.
+        if (sub)
+            SteadyPixels(sub, 5000, 200);
         return sub;
     }
     // The monitor's menu once its pane shows a drawing that has come to rest.
@@ -604,11 +605,10 @@ TEST_F(MonitorJourney, ManagementAndArbitrarySectionsAreShownSteppedReversedAndC
     ASSERT_TRUE(sub != NULL);
     std::vector<COLORREF> picking;
     for (int attempt = 0; attempt < 3 && !v.WaitDialog(kMenuCaption, 1); ++attempt) {
-        ClickRow(sub, 0);
-        if (!WaitFor([&] { return (picking = MessagePixels()) != menuLine; }, 5000))
-            continue;  // the press came before the program listened
-        Sleep(300);
-        picking = MessagePixels();
+        ASSERT_TRUE(StartTool(sub, 0)) << "断面線ピック waits for the pick";
+        // The pick's prompt, once drawn whole.
+        WaitFor([&] { return MessagePixels() != menuLine; }, 5000);
+        picking = SteadyPixels(MessagePane(main), 5000, 200);
         Pick(onLine);
         if (v.WaitDialog(kMenuCaption, 5000))
             break;
@@ -650,8 +650,7 @@ TEST_F(MonitorJourney, ManagementAndArbitrarySectionsAreShownSteppedReversedAndC
     // 任意断面 > 任意２点ﾋﾟｯｸ across the cloud: points and the surface's profile, no name.
     sub = Submenu(kArbitraryRow);
     ASSERT_TRUE(sub != NULL);
-    ClickRow(sub, 2);
-    Sleep(800);
+    ASSERT_TRUE(StartTool(sub, 2)) << "任意２点ﾋﾟｯｸ waits for the picks";
     Pick(POINT{centre.x - 6, centre.y});
     Pick(POINT{centre.x + 6, centre.y});
     menu = WaitMonitor();
@@ -669,8 +668,7 @@ TEST_F(MonitorJourney, ManagementAndArbitrarySectionsAreShownSteppedReversedAndC
 
     // 任意断面 > ﾋﾟｯｸ点の測点 at the section line, and 累加距離指定 with a typed station.
     sub = Submenu(kArbitraryRow);
-    ClickRow(sub, 0);
-    Sleep(800);
+    ASSERT_TRUE(StartTool(sub, 0)) << "ﾋﾟｯｸ点の測点 waits for the pick";
     Pick(onLine);
     menu = WaitMonitor();
     if (!menu)
@@ -710,8 +708,7 @@ TEST_F(MonitorJourney, ManagementAndArbitrarySectionsAreShownSteppedReversedAndC
         SaveScreen("..\\artefacts\\monitor_station_stale.bmp");
 
     sub = Submenu(kArbitraryRow);
-    ClickRow(sub, 1);
-    Sleep(800);
+    ASSERT_TRUE(StartTool(sub, 1)) << "累加距離指定 waits for the pick";
     Pick(onLine);
     WaitIdle();
     for (char c : std::string("300"))
@@ -778,8 +775,7 @@ TEST_F(MonitorJourney, WitnessSectionShowsTheMarkAndThePointsInformation)
     at.y /= (LONG)marks.size();
 
     // 立会断面: the pick near the mark, then the monitor of the section through the point.
-    ClickRow(Menu(), kWitnessSectionRow);
-    Sleep(800);
+    ASSERT_TRUE(StartTool(Menu(), kWitnessSectionRow)) << "立会断面 waits for the pick";
     Pick(at);
     HWND menu = WaitMonitor();
     ASSERT_TRUE(menu != NULL) << "the monitor of the witness section";

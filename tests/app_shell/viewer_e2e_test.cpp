@@ -33,7 +33,7 @@ TEST(Viewer, StartsShowsItsMenuRunsACommandAndEndsWithCodeZero)
     ASSERT_TRUE(main != NULL) << "no main window";
     EXPECT_EQ(0u, WindowTitle(main).rfind(kTitle, 0)) << WindowTitle(main);
     EXPECT_TRUE(FindChildByTitlePrefix(main, "DrawWin") != NULL);
-    Sleep(500);
+    v.WaitQuiet(main);
     CreateDirectoryA("..\\artefacts", NULL);
     EXPECT_TRUE(SaveScreen("..\\artefacts\\viewer_started.bmp"));
 
@@ -63,7 +63,7 @@ TEST(Viewer, StartsShowsItsMenuRunsACommandAndEndsWithCodeZero)
 
     // A group header runs nothing.
     ClickRow(MenuWindows(main)[0], kFirstHeaderRow);
-    Sleep(500);
+    v.WaitQuiet(main);
     EXPECT_TRUE(v.WaitBox("確認", 300) == NULL);
 
     // No to the exit question leaves the program running.

@@ -26,6 +26,7 @@
 #include "glib/glib_msgline.h"
 #include "support/fake_msgbox.h"
 #include "survey3d/crs.h"
+#include "data/crs_file.h"
 #include "data_xml/xml_fixture.h"
 
 namespace {

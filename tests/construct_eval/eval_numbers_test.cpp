@@ -480,7 +480,7 @@ template <class H>
 void ExpectIndexAnswersAsTheRating(KEP_LIB_CLASS* lib, H h, double x0, double w, double y0, double d, int* kinds)
 {
     const KEP_LIB_MANAGER_CLASS* m = lib->KEP_GetManager();
-    EVAL_TIN_INDEX index;
+    KEP_TIN_INDEX index;
     ASSERT_TRUE(index.Build(lib, 1.0));
     unsigned long long s = 12345;
     auto next = [&] {

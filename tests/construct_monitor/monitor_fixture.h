@@ -19,7 +19,7 @@
 #include "data/data_services.h"
 #include "data/point_layer.h"
 #include "data/registered_data.h"
-#include "glib/app_messages.h"
+#include "glib/glib_message_loop.h"
 #include "glib/device_slots.h"
 #include "glib/glib.h"
 #include "glib/glib_cursor.h"
@@ -31,7 +31,7 @@
 #include "glib/glib_segment.h"
 #include "glib/glib_textinput.h"
 #include "survey3d/kep_lib.h"
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 
 namespace monitor_test {
 

@@ -14,6 +14,7 @@
 #include "monitor_fixture.h"
 #include "support/fake_msgbox.h"
 #include "survey3d/crs.h"
+#include "data/crs_file.h"
 #include "ui/dlg_base.h"
 
 using namespace monitor_test;

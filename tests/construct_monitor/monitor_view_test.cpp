@@ -11,6 +11,7 @@
 #include "data_xml/xml_fixture.h"
 #include "monitor_fixture.h"
 #include "survey3d/crs.h"
+#include "data/crs_file.h"
 
 using namespace monitor_test;
 

@@ -13,6 +13,7 @@
 #include "data/registered_data.h"
 #include "support/fake_msgbox.h"
 #include "survey3d/crs.h"
+#include "data/crs_file.h"
 #include "data_xml/xml_fixture.h"
 
 namespace {

@@ -1,6 +1,9 @@
 #include <float.h>
 #include <math.h>
+#include <omp.h>
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "data/text_file.h"
 #include "reader_fixture.h"
@@ -18,7 +21,82 @@ void Grid(POINT_LAYER_RECORD* L, int nx, int ny, int nz = 1)
                 L->P_array[k++] = {(double)x, (double)y, (double)z};
     IMP_FinishRegistration(L);
 }
+
+// The fence selection into an emptied list.
+long Fence(const POINT_LAYER_RECORD* L, const double* X, const double* Y, int n, CArray<long, long>* sel)
+{
+    sel->RemoveAll();
+    return DATA_AppendLayerPointsInPolygon(L, X, Y, n, sel);
+}
+
+// Inside or on the boundary, by the crossing number and the distance to each edge, written
+// here on its own.
+bool InOrOnFence(const std::vector<double>& X, const std::vector<double>& Y, double x, double y)
+{
+    const size_t n = X.size();
+    bool in = false;
+    for (size_t k = 0; k < n; ++k) {
+        const size_t j = (k + 1) % n;
+        const double ex = X[j] - X[k], ey = Y[j] - Y[k], qx = x - X[k], qy = y - Y[k];
+        const double len2 = ex * ex + ey * ey;
+        double t = len2 > 0 ? (qx * ex + qy * ey) / len2 : 0;
+        t = std::max(0.0, std::min(1.0, t));
+        if (std::hypot(qx - t * ex, qy - t * ey) < 1e-6)
+            return true;
+        if ((Y[k] > y) != (Y[j] > y) && x < X[k] + (y - Y[k]) * ex / ey)
+            in = !in;
+    }
+    return in;
+}
 }  // namespace
+
+// Fences of several shapes over a layer of two levels and many blocks: the points chosen are
+// exactly those inside or on the fence (brute force over every point), each once, appended
+// after what the list held, and in the same order on one thread as on all.
+TEST_F(ReaderTest, FenceSelectionOfEveryShapeMatchesATestOfEveryPoint)
+{
+    Grid(&layer, 600, 400, 2);
+    ASSERT_GT(layer.division.Xd * layer.division.Yd, 1);
+    struct CASE {
+        const char* name;
+        std::vector<double> X, Y;
+    } cases[] = {
+        {"square", {10, 20, 20, 10}, {10, 10, 15, 15}},
+        {"clockwise square", {10, 10, 20, 20}, {10, 15, 15, 10}},
+        {"triangle", {5.5, 350.2, 40.7}, {3.3, 20.1, 380.9}},
+        {"concave L", {0, 420, 420, 40, 40, 0}, {0, 0, 30, 30, 350, 350}},
+        {"across every block", {-5, 610, 610, -5}, {-5, -5, 410, 410}},
+        {"max corner", {598.5, 600, 600, 598.5}, {398.5, 398.5, 400, 400}},
+        {"thin diagonal", {0, 599, 599.5, 0.5}, {0, 399, 399, 0}},
+        {"beside the layer", {700, 800, 800}, {0, 0, 50}},
+        {"two vertices", {1, 5}, {1, 5}},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int n = (int)c.X.size();
+        std::vector<long> want;
+        if (n >= 3)
+            for (long i = 0; i < (long)layer.P_array.GetSize(); ++i)
+                if (InOrOnFence(c.X, c.Y, layer.P_array[i].x, layer.P_array[i].y))
+                    want.push_back(i);
+        CArray<long, long> sel;
+        sel.Add(-7);  // kept in front
+        const long got = DATA_AppendLayerPointsInPolygon(&layer, c.X.data(), c.Y.data(), n, &sel);
+        ASSERT_EQ((long)want.size(), got);
+        ASSERT_EQ(got + 1, sel.GetSize());
+        EXPECT_EQ(-7, sel[0]);
+        std::vector<long> s(sel.GetData() + 1, sel.GetData() + sel.GetSize());
+        std::vector<long> sorted = s;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(want, sorted);
+        const int threads = omp_get_max_threads();
+        omp_set_num_threads(1);
+        CArray<long, long> one;
+        DATA_AppendLayerPointsInPolygon(&layer, c.X.data(), c.Y.data(), n, &one);
+        omp_set_num_threads(threads);
+        EXPECT_EQ(s, std::vector<long>(one.GetData(), one.GetData() + one.GetSize()));
+    }
+}
 
 TEST_F(ReaderTest, FenceSelectsThePointsInsideAndOnItsEdge)
 {
@@ -26,7 +104,7 @@ TEST_F(ReaderTest, FenceSelectsThePointsInsideAndOnItsEdge)
     ASSERT_GT(layer.division.Xd * layer.division.Yd, 1);
     double X[] = {10, 20, 20, 10}, Y[] = {10, 10, 15, 15};
     CArray<long, long> sel;
-    EXPECT_EQ(KEP_SelectPointsInPolygon(&layer, X, Y, 4, &sel), 11 * 6);
+    EXPECT_EQ(Fence(&layer, X, Y, 4, &sel), 11 * 6);
     std::vector<long> s(sel.GetData(), sel.GetData() + sel.GetSize());
     std::sort(s.begin(), s.end());
     EXPECT_EQ(std::unique(s.begin(), s.end()), s.end());
@@ -35,11 +113,11 @@ TEST_F(ReaderTest, FenceSelectsThePointsInsideAndOnItsEdge)
         EXPECT_TRUE(p.x >= 10 && p.x <= 20 && p.y >= 10 && p.y <= 15);
     }
     double MX[] = {1000, 1100, 1100}, MY[] = {0, 0, 50};
-    EXPECT_EQ(KEP_SelectPointsInPolygon(&layer, MX, MY, 3, &sel), 0);
+    EXPECT_EQ(Fence(&layer, MX, MY, 3, &sel), 0);
     EXPECT_EQ(sel.GetSize(), 0);
     // A fence around the far corner reaches the points on the maximum edges.
     double CX[] = {598.5, 600, 600, 598.5}, CY[] = {398.5, 398.5, 400, 400};
-    EXPECT_EQ(KEP_SelectPointsInPolygon(&layer, CX, CY, 4, &sel), 1);
+    EXPECT_EQ(Fence(&layer, CX, CY, 4, &sel), 1);
 }
 
 TEST_F(ReaderTest, NearestPointSearchesTheNeighbouringBlocks)

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include "glib/glib_position_text.h"
 #include "survey3d/crs.h"
-#include "sys/glib_input_fields.h"
+#include "sys/sys_input_fields.h"
 #include "support/fake_msgbox.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "support/seam_override.h"
 #include "support/fake_msgbox.h"
 #include "support/fatal_capture.h"
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include "support/child_process.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <cstring>
-#include "sys/app_globals.h"
-#include "glib/app_messages.h"
+#include "sys/sys_gui_thread.h"
+#include "glib/glib_message_loop.h"
 #include "glib/device_slots.h"
 #include "glib/glib.h"
 #include "glib/glib_cursor.h"

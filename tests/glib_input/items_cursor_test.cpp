@@ -247,6 +247,66 @@ TEST_F(Cursor, DrawingAnythingErasesTheCursorFirst)
     EXPECT_EQ(RGB(0, 0, 0), Pixel(5, 30));
 }
 
+// The kinds the drawing-condition setting stores: 17 the small cross, 18 the cross-hair.
+struct KindCase {
+    int kind;
+    bool acrossTheView;
+};
+class CursorKinds : public InputWindow, public ::testing::WithParamInterface<KindCase> {};
+
+TEST_P(CursorKinds, AreDrawnAndRemovedAgain)
+{
+    std::vector<unsigned> before = Snapshot();
+    GLIB_CursorSlots[0].kind = GetParam().kind;
+    GLIB_MoveCursor(window, 0, 100, 70, 100, 70);
+    const COLORREF white = APP_PaletteColour[7] & 0xFFFFFF, black = RGB(0, 0, 0);
+    EXPECT_EQ(white, Pixel(100 - GLIB_CursorSize, 70)) << "the arm of the cross";
+    EXPECT_EQ(white, Pixel(100, 70 + GLIB_CursorSize));
+    EXPECT_EQ(GetParam().acrossTheView ? white : black, Pixel(5, 70));
+    EXPECT_EQ(GetParam().acrossTheView ? white : black, Pixel(100, 145));
+    GLIB_EraseCursor();
+    EXPECT_TRUE(before == Snapshot());
+}
+
+INSTANTIATE_TEST_SUITE_P(Input, CursorKinds, ::testing::Values(KindCase{17, false}, KindCase{18, true}));
+
+// The coordinate read-out beside the cursor: above and to the right of it, on the other side
+// where the view's edge would cut it, and removed with the cursor.
+struct ReadOutCase {
+    int x, y;
+    bool right, above;
+};
+class CursorReadOut : public InputWindow, public ::testing::WithParamInterface<ReadOutCase> {};
+
+TEST_P(CursorReadOut, LiesBesideTheCursorWithinTheView)
+{
+    const ReadOutCase& c = GetParam();
+    std::vector<unsigned> before = Snapshot();
+    GLIB_CursorSlots[0].kind = 0;  // the read-out alone
+    GLIB_Cursor.showCoords = 1;
+    GLIB_Cursor.textSize = 10;
+    GLIB_Cursor.decimals = 1;
+    GLIB_MoveCursor(window, 0, c.x, c.y, c.x, c.y);
+    std::vector<unsigned> shown = Snapshot();
+    int changed = 0, beside = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            if (shown[(size_t)y * kWidth + x] == before[(size_t)y * kWidth + x])
+                continue;
+            ++changed;
+            beside += (c.right ? x > c.x : x < c.x) && (c.above ? y > c.y : y < c.y);
+        }
+    EXPECT_GT(changed, 20) << "the two lines are drawn";
+    EXPECT_EQ(changed, beside) << "all on the side where the view has room";
+    GLIB_EraseCursor();
+    EXPECT_TRUE(before == Snapshot()) << "erased with the cursor";
+    GLIB_Cursor.showCoords = 0;
+}
+
+INSTANTIATE_TEST_SUITE_P(Input, CursorReadOut,
+                         ::testing::Values(ReadOutCase{40, 30, true, true}, ReadOutCase{185, 30, false, true},
+                                           ReadOutCase{40, 140, true, false}, ReadOutCase{185, 140, false, false}));
+
 struct SnapCase {
     bool shift, ctrl;
     int mode;

@@ -49,6 +49,21 @@ protected:
         return WaitFor([&] { return v.AnyBox() == NULL && Menu() && RowPixels(Menu(), probeRow_) == unlocked; },
                        timeoutMs);
     }
+    // The menu rows look greyed: a command runs.
+    bool Locked() { return Menu() && RowPixels(Menu(), probeRow_) != unlocked; }
+    // Presses a row until the command has greyed the menu (a tool that waits for a pick shows
+    // nothing else); a press that reaches the program while it is still busy is lost, as a
+    // person's would be. False when the menu never greys.
+    bool StartTool(HWND menu, int row, int attempts = 4)
+    {
+        for (int attempt = 0; attempt < attempts; ++attempt) {
+            if (!Locked())
+                ClickRow(menu, row);
+            if (WaitFor([&] { return Locked(); }, 4000))
+                return true;
+        }
+        return false;
+    }
     // A file in the program's scratch folder.
     std::string File(const char* name) { return v.folder + "\\" + name; }
     // 終了 (the last row), answered with Yes: the program ends with 0.

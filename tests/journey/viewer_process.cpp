@@ -105,6 +105,12 @@ ViewerProcess::~ViewerProcess()
     DeleteTree(folder);
 }
 
+void ViewerProcess::UseProgramName(const std::string& name)
+{
+    program_ = name + ".exe";
+    CopyFileA((ModuleFolder() + "kova_viewer.exe").c_str(), (folder + "\\" + program_).c_str(), FALSE);
+}
+
 bool ViewerProcess::Start(const std::string& arguments)
 {
     return StartSingle(arguments.empty() ? "/MULTI" : arguments + " /MULTI");
@@ -112,7 +118,14 @@ bool ViewerProcess::Start(const std::string& arguments)
 
 bool ViewerProcess::StartSingle(const std::string& arguments)
 {
-    std::string cmd = "\"" + folder + "\\kova_viewer.exe\"";
+    if (pi_.hProcess) {
+        if (WaitForSingleObject(pi_.hProcess, 0) != WAIT_OBJECT_0)
+            TerminateProcess(pi_.hProcess, 99);
+        CloseHandle(pi_.hProcess);
+        CloseHandle(pi_.hThread);
+        pi_ = {};
+    }
+    std::string cmd = "\"" + folder + "\\" + program_ + "\"";
     if (!arguments.empty())
         cmd += " " + arguments;
     std::vector<char> line(cmd.begin(), cmd.end());
@@ -132,9 +145,9 @@ HWND ViewerProcess::WaitMainWindow(unsigned timeoutMs)
     }, timeoutMs);
     if (!standing)
         return NULL;
-    WaitForInputIdle(pi_.hProcess, 5000);
-    Sleep(300);
-    // The first layouts (a maximise arriving late) rebuild the menu column: wait until it stands again.
+    // The first layouts (a maximise arriving late) rebuild the menu column: the window counts once
+    // its picture has come to rest with the column standing.
+    WaitQuiet(s.found);
     if (!WaitFor([&] { return !MenuWindows(s.found).empty(); }, 5000))
         return NULL;
     return s.found;
@@ -213,6 +226,17 @@ std::string ViewerProcess::BoxText(HWND box)
 }
 
 void ViewerProcess::Answer(HWND box, int id) { PostMessageA(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
+
+void ViewerProcess::WaitQuiet(HWND window, unsigned timeoutMs)
+{
+    if (pi_.hProcess)
+        WaitForInputIdle(pi_.hProcess, timeoutMs);
+    if (!window)
+        return;
+    // A window that never comes to rest (a caret blinking in a dialog over it) holds the step
+    // back a few seconds at most.
+    SteadyPixels(window, timeoutMs < 5000 ? timeoutMs : 5000, 200);
+}
 
 int ViewerProcess::WaitExit(unsigned timeoutMs)
 {
@@ -508,7 +532,7 @@ std::vector<COLORREF> ScreenPixels(const RECT& r)
 
 std::vector<COLORREF> WindowPixels(HWND window)
 {
-    RECT rc;
+    RECT rc = {};
     GetClientRect(window, &rc);
     POINT origin = {0, 0};
     ClientToScreen(window, &origin);

@@ -13,8 +13,12 @@ public:
     // A scratch folder with a copy of kova_viewer.exe; withData creates its data folder.
     explicit ViewerProcess(bool withData = true);
     ~ViewerProcess();
+    // Runs the program under another file name (before Start): the program keeps its screen
+    // settings in the registry under its own name, so that a journey that changes them shares
+    // them with no other.
+    void UseProgramName(const std::string& name);
     // Starts the program with /MULTI added, so that it runs beside instances of other test
-    // programs on the machine.
+    // programs on the machine (again after it ended: same folder, same name).
     bool Start(const std::string& arguments = "");
     // Starts it with exactly the arguments (without /MULTI it refuses a second instance).
     bool StartSingle(const std::string& arguments = "");
@@ -34,11 +38,15 @@ public:
     void Answer(HWND box, int id);
     // -1 while still running after the time-out.
     int WaitExit(unsigned timeoutMs = 30000);
+    // Waits as a person does before the next step: until the program waits for input with
+    // nothing queued and the window's pixels have come to rest.
+    void WaitQuiet(HWND window, unsigned timeoutMs = 15000);
     DWORD Pid() const { return pi_.dwProcessId; }
     std::string folder;
 
 private:
     PROCESS_INFORMATION pi_ = {};
+    std::string program_ = "kova_viewer.exe";
 };
 
 std::string WindowTitle(HWND w);

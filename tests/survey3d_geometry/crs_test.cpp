@@ -269,154 +269,43 @@ TEST_F(CrsTest, CoordinateReadout)
     EXPECT_STREQ(b, "B: 36- 1- 0.000");
 }
 
-// ---- the parameter file ----------------------------------------------------------------
+// ---- the parameter text ----------------------------------------------------------------
 
-namespace {
-
-class ScratchFolder {
-public:
-    ScratchFolder()
-    {
-        char tmp[MAX_PATH];
-        GetTempPathA(MAX_PATH, tmp);
-        path_ = std::string(tmp) + "kova_crs_" + std::to_string(GetCurrentProcessId());
-        CreateDirectoryA(path_.c_str(), nullptr);
-    }
-    ~ScratchFolder()
-    {
-        DeleteFileA(File().c_str());
-        RemoveDirectoryA(File().c_str());
-        RemoveDirectoryA(path_.c_str());
-    }
-    std::string File() const { return path_ + "\\sokuchi.dat"; }
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
-std::string ReadBytes(const std::string& path)
+// The geodesy parses the file's text without touching a file: lines as the C library's fgets
+// of 1023 bytes takes them (a longer line goes on as the next one), and the text it formats
+// reads back to the same record.
+TEST_F(CrsTest, ParameterTextParsesAndFormatsWithoutAFile)
 {
-    std::ifstream f(path, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes)
-{
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    f << bytes;
-}
-
-int g_boxes = 0;
-UINT g_boxType = 0;
-int WINAPI CountingBox(HWND, LPCSTR, LPCSTR, UINT type)
-{
-    ++g_boxes;
-    g_boxType = type;
-    return IDOK;
-}
-
-}  // namespace
-
-TEST_F(CrsTest, ParameterFilePathUsesTheSetFolder)
-{
-    CRS_SetParameterFolder("C:\\data");
-    EXPECT_EQ(CRS_GetParameterFilePath(), "C:\\data\\sokuchi.dat");
-    CRS_SetParameterFolder("");
-    std::string def = CRS_GetParameterFilePath();
-    EXPECT_EQ(def.substr(def.size() - 12), "\\sokuchi.dat");
-}
-
-TEST_F(CrsTest, FirstStartWritesUsableScales)
-{
-    ScratchFolder dir;
-    SeamOverride<decltype(SEAM_MessageBoxA)> box(SEAM_MessageBoxA, CountingBox);
-    g_boxes = 0;
-    EXPECT_EQ(CRS_LoadAtStartup(dir.File().c_str()), 1);
-    EXPECT_EQ(g_boxes, 1);
-    EXPECT_EQ(CRS_Current.datum, 1);
-    EXPECT_EQ(CRS_Current.zone, 12);
-    EXPECT_EQ(CRS_Current.mapScale, 0.5f);
-    EXPECT_EQ(CRS_Current.landScale, 0.5f);
-    EXPECT_EQ(CRS_Current.controlScale, 1.0f);
-    EXPECT_EQ(lastTitle(), "  [ JGD2000 12 系 ]");
-    EXPECT_EQ(ReadBytes(dir.File()),
-              "1\t =0:TKY  =1:JGD2000  =2:JGD2011  =3:WGS84\r\n"
-              "12\t 座標系番号\r\n"
-              "500\t 図郭・用地の縮尺\r\n"
-              "1000\t 基準点の縮尺\r\n");
-    // The second start reads the same values and says nothing.
-    CRS_Current.mapScale = CRS_Current.landScale = CRS_Current.controlScale = 0;
-    g_boxes = 0;
-    EXPECT_EQ(CRS_LoadAtStartup(dir.File().c_str()), 0);
-    EXPECT_EQ(g_boxes, 0);
-    EXPECT_EQ(CRS_Current.mapScale, 0.5f);
-    EXPECT_EQ(CRS_Current.controlScale, 1.0f);
-    EXPECT_EQ(CRS_InitDefaults(), 0);
-}
-
-TEST_F(CrsTest, ReadingLinesAndScales)
-{
-    ScratchFolder dir;
-    struct { const char* text; int datum, zone; float map, land, control; } cases[] = {
-        {"2\n9\n500\n", 2, 9, 0.5f, 0.5f, 1.0f},          // no line 4
-        {"2\n9\n500", 2, 9, 0.5f, 0.5f, 0.25f},           // line 3 ends the file: unchanged
-        {"2\n9\n500\n\n", 2, 9, 0.5f, 0.5f, 1.0f},        // empty line 4
-        {"2\n9\n500\n250\n", 2, 9, 0.5f, 0.5f, 0.25f},
-        {"2\n9\n500\n-5\n", 2, 9, 0.5f, 0.5f, 1.0f},
-        {"0\t TKY\r\n3\t zone\r\n2500\t x\r\n1000\t y\r\n", 0, 3, 2.5f, 2.5f, 1.0f},
-        {"7\n9\n1000\n1000\n", 7, 9, 1.0f, 1.0f, 1.0f},   // unknown datum is kept
+    const std::string longLine = "3" + std::string(1030, ' ') + "\n";
+    struct { std::string text; int result, datum, zone; float land, control; } cases[] = {
+        {"2\n9\n500\n250\n", 0, 2, 9, 0.5f, 0.25f},
+        {"2\n9\n500", 0, 2, 9, 0.5f, 0.75f},
+        {"2\n30\n500\n", 2, 2, 30, 0.5f, 1.0f},
+        {longLine + "9\n500\n", 2, 3, 0, 0.0f, 0.75f},        // the rest of line 1 is no zone
+        {std::string("2\n9\n500\0x\n250\n", 14), 0, 2, 9, 0.5f, 0.75f},  // a NUL ends line 3's text
+        {"", 2, 0, 0, 0.0f, 0.75f},
     };
     for (auto& c : cases) {
-        WriteBytes(dir.File(), c.text);
-        CRS_Current.controlScale = 0.25f;
-        EXPECT_EQ(CRS_ReadParameterFile(dir.File().c_str()), 0) << c.text;
+        CRS_Current.datum = 0, CRS_Current.zone = 0;
+        CRS_Current.mapScale = CRS_Current.landScale = 0, CRS_Current.controlScale = 0.75f;
+        EXPECT_EQ(CRS_ParseParameterText(c.text.data(), c.text.size()), c.result) << c.text;
         EXPECT_EQ(CRS_Current.datum, c.datum) << c.text;
         EXPECT_EQ(CRS_Current.zone, c.zone) << c.text;
-        EXPECT_EQ(CRS_Current.mapScale, c.map) << c.text;
         EXPECT_EQ(CRS_Current.landScale, c.land) << c.text;
         EXPECT_EQ(CRS_Current.controlScale, c.control) << c.text;
     }
-}
-
-TEST_F(CrsTest, DamagedOrShortFileGivesDefaultsAndAMessage)
-{
-    ScratchFolder dir;
-    SeamOverride<decltype(SEAM_MessageBoxA)> box(SEAM_MessageBoxA, CountingBox);
-    const char* damaged[] = {
-        "", "1\n", "1\n12\n", "abc\n12\n500\n1000\n", "1\n0\n500\n1000\n", "1\n25\n500\n1000\n",
-        "1\n268\n500\n1000\n", "1\n12\n0\n1000\n", "1\n12\nxyz\n1000\n", "1\n\n500\n",
-    };
-    for (const char* text : damaged) {
-        WriteBytes(dir.File(), text);
-        g_boxes = 0;
-        EXPECT_EQ(CRS_LoadAtStartup(dir.File().c_str()), 2) << text;
-        EXPECT_EQ(g_boxes, 1) << text;
-        EXPECT_EQ(g_boxType & MB_ICONMASK, (UINT)MB_ICONWARNING);
-        EXPECT_EQ(CRS_Current.datum, 1);
-        EXPECT_EQ(CRS_Current.zone, 12);
-        EXPECT_EQ(CRS_Current.landScale, 0.5f);
-        // The start can proceed, and the file has been written anew.
-        EXPECT_EQ(CRS_InitDefaults(), 0) << text;
-        EXPECT_EQ(CRS_ReadParameterFile(dir.File().c_str()), 0) << text;
-    }
-}
-
-TEST_F(CrsTest, UnreadableOrUnwritableFile)
-{
-    ScratchFolder dir;
-    WriteBytes(dir.File(), "2\n9\n500\n1000\n");
-    // Opened by someone else without sharing: the values stay as they are.
-    HANDLE h = CreateFileA(dir.File().c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(h, INVALID_HANDLE_VALUE);
-    CRS_Current.datum = 3;
-    CRS_Current.zone = 5;
-    EXPECT_EQ(CRS_ReadParameterFile(dir.File().c_str()), 1);
+    CRS_SetDefaultChoice();
+    EXPECT_EQ(CRS_FormatParameterText(),
+              "1\t =0:TKY  =1:JGD2000  =2:JGD2011  =3:WGS84\n"
+              "12\t 座標系番号\n"
+              "500\t 図郭・用地の縮尺\n"
+              "1000\t 基準点の縮尺\n");
+    CRS_Current.datum = 3, CRS_Current.zone = 19, CRS_Current.landScale = 2.5f, CRS_Current.controlScale = 0.25f;
+    const std::string text = CRS_FormatParameterText();
+    CRS_SetDefaultChoice();
+    EXPECT_EQ(CRS_ParseParameterText(text.data(), text.size()), 0);
     EXPECT_EQ(CRS_Current.datum, 3);
-    EXPECT_EQ(CRS_Current.zone, 5);
-    EXPECT_EQ(CRS_WriteParameterFile(dir.File().c_str()), 1);
-    CloseHandle(h);
-    EXPECT_EQ(CRS_WriteParameterFile((dir.Path() + "\\no\\such\\folder\\sokuchi.dat").c_str()), 1);
+    EXPECT_EQ(CRS_Current.zone, 19);
+    EXPECT_EQ(CRS_Current.mapScale, 2.5f);
+    EXPECT_EQ(CRS_Current.controlScale, 0.25f);
 }

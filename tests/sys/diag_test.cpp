@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <thread>
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include "sys/diag.h"
 #include "support/fake_msgbox.h"
 #include "support/fatal_capture.h"

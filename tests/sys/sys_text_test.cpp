@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 #include "sys/sys_text.h"
-#include "sys/glib_input_fields.h"
+#include "sys/sys_input_fields.h"
 #include "support/fake_msgbox.h"
 
 namespace {
@@ -234,3 +234,17 @@ TEST(InputFields, SeparatorsAndBlanks)
 }
 
 #include "survey3d/crs.h"
+
+TEST(NumberLabels, ThousandsSeparators)
+{
+    struct {
+        const char* in;
+        const char* out;
+    } cases[] = {{"123", "123"}, {"1234", "1,234"}, {"-123.45", "-123.45"}, {"-1234567.5", "-1,234,567.5"},
+                 {"+1000000", "+1,000,000"}, {"999999.999", "999,999.999"}, {"", ""}};
+    for (const auto& c : cases) {
+        char out[64];
+        SYS_InsertThousandsSeparators(c.in, out, sizeof out);
+        EXPECT_STREQ(out, c.out);
+    }
+}

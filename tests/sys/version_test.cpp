@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "sys/app_version.h"
+#include "sys/sys_version.h"
 #include "sys/version.h"
 #include "support/child_process.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <cstring>
 #include "sys/sys_folder_table.h"
-#include "sys/glib_settings.h"
+#include "sys/sys_settings.h"
 #include "support/fake_msgbox.h"
 #include "support/fatal_capture.h"
 

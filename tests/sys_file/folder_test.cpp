@@ -5,7 +5,7 @@
 #include "sys/s_folder.h"
 #include "sys/sys_identity.h"
 #include "sys/sys_folder_table.h"
-#include "sys/glib_settings.h"
+#include "sys/sys_settings.h"
 #include "support/fake_msgbox.h"
 #include "file_fixture.h"
 

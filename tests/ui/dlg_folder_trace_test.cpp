@@ -1,6 +1,6 @@
 #include "tests/ui/dlg_fixture.h"
 #include "support/seam_override.h"
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include "sys/diag.h"
 #include "ui/diag_trace.h"
 #include "seams/seams_dialogs.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include <thread>
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include "sys/msg_box.h"
 #include "support/fake_msgbox.h"
 #include "ui/dlg_open_list.h"

@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <string>
 #include <thread>
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 #include "sys/diag.h"
 #include "ui/diag_trace.h"
 

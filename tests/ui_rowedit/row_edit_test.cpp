@@ -192,20 +192,6 @@ TEST(ChoiceDialog, ButtonsGiveValuesSkippingSeparators)
     EXPECT_EQ(dlg.result, 1);
 }
 
-TEST(NumberLabels, ThousandsSeparators)
-{
-    struct {
-        const char* in;
-        const char* out;
-    } cases[] = {{"123", "123"}, {"1234", "1,234"}, {"-123.45", "-123.45"}, {"-1234567.5", "-1,234,567.5"},
-                 {"+1000000", "+1,000,000"}, {"999999.999", "999,999.999"}, {"", ""}};
-    for (const auto& c : cases) {
-        char out[64];
-        GRID_InsertThousandsSeparators(c.in, out, sizeof out);
-        EXPECT_STREQ(out, c.out);
-    }
-}
-
 TEST(NumberLabels, DistanceTextHeightAndDirection)
 {
     GLIB_Init();

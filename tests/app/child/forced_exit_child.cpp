@@ -4,8 +4,8 @@
 #include <windows.h>
 #include <cstdio>
 #include <cstring>
-#include "sys/app_globals.h"
-#include "glib/app_messages.h"
+#include "sys/sys_gui_thread.h"
+#include "glib/glib_message_loop.h"
 #include "app/app_shell.h"
 #include "seams/seams.h"
 

@@ -1,7 +1,7 @@
 // The graphics wait meeting the end of the message queue: the process ends with 0 (through the
 // shutdown, which is the plain process end here); returning from the wait would give 99.
-#include "sys/app_globals.h"
-#include "glib/app_messages.h"
+#include "sys/sys_gui_thread.h"
+#include "glib/glib_message_loop.h"
 #include "glib/glib_cursor.h"
 
 int main()

@@ -1,4 +1,4 @@
-#include "sys/app_version.h"
+#include "sys/sys_version.h"
 #include <windows.h>
 #include <cstdio>
 #include <vector>

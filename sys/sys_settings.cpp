@@ -1,4 +1,4 @@
-#include "sys/glib_settings.h"
+#include "sys/sys_settings.h"
 #include <cstring>
 
 namespace {

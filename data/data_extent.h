@@ -1,13 +1,8 @@
-// Drawing of the registered data on the plan view and the extents of the data.
+// The extents of the registered data and the end of the section monitor's pick.
 #pragma once
 
 class REGISTERED_DATA_CLASS;
 
-// Draws all registered data of DATA_Registered in the current graphics window (the main
-// draw callback of the plan view).
-void DATA_DrawAll();
-void DATA_DrawPointClouds(REGISTERED_DATA_CLASS* data);
-void DATA_DrawWitnessPoints(REGISTERED_DATA_CLASS* data);
 // Widen the given values (in and out) by the bounding boxes of the point-cloud layers.
 void DATA_GetPointExtent(REGISTERED_DATA_CLASS* data, double* xmin, double* ymin, double* zmin, double* xmax,
                          double* ymax, double* zmax);

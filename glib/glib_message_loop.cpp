@@ -1,4 +1,4 @@
-#include "glib/app_messages.h"
+#include "glib/glib_message_loop.h"
 #include "glib/glib_cursor.h"
 #include "glib/glib_device.h"
 #include "glib/glib_input.h"

@@ -1,4 +1,4 @@
-#include "sys/glib_message.h"
+#include "sys/sys_message_table.h"
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "sys/app_globals.h"
+#include "sys/sys_gui_thread.h"
 
 DWORD APP_GuiThreadId = 0;
 HWND APP_MainWindow = NULL;
