@@ -16,6 +16,7 @@
 #include "bench/bench_clock.h"
 #include "data/point_layer.h"
 #include "data/text_file.h"
+#include "tests/support/las_builder.h"
 
 namespace {
 
@@ -46,20 +47,13 @@ unsigned int Next()
 void WriteLas(const std::string& path)
 {
     FILE* f = fopen(path.c_str(), "wb");
-    std::vector<unsigned char> h(375, 0);
-    memcpy(h.data(), "LASF", 4);
-    h[24] = 1, h[25] = 4;
-    auto put16 = [&](size_t at, unsigned v) { h[at] = (unsigned char)v; h[at + 1] = (unsigned char)(v >> 8); };
-    auto put32 = [&](size_t at, unsigned v) { for (int i = 0; i < 4; ++i) h[at + i] = (unsigned char)(v >> (8 * i)); };
-    auto putd = [&](size_t at, double v) { memcpy(&h[at], &v, 8); };
-    put16(94, 375);
-    put32(96, 375);
-    h[104] = 7;
-    put16(105, 36);
-    putd(131, 0.001), putd(139, 0.001), putd(147, 0.001);
-    putd(155, 10000.0), putd(163, -20000.0), putd(171, 0.0);
-    unsigned long long n = kPoints;
-    memcpy(&h[247], &n, 8);
+    LAS_HEADER header;
+    header.minor = 4;
+    header.format = 7;
+    header.extendedCount = kPoints;
+    header.scale[0] = header.scale[1] = header.scale[2] = 0.001;
+    header.offset[0] = 10000.0, header.offset[1] = -20000.0;
+    const std::string h = LAS_HeaderBytes(header);
     fwrite(h.data(), 1, h.size(), f);
     std::vector<unsigned char> rec(36 * 100000);
     for (long done = 0; done < kPoints; done += 100000) {

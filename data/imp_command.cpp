@@ -6,6 +6,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <string>
+
 #include "sys/sys_gui_thread.h"
 #include "sys/msg_box.h"
 #include "data/data_extent.h"
@@ -13,6 +15,7 @@
 #include "data/registered_data.h"
 #include "data/data_services.h"
 #include "data/file_chooser.h"
+#include "data/readers/imp_registry.h"
 #include "data/text_file.h"
 #include "data/view_calls.h"
 #include "seams/seams_data.h"
@@ -21,22 +24,10 @@
 
 namespace {
 
-struct KIND_CONTROL {
-    int id;
-    unsigned char kind;
-    const char* format;  // null: by the column count (TEXT)
-};
-const KIND_CONTROL kKinds[] = {{IMP_ID_TEXT, IMP_KIND_TEXT, nullptr},  {IMP_ID_PTX, IMP_KIND_PTX, "X,Y,Z,F,R,G,B"},
-                               {IMP_ID_PTS, IMP_KIND_PTS, "X,Y,Z,I,R,G,B"}, {IMP_ID_LAS, IMP_KIND_LAS, ""},
-                               {IMP_ID_LMS, IMP_KIND_LMS, ""},         {IMP_ID_XML, IMP_KIND_XML, "X,Y,Z"},
-                               {IMP_ID_CL3, IMP_KIND_CL3, ""}};
-
 int ControlOfKind(unsigned char kind)
 {
-    for (const KIND_CONTROL& k : kKinds)
-        if (k.kind == kind)
-            return k.id;
-    return 0;
+    const IMP_READER_ENTRY* e = IMP_ReaderOfKind(kind);
+    return e ? e->control : 0;
 }
 
 int Box(const char* text, const char* caption, UINT type) { return MSG_Box(APP_BoxOwner(), text, caption, type | MB_TASKMODAL); }
@@ -78,9 +69,9 @@ int IMP_IMPORT_DIALOG::OnInitControls()
 {
     const DWORD radio = BS_RADIOBUTTON, label = SS_LEFT;
     Create(this, 0xFFFF, DLG_CLASS_BUTTON, BS_GROUPBOX, 4, 2, 328, 26, "ファイル種別");
-    const char* names[] = {"TEXT", "PTX", "PTS", "LAS", "LMS", "XML", "CL3"};
-    for (int i = 0; i < 7; ++i)
-        Create(this, kKinds[i].id, DLG_CLASS_BUTTON, radio | WS_TABSTOP, 10 + 45 * i, 12, 42, 12, names[i]);
+    for (int i = 0; i < IMP_READER_COUNT; ++i)
+        Create(this, IMP_READERS[i].control, DLG_CLASS_BUTTON, radio | WS_TABSTOP, 10 + 45 * i, 12, 42, 12,
+               IMP_READERS[i].caption);
     Create(this, 0xFFFF, DLG_CLASS_STATIC, label, 6, 34, 60, 10, "入力ファイル名");
     Create(this, IMP_ID_FILE, DLG_CLASS_EDIT, WS_BORDER | ES_AUTOHSCROLL | ES_READONLY, 66, 32, 200, 13);
     Create(this, IMP_ID_SELECT, DLG_CLASS_BUTTON, BS_PUSHBUTTON | WS_TABSTOP, 272, 31, 58, 14, "ファイル選択");
@@ -112,8 +103,9 @@ int IMP_IMPORT_DIALOG::OnInitControls()
     IMP_DIALOG_RECORD& r = *record;
     r.kind = 255;
     CheckDlgButton(window, IMP_ID_TEXT, BST_CHECKED);
-    for (int id : {IMP_ID_PTX, IMP_ID_PTS, IMP_ID_LMS, IMP_ID_XML, IMP_ID_LAS})
-        CheckDlgButton(window, id, BST_UNCHECKED);
+    for (int i = 0; i < IMP_READER_COUNT; ++i)
+        if (IMP_READERS[i].control != IMP_ID_TEXT)
+            CheckDlgButton(window, IMP_READERS[i].control, BST_UNCHECKED);
     r.folderFlag = 0;
     CheckDlgButton(window, IMP_ID_FOLDER, BST_UNCHECKED);
     unsigned char lo = 0, hi = 255;
@@ -171,22 +163,7 @@ void IMP_SetTextKind(IMP_IMPORT_DIALOG* d)
     DLG_SetItemText(d, IMP_ID_FORMAT, d->record->format);
 }
 
-int IMP_KindControlFromExtension(const char* fileName)
-{
-    size_t n = strlen(fileName);
-    const char* ext = n >= 3 ? fileName + n - 3 : fileName;
-    static const struct {
-        const char* ext;
-        int id;
-    } table[] = {{"ptx", IMP_ID_PTX}, {"pts", IMP_ID_PTS}, {"las", IMP_ID_LAS},
-                 // A compressed LAS file goes to the LAS reader, which says it is compressed.
-                 {"laz", IMP_ID_LAS},
-                 {"rds", IMP_ID_LMS}, {"xml", IMP_ID_XML}, {"cl3", IMP_ID_CL3}};
-    for (const auto& t : table)
-        if (_stricmp(ext, t.ext) == 0)
-            return t.id;
-    return IMP_ID_TEXT;
-}
+int IMP_KindControlFromExtension(const char* fileName) { return IMP_ReaderOfFileName(fileName)->control; }
 
 int IMP_CheckImportDialog(IMP_IMPORT_DIALOG* d)
 {
@@ -195,7 +172,8 @@ int IMP_CheckImportDialog(IMP_IMPORT_DIALOG* d)
         Box("ﾌｧｲﾙが選択されていません", "警告", MB_ICONEXCLAMATION);
         return 1;
     }
-    if (r.kind >= 3 && r.kind <= 8)
+    const IMP_READER_ENTRY* reader = IMP_ReaderOfKind(r.kind);
+    if (reader && !reader->needsLayout)
         return 0;
     if (r.format.IsEmpty()) {
         Box("書式が指定されていません", "警告", MB_ICONEXCLAMATION);
@@ -240,9 +218,8 @@ void IMP_SelectPointFile(IMP_IMPORT_DIALOG* d)
     IMP_DIALOG_RECORD& r = *d->record;
     r.fileName.Empty();
     GLIB_EraseCursor();
-    DATA_OPEN_FILE what = {"入力点群ﾌｧｲﾙを選択して下さい",
-                           "点群ﾌｧｲﾙ\0*.ird;*.itb;*.txt;*.csv;*.ptx;*.pts;*.las;*.cl3;*.rds;*.xml\0すべてのﾌｧｲﾙ(*.*)\0*.*\0",
-                           "", "txt", APP_BoxOwner()};
+    const std::string filter = IMP_ReaderChooserFilter();
+    DATA_OPEN_FILE what = {"入力点群ﾌｧｲﾙを選択して下さい", filter.c_str(), "", "txt", APP_BoxOwner()};
     if (!DATA_ChooseOpenFile(what, &r.fileName)) {
         DLG_SetItemText(d, IMP_ID_FILE, "");
         return;
@@ -265,12 +242,11 @@ void IMP_SelectPointFile(IMP_IMPORT_DIALOG* d)
 
 void IMP_IMPORT_DIALOG::OnButtonClicked(int id)
 {
-    for (const KIND_CONTROL& k : kKinds)
-        if (k.id == id) {
-            if (record->kind != k.kind)
-                IMP_SetFileKind(this, k.kind, k.format ? k.format : FormatForColumns(record->columnCount));
-            return;
-        }
+    if (const IMP_READER_ENTRY* k = IMP_ReaderOfControl(id)) {
+        if (record->kind != k->kind)
+            IMP_SetFileKind(this, k->kind, k->layout ? k->layout : FormatForColumns(record->columnCount));
+        return;
+    }
     switch (id) {
     case IMP_ID_SELECT:
         IMP_SelectPointFile(this);
@@ -394,7 +370,8 @@ void IMP_ImportPointFiles()
     delete dialog;
     if (result != 1)
         return;
-    if (record.skipCount != 0 && record.kind != IMP_KIND_TEXT) {
+    const IMP_READER_ENTRY* reader = IMP_ReaderOfKind(record.kind);
+    if (record.skipCount != 0 && !(reader && reader->skipsLines)) {
         Box("指定書式のファイルでは「先頭行を無視する機能」は使用できません", "エラー", MB_ICONSTOP);
         return;
     }

@@ -6,7 +6,7 @@
 
 #include "sys/sys_gui_thread.h"
 #include "sys/msg_box.h"
-#include "data/landxml_points.h"
+#include "data/readers/landxml_points.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "sys/diag.h"
 #include "sys/msg_box.h"
 #include "data/file_calls.h"
+#include "data/readers/imp_registry.h"
 #include "data/data_services.h"
 #include "data/view_calls.h"
 #include "seams/seams_data.h"
@@ -226,26 +227,6 @@ int IMP_ListFolderFiles(POINT_LAYER_RECORD* layer, CStringArray* names)
     return (int)names->GetSize();
 }
 
-namespace {
-
-long ReadLandXml(POINT_LAYER_RECORD* layer) { return IMP_ReadLandXmlPoints(layer); }
-
-long ReadOneFile(POINT_LAYER_RECORD* layer)
-{
-    switch (layer->request.kind) {
-    case IMP_KIND_TEXT: return IMP_ReadTextPoints(layer);
-    case IMP_KIND_PTX: return IMP_ReadPtxPoints(layer);
-    case IMP_KIND_PTS: return IMP_ReadPtsPoints(layer);
-    case IMP_KIND_LAS: return IMP_ReadLasPoints(layer);
-    case IMP_KIND_LMS: return IMP_ReadRdsPoints(layer);
-    case IMP_KIND_XML: return ReadLandXml(layer);
-    case IMP_KIND_CL3: return IMP_ReadCl3Points(layer);
-    default: return -1;
-    }
-}
-
-}  // namespace
-
 long IMP_ReadFilesByKind(POINT_LAYER_RECORD* layer)
 {
     IMPORT_REQUEST& q = layer->request;
@@ -257,14 +238,10 @@ long IMP_ReadFilesByKind(POINT_LAYER_RECORD* layer)
         if (fileCount == 0)
             return 0;
     }
-    switch (q.kind) {
-    case IMP_KIND_TEXT: case IMP_KIND_PTX: case IMP_KIND_PTS: case IMP_KIND_LAS:
-    case IMP_KIND_LMS: case IMP_KIND_XML: case IMP_KIND_CL3:
-        break;
-    default:
+    const IMP_READER_ENTRY* reader = IMP_ReaderOfKind(q.kind);
+    if (!reader)
         return 0;  // a kind outside the table reads nothing
-    }
-    if ((q.kind == IMP_KIND_PTX || q.kind == IMP_KIND_CL3) && !layer->scannerOrigin)
+    if (reader->scannerOrigin && !layer->scannerOrigin)
         layer->scannerOrigin = new double[4]();
     long sum = 0;
     for (int i = 0; i < fileCount; ++i) {
@@ -273,7 +250,7 @@ long IMP_ReadFilesByKind(POINT_LAYER_RECORD* layer)
         GLIB_ShowMessage("%s 登録中\n", (const char*)q.filePath);
         POINT_ARRAY_SIZES sizes = IMP_PointArraySizes(layer);
         long boxes = g_readerBoxes;
-        long result = ReadOneFile(layer);
+        long result = reader->read(layer);
         if (result <= 0 && boxes == g_readerBoxes) {
             CString text;
             text.Format("ファイルから点群を登録できませんでした。\n\n%s", (const char*)q.filePath);

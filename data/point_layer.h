@@ -156,15 +156,6 @@ void IMP_ParallelBlockPass(const POINT_LAYER_RECORD* layer, short layerNumber, i
                            double zOrigin, double horizontalSize, double verticalSize,
                            long long* cells, short* layerNumbers, long* pointIndices);
 
-// The readers (each returns > 0 on success, <= 0 when the file contributed nothing).
-long IMP_ReadTextPoints(POINT_LAYER_RECORD* layer);
-long IMP_ReadPtsPoints(POINT_LAYER_RECORD* layer);
-long IMP_ReadPtxPoints(POINT_LAYER_RECORD* layer);
-long IMP_ReadLasPoints(POINT_LAYER_RECORD* layer);
-long IMP_ReadRdsPoints(POINT_LAYER_RECORD* layer);
-long IMP_ReadCl3Points(POINT_LAYER_RECORD* layer);
-long IMP_ReadLandXmlPoints(POINT_LAYER_RECORD* layer);
-
 // Capacity and format checks shared by the text readers.
 int IMP_CheckPointFormat(POINT_LAYER_RECORD* layer);
 int IMP_CheckPointCapacity(POINT_LAYER_RECORD* layer, long long pointsToAdd);

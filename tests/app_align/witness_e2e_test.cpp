@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 #include "data/imp_command.h"
+#include "support/las_builder.h"
 #include "journey_fixture.h"
 
 namespace {
@@ -34,38 +35,11 @@ void Write(const std::string& path, const std::string& bytes)
 // metres from the origin, at height 10.
 std::string GridLas(int n, double step)
 {
-    const int header = 227, record = 20;
-    const int count = n * n;
-    std::string s(header + record * count, '\0');
-    auto put = [&](size_t at, const void* v, size_t size) { memcpy(&s[at], v, size); };
-    memcpy(&s[0], "LASF", 4);
-    s[24] = 1;
-    s[25] = 2;
-    unsigned short headerSize = header, recordLength = record;
-    unsigned int offset = header, points = (unsigned)count;
-    put(94, &headerSize, 2);
-    put(96, &offset, 4);
-    s[104] = 0;
-    put(105, &recordLength, 2);
-    put(107, &points, 4);
-    const double scale = 0.01, zero = 0, top = step * (n - 1), z = 10;
-    for (int k = 0; k < 3; ++k) {
-        put(131 + 8 * k, &scale, 8);
-        put(155 + 8 * k, &zero, 8);
-    }
-    put(179, &top, 8);   // max x
-    put(187, &zero, 8);  // min x
-    put(195, &top, 8);
-    put(203, &zero, 8);
-    put(211, &z, 8);
-    put(219, &z, 8);
+    std::vector<LAS_POINT> points;
     for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j) {
-            size_t at = header + record * (size_t)(i * n + j);
-            int xyz[3] = {(int)lround(step * i / scale), (int)lround(step * j / scale), (int)lround(z / scale)};
-            put(at, xyz, 12);
-        }
-    return s;
+        for (int j = 0; j < n; ++j)
+            points.push_back({step * i, step * j, 10.0, 0, 0, 0, 0});
+    return LAS_File(points, 0, 0.01);
 }
 
 // Answers the shell's folder chooser: the path is written into the program's memory and the

@@ -11,6 +11,7 @@
 #include <vector>
 #include "construct_align/control_file.h"
 #include "data/imp_command.h"
+#include "support/las_builder.h"
 #include "journey_fixture.h"
 #include "support/landxml_files.h"
 #include "support/scratch_files.h"
@@ -29,44 +30,17 @@ const int kImportRow = 1, kConditionsRow = 3, kInfoRow = 5, kSurfaceConditionsRo
 const COLORREF kMagenta = RGB(255, 0, 255), kSky = RGB(0, 128, 255), kBlack = RGB(0, 0, 0);
 const int kSide = 21, kPoints = kSide * kSide;
 
-template <class T>
-void Put(std::string& s, size_t at, T value)
-{
-    memcpy(&s[at], &value, sizeof value);
-}
-
 // A LAS 1.2 file of point format 2 (with 16-bit colours), scale 0.001: a square grid of
 // kSide x kSide points over [x0, x0 + 100] x [y0, y0 + 100], all of one colour.
 std::string GridLas(double x0, double y0, COLORREF c)
 {
-    const int header = 227, record = 26;
-    std::string s(header + record * kPoints, '\0');
-    memcpy(&s[0], "LASF", 4);
-    s[24] = 1;
-    s[25] = 2;
-    Put<unsigned short>(s, 94, header);
-    Put<unsigned int>(s, 96, header);
-    s[104] = 2;
-    Put<unsigned short>(s, 105, record);
-    Put<unsigned int>(s, 107, (unsigned int)kPoints);
-    const double lo[3] = {x0, y0, 10}, hi[3] = {x0 + 100, y0 + 100, 10};
-    for (int k = 0; k < 3; ++k) {
-        Put<double>(s, 131 + 8 * k, 0.001);
-        Put<double>(s, 155 + 8 * k, 0.0);
-        Put<double>(s, 179 + 16 * k, hi[k]);
-        Put<double>(s, 187 + 16 * k, lo[k]);
-    }
+    std::vector<LAS_POINT> points;
     for (int i = 0; i < kSide; ++i)
-        for (int j = 0; j < kSide; ++j) {
-            size_t at = header + record * (size_t)(i * kSide + j);
-            Put<int>(s, at, (int)lround((x0 + 100.0 * i / (kSide - 1)) * 1000));
-            Put<int>(s, at + 4, (int)lround((y0 + 100.0 * j / (kSide - 1)) * 1000));
-            Put<int>(s, at + 8, 10000);
-            Put<unsigned short>(s, at + 20, (unsigned short)(GetRValue(c) * 257));
-            Put<unsigned short>(s, at + 22, (unsigned short)(GetGValue(c) * 257));
-            Put<unsigned short>(s, at + 24, (unsigned short)(GetBValue(c) * 257));
-        }
-    return s;
+        for (int j = 0; j < kSide; ++j)
+            points.push_back({x0 + 100.0 * i / (kSide - 1), y0 + 100.0 * j / (kSide - 1), 10.0, 0,
+                              (uint16_t)(GetRValue(c) * 257), (uint16_t)(GetGValue(c) * 257),
+                              (uint16_t)(GetBValue(c) * 257)});
+    return LAS_File(points);
 }
 
 void Write(const std::string& path, const std::string& bytes) { WriteText(path, bytes); }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 #include "data/imp_command.h"
+#include "support/las_builder.h"
 #include "journey_fixture.h"
 #include "support/scratch_files.h"
 #include "ui/dlg_base.h"
@@ -31,38 +32,12 @@ const double kFoot = 0.3048;  // metres
 // kSide x kSide sky-blue points over [1000, 1100] in both axes.
 std::string GroundLas()
 {
-    const int header = 227, record = 26, n = kSide * kSide;
-    std::string s(header + record * n, '\0');
-    auto put = [&](size_t at, const void* v, size_t size) { memcpy(&s[at], v, size); };
-    auto u16 = [&](size_t at, unsigned short v) { put(at, &v, 2); };
-    auto u32 = [&](size_t at, unsigned int v) { put(at, &v, 4); };
-    auto i32 = [&](size_t at, int v) { put(at, &v, 4); };
-    auto f64 = [&](size_t at, double v) { put(at, &v, 8); };
-    memcpy(&s[0], "LASF", 4);
-    s[24] = 1;
-    s[25] = 2;
-    u16(94, header);
-    u32(96, header);
-    s[104] = 2;
-    u16(105, record);
-    u32(107, (unsigned)n);
-    const double lo[3] = {1000, 1000, 10}, hi[3] = {1100, 1100, 10};
-    for (int k = 0; k < 3; ++k) {
-        f64(131 + 8 * k, 0.001);
-        f64(179 + 16 * k, hi[k]);
-        f64(187 + 16 * k, lo[k]);
-    }
+    std::vector<LAS_POINT> points;
     for (int i = 0; i < kSide; ++i)
-        for (int j = 0; j < kSide; ++j) {
-            size_t at = header + record * (size_t)(i * kSide + j);
-            i32(at, (int)lround((1000 + 100.0 * i / (kSide - 1)) * 1000));
-            i32(at + 4, (int)lround((1000 + 100.0 * j / (kSide - 1)) * 1000));
-            i32(at + 8, 10000);
-            u16(at + 20, 0);
-            u16(at + 22, 128 * 257);
-            u16(at + 24, 255 * 257);
-        }
-    return s;
+        for (int j = 0; j < kSide; ++j)
+            points.push_back({1000 + 100.0 * i / (kSide - 1), 1000 + 100.0 * j / (kSide - 1), 10.0, 0, 0, 128 * 257,
+                              255 * 257});
+    return LAS_File(points);
 }
 
 // The design square over [1010, 1090] metres in both axes (inside the cloud, whichever axis the

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 #include "data/imp_command.h"
+#include "support/las_builder.h"
 #include "viewer_process.h"
 
 namespace {
@@ -29,45 +30,13 @@ struct WORLD {
     double x1, y1, x2, y2;
 };
 
-template <class T>
-void Put(std::string& s, size_t at, T value)
-{
-    memcpy(&s[at], &value, sizeof value);
-}
-
 // A LAS 1.2 file of point format 2 (white points), scale 0.001.
 std::string LasFile(const std::vector<std::array<double, 3>>& points)
 {
-    const int header = 227, record = 26;
-    std::string s(header + record * points.size(), '\0');
-    memcpy(&s[0], "LASF", 4);
-    s[24] = 1;
-    s[25] = 2;
-    Put<unsigned short>(s, 94, header);
-    Put<unsigned int>(s, 96, header);
-    s[104] = 2;
-    Put<unsigned short>(s, 105, record);
-    Put<unsigned int>(s, 107, (unsigned int)points.size());
-    double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
+    std::vector<LAS_POINT> las;
     for (const auto& p : points)
-        for (int k = 0; k < 3; ++k) {
-            lo[k] = std::min(lo[k], p[k]);
-            hi[k] = std::max(hi[k], p[k]);
-        }
-    for (int k = 0; k < 3; ++k) {
-        Put<double>(s, 131 + 8 * k, 0.001);
-        Put<double>(s, 179 + 16 * k, hi[k]);
-        Put<double>(s, 187 + 16 * k, lo[k]);
-    }
-    for (size_t i = 0; i < points.size(); ++i) {
-        size_t at = header + record * i;
-        for (int k = 0; k < 3; ++k)
-            Put<int>(s, at + 4 * k, (int)lround(points[i][k] * 1000));
-        Put<unsigned short>(s, at + 20, 65535);
-        Put<unsigned short>(s, at + 22, 65535);
-        Put<unsigned short>(s, at + 24, 65535);
-    }
-    return s;
+        las.push_back({p[0], p[1], p[2], 0, 65535, 65535, 65535});
+    return LAS_File(las);
 }
 
 // The corners of a 30 x 40 m rectangle with their heights, and a point in its middle.

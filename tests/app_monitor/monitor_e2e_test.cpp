@@ -21,6 +21,7 @@
 #include <vector>
 #include "construct_align/control_file.h"
 #include "data/imp_command.h"
+#include "support/las_builder.h"
 #include "journey_fixture.h"
 #include "viewer_process.h"
 
@@ -31,46 +32,14 @@ const char kMenuCaption[] = "断面線（横断線）モニターメニュー";
 const char kPaneTitle[] = "管理断面図表示";
 const COLORREF kGreen = RGB(0, 200, 0), kRed = RGB(255, 0, 0);
 
-template <class T>
-void Put(std::string& s, size_t at, T value)
-{
-    memcpy(&s[at], &value, sizeof value);
-}
-
 // A LAS 1.2 file of point format 2, scale 0.001, every point in one colour (16-bit channels).
 std::string LasFile(const std::vector<std::array<double, 3>>& points, unsigned short r, unsigned short g,
                     unsigned short b)
 {
-    const int header = 227, record = 26;
-    std::string s(header + record * points.size(), '\0');
-    memcpy(&s[0], "LASF", 4);
-    s[24] = 1;
-    s[25] = 2;
-    Put<unsigned short>(s, 94, header);
-    Put<unsigned int>(s, 96, header);
-    s[104] = 2;
-    Put<unsigned short>(s, 105, record);
-    Put<unsigned int>(s, 107, (unsigned int)points.size());
-    double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
+    std::vector<LAS_POINT> las;
     for (const auto& p : points)
-        for (int k = 0; k < 3; ++k) {
-            lo[k] = std::min(lo[k], p[k]);
-            hi[k] = std::max(hi[k], p[k]);
-        }
-    for (int k = 0; k < 3; ++k) {
-        Put<double>(s, 131 + 8 * k, 0.001);
-        Put<double>(s, 179 + 16 * k, hi[k]);
-        Put<double>(s, 187 + 16 * k, lo[k]);
-    }
-    for (size_t i = 0; i < points.size(); ++i) {
-        size_t at = header + record * i;
-        for (int k = 0; k < 3; ++k)
-            Put<int>(s, at + 4 * k, (int)lround(points[i][k] * 1000));
-        Put<unsigned short>(s, at + 20, r);
-        Put<unsigned short>(s, at + 22, g);
-        Put<unsigned short>(s, at + 24, b);
-    }
-    return s;
+        las.push_back({p[0], p[1], p[2], 0, r, g, b});
+    return LAS_File(las);
 }
 
 // Section No.1 (station 150) on the first straight of the control data: its point (north,

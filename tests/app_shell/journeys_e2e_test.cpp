@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <vector>
 #include "data/imp_command.h"
+#include "support/las_builder.h"
 #include "glib/device_slots.h"
 #include "journey_fixture.h"
 #include "support/scratch_files.h"
@@ -31,12 +32,6 @@ const COLORREF kMagenta = RGB(255, 0, 255), kGreen = RGB(0, 160, 0), kOrange = R
                kSky = RGB(0, 128, 255);
 const COLORREF kHidden = 0xFF000000;  // a pixel of the pane covered by another window
 
-template <class T>
-void Put(std::string& s, size_t at, T value)
-{
-    memcpy(&s[at], &value, sizeof value);
-}
-
 struct LasPoint {
     double x, y, z;
     int r, g, b;  // 0..255
@@ -46,43 +41,11 @@ struct LasPoint {
 // 16-bit values, 1 for the 8-bit values that many writers put there).
 std::string LasFile(const std::vector<LasPoint>& points, int colourScale = 257)
 {
-    const int header = 227, record = 26;
-    std::string s(header + record * points.size(), '\0');
-    memcpy(&s[0], "LASF", 4);
-    s[24] = 1;
-    s[25] = 2;
-    Put<unsigned short>(s, 94, header);
-    Put<unsigned int>(s, 96, header);
-    Put<unsigned int>(s, 100, 0);
-    s[104] = 2;
-    Put<unsigned short>(s, 105, record);
-    Put<unsigned int>(s, 107, (unsigned int)points.size());
-    double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
-    for (const LasPoint& p : points) {
-        const double v[3] = {p.x, p.y, p.z};
-        for (int k = 0; k < 3; ++k) {
-            lo[k] = v[k] < lo[k] ? v[k] : lo[k];
-            hi[k] = v[k] > hi[k] ? v[k] : hi[k];
-        }
-    }
-    for (int k = 0; k < 3; ++k) {
-        Put<double>(s, 131 + 8 * k, 0.001);
-        Put<double>(s, 155 + 8 * k, 0.0);
-        Put<double>(s, 179 + 16 * k, hi[k]);
-        Put<double>(s, 187 + 16 * k, lo[k]);
-    }
-    for (size_t i = 0; i < points.size(); ++i) {
-        size_t at = header + record * i;
-        const LasPoint& p = points[i];
-        Put<int>(s, at, (int)lround(p.x * 1000));
-        Put<int>(s, at + 4, (int)lround(p.y * 1000));
-        Put<int>(s, at + 8, (int)lround(p.z * 1000));
-        Put<unsigned short>(s, at + 12, 1000);
-        Put<unsigned short>(s, at + 20, (unsigned short)(p.r * colourScale));
-        Put<unsigned short>(s, at + 22, (unsigned short)(p.g * colourScale));
-        Put<unsigned short>(s, at + 24, (unsigned short)(p.b * colourScale));
-    }
-    return s;
+    std::vector<LAS_POINT> las;
+    for (const LasPoint& p : points)
+        las.push_back({p.x, p.y, p.z, 1000, (uint16_t)(p.r * colourScale), (uint16_t)(p.g * colourScale),
+                       (uint16_t)(p.b * colourScale)});
+    return LAS_File(las);
 }
 
 // A square grid of n x n points over [x0, x0 + size] x [y0, y0 + size], all of one colour.
@@ -435,7 +398,7 @@ TEST_F(Journey, ADamagedFileIsReportedAndLeavesTheLayersAsTheyWere)
         {"huge.las",
          [] {
              std::string las = LasFile(Grid(1000, 2000, 100, 5, kGreen));
-             Put<double>(las, 131, 1e308);
+             LAS_Put<double>(las, 131, 1e308);
              return las;
          }(),
          1, "Error", "点レコードの座標が数値の範囲を超えています。\n\n点レコード番号: 1\n"},

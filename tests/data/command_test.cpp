@@ -1,5 +1,11 @@
 #include <float.h>
 
+#include <set>
+#include <string>
+#include <vector>
+
+#include "data/readers/imp_registry.h"
+
 #include "command_fixture.h"
 #include "view3d_double.h"
 
@@ -10,9 +16,39 @@ TEST(ImportDialogKinds, KindFollowsTheExtensionWithoutRegardToCase)
         int id;
     } cases[] = {{"a.CSV", IMP_ID_TEXT}, {"a.txt", IMP_ID_TEXT}, {"b.PTX", IMP_ID_PTX}, {"c.Las", IMP_ID_LAS},
                  {"d.rds", IMP_ID_LMS},  {"e.xml", IMP_ID_XML},  {"f.cl3", IMP_ID_CL3},  {"g.pts", IMP_ID_PTS},
-                 {"x", IMP_ID_TEXT}};
+                 {"h.LAZ", IMP_ID_LAS}, {"x", IMP_ID_TEXT}};
     for (auto& c : cases)
         EXPECT_EQ(IMP_KindControlFromExtension(c.name), c.id) << c.name;
+}
+
+// The chooser offers every point-file extension under one name (laz is taken but not offered),
+// then all files, as a filter list of NUL-ended strings closed by an empty one.
+TEST(ImportDialogKinds, ChooserOffersEveryReadersExtension)
+{
+    const std::string filter = IMP_ReaderChooserFilter();
+    std::vector<std::string> parts;
+    size_t at = 0;
+    while (at < filter.size()) {
+        size_t end = filter.find('\0', at);
+        ASSERT_NE(end, std::string::npos);
+        parts.push_back(filter.substr(at, end - at));
+        at = end + 1;
+    }
+    EXPECT_EQ(filter.c_str()[filter.size()], '\0') << "closed by an empty string";
+    ASSERT_EQ(parts.size(), 4u);
+    EXPECT_EQ(parts[0], "点群ﾌｧｲﾙ");
+    std::set<std::string> offered;
+    for (size_t p = 0, q; p < parts[1].size(); p = q + 1) {
+        q = parts[1].find(';', p);
+        if (q == std::string::npos)
+            q = parts[1].size();
+        offered.insert(parts[1].substr(p, q - p));
+    }
+    const std::set<std::string> expected = {"*.ird", "*.itb", "*.txt", "*.csv", "*.ptx",
+                                            "*.pts", "*.las", "*.cl3", "*.rds", "*.xml"};
+    EXPECT_EQ(offered, expected);
+    EXPECT_EQ(parts[2], "すべてのﾌｧｲﾙ(*.*)");
+    EXPECT_EQ(parts[3], "*.*");
 }
 
 TEST_F(CommandTest, PreviewGivesColumnsAndSeparator)
@@ -28,7 +64,7 @@ TEST_F(CommandTest, PreviewGivesColumnsAndSeparator)
                  {"a b c d e f\n1,2,3,4,5,6,7\n", 7, 0, "X,Y,Z,I,R,G,B"}};
     for (auto& c : cases) {
         std::string p = dir.Path("p.txt");
-        WriteBytes(p, c.text);
+        WriteAll(p, c.text);
         RunImport(p, [&](IMP_IMPORT_DIALOG* d) {
             EXPECT_EQ(d->record->columnCount, c.columns) << c.text;
             EXPECT_EQ(d->record->separator, c.separator) << c.text;
@@ -43,7 +79,7 @@ TEST_F(CommandTest, PreviewGivesColumnsAndSeparator)
 TEST_F(CommandTest, ImportIntoANewLayerNamesItAfterTheFileAndRecomputesTheExtent)
 {
     std::string p = dir.Path("site_a.csv");
-    WriteBytes(p, "10,20,1\n30,40,5\n");
+    WriteAll(p, "10,20,1\n30,40,5\n");
     RunImport(p, [](IMP_IMPORT_DIALOG* d) { EXPECT_STREQ(d->record->format, "X,Y,Z"); });
     ASSERT_EQ(data.pointLayers.GetSize(), 1) << LastText();
     EXPECT_STREQ(data.pointEntries[0].name, "site_a");
@@ -58,7 +94,7 @@ TEST_F(CommandTest, ImportIntoANewLayerNamesItAfterTheFileAndRecomputesTheExtent
 
     // A second layer from a LAS-less text file: every layer is recoloured by the z range of all data.
     std::string q = dir.Path("site_b.txt");
-    WriteBytes(q, "0,0,100\n1,1,100\n");
+    WriteAll(q, "0,0,100\n1,1,100\n");
     RunImport(q);
     ASSERT_EQ(data.pointLayers.GetSize(), 2);
     EXPECT_EQ(data.extent[5], 100);
@@ -68,8 +104,8 @@ TEST_F(CommandTest, ImportIntoANewLayerNamesItAfterTheFileAndRecomputesTheExtent
 TEST_F(CommandTest, FailedNewLayerIsRemovedAndThePreviousLayerStaysCurrent)
 {
     std::string good = dir.Path("g.txt"), bad = dir.Path("b.txt");
-    WriteBytes(good, "1,1,1\n");
-    WriteBytes(bad, "1,x,1\n");
+    WriteAll(good, "1,1,1\n");
+    WriteAll(bad, "1,x,1\n");
     RunImport(good);
     ASSERT_EQ(data.pointLayers.GetSize(), 1);
     RunImport(bad);
@@ -82,8 +118,8 @@ TEST_F(CommandTest, FailedNewLayerIsRemovedAndThePreviousLayerStaysCurrent)
 TEST_F(CommandTest, ReplaceThatFailsKeepsTheLayersPoints)
 {
     std::string good = dir.Path("g.txt"), bad = dir.Path("b.txt");
-    WriteBytes(good, "1,1,1\n2,2,2\n");
-    WriteBytes(bad, "1,2\n");
+    WriteAll(good, "1,1,1\n2,2,2\n");
+    WriteAll(bad, "1,2\n");
     RunImport(good);
     ASSERT_EQ(data.pointLayers.GetSize(), 1);
     RunImport(bad, [](IMP_IMPORT_DIALOG* d) {
@@ -99,7 +135,7 @@ TEST_F(CommandTest, ReplaceThatFailsKeepsTheLayersPoints)
 TEST_F(CommandTest, AddModeWithoutLayersFallsBackToNewLayerMode)
 {
     std::string p = dir.Path("p.txt");
-    WriteBytes(p, "1,1,1\n");
+    WriteAll(p, "1,1,1\n");
     RunImport(p, [&](IMP_IMPORT_DIALOG* d) {
         Pick(d, IMP_ID_MODE, 1);  // add
         EXPECT_EQ(d->record->mode, 0);
@@ -111,7 +147,7 @@ TEST_F(CommandTest, AddModeWithoutLayersFallsBackToNewLayerMode)
 TEST_F(CommandTest, SkipCountWithLasIsRefused)
 {
     std::string p = dir.Path("p.las");
-    WriteBytes(p, "not really a LAS file\n");
+    WriteAll(p, "not really a LAS file\n");
     RunImport(p, [](IMP_IMPORT_DIALOG* d) {
         EXPECT_EQ(d->record->kind, IMP_KIND_LAS);
         SetDlgItemTextA(d->window, IMP_ID_SKIP, "2");
@@ -123,7 +159,7 @@ TEST_F(CommandTest, SkipCountWithLasIsRefused)
 TEST_F(CommandTest, OkCheckKeepsTheDialogOpenUntilAFileAndFormatAreGiven)
 {
     std::string p = dir.Path("p.txt");
-    WriteBytes(p, "1,1,1\n");
+    WriteAll(p, "1,1,1\n");
     g_answer = [&](DLG_BASE_CLASS* dlg) {
         IMP_IMPORT_DIALOG* d = Import(dlg);
         Click(d, IMP_ID_RUN);
@@ -151,7 +187,7 @@ TEST_F(CommandTest, DeletingLayersKeepsTheCurrentLayerValidAndReopensThe3DView)
     EXPECT_EQ(LastText(), "点群レイヤは登録されていません");
     for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
         std::string p = dir.Path(name);
-        WriteBytes(p, std::string(name) == "b.txt" ? "5,5,5\n" : "1,1,1\n");
+        WriteAll(p, std::string(name) == "b.txt" ? "5,5,5\n" : "1,1,1\n");
         RunImport(p);
     }
     ASSERT_EQ(data.pointLayers.GetSize(), 3);

@@ -53,7 +53,7 @@ TEST_P(LasColourDepth, IsDecidedForTheWholeFile)
     s.minor = c.format >= 6 ? 4 : 2;
     s.format = c.format;
     std::string p = dir.Path("c.las");
-    WriteBytes(p, MakeLas(s, c.points));
+    WriteAll(p, MakeLas(s, c.points));
     Import(p, nullptr, IMP_KIND_LAS);
     ASSERT_NE(Layer(), nullptr) << c.name << ": " << LastText();
     ASSERT_EQ(Layer()->Count(), (long)c.points.size()) << c.name;
@@ -89,7 +89,7 @@ TEST_F(ImportRulesTest, LasColourDepthCountsValuesBeyondTheFirstReadChunk)
     LasShape s;
     s.format = 2;
     std::string p = dir.Path("many.las");
-    WriteBytes(p, MakeLas(s, many));
+    WriteAll(p, MakeLas(s, many));
     Import(p);
     ASSERT_NE(Layer(), nullptr) << LastText();
     ASSERT_EQ(Layer()->Count(), (long)many.size());
@@ -114,13 +114,13 @@ TEST_P(CompressedLas, IsRefusedAsCompressed)
     const CompressedCase& c = GetParam();
     // A layer from before must stay as it is.
     std::string before = dir.Path("before.txt");
-    WriteBytes(before, "1,1,1\n");
+    WriteAll(before, "1,1,1\n");
     Import(before);
     ASSERT_EQ(data.pointLayers.GetSize(), 1);
     LasShape s;
     s.format = c.format;
     std::string p = dir.Path(c.file);
-    WriteBytes(p, MakeLas(s, {{1, 2, 3, 0, 0, 0, 0}, {4, 5, 6, 0, 0, 0, 0}}));
+    WriteAll(p, MakeLas(s, {{1, 2, 3, 0, 0, 0, 0}, {4, 5, 6, 0, 0, 0, 0}}));
     Import(p, nullptr, IMP_KIND_LAS);
     ASSERT_EQ(boxes.Count(), 1u) << c.file;
     EXPECT_EQ(LastText(), "圧縮されたLASファイル（LAZ）は入力できません。\n圧縮を解いたLASファイルを指定して下さい。") << c.file;
@@ -161,7 +161,7 @@ TEST_P(CutLas, LoadsTheCompleteRecordsAndSaysHowManyAreMissing)
     s.legacyCount = c.count;
     s.cut = c.cut;
     std::string p = dir.Path("cut.las");
-    WriteBytes(p, MakeLas(s, points));
+    WriteAll(p, MakeLas(s, points));
     Import(p);
     if (c.missing < 0) {
         EXPECT_EQ(data.pointLayers.GetSize(), 0) << c.name;
@@ -216,7 +216,7 @@ TEST_P(ColumnCount, DecidesIntensityAndColour)
 {
     const ColumnCase& c = GetParam();
     std::string p = dir.Path(c.file);
-    WriteBytes(p, c.text);
+    WriteAll(p, c.text);
     Import(p, c.format);
     ASSERT_NE(Layer(), nullptr) << c.name << ": " << LastText();
     ASSERT_EQ(Layer()->Count(), c.points) << c.name;
@@ -262,7 +262,7 @@ INSTANTIATE_TEST_SUITE_P(Rules, ColumnCount, ::testing::ValuesIn(kColumns));
 TEST_F(ImportRulesTest, BadColourMessageNamesTheFirstRecordOnly)
 {
     std::string p = dir.Path("c.txt");
-    WriteBytes(p, "1,2,3,0,0,0\n4,5,6,1,2,x\n7,8,9,256,0,0\n");
+    WriteAll(p, "1,2,3,0,0,0\n4,5,6,1,2,x\n7,8,9,256,0,0\n");
     Import(p);
     ASSERT_NE(Layer(), nullptr) << LastText();
     ASSERT_EQ(boxes.Count(), 1u);

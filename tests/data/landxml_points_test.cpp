@@ -1,4 +1,4 @@
-#include "data/landxml_points.h"
+#include "data/readers/landxml_points.h"
 #include "reader_fixture.h"
 
 namespace {
@@ -24,7 +24,7 @@ TEST_P(CgPointTest, ReadsThePointsOfTheLists)
 {
     const CgCase& c = GetParam();
     std::string p = dir.Path("p.xml");
-    WriteBytes(p, std::string(kHead) + c.body + "</LandXML>\r\n");
+    WriteAll(p, std::string(kHead) + c.body + "</LandXML>\r\n");
     CArray<DXYZ, const DXYZ&> points;
     EXPECT_EQ(ReadPoints(p, &points), (long)c.points.size()) << c.name;
     ASSERT_EQ(points.GetSize(), (INT_PTR)c.points.size()) << c.name;
@@ -75,7 +75,7 @@ TEST_F(ReaderTest, CgPointFilesWithMarksAndInUtf16)
         wide += std::string(1, c) + std::string(1, '\0');
     for (const std::string& bytes : {"\xEF\xBB\xBF" + body, wide, wide.substr(2)}) {
         std::string p = dir.Path("marked.xml");
-        WriteBytes(p, bytes);
+        WriteAll(p, bytes);
         CArray<DXYZ, const DXYZ&> points;
         ASSERT_EQ(ReadPoints(p, &points), 2) << bytes.size();
         EXPECT_DOUBLE_EQ(points[0].x, 200.25);
@@ -94,8 +94,8 @@ TEST_F(ReaderTest, XmlKindRegistersCgPointsAndRefusesOtherNames)
 {
     std::string p = dir.Path("pts.xml"), q = dir.Path("pts.txt"), none = dir.Path("none.xml");
     std::string text = std::string(kHead) + "<CgPoints>\r\n<CgPoint>1 2 3</CgPoint>\r\n<CgPoint>4 5 6</CgPoint>\r\n</CgPoints>\r\n</LandXML>\r\n";
-    WriteBytes(p, text);
-    WriteBytes(q, text);
+    WriteAll(p, text);
+    WriteAll(q, text);
     ASSERT_EQ(Register(IMP_KIND_XML, p), 2);
     ExpectPoint(1, 5, 4, 6);
     ExpectArraysInStep();
@@ -106,9 +106,9 @@ TEST_F(ReaderTest, XmlKindRegistersCgPointsAndRefusesOtherNames)
     EXPECT_EQ(LastCaption(), "警告");
     EXPECT_LE(Register(IMP_KIND_XML, none, "X,Y,Z", 1), 0);
     EXPECT_EQ(LastText(), "ﾌｧｲﾙをｵｰﾌﾟﾝできません");
-    WriteBytes(q, std::string(kHead) + "</LandXML>\r\n");
+    WriteAll(q, std::string(kHead) + "</LandXML>\r\n");
     std::string empty = dir.Path("empty.xml");
-    WriteBytes(empty, std::string(kHead) + "</LandXML>\r\n");
+    WriteAll(empty, std::string(kHead) + "</LandXML>\r\n");
     EXPECT_LE(Register(IMP_KIND_XML, empty, "X,Y,Z", 1), 0);
     EXPECT_EQ(LastText().rfind("ファイルから点群を登録できませんでした。", 0), 0u);
     EXPECT_EQ(layer.Count(), 2);

@@ -4,7 +4,8 @@
 #include <stdint.h>
 #include <vector>
 
-#include "data_files.h"
+#include "support/scratch_files.h"
+#include "support/las_builder.h"
 
 struct LasPoint {
     int32_t X, Y, Z;
@@ -12,12 +13,7 @@ struct LasPoint {
     uint16_t r, g, b;
 };
 
-inline int FormatSize(int f)
-{
-    static const int s[] = {20, 28, 26, 34, 57, 63, 30, 36, 38, 59, 67};
-    return f <= 10 ? s[f] : 20;
-}
-inline int ColourAt(int f) { return f == 2 ? 20 : f == 3 ? 28 : (f == 7 || f == 8) ? 30 : -1; }
+inline int ColourAt(int f) { return LAS_ColourOffset(f); }
 
 struct LasShape {
     int minor = 2;
@@ -31,33 +27,34 @@ struct LasShape {
     size_t cut = 0;  // bytes cut from the end
 };
 
+const size_t kLasPadLimit = 1u << 20;
+
 inline std::vector<uint8_t> MakeLas(const LasShape& s, const std::vector<LasPoint>& points)
 {
-    int size = FormatSize(s.format);
-    int length = s.recordLength ? s.recordLength : size;
-    bool v14 = s.minor == 4;
-    uint32_t headerSize = v14 ? 375 : 227;
-    uint32_t offset = s.pointOffset ? s.pointOffset : headerSize + 10;
-    Bytes b;
-    b.text("LASF", 4).zeros(20);
-    b.u8(1).u8(s.minor);
-    b.zeros(94 - b.size()).u16(headerSize).u32(offset).u32(0).u8(s.format).u16(length);
-    uint32_t legacy = s.legacyCount != UINT32_MAX ? s.legacyCount : (v14 ? 0 : (uint32_t)points.size());
-    b.u32(legacy).zeros(20);
-    for (double v : s.scale) b.f64(v);
-    for (double v : s.offset) b.f64(v);
-    b.zeros(48);  // max and min
-    EXPECT_EQ(b.size(), 227u);
-    if (v14) {
-        b.zeros(20);
-        b.u64(s.extendedCount != UINT64_MAX ? s.extendedCount : points.size());
-        b.zeros(375 - b.size());
+    const bool v14 = s.minor == 4;
+    LAS_HEADER h;
+    h.minor = s.minor;
+    h.format = s.format;
+    h.recordLength = s.recordLength ? s.recordLength : LAS_RecordSize(s.format);
+    h.legacyCount = s.legacyCount != UINT32_MAX ? s.legacyCount : (v14 ? 0 : (uint32_t)points.size());
+    h.extendedCount = s.extendedCount != UINT64_MAX ? s.extendedCount : points.size();
+    h.pointOffset = s.pointOffset ? s.pointOffset : (v14 ? 375 : 227) + 10;
+    for (int k = 0; k < 3; ++k) {
+        h.scale[k] = s.scale[k];
+        h.offset[k] = s.offset[k];
     }
-    b.zeros(offset > b.size() ? offset - b.size() : 0);
+    std::string head = LAS_HeaderBytes(h);
+    EXPECT_EQ(head.size(), v14 ? 375u : 227u);
+    ByteBuilder b;
+    b.b.assign(head.begin(), head.end());
+    // Up to the point offset with zeros; an offset far beyond (a header that points past the
+    // end of its file) is not padded to: the records follow the header.
+    const size_t pad = h.pointOffset > b.size() ? h.pointOffset - b.size() : 0;
+    b.zeros(pad <= kLasPadLimit ? pad : 0);
     for (const LasPoint& p : points) {
         size_t start = b.size();
         b.i32(p.X).i32(p.Y).i32(p.Z).u16(p.intensity);
-        b.zeros(start + length - b.size());
+        b.zeros(start + h.recordLength - b.size());
         int c = ColourAt(s.format);
         if (c >= 0) {
             b.put16(start + c, p.r);
@@ -69,4 +66,3 @@ inline std::vector<uint8_t> MakeLas(const LasShape& s, const std::vector<LasPoin
         b.b.resize(b.b.size() - s.cut);
     return b.b;
 }
-

@@ -177,7 +177,7 @@ TEST_F(ReaderTest, TransformMatrixFileCases)
                  {"1 0 0 0\n0 1 x 0\n0 0 1 0\n0 0 0 1\n", -1}};
     for (auto& c : cases) {
         std::string p = dir.Path("m.txt");
-        WriteBytes(p, c.text);
+        WriteAll(p, c.text);
         TEXT_FILE_CLASS f;
         IMP_TextFileOpen(&f, p.c_str());
         IMP_TextFileSetSeparators(&f, " ");
@@ -194,7 +194,7 @@ TEST_F(ReaderTest, TransformMatrixFileCases)
     }
     // A line with fewer values leaves the largest double in place.
     std::string p = dir.Path("short.txt");
-    WriteBytes(p, "1 0\n0 1 0 0\n0 0 1 0\n0 0 0 1\n");
+    WriteAll(p, "1 0\n0 1 0 0\n0 0 1 0\n0 0 0 1\n");
     TEXT_FILE_CLASS f;
     IMP_TextFileOpen(&f, p.c_str());
     IMP_TextFileSetSeparators(&f, " ");

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "data/point_layer.h"
-#include "data_files.h"
+#include "support/scratch_files.h"
 #include "support/fake_msgbox.h"
 
 class ReaderTest : public ::testing::Test {

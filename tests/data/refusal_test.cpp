@@ -129,7 +129,7 @@ const std::vector<LasPoint> kRecords = {{0, 0, 0, 100, 0, 0, 0}, {150, -20, 7, 2
 
 std::vector<uint8_t> Cl3(double x0)
 {
-    Bytes b;
+    ByteBuilder b;
     b.zeros(32 + 32 + 46).u32(1).u8(1);
     b.u32(2).u8(0);
     for (double x : {1.0, x0})
@@ -139,7 +139,7 @@ std::vector<uint8_t> Cl3(double x0)
 
 std::vector<uint8_t> RdsWrongVersion()
 {
-    Bytes b;
+    ByteBuilder b;
     b.zeros(20).u16(5).u16(0).zeros(16).u32(1u << 31).u32(1u << 31).u32(1u << 31).zeros(13);
     return b.b;
 }
@@ -274,7 +274,7 @@ protected:
         LasShape s;
         s.format = 2;
         std::string path = dir.Path("base.las");
-        WriteBytes(path, MakeLas(s, points));
+        WriteAll(path, MakeLas(s, points));
         ASSERT_EQ(Register(IMP_KIND_LAS, path), 250000) << LastText();
     }
     // Tries every damaged input in add and in replace mode against the loaded layer.
@@ -287,7 +287,7 @@ protected:
                 SCOPED_TRACE(std::string(base) + ", " + c.label + (mode == 1 ? ", added" : ", replacing"));
                 const std::string path = dir.Path(c.name);
                 if (strcmp(c.name, "missing.txt") != 0)
-                    WriteBytes(path, c.bytes);
+                    WriteAll(path, c.bytes);
                 size_t shown = boxes.Count();
                 // The GUI thread runs with the floating-point traps on: no damaged number may trip one.
                 DIAG_SetupGuiFp();
@@ -317,7 +317,7 @@ TEST_F(RefusalTest, EveryRefusalOfEveryReaderLeavesALayerOfManyBlocksAsItWas)
 TEST_F(RefusalTest, EveryRefusalOfEveryReaderLeavesAScanWithItsOriginAsItWas)
 {
     std::string base = dir.Path("base.ptx");
-    WriteBytes(base, Ptx("1 2 3 0.25 10 20 30\r\n4 5 6 0.75 40 50 60\r\n"));
+    WriteAll(base, Ptx("1 2 3 0.25 10 20 30\r\n4 5 6 0.75 40 50 60\r\n"));
     ASSERT_EQ(Register(IMP_KIND_PTX, base), 2) << LastText();
     ASSERT_NE(layer.scannerOrigin, nullptr);
     ASSERT_EQ(layer.scannerOrigin[0], 5.0);
@@ -328,7 +328,7 @@ TEST_F(RefusalTest, EveryRefusalOfEveryReaderLeavesAScanWithItsOriginAsItWas)
 TEST_F(RefusalTest, AFileWithoutPointsAddedToAnEmptyLayerLeavesItEmpty)
 {
     std::string p = dir.Path("none.xml");
-    WriteBytes(p, std::string(kXmlHead) + "<Surfaces/>\r\n</LandXML>\r\n");
+    WriteAll(p, std::string(kXmlHead) + "<Surfaces/>\r\n</LandXML>\r\n");
     EXPECT_LE(Register(IMP_KIND_XML, p, "X,Y,Z", 1), 0);
     EXPECT_EQ(layer.Count(), 0);
     ExpectArraysInStep();
@@ -340,9 +340,9 @@ TEST_F(RefusalTest, AFileWithoutPointsAddedToAnEmptyLayerLeavesItEmpty)
 TEST_F(ReaderTest, CgPointsAddedBehindALayerKeepItsPointsAndTheirUnits)
 {
     std::string a = dir.Path("a.txt"), p = dir.Path("p.xml");
-    WriteBytes(a, "1,1,1\n2,2,2\n");
+    WriteAll(a, "1,1,1\n2,2,2\n");
     ASSERT_EQ(Register(IMP_KIND_TEXT, a), 2);
-    WriteBytes(p, std::string(kXmlHead) +
+    WriteAll(p, std::string(kXmlHead) +
                       "<Units><Metric linearUnit=\"millimeter\"/></Units>\r\n<CgPoints>\r\n"
                       "<CgPoint> 1500 -2500.5  +30 </CgPoint>\r\n<CgPoint>1e3 2E3 0</CgPoint>\r\n</CgPoints>\r\n</LandXML>\r\n");
     ASSERT_EQ(Register(IMP_KIND_XML, p, "X,Y,Z", 1), 2) << LastText();
@@ -362,7 +362,7 @@ TEST_F(ReaderTest, LasOfAScaleJustWithinRangeIsRead)
     LasShape s;
     s.scale[0] = 1e290;
     std::string p = dir.Path("wide.las");
-    WriteBytes(p, MakeLas(s, {{1, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0}}));
+    WriteAll(p, MakeLas(s, {{1, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0}}));
     ASSERT_EQ(Register(IMP_KIND_LAS, p), 2) << LastText();
     EXPECT_EQ(layer.P_array[0].x, 1e290 + 1000.0);
     EXPECT_EQ(layer.P_array[1].x, 1000.0);
@@ -385,7 +385,7 @@ TEST_F(ReaderTest, PtsShorterThanItsCountLineKeepsItsPointsAndSaysHowManyAreMiss
         POINT_LAYER_RECORD fresh;
         IMP_SwapLayerContents(&layer, &fresh);
         std::string p = dir.Path("cut.pts");
-        WriteBytes(p, c.text);
+        WriteAll(p, c.text);
         size_t shown = boxes.Count();
         long n = Register(IMP_KIND_PTS, p, "X,Y,Z", 0, 1);
         if (c.read == 0) {
@@ -409,7 +409,7 @@ TEST_F(ReaderTest, PtsShorterThanItsCountLineKeepsItsPointsAndSaysHowManyAreMiss
 TEST_F(ReaderTest, PtsOfAsManyPointsAsItsCountLinesSaysNothing)
 {
     std::string p = dir.Path("full.pts");
-    WriteBytes(p, "2\r\n1 2 3\r\n4 5 6\r\n1\r\n7 8 9\r\n");
+    WriteAll(p, "2\r\n1 2 3\r\n4 5 6\r\n1\r\n7 8 9\r\n");
     ASSERT_EQ(Register(IMP_KIND_PTS, p, "X,Y,Z", 0, 1), 3);
     EXPECT_EQ(boxes.Count(), 0u);
 }

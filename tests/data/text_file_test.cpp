@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "data/text_file.h"
-#include "data_files.h"
+#include "support/scratch_files.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ protected:
 TEST_F(TextFileTest, CrLfFileKeepsALoneLfInsideTheLine)
 {
     std::string p = dir.Path("crlf.txt");
-    WriteBytes(p, "a,b\r\nc\nd\r\nlast");
+    WriteAll(p, "a,b\r\nc\nd\r\nlast");
     short eol = -1;
     auto lines = ReadLines(p, 0, &eol);
     EXPECT_EQ(eol, 0);
@@ -52,7 +52,7 @@ TEST_F(TextFileTest, LfOnlyFileKeepsACrAtTheLineEnd)
     for (size_t i = 50; i < body.size(); i += 51)
         body[i] = '\n';
     std::string p = dir.Path("lf.txt");
-    WriteBytes(p, body + "tail\r\nend");
+    WriteAll(p, body + "tail\r\nend");
     short eol = -1;
     auto lines = ReadLines(p, 0, &eol);
     EXPECT_EQ(eol, 1);
@@ -64,7 +64,7 @@ TEST_F(TextFileTest, LfOnlyFileKeepsACrAtTheLineEnd)
 TEST_F(TextFileTest, EmptyFileYieldsNothingAndMissingFileCannotBeOpened)
 {
     std::string p = dir.Path("empty.txt");
-    WriteBytes(p, "");
+    WriteAll(p, "");
     EXPECT_TRUE(ReadLines(p).empty());
     TEXT_FILE_CLASS reader;
     EXPECT_EQ(IMP_TextFileOpen(&reader, dir.Path("none.txt").c_str()), 1);
@@ -77,7 +77,7 @@ TEST_F(TextFileTest, LinesAndCrLfPairsAcrossChunkBoundariesStayWhole)
 {
     std::string text = "first line\r\nsecond\r\n\r\nfourth, with more text\r\nx\r\nlast without end";
     std::string p = dir.Path("chunks.txt");
-    WriteBytes(p, text);
+    WriteAll(p, text);
     auto whole = ReadLines(p);
     ASSERT_EQ(whole.size(), 6u);
     EXPECT_EQ(whole[2], "");
@@ -89,7 +89,7 @@ TEST_F(TextFileTest, LongLinesGrowTheLineBufferAlsoFromALineEndTable)
 {
     std::string a(300, 'a'), b(5000, 'b'), c(70000, 'c');
     std::string p = dir.Path("long.txt");
-    WriteBytes(p, a + "\r\n" + b + "\r\n" + c + "\r\nz\r\n");
+    WriteAll(p, a + "\r\n" + b + "\r\n" + c + "\r\nz\r\n");
     for (DWORD chunk : {0u, 7u, 4096u, 60000u}) {
         auto lines = ReadLines(p, chunk);
         ASSERT_EQ(lines.size(), 4u) << chunk;
@@ -112,7 +112,7 @@ TEST_F(TextFileTest, RealChunkBoundaryOf64MegabytesWithCrLfStraddling)
     body += std::string(firstChunk - 1 - body.size(), 'q');  // a long line up to the CR
     body += "\r\nafter\r\nlast";
     std::string p = dir.Path("big.txt");
-    WriteBytes(p, body);
+    WriteAll(p, body);
     TEXT_FILE_CLASS reader;
     ASSERT_EQ(IMP_TextFileOpen(&reader, p.c_str()), 0);
     EXPECT_EQ(IMP_TextFileGetSize(&reader), (long long)body.size());
@@ -137,8 +137,8 @@ TEST_F(TextFileTest, RealChunkBoundaryOf64MegabytesWithCrLfStraddling)
 TEST_F(TextFileTest, ReopeningReadsTheNewFileFromItsStart)
 {
     std::string p1 = dir.Path("one.txt"), p2 = dir.Path("two.txt");
-    WriteBytes(p1, "1\r\n2\r\n3\r\n");
-    WriteBytes(p2, "x\r\ny\r\n");
+    WriteAll(p1, "1\r\n2\r\n3\r\n");
+    WriteAll(p2, "x\r\ny\r\n");
     TEXT_FILE_CLASS reader;
     ASSERT_EQ(IMP_TextFileOpen(&reader, p1.c_str()), 0);
     EXPECT_STREQ(IMP_TextFileNextLine(&reader), "1");
@@ -152,7 +152,7 @@ TEST_F(TextFileTest, ReopeningReadsTheNewFileFromItsStart)
 TEST_F(TextFileTest, StreamModeInTextAndBinaryMode)
 {
     std::string p = dir.Path("stream.txt");
-    WriteBytes(p, "a b\r\nc\r\n");
+    WriteAll(p, "a b\r\nc\r\n");
     for (const char* mode : {"rt", "rb"}) {
         FILE* f = fopen(p.c_str(), mode);
         ASSERT_NE(f, nullptr);
@@ -175,7 +175,7 @@ std::vector<std::string> Split(const std::string& line, const char* separators =
 {
     ScratchFolder d;
     std::string p = d.Path("line.txt");
-    WriteBytes(p, line + "\r\n");
+    WriteAll(p, line + "\r\n");
     TEXT_FILE_CLASS reader;
     IMP_TextFileOpen(&reader, p.c_str());
     if (separators)
@@ -223,7 +223,7 @@ TEST(TextFileFields, RunOfSeparatorsGivesNullWithTheFlagThenTheNextField)
 {
     ScratchFolder d;
     std::string p = d.Path("f.txt");
-    WriteBytes(p, "a,,b\r\n");
+    WriteAll(p, "a,,b\r\n");
     TEXT_FILE_CLASS reader;
     IMP_TextFileOpen(&reader, p.c_str());
     IMP_TextFileSetSeparators(&reader, ",");
@@ -242,7 +242,7 @@ TEST(TextFileFields, TokenScanningCrossesLines)
 {
     ScratchFolder d;
     std::string p = d.Path("t.xml");
-    WriteBytes(p, "<a\r\n   \r\n  x=\"1\" >\r\n<b/>\r\n");
+    WriteAll(p, "<a\r\n   \r\n  x=\"1\" >\r\n<b/>\r\n");
     TEXT_FILE_CLASS reader;
     IMP_TextFileOpen(&reader, p.c_str());
     IMP_TextFileNextLine(&reader);
@@ -371,7 +371,7 @@ TEST_P(TextFileMarks, GiveTheLinesWithoutTheMark)
     const MarkCase& c = GetParam();
     ScratchFolder dir;
     std::string p = dir.Path("marked.txt");
-    WriteBytes(p, c.bytes);
+    WriteAll(p, c.bytes);
     EXPECT_EQ(ReadLines(p), c.lines) << c.name;
     for (DWORD chunk = 4; chunk <= c.bytes.size() + 2; ++chunk)
         EXPECT_EQ(ReadLines(p, chunk), c.lines) << c.name << ", chunk " << chunk;
@@ -404,7 +404,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(TextFileTest, StreamModeLeavesOutTheUtf8Mark)
 {
     std::string p = dir.Path("marked_stream.txt");
-    WriteBytes(p, "\xEF\xBB\xBF" "1,2,3\r\n4,5,6\r\n");
+    WriteAll(p, "\xEF\xBB\xBF" "1,2,3\r\n4,5,6\r\n");
     for (const char* mode : {"rt", "rb"}) {
         FILE* f = fopen(p.c_str(), mode);
         ASSERT_NE(f, nullptr);

@@ -31,7 +31,7 @@ TEST_P(TextLayoutTest, ReadsTheColumnsOfTheFormat)
 {
     const LayoutCase& c = GetParam();
     std::string p = dir.Path("points.txt");
-    WriteBytes(p, c.text);
+    WriteAll(p, c.text);
     ASSERT_EQ(Register(IMP_KIND_TEXT, p, c.format, 0, c.separator), 2) << c.name << ": " << LastText();
     EXPECT_EQ(boxes.Count(), 0u);
     ExpectPoint(0, c.x, c.y, c.z);
@@ -74,7 +74,7 @@ class TextFormatRefusedTest : public ReaderTest, public ::testing::WithParamInte
 TEST_P(TextFormatRefusedTest, RefusesWithTheFormatMessage)
 {
     std::string p = dir.Path("f.txt");
-    WriteBytes(p, "1,2,3,4,5,6\n");
+    WriteAll(p, "1,2,3,4,5,6\n");
     EXPECT_EQ(Register(IMP_KIND_TEXT, p, GetParam()), 0);
     ASSERT_EQ(boxes.Count(), 1u);
     EXPECT_EQ(LastText(), "書式に誤りがあります。\n");
@@ -101,8 +101,8 @@ TEST_F(ReaderTest, FormatCheckSetsColumnsAndKinds)
 TEST_F(ReaderTest, RefusedRecordKeepsOnlyTheEarlierPointsAndNamesItsLine)
 {
     std::string a = dir.Path("a.txt"), b = dir.Path("b.txt");
-    WriteBytes(a, "1,1,1\n2,2,2\n");
-    WriteBytes(b, "5,5,5\n1.0,2.0\n6,6,6\n");
+    WriteAll(a, "1,1,1\n2,2,2\n");
+    WriteAll(b, "5,5,5\n1.0,2.0\n6,6,6\n");
     ASSERT_EQ(Register(IMP_KIND_TEXT, a), 2);
     EXPECT_LE(Register(IMP_KIND_TEXT, b, "X,Y,Z", 1), 0);
     ASSERT_EQ(boxes.Count(), 1u);
@@ -125,7 +125,7 @@ TEST_P(HostileTextTest, GivesAMessageAndContributesNothing)
 {
     const HostileText& c = GetParam();
     std::string p = dir.Path("h.txt");
-    WriteBytes(p, c.text);
+    WriteAll(p, c.text);
     EXPECT_LE(Register(IMP_KIND_TEXT, p), 0) << c.name;
     ASSERT_GE(boxes.Count(), 1u) << c.name;
     EXPECT_EQ(LastText().rfind(c.message, 0), 0u) << c.name << ": " << LastText();
@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ReaderTest, Utf8MarkBeforeASkippedHeader)
 {
     std::string p = dir.Path("sheet.csv");
-    WriteBytes(p, "\xEF\xBB\xBF" "X,Y,Z\r\n10.5,20.25,30\r\n11,21,31\r\n");
+    WriteAll(p, "\xEF\xBB\xBF" "X,Y,Z\r\n10.5,20.25,30\r\n11,21,31\r\n");
     ASSERT_EQ(Register(IMP_KIND_TEXT, p, "X,Y,Z", 0, 0, 1), 2) << LastText();
     EXPECT_EQ(boxes.Count(), 0u);
     ExpectPoint(0, 10.5, 20.25, 30);
@@ -164,9 +164,9 @@ TEST_F(ReaderTest, Utf8MarkBeforeASkippedHeader)
 TEST_F(ReaderTest, Utf8MarkedFileThatFailsLeavesTheLayer)
 {
     std::string a = dir.Path("a.txt"), p = dir.Path("bad.csv");
-    WriteBytes(a, "1,1,1\n2,2,2\n");
+    WriteAll(a, "1,1,1\n2,2,2\n");
     ASSERT_EQ(Register(IMP_KIND_TEXT, a), 2);
-    WriteBytes(p, "\xEF\xBB\xBF" "5,6,7\r\n8,x,9\r\n");
+    WriteAll(p, "\xEF\xBB\xBF" "5,6,7\r\n8,x,9\r\n");
     EXPECT_LE(Register(IMP_KIND_TEXT, p, "X,Y,Z", 1), 0);
     ASSERT_GE(boxes.Count(), 1u);
     EXPECT_EQ(Texts()[0], "ファイルから入力したデータに誤りがあります。\n\n行番号: 2\nデータ行: 8,x,9") << Texts()[0];
@@ -179,12 +179,12 @@ TEST_F(ReaderTest, Utf8MarkedFileThatFailsLeavesTheLayer)
 TEST_F(ReaderTest, Utf8MarkBeforePtsAndPtx)
 {
     std::string pts = dir.Path("m.pts");
-    WriteBytes(pts, "\xEF\xBB\xBF" "2\r\n1.5 2.5 3.5 10\r\n4 5 6 20\r\n");
+    WriteAll(pts, "\xEF\xBB\xBF" "2\r\n1.5 2.5 3.5 10\r\n4 5 6 20\r\n");
     ASSERT_EQ(Register(IMP_KIND_PTS, pts, "X,Y,Z,I", 0, 1), 2) << LastText();
     ExpectPoint(0, 1.5, 2.5, 3.5);
     ExpectPoint(1, 4, 5, 6);
     std::string ptx = dir.Path("m.ptx");
-    WriteBytes(ptx, "\xEF\xBB\xBF" "1\r\n1\r\n0 0 0\r\n1 0 0\r\n0 1 0\r\n0 0 1\r\n"
+    WriteAll(ptx, "\xEF\xBB\xBF" "1\r\n1\r\n0 0 0\r\n1 0 0\r\n0 1 0\r\n0 0 1\r\n"
                     "1 0 0 0\r\n0 1 0 0\r\n0 0 1 0\r\n100 200 300 1\r\n1 2 3 0.5\r\n");
     ASSERT_GT(Register(IMP_KIND_PTX, ptx, "X,Y,Z", 1), 0) << LastText();
     EXPECT_EQ(boxes.Count(), 0u) << LastText();
@@ -195,7 +195,7 @@ TEST_F(ReaderTest, Utf8MarkBeforePtsAndPtx)
 TEST_F(ReaderTest, IntensityOutOfRangeRefusesTheRecord)
 {
     std::string p = dir.Path("i.txt");
-    WriteBytes(p, "1,2,3,40000\n");
+    WriteAll(p, "1,2,3,40000\n");
     EXPECT_EQ(Register(IMP_KIND_TEXT, p, "X,Y,Z,I"), 0);
     EXPECT_EQ(boxes.Count(), 1u);
     EXPECT_EQ(layer.Count(), 0);
@@ -204,7 +204,7 @@ TEST_F(ReaderTest, IntensityOutOfRangeRefusesTheRecord)
 TEST_F(ReaderTest, BadColourKeepsThePointInRed)
 {
     std::string p = dir.Path("c.txt");
-    WriteBytes(p, "1,2,3,300,0,0\n4,5,6,1,2,x\n7,8,9,1,2,3\n");
+    WriteAll(p, "1,2,3,300,0,0\n4,5,6,1,2,x\n7,8,9,1,2,3\n");
     ASSERT_EQ(Register(IMP_KIND_TEXT, p, "X,Y,Z,R,G,B"), 3);
     ASSERT_EQ(boxes.Count(), 1u) << "the first bad colour of the file is named";
     EXPECT_EQ(LastText().rfind("色の値が正しくありません", 0), 0u) << LastText();
@@ -222,7 +222,7 @@ TEST_F(ReaderTest, LongFieldIsReportedOnceAndParsedFromItsFirst24Characters)
     std::string p = dir.Path("l.txt");
     std::string f30 = "1.00000000000000000000000009";  // 28 characters
     f30 += "99";
-    WriteBytes(p, f30 + ",2,3\n" + f30 + ",5,6\n");
+    WriteAll(p, f30 + ",2,3\n" + f30 + ",5,6\n");
     ASSERT_EQ(Register(IMP_KIND_TEXT, p), 2);
     ASSERT_EQ(boxes.Count(), 1u) << "one box per file, not per field";
     EXPECT_EQ(LastCaption(), "Buf size error");
@@ -233,7 +233,7 @@ TEST_F(ReaderTest, LongFieldIsReportedOnceAndParsedFromItsFirst24Characters)
 TEST_F(ReaderTest, SkipCountPassesOverTheFirstRecords)
 {
     std::string p = dir.Path("s.txt");
-    WriteBytes(p, "X,Y,Z\nunit,m,m\n1,2,3\n4,5,6\n7,8,9\n");
+    WriteAll(p, "X,Y,Z\nunit,m,m\n1,2,3\n4,5,6\n7,8,9\n");
     ASSERT_EQ(Register(IMP_KIND_TEXT, p, "X,Y,Z", 0, 0, 2), 3);
     EXPECT_EQ(layer.Count(), 3);
     ExpectPoint(0, 1, 2, 3);
@@ -253,7 +253,7 @@ TEST_F(ReaderTest, RecordsAcrossTheTenMegabyteBlockBoundaryAreParsedOnce)
     }
     text += "1,2,3";  // last record without its line end
     ++n;
-    WriteBytes(p, text);
+    WriteAll(p, text);
     ASSERT_EQ(Register(IMP_KIND_TEXT, p), n);
     EXPECT_EQ(boxes.Count(), 0u);
     for (long i = 0; i < n - 1; i += 997)
@@ -299,7 +299,7 @@ TEST_P(ManyRecordsTest, MessagesComeInTheOrderOfTheRecords)
     for (const std::string& r : records)
         text += r + "\n";
     std::string p = dir.Path("many.txt");
-    WriteBytes(p, text);
+    WriteAll(p, text);
     long n = Register(IMP_KIND_TEXT, p, "X,Y,Z,R,G,B");
     if (c.result > 0) {
         EXPECT_EQ(n, c.result) << c.name;
@@ -349,7 +349,7 @@ TEST_F(ReaderTest, SkipCountReachesFarIntoTheFile)
     for (long i = 1; i <= 20000; ++i)
         text += std::to_string(i) + " " + std::to_string(2 * i) + " 0\n";
     std::string p = dir.Path("skip.txt");
-    WriteBytes(p, text);
+    WriteAll(p, text);
     ASSERT_EQ(Register(IMP_KIND_TEXT, p, "X Y Z", 0, 1, 255), 20000 - 255);
     ExpectPoint(0, 256, 512, 0);
     ExpectPoint(20000 - 256, 20000, 40000, 0);
@@ -367,7 +367,7 @@ BOOL WINAPI LowMemory(LPMEMORYSTATUSEX s)
 TEST_F(ReaderTest, CapacityRefusalLeavesTheLayerUnchanged)
 {
     std::string p = dir.Path("m.txt");
-    WriteBytes(p, "1,2,3\n4,5,6\n7,8,9\n");
+    WriteAll(p, "1,2,3\n4,5,6\n7,8,9\n");
     SeamOverride<BOOL(WINAPI*)(LPMEMORYSTATUSEX)> seam(SEAM_GlobalMemoryStatusEx, LowMemory);
     EXPECT_EQ(Register(IMP_KIND_TEXT, p), 0);
     ASSERT_EQ(boxes.Count(), 1u);
@@ -379,8 +379,8 @@ TEST_F(ReaderTest, CapacityRefusalLeavesTheLayerUnchanged)
 TEST_F(ReaderTest, AddModeKeepsEarlierPointsAndRecomputesTheBlocks)
 {
     std::string a = dir.Path("a.txt"), b = dir.Path("b.txt");
-    WriteBytes(a, "0,0,0\n1,1,1\n");
-    WriteBytes(b, "10,20,30\n");
+    WriteAll(a, "0,0,0\n1,1,1\n");
+    WriteAll(b, "10,20,30\n");
     ASSERT_EQ(Register(IMP_KIND_TEXT, a), 2);
     ASSERT_EQ(Register(IMP_KIND_TEXT, b, "X,Y,Z", 1), 1);
     EXPECT_EQ(layer.Count(), 3);
@@ -392,9 +392,9 @@ TEST_F(ReaderTest, AddModeKeepsEarlierPointsAndRecomputesTheBlocks)
 TEST_F(ReaderTest, ReplaceModeKeepsTheOldLayerWhenTheNewFileFails)
 {
     std::string a = dir.Path("a.txt"), bad = dir.Path("bad.txt"), good = dir.Path("good.txt");
-    WriteBytes(a, "0,0,0\n1,1,1\n2,2,2\n");
-    WriteBytes(bad, "5,5,5\nnot a point\n");
-    WriteBytes(good, "7,7,7\n");
+    WriteAll(a, "0,0,0\n1,1,1\n2,2,2\n");
+    WriteAll(bad, "5,5,5\nnot a point\n");
+    WriteAll(good, "7,7,7\n");
     ASSERT_EQ(Register(IMP_KIND_TEXT, a), 3);
     EXPECT_LE(Register(IMP_KIND_TEXT, bad, "X,Y,Z", 2), 0);
     EXPECT_EQ(layer.Count(), 3) << "a failed replace keeps the old points";
@@ -413,10 +413,10 @@ TEST_F(ReaderTest, ReplaceModeKeepsTheOldLayerWhenTheNewFileFails)
 TEST_F(ReaderTest, FolderOfThreeFilesWhoseSecondFailsKeepsTheFirstAndReadsNoThird)
 {
     ScratchFolder folder;
-    WriteBytes(folder.Path("a.csv"), "1,1,1\n");
-    WriteBytes(folder.Path("b.csv"), "2,2\n");
-    WriteBytes(folder.Path("c.csv"), "3,3,3\n");
-    WriteBytes(folder.Path("d.txt"), "4,4,4\n");
+    WriteAll(folder.Path("a.csv"), "1,1,1\n");
+    WriteAll(folder.Path("b.csv"), "2,2\n");
+    WriteAll(folder.Path("c.csv"), "3,3,3\n");
+    WriteAll(folder.Path("d.txt"), "4,4,4\n");
     EXPECT_EQ(Register(IMP_KIND_TEXT, folder.Path("a.csv"), "X,Y,Z", 0, 0, 0, 1), 1);
     EXPECT_EQ(layer.Count(), 1);
     ExpectPoint(0, 1, 1, 1);
@@ -427,158 +427,23 @@ TEST_F(ReaderTest, FolderOfThreeFilesWhoseSecondFailsKeepsTheFirstAndReadsNoThir
 TEST_F(ReaderTest, FolderRegistrationReadsEveryFileWithTheExtension)
 {
     ScratchFolder folder;
-    WriteBytes(folder.Path("a.csv"), "1,1,1\n");
-    WriteBytes(folder.Path("b.CSV"), "2,2,2\n");
-    WriteBytes(folder.Path("c.txt"), "3,3,3\n");
+    WriteAll(folder.Path("a.csv"), "1,1,1\n");
+    WriteAll(folder.Path("b.CSV"), "2,2,2\n");
+    WriteAll(folder.Path("c.txt"), "3,3,3\n");
     EXPECT_EQ(Register(IMP_KIND_TEXT, folder.Path("a.csv"), "X,Y,Z", 0, 0, 0, 1), 2);
     EXPECT_EQ(layer.Count(), 2);
     EXPECT_EQ(layer.request.fileNames.GetSize(), 2);
 }
 
-// ---- PTS ---------------------------------------------------------------------------------
-
-TEST_F(ReaderTest, PtsReadsBothScansAndNoPointForTheCountLines)
-{
-    std::string p = dir.Path("s.pts");
-    WriteBytes(p, "2\r\n1.5 2.5 3.5 10\r\n4 5 6 20\r\n1\r\n7.25 8 9 30\r\n");
-    ASSERT_EQ(Register(IMP_KIND_PTS, p, "X,Y,Z,I", 0, 1), 3) << LastText();
-    EXPECT_EQ(boxes.Count(), 0u);
-    ExpectPoint(0, 1.5, 2.5, 3.5);
-    ExpectPoint(1, 4, 5, 6) ;
-    ExpectPoint(2, 7.25, 8, 9);
-    EXPECT_EQ(layer.intensities[2], 30);
-}
-
-TEST_F(ReaderTest, PtsKeepsSixDecimals)
-{
-    std::string p = dir.Path("d.pts");
-    WriteBytes(p, "1\n1.1234565 2.0000004 3\n");
-    ASSERT_EQ(Register(IMP_KIND_PTS, p, "X,Y,Z", 0, 1), 1);
-    ExpectPoint(0, 1.123457, 2.0, 3);
-}
-
-// ---- PTX ---------------------------------------------------------------------------------
-
-namespace {
-// One scan of rows x cols, scanner lines, a matrix given by its four lines, then the points.
-std::string PtxScan(int rows, int cols, const char* matrix, const std::vector<std::string>& points)
-{
-    std::string s = std::to_string(rows) + "\r\n" + std::to_string(cols) + "\r\n";
-    s += "0 0 0\r\n1 0 0\r\n0 1 0\r\n0 0 1\r\n";
-    s += matrix;
-    for (const std::string& p : points)
-        s += p + "\r\n";
-    return s;
-}
-const char* kIdentityShifted = "1 0 0 0\r\n0 1 0 0\r\n0 0 1 0\r\n100 200 300 1\r\n";
-// A quarter turn about z (x' = -y, y' = x), then shifted by (10, 20, 0).
-const char* kTurned = "0 1 0 0\r\n-1 0 0 0\r\n0 0 1 0\r\n10 20 0 1\r\n";
-}  // namespace
-
-TEST_F(ReaderTest, PtxAppliesTheMatrixAndSkipsEmptyCells)
-{
-    std::string p = dir.Path("scan.ptx");
-    std::string text = PtxScan(2, 2, kIdentityShifted, {"1 2 3 0.5 10 20 30", "0 0 0 0.5", "4 5 6 1.0", "7 8 9 0"});
-    text += PtxScan(1, 1, kTurned, {"1 2 3 0.25 1 2 3"});
-    WriteBytes(p, text);
-    ASSERT_EQ(Register(IMP_KIND_PTX, p), 4) << LastText();
-    EXPECT_EQ(boxes.Count(), 0u);
-    ExpectPoint(0, 101, 202, 303);
-    ExpectPoint(1, 104, 205, 306);
-    ExpectPoint(2, 107, 208, 309);
-    ExpectPoint(3, 8, 21, 3);
-    EXPECT_EQ(layer.intensities[0], 0);
-    EXPECT_EQ(layer.intensities[1], 2048);
-    EXPECT_EQ(layer.intensities[3], -1024);
-    EXPECT_EQ(layer.fileColours[0].g, 20);
-    EXPECT_EQ(layer.fileColours[1].r, 0) << "a line without colour values is black";
-    EXPECT_EQ(layer.request.intensityKind, 1);
-    ASSERT_NE(layer.scannerOrigin, nullptr);
-    EXPECT_EQ(layer.scannerOrigin[0], 10.0) << "the last scan's origin";
-    EXPECT_EQ(layer.scannerOrigin[1], 20.0);
-}
-
-// The file colour of a PTX point line by the values it carries.
-TEST_F(ReaderTest, PtxColoursOfLinesWithAndWithoutColourValues)
-{
-    const struct {
-        const char* line;
-        unsigned char r, g, b;
-    } cases[] = {
-        {"1 2 3 0.5 10 20 30", 10, 20, 30},
-        {"1 2 3 0.5", 0, 0, 0},          // no colours: black, as uncoloured text and LAS points
-        {"1 2 3", 0, 0, 0},              // not even an intensity
-        {"1 2 3 0.5 10", 10, 255, 255},  // colour values left out of a coloured line count as 255
-        {"1 2 3 0.5 10 20", 10, 20, 255},
-        {"1 2 3 0.5 x 20 30", 0, 0, 0},  // a colour that is not a number
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.line);
-        std::string p = dir.Path("colours.ptx");
-        WriteBytes(p, PtxScan(1, 1, kIdentityShifted, {c.line}));
-        ASSERT_GT(Register(IMP_KIND_PTX, p), 0) << LastText();
-        ASSERT_GT(layer.Count(), 0);
-        const S_PATCH_NORMAL& got = layer.fileColours[layer.Count() - 1];
-        EXPECT_EQ(c.r, got.r);
-        EXPECT_EQ(c.g, got.g);
-        EXPECT_EQ(c.b, got.b);
-    }
-}
-
-struct HostilePtx {
-    const char* name;
-    std::string text;
-    const char* message;
-};
-class HostilePtxTest : public ReaderTest, public ::testing::WithParamInterface<HostilePtx> {};
-
-TEST_P(HostilePtxTest, GivesItsMessageAndContributesNothing)
-{
-    const HostilePtx& c = GetParam();
-    std::string a = dir.Path("a.txt"), p = dir.Path("h.ptx");
-    WriteBytes(a, "1,1,1\n");
-    ASSERT_EQ(Register(IMP_KIND_TEXT, a), 1);
-    WriteBytes(p, c.text);
-    EXPECT_LE(Register(IMP_KIND_PTX, p, "X,Y,Z", 1), 0) << c.name;
-    ASSERT_GE(boxes.Count(), 1u) << c.name;
-    EXPECT_EQ(Texts()[0].rfind(c.message, 0), 0u) << c.name << ": " << Texts()[0];
-    EXPECT_EQ(layer.Count(), 1) << c.name;
-    ExpectPoint(0, 1, 1, 1);
-    ExpectArraysInStep();
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Readers, HostilePtxTest,
-    ::testing::Values(
-        HostilePtx{"rows not a number", "x\r\n2\r\n", "row data read error"},
-        HostilePtx{"no column line", "2\r\n", "column data read error 1"},
-        HostilePtx{"columns not a number", "2\r\ny\r\n", "column data read error 2"},
-        HostilePtx{"scanner lines missing", "2\r\n2\r\n0 0 0\r\n", "scanner info read error"},
-        HostilePtx{"point lines missing", PtxScan(3, 3, kIdentityShifted, {"1 2 3 0.5"}), "data read error"},
-        HostilePtx{"huge grid with few lines", PtxScan(100000, 100000, kIdentityShifted, {"1 2 3 0.5"}), "data read error"},
-        HostilePtx{"letter in a coordinate", PtxScan(1, 2, kIdentityShifted, {"1 2 3 0.5", "1 2 z 0.5"}),
-                   "ファイルから入力したデータに誤りがあります。\n\n行番号: 12\nデータ行: 1 2 z 0.5"},
-        HostilePtx{"empty file", "", "ファイルから点群を登録できませんでした。\n\n"}));
-
 TEST_F(ReaderTest, LineLongerThanAWholeBlockIsRefusedWithoutHarm)
 {
     std::string p = dir.Path("huge_line.txt");
     std::string text = "1,2,3\n" + std::string(12000000, '7') + "\n4,5,6\n";
-    WriteBytes(p, text);
+    WriteAll(p, text);
     EXPECT_EQ(Register(IMP_KIND_TEXT, p), 0);
     ASSERT_EQ(boxes.Count(), 1u);
     EXPECT_EQ(LastText().rfind("ファイルから入力したデータに誤りがあります。\n\n行番号: 2\n", 0), 0u);
     EXPECT_EQ(layer.Count(), 0);
-}
-
-TEST_F(ReaderTest, PtsRecordsOfWholeNumbersArePointsOnlyCountLinesAreHeaders)
-{
-    std::string p = dir.Path("ints.pts");
-    WriteBytes(p, "3\n10 20 30\n11 21 31\n12.5 22 32\n\n");
-    ASSERT_EQ(Register(IMP_KIND_PTS, p, "X,Y,Z", 0, 1), 3) << LastText();
-    ExpectPoint(0, 10, 20, 30);
-    ExpectPoint(2, 12.5, 22, 32);
-    ExpectArraysInStep();
 }
 
 TEST_F(ReaderTest, NumbersOfEveryFormTakeTheValuesOfTheTextConversion)
@@ -610,7 +475,7 @@ TEST_F(ReaderTest, NumbersOfEveryFormTakeTheValuesOfTheTextConversion)
     for (size_t i = 0; i < fields.size(); ++i)
         text += fields[i] + " 1 " + fields[(i * 7) % fields.size()] + "\n";
     std::string p = dir.Path("numbers.txt");
-    WriteBytes(p, text);
+    WriteAll(p, text);
     ASSERT_EQ(Register(IMP_KIND_TEXT, p, "X Y Z", 0, 1), (long)fields.size()) << LastText();
     for (size_t i = 0; i < fields.size(); ++i) {
         int status = 0;

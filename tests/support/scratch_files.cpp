@@ -66,9 +66,11 @@ void WriteAll(const std::string& path, const std::vector<unsigned char>& bytes)
     fclose(f);
 }
 
-void WriteText(const std::string& path, const std::string& text)
+void WriteAll(const std::string& path, const std::string& bytes)
 {
-    WriteAll(path, std::vector<unsigned char>(text.begin(), text.end()));
+    WriteAll(path, std::vector<unsigned char>(bytes.begin(), bytes.end()));
 }
+
+void WriteText(const std::string& path, const std::string& text) { WriteAll(path, text); }
 
 bool PathExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }

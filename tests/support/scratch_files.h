@@ -1,6 +1,8 @@
 // Scratch folders under the temporary folder, whole-file helpers and a byte builder shared by
 // the tests that write files.
 #pragma once
+#include <stdint.h>
+
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -14,13 +16,14 @@ void RemoveTree(const std::string& folder);
 std::vector<unsigned char> ReadAll(const std::string& path);
 // Creates (or replaces) the file with the bytes; fails the test when it cannot be created.
 void WriteAll(const std::string& path, const std::vector<unsigned char>& bytes);
+void WriteAll(const std::string& path, const std::string& bytes);
 void WriteText(const std::string& path, const std::string& text);
 bool PathExists(const std::string& path);
 
 // A scratch folder for the lifetime of the object.
 class ScratchFolder {
 public:
-    explicit ScratchFolder(const std::string& prefix) : folder(MakeScratchFolder(prefix)) {}
+    explicit ScratchFolder(const std::string& prefix = "kova_data") : folder(MakeScratchFolder(prefix)) {}
     ~ScratchFolder() { RemoveTree(folder); }
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;
@@ -28,7 +31,7 @@ public:
     std::string folder;
 };
 
-// Builds file images value by value, in memory order.
+// Builds file images value by value, in memory order (little-endian, as the files are).
 struct ByteBuilder {
     std::vector<unsigned char> b;
     template <class T>
@@ -48,4 +51,12 @@ struct ByteBuilder {
         b.insert(b.end(), n, 0);
         return *this;
     }
+    ByteBuilder& u8(unsigned v) { return put((uint8_t)v); }
+    ByteBuilder& u16(unsigned v) { return put((uint16_t)v); }
+    ByteBuilder& u32(uint32_t v) { return put(v); }
+    ByteBuilder& i32(int32_t v) { return put(v); }
+    ByteBuilder& f32(float v) { return put(v); }
+    ByteBuilder& f64(double v) { return put(v); }
+    size_t size() const { return b.size(); }
+    void put16(size_t at, unsigned v) { b[at] = (uint8_t)v, b[at + 1] = (uint8_t)(v >> 8); }
 };

@@ -10,6 +10,7 @@
 
 #include "sys/diag.h"
 #include "data/point_layer.h"
+#include "data/readers/imp_registry.h"
 #include "data/text_file.h"
 #include "survey3d/geo_2d.h"
 #include "data/pc_helpers.h"

@@ -11,6 +11,7 @@
 
 #include "sys/diag.h"
 #include "data/point_layer.h"
+#include "data/readers/imp_registry.h"
 
 namespace {
 

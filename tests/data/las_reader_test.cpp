@@ -28,7 +28,7 @@ TEST_P(LasFormatTest, ReadsScaledCoordinatesIntensitiesAndColours)
     s.minor = GetParam().minor;
     s.format = GetParam().format;
     std::string p = dir.Path("p.las");
-    WriteBytes(p, MakeLas(s, kLasPoints));
+    WriteAll(p, MakeLas(s, kLasPoints));
     ASSERT_EQ(Register(IMP_KIND_LAS, p), 3) << LastText();
     EXPECT_EQ(boxes.Count(), 0u);
     ExpectPoint(0, 1001.0, 2002.0, 0.3);
@@ -65,7 +65,7 @@ TEST_F(ReaderTest, LasLongerRecordsAreReadDroppingTheirTail)
     s.format = 3;
     s.recordLength = 40;
     std::string p = dir.Path("long.las");
-    WriteBytes(p, MakeLas(s, kLasPoints));
+    WriteAll(p, MakeLas(s, kLasPoints));
     ASSERT_EQ(Register(IMP_KIND_LAS, p), 3) << LastText();
     ExpectPoint(2, 1000.0, 2000.0, 0.0);
     EXPECT_EQ(layer.fileColours[2].b, 0);
@@ -79,7 +79,7 @@ TEST_F(ReaderTest, Las14TakesItsCountFromTheExtension)
     s.format = 6;
     s.legacyCount = 1;  // the legacy field disagrees and is not used
     std::string p = dir.Path("v14.las");
-    WriteBytes(p, MakeLas(s, kLasPoints));
+    WriteAll(p, MakeLas(s, kLasPoints));
     ASSERT_EQ(Register(IMP_KIND_LAS, p), 3);
 }
 
@@ -92,7 +92,7 @@ TEST_F(ReaderTest, LasManyPointsConvertInParallelAcrossChunks)
     s.minor = 4;
     s.format = 7;
     std::string p = dir.Path("many.las");
-    WriteBytes(p, MakeLas(s, many));
+    WriteAll(p, MakeLas(s, many));
     ASSERT_EQ(Register(IMP_KIND_LAS, p), 1200000);
     for (size_t i = 0; i < many.size(); i += 65537)
         ExpectPoint((long)i, 1000.0 + i * 0.01, 2000.0 + (i % 1000) * 0.01, (i % 77) * 0.001);
@@ -112,12 +112,12 @@ TEST_P(HostileLasTest, GivesAMessageAndLeavesTheLayer)
 {
     const HostileLas& c = GetParam();
     std::string a = dir.Path("a.txt"), p = dir.Path("h.las");
-    WriteBytes(a, "1,1,1\n2,2,2\n");
+    WriteAll(a, "1,1,1\n2,2,2\n");
     ASSERT_EQ(Register(IMP_KIND_TEXT, a), 2);
     std::vector<uint8_t> bytes = MakeLas(c.shape, kLasPoints);
     if (c.keepBytes)
         bytes.resize(c.keepBytes);
-    WriteBytes(p, bytes);
+    WriteAll(p, bytes);
     EXPECT_LE(Register(IMP_KIND_LAS, p, "X,Y,Z", 1), 0) << c.name;
     ASSERT_GE(boxes.Count(), 1u) << c.name;
     EXPECT_EQ(Texts()[0].rfind(c.message, 0), 0u) << c.name << ": " << Texts()[0];
@@ -171,223 +171,6 @@ TEST_F(ReaderTest, LasMissingFileIsReported)
     EXPECT_EQ(LastCaption(), "Error");
 }
 
-// ---- CL3 ---------------------------------------------------------------------------------
-
-namespace {
-struct Cl3Point {
-    double x, y, z;
-    unsigned char r, g, b;
-};
-Bytes Cl3Header(uint32_t blocks, int format)
-{
-    Bytes b;
-    b.zeros(32 + 32 + 46).u32(blocks).u8(format);
-    return b;
-}
-void Cl3Block(Bytes& b, const std::vector<Cl3Point>& pts, uint32_t claimed = UINT32_MAX)
-{
-    b.u32(claimed == UINT32_MAX ? (uint32_t)pts.size() : claimed).u8(0);
-    for (const Cl3Point& p : pts)
-        b.f64(p.x).f64(p.y).f64(p.z).f32(0.5f).u8(p.r).u8(p.g).u8(p.b);
-}
-}  // namespace
-
-TEST_F(ReaderTest, Cl3ReadsBlocksWithRecordColoursAndFormatDecidesTheFlag)
-{
-    for (int format : {0, 1}) {
-        POINT_LAYER_RECORD fresh;
-        IMP_SwapLayerContents(&layer, &fresh);
-        Bytes b = Cl3Header(2, format);
-        Cl3Block(b, {{1, 2, 3, 10, 20, 30}});
-        Cl3Block(b, {{4, 5, 6, 1, 2, 3}, {7, 8, 9, 4, 5, 6}});
-        std::string p = dir.Path("s.cl3");
-        WriteBytes(p, b.b);
-        ASSERT_EQ(Register(IMP_KIND_CL3, p), 3) << format;
-        EXPECT_EQ(boxes.Count(), 0u);
-        ExpectPoint(2, 7, 8, 9);
-        EXPECT_EQ(layer.fileColours[0].g, 20);
-        EXPECT_EQ(layer.intensities[1], 0);
-        EXPECT_EQ(layer.request.colourFlag, format == 1 ? 1 : 0);
-        EXPECT_EQ(layer.intensityColours[0].g, 255) << "intensity 0: the middle colour";
-        ExpectArraysInStep();
-    }
-}
-
-TEST_F(ReaderTest, Cl3CutInsideItsSecondBlockKeepsTheFirst)
-{
-    Bytes b = Cl3Header(3, 1);
-    Cl3Block(b, {{1, 2, 3, 0, 0, 0}, {2, 2, 2, 0, 0, 0}});
-    Cl3Block(b, {{4, 5, 6, 0, 0, 0}, {5, 5, 5, 0, 0, 0}});
-    Cl3Block(b, {{7, 8, 9, 0, 0, 0}});
-    b.b.resize(32 + 32 + 46 + 5 + 5 + 62 + 5 + 40);
-    std::string p = dir.Path("cut.cl3");
-    WriteBytes(p, b.b);
-    ASSERT_EQ(Register(IMP_KIND_CL3, p), 2);
-    EXPECT_EQ(Texts(), (std::vector<std::string>{"Point Data を入力できません", "Block Header を入力できません"}));
-    EXPECT_EQ(layer.Count(), 2);
-}
-
-TEST_F(ReaderTest, Cl3HostileFilesContributeNothing)
-{
-    std::string a = dir.Path("a.txt");
-    WriteBytes(a, "1,1,1\n");
-    ASSERT_EQ(Register(IMP_KIND_TEXT, a), 1);
-    struct {
-        const char* name;
-        std::vector<uint8_t> bytes;
-        const char* first;
-    } cases[] = {
-        {"short header", Bytes().zeros(50).b, "Hardware Information を入力できません"},
-        {"huge block count, no blocks", Cl3Header(0xFFFFFFFF, 1).b, "Block Header を入力できません"},
-        {"block claims 2^32-2 points", [] { Bytes b = Cl3Header(1, 1); Cl3Block(b, {{1, 1, 1, 0, 0, 0}}, 0xFFFFFFFE); return b.b; }(),
-         "Point Data を入力できません"},
-        {"coordinates not numbers", [] { Bytes b = Cl3Header(1, 1); Cl3Block(b, {{NAN, 1, 1, 0, 0, 0}}); return b.b; }(),
-         "Point Data を入力できません"},
-        {"empty file", {}, "File Version を入力できません"},
-    };
-    for (auto& c : cases) {
-        std::string p = dir.Path("h.cl3");
-        WriteBytes(p, c.bytes);
-        size_t before = boxes.Count();
-        EXPECT_LE(Register(IMP_KIND_CL3, p, "X,Y,Z", 1), 0) << c.name;
-        ASSERT_GT(boxes.Count(), before) << c.name;
-        EXPECT_EQ(Texts()[before], c.first) << c.name;
-        EXPECT_EQ(layer.Count(), 1) << c.name;
-        ExpectArraysInStep();
-    }
-}
-
-TEST_F(ReaderTest, Cl3AlgMatrixMovesOnlyThisFilesPointsAndSetsTheOrigin)
-{
-    std::string first = dir.Path("first.cl3"), second = dir.Path("second.cl3");
-    Bytes b1 = Cl3Header(1, 0);
-    Cl3Block(b1, {{1, 1, 1, 0, 0, 0}});
-    WriteBytes(first, b1.b);
-    WriteBytes(dir.Path("first.alg"), "scan1\n1 0 0 0\n0 1 0 0\n0 0 1 0\n10 20 30 1\n0.5\n1.5\n7\n");
-    Bytes b2 = Cl3Header(1, 0);
-    Cl3Block(b2, {{2, 3, 4, 0, 0, 0}});
-    WriteBytes(second, b2.b);
-    WriteBytes(dir.Path("second.alg"), "scan2\n0 1 0 0\n-1 0 0 0\n0 0 1 0\n100 0 0 1\n");
-    ASSERT_EQ(Register(IMP_KIND_CL3, first), 1);
-    ExpectPoint(0, 11, 21, 31);
-    ASSERT_GT(Register(IMP_KIND_CL3, second, "X,Y,Z", 1), 0);
-    ExpectPoint(0, 11, 21, 31);  // not moved a second time
-    ExpectPoint(1, 97, 2, 4);
-    ASSERT_NE(layer.scannerOrigin, nullptr);
-    EXPECT_EQ(layer.scannerOrigin[0], 100.0);
-    EXPECT_EQ(boxes.Count(), 0u);
-}
-
-TEST_F(ReaderTest, Cl3IncompleteAlgMatrixIsReportedAndNotApplied)
-{
-    std::string p = dir.Path("m.cl3");
-    Bytes b = Cl3Header(1, 0);
-    Cl3Block(b, {{1, 2, 3, 0, 0, 0}});
-    WriteBytes(p, b.b);
-    WriteBytes(dir.Path("m.alg"), "name\n1 0 0\n0 1 0 0\n0 0 1 0\n5 5 5 1\n");
-    WriteBytes(dir.Path("m.ij"), Bytes().zeros(32).u32(5).zeros(12).u32(0).u32(0).u32(3).u32(1).u32(0).b);
-    ASSERT_EQ(Register(IMP_KIND_CL3, p), 1);
-    ExpectPoint(0, 1, 2, 3);
-    EXPECT_EQ(Texts(), (std::vector<std::string>{"ij Index を入力できません",
-                                                  "ALGファイルの変換行列を入力できません"}));
-}
-
-// ---- rds ---------------------------------------------------------------------------------
-
-namespace {
-std::vector<uint8_t> RdsFile(int major, int minor, int recordSize, const std::vector<uint32_t>& xyz, size_t cut = 0)
-{
-    Bytes b;
-    b.zeros(20).u16(major).u16(minor).zeros(16);
-    for (size_t i = 0; i + 2 < xyz.size(); i += 3) {
-        size_t start = b.size();
-        b.u32(xyz[i]).u32(xyz[i + 1]).u32(xyz[i + 2]);
-        b.zeros(start + recordSize - b.size());
-    }
-    b.b.resize(b.b.size() - cut);
-    return b.b;
-}
-std::vector<uint8_t> RgbFile(const std::vector<uint8_t>& rgb)
-{
-    Bytes b;
-    b.zeros(20).u16(1).u16(0).zeros(16);
-    for (size_t i = 0; i + 2 < rgb.size(); i += 3)
-        b.u8(rgb[i]).u8(rgb[i + 1]).u8(rgb[i + 2]).u8(0);
-    return b.b;
-}
-const uint32_t kZero = 2147483648u;
-}  // namespace
-
-TEST_F(ReaderTest, RdsPairOfEveryVersionConvertsItsCoordinates)
-{
-    struct {
-        int major, minor, size;
-    } versions[] = {{1, 0, 24}, {1, 1, 25}, {2, 0, 28}, {2, 1, 32}, {2, 2, 34}, {3, 0, 33}, {4, 0, 25}, {6, 0, 34}};
-    for (auto& v : versions) {
-        POINT_LAYER_RECORD fresh;
-        IMP_SwapLayerContents(&layer, &fresh);
-        std::string p = dir.Path("scan.rds");
-        WriteBytes(p, RdsFile(v.major, v.minor, v.size, {kZero, kZero + 4000, kZero - 400, kZero + 1, 0, 0xFFFFFFFFu}));
-        WriteBytes(dir.Path("scan-RGB.rds"), RgbFile({1, 2, 3}));
-        ASSERT_EQ(Register(IMP_KIND_LMS, p), 2) << v.major << "." << v.minor;
-        ExpectPoint(0, 0.0, 1.0, -0.1);
-        ExpectPoint(1, 0.00025, -536870.912, 536870.91175);
-        EXPECT_EQ(layer.fileColours[0].r, 1);
-        EXPECT_EQ(layer.fileColours[0].b, 3);
-        EXPECT_EQ(layer.fileColours[1].r, 0) << "fewer colours than points: black";
-        ExpectArraysInStep();
-    }
-    EXPECT_EQ(boxes.Count(), 0u);
-}
-
-TEST_F(ReaderTest, RdsVersionThreeFileSizeAndAddModeAppends)
-{
-    std::vector<uint32_t> xyz(3000, kZero);
-    std::string p = dir.Path("v3.rds");
-    std::vector<uint8_t> bytes = RdsFile(3, 0, 33, xyz);
-    EXPECT_EQ(bytes.size(), 40u + 33000u);
-    WriteBytes(p, bytes);
-    WriteBytes(dir.Path("v3-RGB.rds"), RgbFile({}));
-    std::string a = dir.Path("a.txt");
-    WriteBytes(a, "5,5,5\n");
-    ASSERT_EQ(Register(IMP_KIND_TEXT, a), 1);
-    ASSERT_EQ(Register(IMP_KIND_LMS, p, "X,Y,Z", 1), 1000);
-    EXPECT_EQ(layer.Count(), 1001) << "added points follow the layer's earlier ones";
-    ExpectPoint(0, 5, 5, 5);
-    ExpectPoint(1000, 0, 0, 0);
-    ExpectArraysInStep();
-}
-
-TEST_F(ReaderTest, RdsHostilePairsContributeNothing)
-{
-    std::string a = dir.Path("a.txt");
-    WriteBytes(a, "5,5,5\n");
-    ASSERT_EQ(Register(IMP_KIND_TEXT, a), 1);
-    std::string p = dir.Path("h.rds");
-    WriteBytes(p, RdsFile(4, 0, 25, {kZero, kZero, kZero}));
-    // No colour file: the whole pair is refused.
-    EXPECT_LE(Register(IMP_KIND_LMS, p, "X,Y,Z", 1), 0);
-    ASSERT_EQ(boxes.Count(), 1u);
-    EXPECT_EQ(LastText(), "File[ " + dir.Path("h-RGB.rds") + " ] Open error");
-    EXPECT_EQ(LastCaption(), "error");
-    WriteBytes(dir.Path("h-RGB.rds"), RgbFile({1, 1, 1}));
-    struct {
-        const char* name;
-        std::vector<uint8_t> bytes;
-    } cases[] = {{"version 5.0", RdsFile(5, 0, 25, {kZero, kZero, kZero})},
-                 {"short header", std::vector<uint8_t>(30, 0)},
-                 {"header only", RdsFile(4, 0, 25, {})},
-                 {"shorter than one record", RdsFile(4, 0, 25, {kZero, kZero, kZero}, 1)}};
-    for (auto& c : cases) {
-        WriteBytes(p, c.bytes);
-        size_t before = boxes.Count();
-        EXPECT_LE(Register(IMP_KIND_LMS, p, "X,Y,Z", 1), 0) << c.name;
-        EXPECT_EQ(boxes.Count(), before + 1) << c.name;
-        EXPECT_EQ(layer.Count(), 1) << c.name;
-        ExpectArraysInStep();
-    }
-}
-
 // ---- LAS memory check ----------------------------------------------------------------------
 
 namespace {
@@ -406,7 +189,7 @@ BOOL WINAPI ReportedMemory(LPMEMORYSTATUSEX s)
 TEST_F(ReaderTest, LasImportNeedsFreeMemoryAndFreeAddressSpace)
 {
     std::string p = dir.Path("m.las");
-    WriteBytes(p, MakeLas(LasShape(), kLasPoints));
+    WriteAll(p, MakeLas(LasShape(), kLasPoints));
     const unsigned long long plenty = 1ull << 40, twoPoints = 32 * 2;
     const struct {
         const char* what;

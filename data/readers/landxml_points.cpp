@@ -1,4 +1,4 @@
-#include "data/landxml_points.h"
+#include "data/readers/landxml_points.h"
 
 #include <math.h>
 #include <omp.h>
@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "data/point_layer.h"
+#include "data/readers/imp_registry.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 
 #include "sys/diag.h"
 #include "data/point_layer.h"
+#include "data/readers/imp_registry.h"
 #include "data/progress_calls.h"
 
 namespace {
