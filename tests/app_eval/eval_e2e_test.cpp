@@ -149,6 +149,16 @@ protected:
         PressButton(role, GetDlgCtrlID(button));
         ASSERT_TRUE(ChooseFile(v, "計画モデルの入力", path)) << "the design file chooser";
     }
+    // The flat design registered as 計画; the 3D view that the registration opens is closed again.
+    void RegisterFlatDesign()
+    {
+        WriteText(File("design.xml"), kDesign);
+        RegisterDesign(File("design.xml"));
+        ASSERT_TRUE(Toggle3DView(true)) << "registering a design opens the 3D view";
+        ASSERT_TRUE(MenuUsable());
+        ASSERT_TRUE(Toggle3DView(false)) << "the 3D view closes again (it would cover the plan view)";
+        ASSERT_TRUE(MenuUsable());
+    }
     HWND GLWindow()
     {
         HWND gl = FindWindowA("TB_OPENGL", NULL);
@@ -271,12 +281,9 @@ const COLORREF kClass[9] = {RGB(255, 0, 0), RGB(255, 150, 0), RGB(255, 200, 50),
 TEST_F(Evaluation, ReportLegendAndHeatMapOfACloudAgainstADesign)
 {
     Import();
-    WriteText(File("design.xml"), kDesign);
-    RegisterDesign(File("design.xml"));
-    ASSERT_TRUE(Toggle3DView(true)) << "registering a design opens the 3D view";
-    ASSERT_TRUE(MenuUsable());
-    ASSERT_TRUE(Toggle3DView(false)) << "the 3D view closes again (it would cover the plan view)";
-    ASSERT_TRUE(MenuUsable());
+    RegisterFlatDesign();
+    if (HasFatalFailure())
+        return;
 
     // A first evaluation whose colours are declined: the points keep their file colours and no
     // legend stays.
@@ -507,22 +514,12 @@ int PointPixels(const std::vector<COLORREF>& pixels, int width, COLORREF colour,
 
 TEST_F(Evaluation, TheThreeDimensionalHeatMapShowsThePointsOnTheDesignInTheReportsSharesAndReopensCentred)
 {
-    background = Picture();
-    WriteText(File("near.las"), LasFile(NearCloud()));
-    HWND import = ClickRowForDialog(v, Menu(), kImportRow, kImportCaption);
-    ASSERT_TRUE(import != NULL);
-    PressButton(import, IMP_ID_SELECT);
-    ASSERT_TRUE(ChooseFile(v, kImportChooser, File("near.las")));
-    ASSERT_TRUE(WaitFor([&] { return ControlText(import, IMP_ID_FILE) == File("near.las"); }));
-    PressButton(import, IMP_ID_RUN);
-    ASSERT_TRUE(WaitFor([&] { return !IsWindow(import); }, 30000));
-    ASSERT_TRUE(MenuUsable());
-    WriteText(File("design.xml"), kDesign);
-    RegisterDesign(File("design.xml"));
-    ASSERT_TRUE(Toggle3DView(true)) << "registering a design opens the 3D view";
-    ASSERT_TRUE(MenuUsable());
-    ASSERT_TRUE(Toggle3DView(false));
-    ASSERT_TRUE(MenuUsable());
+    Import(NearCloud());
+    if (HasFatalFailure())
+        return;
+    RegisterFlatDesign();
+    if (HasFatalFailure())
+        return;
 
     HWND dialog = RunEvaluation("10", "-10");
     ASSERT_TRUE(dialog != NULL);
@@ -607,12 +604,9 @@ TEST_F(Evaluation, BothStepsShowTheirWaitMessageWhileTheyRun)
     // In the order of a scan, not row by row: the points of a place lie far apart in the file.
     std::shuffle(cloud.begin(), cloud.end(), std::mt19937(7));
     Import(cloud, 180000);
-    WriteText(File("design.xml"), kDesign);
-    RegisterDesign(File("design.xml"));
-    ASSERT_TRUE(Toggle3DView(true)) << "registering a design opens the 3D view";
-    ASSERT_TRUE(MenuUsable());
-    ASSERT_TRUE(Toggle3DView(false));
-    ASSERT_TRUE(MenuUsable());
+    RegisterFlatDesign();
+    if (HasFatalFailure())
+        return;
     const char kReport[] = "法線較差の算出結果";
 
     // The first run: the client rectangles (on the screen) of the windows that come on the main
