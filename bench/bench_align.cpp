@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "bench/bench_clock.h"
-#include "construct/align_model.h"
+#include "survey3d/align_geometry.h"
 
 namespace {
 

@@ -1,7 +1,9 @@
 // The 3D view's point display grid and frames: building the grid over 10 million points (time
 // and peak memory per point beyond the coordinates), the level choice of a frame at 10 million
 // points (target: at most 10 ms), and a still and a moving frame at 1 million points drawn by
-// llvmpipe into an off-screen bitmap (measured, no target).
+// llvmpipe into an off-screen bitmap, each beside the plain drawing of the same points from ready
+// buffer objects (target of the still frame: a median of at most 123 ms, as another program
+// draws these points on this renderer in 79 to 123 ms).
 #include <windows.h>
 #include <psapi.h>
 
@@ -14,6 +16,7 @@
 #include "bench/bench_clock.h"
 #include "data/registered_data.h"
 #include "view3d/gl3d_view.h"
+#include "view3d/gl_context.h"
 
 namespace {
 
@@ -58,6 +61,79 @@ GL3D_CAMERA Camera(double azimuth, double elevation, double distance)
     GL3D_UpdateEye(&c);
     return c;
 }
+
+// The points a frame drew, in its order, in one buffer object of single-precision coordinates
+// (relative to the view's origin) and one of colours, drawn by a single call: the drawing of a
+// program that keeps its points ready on the renderer.
+class PlainPoints {
+public:
+    PlainPoints()
+    {
+        gen_ = (GenBuffers)GL3D_Ext.genBuffers;
+        bind_ = (BindBuffer)GL3D_Ext.bindBuffer;
+        data_ = (BufferData)GL3D_Ext.bufferData;
+        gen_(2, buffers_);
+    }
+    // Takes the points of the view's last frame (one layer) into the buffer objects.
+    void Load(const GL3D_VIEW_CLASS* v, const POINT_LAYER_RECORD& layer)
+    {
+        const std::vector<uint32_t>& at = v->layerIndices;
+        n_ = (GLsizei)at.size();
+        std::vector<float> xyz(3 * (size_t)n_);
+        std::vector<unsigned char> rgb(3 * (size_t)n_);
+        for (GLsizei j = 0; j < n_; ++j) {
+            const DXYZ& q = layer.P_array[at[j]];
+            xyz[3 * j] = (float)(q.x - v->origin[0]);
+            xyz[3 * j + 1] = (float)(q.y - v->origin[1]);
+            xyz[3 * j + 2] = (float)(q.z - v->origin[2]);
+            const S_PATCH_NORMAL& c = layer.fileColours[at[j]];
+            rgb[3 * j] = c.r;
+            rgb[3 * j + 1] = c.g;
+            rgb[3 * j + 2] = c.b;
+        }
+        bind_(kArrayBuffer, buffers_[0]);
+        data_(kArrayBuffer, (ptrdiff_t)(xyz.size() * sizeof(float)), xyz.data(), kStaticDraw);
+        bind_(kArrayBuffer, buffers_[1]);
+        data_(kArrayBuffer, (ptrdiff_t)rgb.size(), rgb.data(), kStaticDraw);
+        bind_(kArrayBuffer, 0);
+    }
+    // Clears and draws with the matrices and point size of the view's last frame, until done.
+    void Draw(const GL_VIEW_CLASS* v)
+    {
+        GLfloat size = 1;
+        glGetFloatv(GL_POINT_SIZE, &size);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glDisable(GL_LIGHTING);
+        glMatrixMode(GL_PROJECTION);
+        glLoadMatrixd(v->projection);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadMatrixd(v->modelView);
+        glPointSize(size);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_COLOR_ARRAY);
+        bind_(kArrayBuffer, buffers_[0]);
+        glVertexPointer(3, GL_FLOAT, 0, nullptr);
+        bind_(kArrayBuffer, buffers_[1]);
+        glColorPointer(3, GL_UNSIGNED_BYTE, 0, nullptr);
+        bind_(kArrayBuffer, 0);
+        glDrawArrays(GL_POINTS, 0, n_);
+        glDisableClientState(GL_COLOR_ARRAY);
+        glDisableClientState(GL_VERTEX_ARRAY);
+        glFinish();
+    }
+
+private:
+    typedef void(APIENTRY* GenBuffers)(GLsizei, GLuint*);
+    typedef void(APIENTRY* BindBuffer)(GLenum, GLuint);
+    typedef void(APIENTRY* BufferData)(GLenum, ptrdiff_t, const void*, GLenum);
+    static const GLenum kArrayBuffer = 0x8892, kStaticDraw = 0x88E4;
+    GLsizei n_ = 0;
+    GLuint buffers_[2] = {0, 0};
+    GenBuffers gen_;
+    BindBuffer bind_;
+    BufferData data_;
+};
 
 }  // namespace
 
@@ -153,11 +229,17 @@ int main(int argc, char** argv)
     GL3D_SetBudgetsForRenderer(&v->settings, GL3D_RendererHook());
     std::printf("frames: %ld points, %d x %d pixels, renderer \"%s\"\n", m, W, H, GL3D_RendererHook());
     v->PrepareDisplayData();
+    // The plain drawing beside each frame: the frame's points in its order as single-precision
+    // buffer objects drawn by one call with the frame's matrices and point size, as a program
+    // that keeps its points on the renderer draws them (the renderer's share of the frame).
+    PlainPoints plain;
     const char* names[2] = {"still (mode 0)", "moving (mode 1)"};
     for (int mode = 0; mode <= 1; ++mode) {
         GL3D_DrawFrame(v, mode, v->camera.viewAngle, v->camera.nearClip, v->camera.farClip, 0, 0, W, H);  // warm
+        plain.Load(v, L);
+        plain.Draw(v);
         const int runs = 7;
-        std::vector<double> ms;
+        std::vector<double> ms, reference;
         unsigned long long hash = 1469598103934665603ull;  // FNV-1a over the pictures of the rounds
         for (int r = 0; r < runs; ++r) {
             v->camera.azimuth = 0.3 * r;
@@ -168,12 +250,21 @@ int main(int argc, char** argv)
             const unsigned char* b = (const unsigned char*)bits;
             for (long k = 0; k < 4L * W * H; ++k)
                 hash = (hash ^ b[k]) * 1099511628211ull;
+            plain.Load(v, L);
+            s = Seconds();
+            plain.Draw(v);
+            reference.push_back((Seconds() - s) * 1000);
         }
         std::sort(ms.begin(), ms.end());
+        std::sort(reference.begin(), reference.end());
         std::printf("  %s frame over %d rounds: best %.1f, median %.1f, worst %.1f ms (level-0 points: %s), "
                     "pictures %016llx\n",
                     names[mode], runs, ms.front(), ms[ms.size() / 2], ms.back(),
                     v->pointsFullDetail ? "all" : "thinned", hash);
+        std::printf("  %s plain drawing from ready buffers beside it: best %.1f, median %.1f, worst %.1f ms\n",
+                    names[mode], reference.front(), reference[reference.size() / 2], reference.back());
+        if (mode == 0)
+            std::printf("  still frame target (median at most 123 ms): %s\n", ms[ms.size() / 2] <= 123 ? "met" : "NOT MET");
     }
     GL_DeleteContext(v);
     DeleteDC(dc);

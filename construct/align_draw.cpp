@@ -1,9 +1,11 @@
 // Plan drawing of alignments (IP polygon, centre line with its curves and line patterns, overlap
-// marks, IP marks and names, auxiliary segments, section lines), the plan extents of the
-// management-section groups and of all registered data.
+// marks, IP marks and names, auxiliary segments, section lines) with its style, the plan extents
+// of the management-section groups and of all registered data.
 #include <float.h>
 #include <math.h>
+#include <string.h>
 
+#include "construct/align_model.h"
 #include "construct/cd_data.h"
 #include "construct/construct_services.h"
 #include "data/ctrl_data.h"
@@ -11,6 +13,48 @@
 #include "data/neighbour_calls.h"
 #include "data/registered_data.h"
 #include "glib/glib.h"
+
+namespace {
+
+// The plan style and the line patterns hold their defaults from the start (constant
+// initialisation), so a dialog that changes them before any alignment exists keeps its choice.
+constexpr ALIGN_PLAN_STYLE kDefaultPlanStyle = {
+    -1, 0x40bebebe, 0x400a8cfa, 0x400a8cc8, 0x40c81efa, 0x40dcdc14, 0x400000fa, 0x40000000,
+    0,  0,          0.1,        0.5,        1.0,        5.0,        2.0};
+constexpr ALIGN_LINE_PATTERN kDefaultLinePatterns[7] = {{0, 0, 0},     {100, 100, 0}, {500, 55, 45}, {500, 55, 45},
+                                                        {150, 100, 0}, {800, 75, 65}, {800, 75, 65}};
+
+}  // namespace
+
+ALIGN_PLAN_STYLE ALIGN_PlanStyle = kDefaultPlanStyle;
+ALIGN_LINE_PATTERN ALIGN_LinePatterns[7] = {
+    kDefaultLinePatterns[0], kDefaultLinePatterns[1], kDefaultLinePatterns[2], kDefaultLinePatterns[3],
+    kDefaultLinePatterns[4], kDefaultLinePatterns[5], kDefaultLinePatterns[6]};
+
+void ALIGN_InitLinePatterns() { memcpy(ALIGN_LinePatterns, kDefaultLinePatterns, sizeof kDefaultLinePatterns); }
+
+int ALIGN_PatternPeriod(int kind)
+{
+    if (kind < 1 || kind > 6)
+        return 0;
+    const ALIGN_LINE_PATTERN& p = ALIGN_LinePatterns[kind];
+    switch (kind) {
+    case 1:
+    case 4:
+        return p.dash + p.gap;
+    case 2:
+    case 5:
+        return p.dash + 2 * p.gap + p.dot;
+    default:
+        return p.dash + 3 * p.gap + 2 * p.dot;
+    }
+}
+
+void ALIGN_InitPlanStyle()
+{
+    ALIGN_PlanStyle = kDefaultPlanStyle;
+    ALIGN_InitLinePatterns();
+}
 
 namespace {
 

@@ -4,7 +4,7 @@
 // `construction` pointer.
 #pragma once
 #include "afx.h"
-#include "construct/align_model.h"
+#include "survey3d/align_geometry.h"
 #include "construct/sec_data.h"
 
 struct ROADGM_ALIGNMENT;

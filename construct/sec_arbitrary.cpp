@@ -14,10 +14,10 @@
 #include "data/registered_data.h"
 #include "glib/glib.h"
 #include "glib/glib_input.h"
+#include "glib/glib_input_fields.h"
 #include "glib/glib_msgline.h"
 #include "glib/glib_panes.h"
 #include "glib/glib_textinput.h"
-#include "sys/sys_input_fields.h"
 #include <cstring>
 #include "survey3d/geo_2d.h"
 #include "sys/sys_gui_thread.h"

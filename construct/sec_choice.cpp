@@ -4,7 +4,7 @@
 #include <math.h>
 #include <cstdio>
 #include <vector>
-#include "construct/align_model.h"
+#include "survey3d/align_geometry.h"
 #include "construct/cd_data.h"
 #include "construct/pick_helpers.h"
 #include "construct/sec_select.h"

@@ -9,12 +9,13 @@
 
 #include "sys/sys_gui_thread.h"
 #include "sys/msg_box.h"
+#include "construct/align_model.h"
 #include "construct/cd_data.h"
 #include "data/ctrl_data.h"
 #include "data/registered_data.h"
 #include "glib/glib.h"
 #include "glib/glib_input.h"
-#include "sys/sys_input_fields.h"
+#include "glib/glib_input_fields.h"
 #include "glib/glib_msgline.h"
 #include "survey3d/geo_2d.h"
 

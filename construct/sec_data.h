@@ -3,7 +3,7 @@
 // data, sections at a typed station, the widest widths and the section lines on the plan.
 #pragma once
 #include "afx.h"
-#include "construct/align_model.h"
+#include "survey3d/align_geometry.h"
 #include "survey3d/geo_types.h"
 
 struct CTRL_COMPOSED_PNT;

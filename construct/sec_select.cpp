@@ -2,7 +2,7 @@
 #include <float.h>
 #include <math.h>
 #include <cstdio>
-#include "construct/align_model.h"
+#include "survey3d/align_geometry.h"
 #include "construct/cd_data.h"
 #include "construct/construct_services.h"
 #include "construct/pick_helpers.h"

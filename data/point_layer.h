@@ -98,6 +98,9 @@ inline short IMP_IntensityFromUnit(double t) { return (short)(long)(t * 4096.0 -
 
 const long IMP_POINTS_PER_BLOCK = 100000;
 
+// Bytes of the blocks in which the delimited text readers read and parse a file.
+const unsigned long IMP_TEXT_BLOCK_BYTES = 32ul << 20;
+
 // Registration.
 long IMP_RegisterRequest(POINT_LAYER_RECORD* layer, const IMPORT_REQUEST* request);
 long IMP_ReadFilesByKind(POINT_LAYER_RECORD* layer);

@@ -4,7 +4,7 @@
 #include "glib/glib.h"
 #include "glib/glib_flush.h"
 #include "glib/glib_input.h"
-#include "sys/sys_input_fields.h"
+#include "glib/glib_input_fields.h"
 #include "glib/glib_textinput.h"
 #include <cstdarg>
 #include <cstdio>

@@ -1,8 +1,8 @@
 // Typed positions: plane X,Y or latitude and longitude converted in the current zone.
 #include "glib/glib_position_text.h"
+#include "glib/glib_input_fields.h"
 #include "survey3d/crs.h"
 #include "survey3d/geo_2d.h"
-#include "sys/sys_input_fields.h"
 #include "sys/sys_text.h"
 #include <cstring>
 

@@ -7,7 +7,7 @@
 #include "sys/diag.h"
 #include "glib/glib.h"
 #include "glib/glib_input.h"
-#include "sys/sys_input_fields.h"
+#include "glib/glib_input_fields.h"
 #include <imm.h>
 #include <cstdio>
 #include <cstring>

@@ -7,6 +7,7 @@
 #include "glib/glib_flush.h"
 #include "glib/glib_group.h"
 #include "glib/glib_input.h"
+#include "glib/glib_input_fields.h"
 #include "glib/glib_msgline.h"
 #include "glib/glib_panes.h"
 #include "glib/glib_position_text.h"
@@ -15,7 +16,6 @@
 #include "glib/glib_textinput.h"
 #include "sys/sys_gui_thread.h"
 #include "sys/diag.h"
-#include "sys/sys_input_fields.h"
 #include "sys/msg_box.h"
 #include "ui/tedit.h"
 #include <cmath>

@@ -3,9 +3,9 @@
 #include <cstdlib>
 
 namespace {
-GLIB_IDENTITY_RECORD RecordIdentity()
+SYS_IDENTITY_RECORD RecordIdentity()
 {
-    GLIB_IDENTITY_RECORD r = {};
+    SYS_IDENTITY_RECORD r = {};
     char path[MAX_PATH];
     DWORD n = GetModuleFileNameA(NULL, path, sizeof path);
     if (n == 0 || n >= sizeof path)
@@ -25,7 +25,7 @@ GLIB_IDENTITY_RECORD RecordIdentity()
 }
 }  // namespace
 
-GLIB_IDENTITY_RECORD GLIB_PROGRAM_IDENTITY = RecordIdentity();
+SYS_IDENTITY_RECORD GLIB_PROGRAM_IDENTITY = RecordIdentity();
 bool APP_NetDriveSwitch = false;
 char APP_SystemDriveLetter = 'C';
 

@@ -5,12 +5,12 @@
 #include <windows.h>
 
 // The program file's identity as the graphics library's start-up records it.
-struct GLIB_IDENTITY_RECORD {
+struct SYS_IDENTITY_RECORD {
     char name[9];          // name without folder and extension, cut to 8 characters, zero-filled
     long long modTime;     // modification time, seconds since 1970
     int size;              // size in bytes
 };
-extern GLIB_IDENTITY_RECORD GLIB_PROGRAM_IDENTITY;
+extern SYS_IDENTITY_RECORD GLIB_PROGRAM_IDENTITY;
 
 // Kind of the drive of a path: 3 network ("\\\\" prefix or remote drive), 1 removable, 2 fixed,
 // 4 CD-ROM, 5 RAM disk, 0xFFFF no root, 0 unknown or no full path.

@@ -2,7 +2,7 @@
 #include <cstring>
 
 namespace {
-const GLIB_SETTING kDefaults[GLIB_SETTING_COUNT] = {
+const SYS_SETTING kDefaults[SYS_SETTING_COUNT] = {
     {"GNX_KEY", "1"},
     {"GNX_DRV", "D:"},
     {"MO_DRV", "E:"},
@@ -19,18 +19,18 @@ const GLIB_SETTING kDefaults[GLIB_SETTING_COUNT] = {
 };
 
 // One spare empty entry ends the table.
-GLIB_SETTING g_settings[GLIB_SETTING_COUNT + 1];
+SYS_SETTING g_settings[SYS_SETTING_COUNT + 1];
 bool g_ready = false;
 
 void Fill()
 {
     memcpy(g_settings, kDefaults, sizeof kDefaults);
-    memset(&g_settings[GLIB_SETTING_COUNT], 0, sizeof g_settings[0]);
+    memset(&g_settings[SYS_SETTING_COUNT], 0, sizeof g_settings[0]);
     g_ready = true;
 }
 }  // namespace
 
-void GLIB_ResetSettings() { Fill(); }
+void SYS_ResetSettings() { Fill(); }
 
 char* GLIB_GetSetting(const char* name)
 {
@@ -38,7 +38,7 @@ char* GLIB_GetSetting(const char* name)
         Fill();
     if (!name)
         return nullptr;
-    for (GLIB_SETTING& s : g_settings) {
+    for (SYS_SETTING& s : g_settings) {
         if (!s.name[0])
             break;
         if (strcmp(s.name, name) == 0)

@@ -149,6 +149,8 @@ void GL3D_VIEW_CLASS::OnKeyDown(UINT vk, UINT keyData, UINT lowByte)
 
 // ---- primitives ------------------------------------------------------------------------
 
+uint32_t GL3D_GatherGroupPoints = 1u << 20;
+
 int GL3D_DrawPointLists(GL_VIEW_CLASS* v, int mode, const DXYZ* points, const unsigned char* colours,
                         const uint32_t* indices, const uint32_t* offsets, int lists, GL3D_KEEP_ALIVE* timer)
 {
@@ -159,9 +161,11 @@ int GL3D_DrawPointLists(GL_VIEW_CLASS* v, int mode, const DXYZ* points, const un
     glDisable(GL_COLOR_MATERIAL);
     int interrupted = 0;
     if (v->settings.arrayTransfer) {
-        // Each chunk's points are gathered into packed single-precision arrays and drawn in their
-        // order: an indexed draw from the double array makes the renderer convert the whole index
-        // range behind every chunk, and it converts the coordinates to single precision anyway.
+        // The points are gathered into packed single-precision arrays and drawn in their order:
+        // an indexed draw from the double array makes the renderer convert the whole index range
+        // behind every chunk, and it converts the coordinates to single precision anyway. The
+        // gathering reads the points in cell order, scattered over the array, so it waits on
+        // memory: the threads gather a group of chunks at once, which the calls then draw.
         static std::vector<float> packed;
         static std::vector<unsigned char> packedColours;
         glEnableClientState(GL_VERTEX_ARRAY);
@@ -170,32 +174,41 @@ int GL3D_DrawPointLists(GL_VIEW_CLASS* v, int mode, const DXYZ* points, const un
         // The lists lie one after the other in the index array: they are drawn together in
         // chunks, so that a frame of many small cells is not one call and one flush per cell.
         const uint32_t chunk = v->settings.pointsPerCall > 0 ? (uint32_t)v->settings.pointsPerCall : 100000;
+        const uint32_t group = GL3D_GatherGroupPoints > 0 ? GL3D_GatherGroupPoints : 1;
+        const uint32_t perGroup = chunk >= group ? chunk : group / chunk * chunk;
         const uint32_t a = lists > 0 ? offsets[0] : 0, b = lists > 0 ? offsets[lists] : 0;
-        for (uint32_t s = a; s < b && !interrupted; s += chunk) {
-            const uint32_t n = b - s < chunk ? b - s : chunk;
-            packed.resize(3 * (size_t)n);
+        for (uint32_t g = a; g < b && !interrupted; g += perGroup) {
+            const uint32_t m = b - g < perGroup ? b - g : perGroup;
+            packed.resize(3 * (size_t)m);
             float* out = packed.data();
-            const uint32_t* at = indices + s;
-            for (uint32_t j = 0; j < n; ++j) {
-                const DXYZ& q = points[at[j]];
+            unsigned char* c = nullptr;
+            if (colours) {
+                packedColours.resize(3 * (size_t)m);
+                c = packedColours.data();
+            }
+            const uint32_t* at = indices + g;
+#pragma omp parallel for schedule(static)
+            for (long j = 0; j < (long)m; ++j) {
+                const uint32_t i = at[j];
+                const DXYZ& q = points[i];
                 out[3 * j] = (float)q.x;
                 out[3 * j + 1] = (float)q.y;
                 out[3 * j + 2] = (float)q.z;
+                if (c)
+                    memcpy(c + 3 * j, colours + 3 * (size_t)i, 3);
             }
             glVertexPointer(3, GL_FLOAT, 0, out);
-            if (colours) {
-                packedColours.resize(3 * (size_t)n);
-                unsigned char* c = packedColours.data();
-                for (uint32_t j = 0; j < n; ++j)
-                    memcpy(c + 3 * j, colours + 3 * (size_t)at[j], 3);
+            if (c)
                 glColorPointer(3, GL_UNSIGNED_BYTE, 0, c);
-            }
-            glDrawArrays(GL_POINTS, 0, (GLsizei)n);
-            if (mode != 1) {
-                if (GL3D_InputPending(v))
-                    interrupted = 1;
-                else if (timer)
-                    timer->Tick();
+            for (uint32_t s = 0; s < m && !interrupted; s += chunk) {
+                const uint32_t n = m - s < chunk ? m - s : chunk;
+                glDrawArrays(GL_POINTS, (GLint)s, (GLsizei)n);
+                if (mode != 1) {
+                    if (GL3D_InputPending(v))
+                        interrupted = 1;
+                    else if (timer)
+                        timer->Tick();
+                }
             }
         }
         glFlush();

@@ -51,6 +51,9 @@ struct GL3D_KEEP_ALIVE {
 int GL3D_DrawTins(GL3D_VIEW_CLASS* view, int mode, double ox, double oy, double oz, GL3D_KEEP_ALIVE* timer);
 int GL3D_DrawPoints(GL3D_VIEW_CLASS* view, int mode, int pointSize, GL3D_KEEP_ALIVE* timer);
 // Draws index lists of points (3 doubles each) with optional 3-byte colours; 1 when interrupted.
+// The points are packed for the renderer by all threads, GL3D_GatherGroupPoints at a time
+// (rounded to whole chunks of the view's points per call).
+extern uint32_t GL3D_GatherGroupPoints;
 int GL3D_DrawPointLists(GL_VIEW_CLASS* view, int mode, const DXYZ* points, const unsigned char* colours,
                         const uint32_t* indices, const uint32_t* offsets, int lists, GL3D_KEEP_ALIVE* timer);
 int GL3D_DrawTriangleLists(GL_VIEW_CLASS* view, int floats, int mode, int vertexStride, const void* vertices,

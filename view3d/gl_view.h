@@ -8,7 +8,7 @@
 
 #include "afx.h"
 #include "survey3d/geo_types.h"
-#include "survey3d/camera_geometry.h"
+#include "view3d/gl3d_frustum.h"
 #include "view3d/win_object.h"
 
 const int GL3D_NO_LIMIT = INT_MAX;

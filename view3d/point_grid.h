@@ -8,7 +8,7 @@
 
 #include "survey3d/geo_types.h"
 #include "survey3d/kep_types.h"
-#include "survey3d/camera_geometry.h"
+#include "view3d/gl3d_frustum.h"
 
 // The lists of one level: plan cell c holds points[start[c]] .. points[start[c + 1] - 1].
 struct GL3D_GRID_LEVEL {

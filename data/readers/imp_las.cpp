@@ -257,9 +257,10 @@ long LasReadPoints(LAS_READER* r)
         raw.reset(new S_PATCH_NORMAL[(size_t)n]);
         colours.raw = raw.get();
     }
-    // The records are read in pieces of about 4 MB, each thread with a handle of its own reading
-    // and converting whole pieces.
-    long perPiece = (long)((4u << 20) / stride);
+    // The records are read in pieces of about 256 KB, each thread with a handle of its own reading
+    // and converting whole pieces: the copy of a piece stays in the thread's cache while it is
+    // converted, which keeps the reading within what the memory gives when all cores read.
+    long perPiece = (long)((256u << 10) / stride);
     if (perPiece < 1)
         perPiece = 1;
     const long pieces = (long)(((long long)n + perPiece - 1) / perPiece);

@@ -1,9 +1,9 @@
 // The delimited text reader (and the record machinery the PTS reader shares).
 //
-// Files are read in two passes over the raw bytes in blocks of 10,000,000 bytes: the first
-// counts the data records, the second parses them straight into the arrays that were sized from
-// the count (the records of one block are parsed in parallel; messages are shown afterwards on
-// the calling thread).
+// Files are read in two passes over the raw bytes in blocks of 32 MiB: the first counts the data
+// records, the second parses them straight into the arrays that were sized from the count (the
+// records of one block are parsed in parallel; messages are shown afterwards on the calling
+// thread).
 #include <float.h>
 #include <limits.h>
 #include <math.h>
@@ -28,7 +28,6 @@
 
 namespace {
 
-const DWORD kBlockBytes = 10000000;
 const int kLineBuffer = 256;  // 255 characters of a record and the terminator
 const int kFieldBuffer = 25;  // 24 characters of a field and the terminator
 
@@ -441,7 +440,10 @@ private:
     std::vector<HANDLE> handles_;
 };
 
-const size_t kReadPiece = 4u << 20;  // bytes one thread reads at a time
+const size_t kReadPiece = 4u << 20;  // bytes one thread reads at a time into a block
+// Bytes one thread reads and counts at a time in the first pass: the piece stays in the thread's
+// cache while its record ends are counted.
+const size_t kCountPiece = 256u << 10;
 
 // First pass: an upper bound of the data records, the number of record ends (and a last record
 // without one). Blank records and PTS count lines are counted too; the second pass leaves them
@@ -462,16 +464,16 @@ long IndexRecords(const BLOCK_READER_SETTINGS& s, bool pts, bool* opened)
     if (size.QuadPart > 0 && IMP_ReadAt(h, &last, 1, (unsigned long long)size.QuadPart - 1) != 1)
         last = s.terminator;
     CloseHandle(h);
-    const long long pieces = (long long)((size.QuadPart + kReadPiece - 1) / kReadPiece);
+    const long long pieces = (long long)((size.QuadPart + kCountPiece - 1) / kCountPiece);
     const char terminator = s.terminator;
     long long count = 0;
     THREAD_FILES files(s.path);
 #pragma omp parallel reduction(+ : count)
     {
-        std::unique_ptr<char[]> buffer(new char[kReadPiece]);
+        std::unique_ptr<char[]> buffer(new char[kCountPiece]);
 #pragma omp for schedule(dynamic, 1)
         for (long long k = 0; k < pieces; ++k) {
-            size_t got = files.ReadAt(buffer.get(), kReadPiece, (unsigned long long)k * kReadPiece);
+            size_t got = files.ReadAt(buffer.get(), kCountPiece, (unsigned long long)k * kCountPiece);
             const char* b = buffer.get();
             long long ends = 0;
             for (size_t i = 0; i < got; ++i)
@@ -602,7 +604,11 @@ long ParseRecords(POINT_LAYER_RECORD* layer, BLOCK_READER_SETTINGS& s, long firs
     const char terminator = s.terminator;
     const unsigned long long fileSize = s.fileSize > 0 ? (unsigned long long)s.fileSize : 0;
     std::vector<char> buffer(s.blockSize + 1);
-    const int P = 4 * omp_get_max_threads();
+    // Every parallel step wakes its threads, which on a busy machine costs more the more threads
+    // there are: the blocks are large, so that the steps are few, and the reading of a block wakes
+    // only as many threads as it has slices.
+    const int threads = omp_get_max_threads();
+    const int P = 4 * threads;
     std::vector<RECORD_PIECE> pieces((size_t)P);
     THREAD_FILES files(s.path);
     long parsed = 0, seen = 0, line = 0;
@@ -621,7 +627,8 @@ long ParseRecords(POINT_LAYER_RECORD* layer, BLOCK_READER_SETTINGS& s, long firs
         const long slices = (long)((want + kReadPiece - 1) / kReadPiece);
         std::vector<size_t> got((size_t)slices, 0);
         char* base = buffer.data();
-#pragma omp parallel for schedule(dynamic, 1)
+        const int readers = (int)(slices < threads ? (slices > 0 ? slices : 1) : threads);
+#pragma omp parallel for schedule(dynamic, 1) num_threads(readers)
         for (long k = 0; k < slices; ++k) {
             size_t from = (size_t)k * kReadPiece;
             size_t bytes = want - from < kReadPiece ? want - from : kReadPiece;
@@ -794,7 +801,7 @@ long IMP_ReadDelimitedPoints(POINT_LAYER_RECORD* layer, bool pts)
     s.decimals = pts ? 6 : 3;
     s.terminator = '\n';
     s.separator = SeparatorOf(q.separator);
-    s.blockSize = kBlockBytes;
+    s.blockSize = IMP_TEXT_BLOCK_BYTES;
     s.lineCounter = 0;
     s.fileSize = MeasureFileSize(q.filePath);
     if (s.fileSize < 0) {

@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <string>
 #include <vector>
-#include "construct_align/align_reference.h"
+#include "survey3d_geometry/align_reference.h"
 #include "construct_align/control_file.h"
 #include "plan_journey.h"
 #include "support/landxml_files.h"

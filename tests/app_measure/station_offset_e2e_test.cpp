@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 #include "construct_align/control_file.h"
-#include "construct_align/element_chain.h"
+#include "survey3d_geometry/element_chain.h"
 #include "journey_fixture.h"
 
 namespace {

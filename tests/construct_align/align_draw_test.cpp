@@ -6,7 +6,7 @@
 
 #include "construct/align_model.h"
 #include "construct/sec_data.h"
-#include "construct_align/element_chain.h"
+#include "survey3d_geometry/element_chain.h"
 #include "glib/glib_fixture.h"
 
 namespace {
@@ -153,4 +153,12 @@ TEST_F(PlanDrawing, PartsAreDrawnOnTheirTrueCurvesInTheirColours)
             const int px = (int)std::lround(y), py = (int)std::lround(x);
             EXPECT_GT(Painted(py, px - 1, px + 1, c.colour), 0.5) << "part " << c.part << " at " << f;
         }
+}
+
+TEST(LinePatterns, PeriodsOfTheSixKinds)
+{
+    ALIGN_InitLinePatterns();
+    const int expected[7] = {0, 200, 655, 755, 250, 1015, 1155};
+    for (int k = 0; k <= 6; ++k)
+        EXPECT_EQ(expected[k], ALIGN_PatternPeriod(k)) << k;
 }

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "construct_align/control_file.h"
-#include "construct_align/element_chain.h"
+#include "survey3d_geometry/element_chain.h"
 #include "construct/cd_data.h"
 #include "construct/construct_services.h"
 #include "construct/crs_choice.h"

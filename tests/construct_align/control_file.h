@@ -1,12 +1,13 @@
 // Control-data documents made by the tests: a TSFormControlData file (or a RoadGM file) whose
 // element points are the key points of a reference alignment, with a vertical profile and cross
-// sections of composed points.
+// sections of composed points; and the document of an alignment given element by element.
 #pragma once
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "construct_align/align_reference.h"
+#include "survey3d_geometry/align_reference.h"
+#include "survey3d_geometry/element_chain.h"
 
 namespace ctrl {
 
@@ -131,3 +132,80 @@ inline void Replace(std::string& s, const std::string& from, const std::string& 
 }
 
 }  // namespace ctrl
+
+// Documents of an alignment given element by element.
+namespace chain {
+
+inline std::string F(double v) { return ctrl::F(v); }
+
+struct Pvi {
+    double station, height, vcl;
+};
+
+struct Cut {
+    std::string name;
+    double station;
+};
+
+// A TSFormControlData document of the alignment: element points P0.. at the element ends (with
+// the given decimals), elements E1.. with their lengths (withLengths false leaves them out).
+inline std::string Document(const Alignment& al, const std::vector<Pvi>& pvis, const std::vector<Cut>& cuts,
+                            bool withLengths = true, int pointDecimals = 6)
+{
+    auto coordinate = [&](double v) {
+        char b[64];
+        snprintf(b, sizeof b, "%.*f", pointDecimals, v);
+        return std::string(b);
+    };
+    std::string h = "<rgm:Horizontal Name=\"H1\" CumulativeDist=\"" + F(al.start) + "\" Length=\"" +
+                    F(al.End() - al.start) + "\"><rgm:ElementPnts>";
+    for (size_t i = 0; i <= al.parts.size(); ++i) {
+        double x, y, hd;
+        if (i < al.parts.size())
+            x = al.parts[i].x0, y = al.parts[i].y0;
+        else
+            al.PointAt(al.End(), &x, &y, &hd);
+        h += "<rgm:ElementPnt Name=\"P" + std::to_string(i) + "\" x=\"" + coordinate(x) + "\" y=\"" + coordinate(y) +
+             "\"/>";
+    }
+    h += "</rgm:ElementPnts>";
+    for (size_t i = 0; i < al.parts.size(); ++i) {
+        const Placed& p = al.parts[i];
+        const std::string n = std::to_string(i + 1);
+        std::string body;
+        const std::string dir = p.e.cw ? "CW" : "CCW";
+        const std::string len = withLengths ? " Length=\"" + F(p.length) + "\"" : "";
+        if (p.e.kind == 'L')
+            body = "<rgm:Line Name=\"L" + n + "\"" + len + "/>";
+        else if (p.e.kind == 'C')
+            body = "<rgm:Curve Name=\"R" + n + "\" Direction=\"" + dir + "\" Radius=\"" + F(p.e.R1) + "\"" + len + "/>";
+        else
+            body = "<rgm:Clothoid Name=\"S" + n + "\" Direction=\"" + dir + "\" StartRadius=\"" + F(p.e.R1) +
+                   "\" EndRadius=\"" + F(p.e.R2) + "\" A=\"" + F(p.e.A) + "\"" + len + "/>";
+        h += "<rgm:GmElement Name=\"E" + n + "\" StartElementPnt=\"P" + std::to_string(i) + "\" EndElementPnt=\"P" +
+             std::to_string(i + 1) + "\">" + body + "</rgm:GmElement>";
+    }
+    h += "</rgm:Horizontal>";
+    std::string v = "<rgm:Vertical Name=\"V1\">";
+    for (size_t i = 0; i < pvis.size(); ++i) {
+        const char* type = i == 0 ? "始点" : (i + 1 == pvis.size() ? "終点" : "中間点");
+        v += std::string("<rgm:PVI PVIType=\"") + type + "\"><rgm:PVIPnt CumulativeDist=\"" + F(pvis[i].station) +
+             "\" E=\"" + F(pvis[i].height) + "\" VCL=\"" + F(pvis[i].vcl) + "\"/></rgm:PVI>";
+    }
+    v += "</rgm:Vertical>";
+    std::string d = "<?xml version=\"1.0\" encoding=\"Shift-JIS\"?>\n"
+                    "<tsf:TSFormControlData xmlns:tsf=\"x\" xmlns:rgm=\"y\">\n"
+                    "<tsf:FileInfo createDate=\"2024-01-01\" changeDate=\"2024-01-01\" note=\"\"/>\n"
+                    "<rgm:CRSs><rgm:CRS CRSName=\"C1\"><rgm:GeodeticDatum>JGD2011</rgm:GeodeticDatum>"
+                    "<rgm:HorizontalCoordinateSystem>9</rgm:HorizontalCoordinateSystem></rgm:CRS></rgm:CRSs>\n";
+    d += "<rgm:RoadGm RouteName=\"R1\"><rgm:Alignments><rgm:Alignment Name=\"CL1\">" + h + v +
+         "</rgm:Alignment></rgm:Alignments></rgm:RoadGm>\n";
+    d += "<tsf:XSections refAlign=\"CL1\">";
+    for (const Cut& c : cuts)
+        d += "<tsf:XSection name=\"" + c.name + "\" cumulativeDist=\"" + F(c.station) + "\">" + ctrl::ComposedPoints() +
+             "</tsf:XSection>";
+    d += "</tsf:XSections>\n</tsf:TSFormControlData>\n";
+    return d;
+}
+
+}  // namespace chain

@@ -240,13 +240,13 @@ TEST_F(ReaderTest, SkipCountPassesOverTheFirstRecords)
     ExpectPoint(2, 7, 8, 9);
 }
 
-TEST_F(ReaderTest, RecordsAcrossTheTenMegabyteBlockBoundaryAreParsedOnce)
+TEST_F(ReaderTest, RecordsAcrossTheBlockBoundaryAreParsedOnce)
 {
     std::string p = dir.Path("big.txt");
     std::string text;
     long n = 0;
     char line[64];
-    while (text.size() < 10000000 + 200000) {
+    while (text.size() < IMP_TEXT_BLOCK_BYTES + 200000) {
         snprintf(line, sizeof line, "%ld.125,%ld.5,%ld.25\r\n", n, n + 1, n + 2);
         text += line;
         ++n;
@@ -259,7 +259,7 @@ TEST_F(ReaderTest, RecordsAcrossTheTenMegabyteBlockBoundaryAreParsedOnce)
     for (long i = 0; i < n - 1; i += 997)
         ExpectPoint(i, i + 0.125, i + 1.5, i + 2.25);
     // The records around the boundary itself.
-    size_t boundaryLine = std::count(text.begin(), text.begin() + 10000000, '\n');
+    size_t boundaryLine = std::count(text.begin(), text.begin() + IMP_TEXT_BLOCK_BYTES, '\n');
     for (long i = (long)boundaryLine - 2; i <= (long)boundaryLine + 2; ++i)
         ExpectPoint(i, i + 0.125, i + 1.5, i + 2.25);
     ExpectPoint(n - 1, 1, 2, 3);

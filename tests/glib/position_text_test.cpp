@@ -1,8 +1,9 @@
-// Typed positions: plane X,Y (swapped with "@" or "*") and latitude and longitude.
+// Typed positions: plane X,Y (swapped with "@" or "*") and latitude and longitude; the fields
+// of a typed text.
 #include <gtest/gtest.h>
+#include "glib/glib_input_fields.h"
 #include "glib/glib_position_text.h"
 #include "survey3d/crs.h"
-#include "sys/sys_input_fields.h"
 #include "support/fake_msgbox.h"
 
 namespace {
@@ -62,4 +63,20 @@ TEST(PositionText, LatitudeLongitudeInBothForms)
     CRS_Current = saved;
     CRS_SetCoordinateSystem();
     GLIB_SetTypedText("");
+}
+
+TEST(InputFields, SeparatorsAndBlanks)
+{
+    char out[256];
+    EXPECT_EQ(GLIB_GetInputField(2, "12.5, 30/ 7", out), 1);
+    EXPECT_STREQ(out, "30");
+    EXPECT_EQ(GLIB_GetInputField(3, "12.5, 30/ 7", out), 1);
+    EXPECT_STREQ(out, "7");
+    EXPECT_EQ(GLIB_GetInputField(4, "12.5, 30/ 7", out), 0);
+    EXPECT_EQ(GLIB_GetInputField(2, "1,,3", out), 0) << "empty field";
+    double v;
+    EXPECT_EQ(GLIB_GetInputNumber("1,2x", 2, &v), 0);
+    EXPECT_EQ(v, 0.0);
+    EXPECT_EQ(GLIB_GetInputNumber("1,-2.5", 2, &v), 1);
+    EXPECT_EQ(v, -2.5);
 }

@@ -3,7 +3,7 @@
 #include "input_fixture.h"
 #include "mfc/sjis.h"
 #include "glib/glib_group.h"
-#include "sys/sys_input_fields.h"
+#include "glib/glib_input_fields.h"
 #include "glib/glib_msgline.h"
 #include "support/fake_msgbox.h"
 #include "support/fatal_capture.h"

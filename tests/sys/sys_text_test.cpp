@@ -4,7 +4,6 @@
 #include <cstring>
 #include <string>
 #include "sys/sys_text.h"
-#include "sys/sys_input_fields.h"
 #include "support/fake_msgbox.h"
 
 namespace {
@@ -215,22 +214,6 @@ TEST(ConversionError, ShowsLabelInBox)
     EXPECT_EQ(boxes.Boxes()[0].text, "X or Y 座標値が数値変換できません？");
     EXPECT_EQ(boxes.Boxes()[0].caption, "禁止");
     EXPECT_EQ(boxes.Boxes()[0].type, 0x2030u);
-}
-
-TEST(InputFields, SeparatorsAndBlanks)
-{
-    char out[256];
-    EXPECT_EQ(GLIB_GetInputField(2, "12.5, 30/ 7", out), 1);
-    EXPECT_STREQ(out, "30");
-    EXPECT_EQ(GLIB_GetInputField(3, "12.5, 30/ 7", out), 1);
-    EXPECT_STREQ(out, "7");
-    EXPECT_EQ(GLIB_GetInputField(4, "12.5, 30/ 7", out), 0);
-    EXPECT_EQ(GLIB_GetInputField(2, "1,,3", out), 0) << "empty field";
-    double v;
-    EXPECT_EQ(GLIB_GetInputNumber("1,2x", 2, &v), 0);
-    EXPECT_EQ(v, 0.0);
-    EXPECT_EQ(GLIB_GetInputNumber("1,-2.5", 2, &v), 1);
-    EXPECT_EQ(v, -2.5);
 }
 
 #include "survey3d/crs.h"

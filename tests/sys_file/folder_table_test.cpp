@@ -7,7 +7,7 @@
 
 TEST(SettingsTable, DefaultsAndExactNames)
 {
-    GLIB_ResetSettings();
+    SYS_ResetSettings();
     EXPECT_STREQ(GLIB_GetSetting("GNX_KEY"), "1");
     EXPECT_STREQ(GLIB_GetSetting("APDAT"), "C:");
     EXPECT_STREQ(GLIB_GetSetting("KFNT1"), "*:\\KOVA_GIS\\SYSTEM\\FONT\\｢KANJI｣.FT1");
@@ -17,19 +17,19 @@ TEST(SettingsTable, DefaultsAndExactNames)
     // Start-up puts its drive letters in place through the returned address.
     GLIB_GetSetting("APDAT")[0] = 'Q';
     EXPECT_STREQ(GLIB_GetSetting("APDAT"), "Q:");
-    GLIB_ResetSettings();
+    SYS_ResetSettings();
 }
 
 class FolderTable : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        GLIB_ResetSettings();
+        SYS_ResetSettings();
         SYS_BuildFolderTable();
     }
     void TearDown() override
     {
-        GLIB_ResetSettings();
+        SYS_ResetSettings();
         SYS_BuildFolderTable();
     }
 };

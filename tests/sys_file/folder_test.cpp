@@ -310,7 +310,7 @@ TEST_F(Folders, LfOnlyTextOfMissingFileIsMinusOne)
 
 TEST(DataPaths, DataAndSystemPathsThroughTheirPointers)
 {
-    GLIB_ResetSettings();
+    SYS_ResetSettings();
     SYS_BuildFolderTable();
     char program[MAX_PATH];
     GetModuleFileNameA(NULL, program, sizeof program);

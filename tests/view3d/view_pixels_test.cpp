@@ -114,6 +114,76 @@ TEST_F(Scene, DarkPlanViewGivesABlackBackgroundAndHiddenLayersAreNotDrawn)
     EXPECT_TRUE(Around(im, x, y, 1, 0x808080)) << Hex(im.At(x, y));
 }
 
+// Points evaluated against a surface lie up to a few centimetres above or below it: each is seen
+// over the opaque surface at the pixel it projects to, and the surface between them stays drawn.
+TEST_F(Scene, PointsJustAboveOrBelowTheSurfaceAreSeenOverIt)
+{
+    const double offsets[9] = {-0.05, -0.03, -0.012, -0.003, 0.0, 0.003, 0.012, 0.03, 0.05};
+    // Moved 1.5 m off the rows through the centre, where the axes are drawn over them.
+    POINT_LAYER_RECORD& L = data->pointLayers[0];
+    for (int i = 0; i < 9; ++i) {
+        cloud[i] = DXYZ{cloud[i].x + 1.5, cloud[i].y + 1.5, Z0 + offsets[i]};
+        L.P_array[i] = cloud[i];
+    }
+    for (int k = 0; k < 4; ++k)
+        data->extent[k] += 1.5;
+    data->extent[4] = Z0 + offsets[0];
+    data->extent[5] = Z0 + offsets[8];
+    for (int size : {1, 3, 9}) {
+        Open();
+        view->pointSize = size;
+        GL3D_Redraw(view, 0);
+        Pump(100);
+        Image im = Capture(view->window);
+        const unsigned surface = LitSurface(data->tinEntries[0].style.surfaceColour);
+        int x, y;
+        for (int i = 0; i < 9; ++i) {
+            ASSERT_TRUE(Pixel(cloud[i].x, cloud[i].y, cloud[i].z, &x, &y));
+            EXPECT_TRUE(Around(im, x, y, 1, kMagenta))
+                << "size " << size << ", " << offsets[i] * 1000 << " mm: " << Hex(im.At(x, y));
+        }
+        for (const auto& q : {std::pair<double, double>{7, 7}, {13, 1}, {1, 13}}) {
+            ASSERT_TRUE(Pixel(X0 + q.first, Y0 + q.second, Z0, &x, &y));
+            EXPECT_TRUE(Near(im.At(x, y), surface, 4)) << "size " << size << ": " << Hex(im.At(x, y));
+        }
+        GL3D_CloseView(view);
+    }
+}
+
+TEST_F(Scene, PointsPackedInGroupsOfAFewCallsKeepTheirColoursAndThePicture)
+{
+    // Each of the nine points in a colour of its own.
+    POINT_LAYER_RECORD& L = data->pointLayers[0];
+    unsigned expected[9];
+    for (int i = 0; i < 9; ++i) {
+        const unsigned char r = (unsigned char)(40 + 20 * i), g = (unsigned char)(200 - 15 * i), b = (unsigned char)(25 * i);
+        L.fileColours[i] = S_PATCH_NORMAL{r, g, b};
+        expected[i] = Image::Rgb(r, g, b);
+    }
+    Open();
+    Image whole = Capture(view->window);
+    int x, y;
+    for (int i = 0; i < 9; ++i) {
+        ASSERT_TRUE(Pixel(cloud[i].x, cloud[i].y, cloud[i].z, &x, &y));
+        EXPECT_TRUE(Around(whole, x, y, 1, expected[i])) << i << ": " << Hex(whole.At(x, y)) << " not " << Hex(expected[i]);
+    }
+    // Groups of two calls of two points, and groups smaller than a call: the same picture.
+    const uint32_t group = GL3D_GatherGroupPoints;
+    const struct {
+        uint32_t group;
+        int perCall;
+    } cases[] = {{4, 2}, {1, 3}, {5, 5}};
+    for (const auto& c : cases) {
+        GL3D_GatherGroupPoints = c.group;
+        view->settings.pointsPerCall = c.perCall;
+        EXPECT_EQ(0, GL3D_Redraw(view, 0));
+        Pump(100);
+        Image im = Capture(view->window);
+        EXPECT_TRUE(im.px == whole.px) << "groups of " << c.group << ", calls of " << c.perCall;
+    }
+    GL3D_GatherGroupPoints = group;
+}
+
 TEST_F(Scene, FramesRunWithTheGuiThreadsFloatingPointTraps)
 {
     DWORD code = fptrap::RunTrapping([&] {

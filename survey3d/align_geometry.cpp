@@ -1,6 +1,6 @@
 // Alignment records and the computation of their elements: clothoid blocks, the curve check,
 // key points, stations and extents.
-#include "construct/align_model.h"
+#include "survey3d/align_geometry.h"
 
 #include <float.h>
 #include <math.h>
@@ -167,58 +167,6 @@ double RaisedRadius(double R0, double A1, double A2, double IA)
 
 }  // namespace
 
-ALIGN_PLAN_STYLE ALIGN_PlanStyle;
-ALIGN_LINE_PATTERN ALIGN_LinePatterns[7];
-
-namespace {
-bool g_styleMade = false;
-}
-
-void ALIGN_InitLinePatterns()
-{
-    const ALIGN_LINE_PATTERN p[7] = {{0, 0, 0},     {100, 100, 0}, {500, 55, 45}, {500, 55, 45},
-                                     {150, 100, 0}, {800, 75, 65}, {800, 75, 65}};
-    memcpy(ALIGN_LinePatterns, p, sizeof p);
-}
-
-int ALIGN_PatternPeriod(int kind)
-{
-    if (kind < 1 || kind > 6)
-        return 0;
-    const ALIGN_LINE_PATTERN& p = ALIGN_LinePatterns[kind];
-    switch (kind) {
-    case 1:
-    case 4:
-        return p.dash + p.gap;
-    case 2:
-    case 5:
-        return p.dash + 2 * p.gap + p.dot;
-    default:
-        return p.dash + 3 * p.gap + 2 * p.dot;
-    }
-}
-
-void ALIGN_InitPlanStyle()
-{
-    ALIGN_PLAN_STYLE& s = ALIGN_PlanStyle;
-    s.excludedAlignment = -1;
-    s.ipPolygonColour = 0x40bebebe;
-    s.ipMarkColour = 0x400a8cfa;
-    s.straightColour = 0x400a8cc8;
-    s.arcColour = 0x40c81efa;
-    s.clothoidColour = 0x40dcdc14;
-    s.checkColour = 0x400000fa;
-    s.furtherColour = 0x40000000;
-    s.ipPolygonStyle = 0;
-    s.patternKind = 0;
-    s.ipPolygonWidth = 0.1;
-    s.centreLineWidth = 0.5;
-    s.ipMarkSize = 1.0;
-    s.ipNameHeight = 5.0;
-    s.checkMarkSize = 2.0;
-    ALIGN_InitLinePatterns();
-}
-
 void ALIGN_InitSet(ALIGN_SET* set)
 {
     set->sectionLists.RemoveAll();
@@ -227,10 +175,6 @@ void ALIGN_InitSet(ALIGN_SET* set)
     set->auxSegments.RemoveAll();
     set->lowValue = -DBL_MAX;
     set->highValue = DBL_MAX;
-    if (!g_styleMade) {
-        g_styleMade = true;
-        ALIGN_InitPlanStyle();
-    }
 }
 
 void ALIGN_FreeSet(ALIGN_SET* set)

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "construct/align_model.h"
-#include "construct_align/align_reference.h"
-#include "construct_align/element_chain.h"
-#include "support/fake_msgbox.h"
+#include "survey3d/align_geometry.h"
+#include "survey3d_geometry/align_chains.h"
+#include "survey3d_geometry/align_reference.h"
+#include "survey3d_geometry/element_chain.h"
 
 namespace {
 
@@ -22,39 +22,9 @@ double AzDiff(double a, double b)
     return d > kPi ? 2 * kPi - d : d;
 }
 
-ALIGN_PART Part(int kind, double x, double y, double azimuth, double station, double length, double k0, double k1)
-{
-    ALIGN_PART p = {};
-    p.kind = kind;
-    p.x = x, p.y = y, p.azimuth = azimuth;
-    p.station = station, p.length = length;
-    p.k0 = k0, p.k1 = k1;
-    ALIGN_FinishPart(&p);
-    return p;
-}
-
-struct Record {
-    ALIGN_SET set;
-    Record() { ALIGN_InitSet(&set); }
-    ~Record() { ALIGN_FreeSet(&set); }
-    ALIGN_RECORD& a() { return set.alignments[0]; }
-    void Make(const std::vector<ALIGN_PART>& parts)
-    {
-        INT_PTR k = ALIGN_AllocRecord(&set);
-        ALIGN_ResetRecord(&set, k);
-        ALIGN_SetParts(&set.alignments[k], parts.data(), (INT_PTR)parts.size());
-    }
-};
-
-// The parts of a reference chain, placed where the reference puts each element.
-std::vector<ALIGN_PART> PartsOf(const chain::Alignment& r)
-{
-    std::vector<ALIGN_PART> out;
-    for (const chain::Placed& p : r.parts)
-        out.push_back(Part(p.e.kind == 'L' ? ALIGN_PART_STRAIGHT : (p.e.kind == 'C' ? ALIGN_PART_ARC : ALIGN_PART_CLOTHOID),
-                           p.x0, p.y0, p.h0, p.s0, p.length, p.k0, p.k1));
-    return out;
-}
+using align_chains::Part;
+using align_chains::PartsOf;
+using align_chains::Record;
 
 }  // namespace
 
@@ -98,7 +68,6 @@ TEST(ClothoidPart, FollowsTheIntegratedHeadingBetweenAnyTwoCurvatures)
 
 TEST(ClothoidPart, StationAndOffsetBesideEveryPartOfAnEggChain)
 {
-    FakeMessageBoxes boxes;
     for (bool cw : {true, false}) {
         SCOPED_TRACE(cw ? "clockwise" : "counter-clockwise");
         const chain::Alignment r(-35000.25, 12000.5, 0.4, 250.0, chain::RoadChain(cw));
@@ -140,10 +109,6 @@ TEST(ClothoidPart, StationAndOffsetBesideEveryPartOfAnEggChain)
         ALIGN_PointAtStation(&rec.a(), 0, nullptr, r.start - 5, &x, &y, &az);
         EXPECT_NEAR(5, std::hypot(x - r.parts[0].x0, y - r.parts[0].y0), 1e-9);
         EXPECT_EQ(ALIGN_NO_FOOT, ALIGN_FindStationOffset(x, y, &rec.a(), &off, &fx, &fy, &st));
-        const size_t shown = boxes.Count();
-        EXPECT_EQ(ALIGN_NO_FOOT, ALIGN_StationOffset(x, y, &rec.a(), &off, &fx, &fy, &st));
-        ASSERT_EQ(shown + 1, boxes.Count());
-        EXPECT_EQ("中心線への垂線計算失敗\n", boxes.Boxes().back().text);
         double ex, ey, eh;
         r.PointAt(r.End(), &ex, &ey, &eh);
         ALIGN_PointAtStation(&rec.a(), 0, nullptr, r.End() + 5, &x, &y, &az);

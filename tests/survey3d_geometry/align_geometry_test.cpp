@@ -9,34 +9,18 @@
 #include <string>
 #include <vector>
 
-#include "construct/align_model.h"
+#include "survey3d/align_geometry.h"
+#include "survey3d_geometry/align_chains.h"
+#include "survey3d_geometry/align_reference.h"
 #include "survey3d_geometry/fp_trap.h"
-#include "support/fake_msgbox.h"
-#include "construct_align/align_reference.h"
 
 namespace {
 
 const double kPi = 3.14159265358979323846;
 
-struct Chain {
-    ALIGN_SET set;
-    Chain() { ALIGN_InitSet(&set); }
-    ~Chain() { ALIGN_FreeSet(&set); }
-    ALIGN_RECORD& a() { return set.alignments[0]; }
-    // Builds and computes the alignment; the index of the first failing element.
-    int Make(const std::vector<ref::Ip>& ips, double start = 0.0)
-    {
-        INT_PTR k = ALIGN_AllocRecord(&set);
-        EXPECT_EQ(0, k);
-        ALIGN_ResetRecord(&set, k);
-        for (size_t i = 0; i < ips.size(); ++i)
-            ALIGN_AddIP(&set, k, ("IP" + std::to_string(i)).c_str(), ips[i].x, ips[i].y, ips[i].A1, ips[i].R, ips[i].A2);
-        a().startStation = start;
-        int r = ALIGN_ComputeElements(&set, k);
-        ALIGN_ComputeExtent(&set, k);
-        return r;
-    }
-};
+using align_chains::Chain;
+using align_chains::Realistic;
+using align_chains::RealisticCases;
 
 void ExpectNear(double x, double y, double ex, double ey, double tol, const std::string& what)
 {
@@ -157,36 +141,6 @@ TEST(Alignment, TwoIpsMakeOneStraightAndKeyStationsSnap)
     ExpectNear(x, y, 46, 68, 1e-12, "after");
 }
 
-namespace {
-struct Realistic {
-    const char* name;
-    std::vector<ref::Ip> ips;
-};
-
-std::vector<Realistic> RealisticCases()
-{
-    return {
-        {"symmetric A=100 R=250", {{0, 0, 0, 0, 0}, {400, 0, 0, 0, 0}, {700, 300, 100, 250, 100}, {700, 800, 0, 0, 0}}},
-        {"asymmetric A1=60 A2=90 R=120 left turn",
-         {{0, 0, 0, 0, 0}, {300, 50, 60, 120, 90}, {350, -250, 0, 0, 0}}},
-        {"large R=5000 A=1000 small deflection",
-         {{0, 0, 0, 0, 0}, {3000, 0, 1000, 5000, 1000}, {6000, 900, 0, 0, 0}}},
-        {"small R=50 A=30 IA=150 degrees",
-         {{0, 0, 0, 0, 0}, {300, 0, 30, 50, 30}, {300 + 400 * std::cos(150 * kPi / 180), 400 * std::sin(150 * kPi / 180), 0, 0, 0}}},
-        {"entering clothoid only", {{0, 0, 0, 0, 0}, {500, 0, 150, 300, 0}, {800, -400, 0, 0, 0}}},
-        {"leaving clothoid only", {{0, 0, 0, 0, 0}, {500, 0, 0, 300, 150}, {800, 400, 0, 0, 0}}},
-        {"clothoid pair R=0", {{0, 0, 0, 0, 0}, {400, 0, 120, 0, 120}, {700, 250, 0, 0, 0}}},
-        {"several curves with arc and angle point",
-         {{1000, 2000, 0, 0, 0},
-          {1500, 2100, 80, 200, 80},
-          {1800, 2600, 0, 400, 0},
-          {2300, 2700, 0, 0, 0},
-          {2600, 3200, 200, 600, 250},
-          {3300, 3300, 0, 0, 0}}},
-    };
-}
-}  // namespace
-
 TEST(Alignment, ClothoidCurvesMatchIntegratedCurvature)
 {
     for (const Realistic& rc : RealisticCases()) {
@@ -230,7 +184,6 @@ TEST(Alignment, ClothoidCurvesMatchIntegratedCurvature)
 
 TEST(Alignment, StationOffsetOfPointsBesideEveryElementKind)
 {
-    FakeMessageBoxes boxes;
     for (const Realistic& rc : RealisticCases()) {
         SCOPED_TRACE(rc.name);
         Chain c;
@@ -264,7 +217,8 @@ TEST(Alignment, StationOffsetOfPointsBesideEveryElementKind)
                 }
             }
         }
-        // Before the start and after the end there is no foot; the GUI form says so.
+        // Before the start and after the end there is no foot (construct_align says how the
+        // GUI form tells it).
         double off, fx, fy, st;
         const ALIGN_ELEMENT& e0 = c.a().elements[0];
         double bx = e0.ipX - 5 * std::cos(e0.outAzimuth), by = e0.ipY - 5 * std::sin(e0.outAzimuth);
@@ -272,12 +226,6 @@ TEST(Alignment, StationOffsetOfPointsBesideEveryElementKind)
             // Only a part that turns back past the start can lie beside it, never the first straight.
             EXPECT_GT(off, 5.0);
             EXPECT_GT(st, 1.0);
-        } else {
-            size_t before = boxes.Count();
-            EXPECT_EQ(ALIGN_NO_FOOT, ALIGN_StationOffset(bx, by, &c.a(), &off, &fx, &fy, &st));
-            ASSERT_EQ(before + 1, boxes.Count());
-            EXPECT_EQ("中心線への垂線計算失敗\n", boxes.Boxes().back().text);
-            EXPECT_EQ("エラー", boxes.Boxes().back().caption);
         }
         const ALIGN_ELEMENT& en = c.a().elements[c.a().elements.GetSize() - 1];
         double ax, ay, aa;
@@ -437,12 +385,4 @@ TEST(Alignment, ExtentWidensButNeverNarrows)
     ALIGN_GetExtent(&c.set, &xmin, &ymin, &xmax, &ymax);
     EXPECT_EQ(-5.0, xmin);
     EXPECT_EQ(500.0, ymax);
-}
-
-TEST(LinePatterns, PeriodsOfTheSixKinds)
-{
-    ALIGN_InitLinePatterns();
-    const int expected[7] = {0, 200, 655, 755, 250, 1015, 1155};
-    for (int k = 0; k <= 6; ++k)
-        EXPECT_EQ(expected[k], ALIGN_PatternPeriod(k)) << k;
 }

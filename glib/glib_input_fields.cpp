@@ -1,4 +1,4 @@
-#include "sys/sys_input_fields.h"
+#include "glib/glib_input_fields.h"
 #include "sys/sys_text.h"
 
 int GLIB_GetInputField(int n, const char* text, char* out)

@@ -1,6 +1,6 @@
 // Queries on a computed alignment: the plan extent with the part boxes, the point and azimuth at
 // a station, and the station and offset of a plan point with its foot.
-#include "construct/align_model.h"
+#include "survey3d/align_geometry.h"
 
 #include <float.h>
 #include <math.h>
@@ -8,8 +8,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "sys/sys_gui_thread.h"
-#include "sys/msg_box.h"
 #include "survey3d/geo_2d.h"
 
 namespace {
@@ -724,15 +722,6 @@ int ALIGN_FindStationOffset(double px, double py, const ALIGN_RECORD* a, double*
     *footY = best.y;
     *station = best.station;
     return best.side;
-}
-
-int ALIGN_StationOffset(double px, double py, const ALIGN_RECORD* a, double* offset, double* footX, double* footY,
-                        double* station)
-{
-    int side = ALIGN_FindStationOffset(px, py, a, offset, footX, footY, station);
-    if (side == ALIGN_NO_FOOT)
-        MSG_Box(APP_BoxOwner(), "中心線への垂線計算失敗\n", "エラー", MB_OK | MB_ICONHAND | MB_TASKMODAL);
-    return side;
 }
 
 void ALIGN_GetExtent(const ALIGN_SET* set, double* xmin, double* ymin, double* xmax, double* ymax)
