@@ -31,16 +31,16 @@ extern DESIGN_LIST_CLASS* APP_DesignList;
 // Number of design names in the list (0 without a list).
 int APP_DesignListCount();
 
-// Module hook records (six hooks each; null unless a module fills them).
-struct APP_MODULE_HOOKS {
-    int (*startUp)();      // field 1
-    void (*final)();       // field 2
-    int (*open)();         // field 3
-    void (*close)();       // field 4
-    void (*reserved[2])();
-};
-extern APP_MODULE_HOOKS APP_ModuleHooks[17];
-extern int (*APP_ModulePreOpenHook)();
+// The start-up spine of the hook tables (the first step of the entry point's body): the
+// installer of each layer, bottom to top, fills the hook tables of the layers below it with its
+// answers. SEAM_InstallFromEnvironment, SYS_InstallHooks, GLIB_InstallHooks, UI_InstallHooks,
+// GL3D_InstallHooks, DB_InstallHooks, CONSTRUCT_InstallHooks, then APP_InstallHooks.
+void APP_InstallAllHooks();
+// The shell's own answers: the error reports' folder, what the plan view and the section
+// monitor ask of the shell, and the shell's windows kept on top after a redraw.
+void APP_InstallHooks();
+// True when the path (closing separators ignored) names an existing folder.
+bool APP_FolderExists(const char* path);
 
 int WINAPI APP_WinMainBody(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show);
 int APP_StartMainWindow(HINSTANCE instance, HINSTANCE previous, const char* commandLine);

@@ -44,8 +44,6 @@ HINSTANCE APP_Instance = NULL;
 CString APP_CommandLine;
 int APP_DebugSwitch = 0, APP_WaitSwitch = 0;
 DESIGN_LIST_CLASS* APP_DesignList = nullptr;
-APP_MODULE_HOOKS APP_ModuleHooks[17];
-int (*APP_ModulePreOpenHook)() = nullptr;
 
 void APP_DumpToolKey(int code);
 void APP_ReadTitleText(CString* out, int* found);
@@ -66,33 +64,11 @@ void APP_ClearAllCommand() { SAVE_ClearAll(DATA_Registered); }
 namespace {
 int Box(const char* text, const char* caption, UINT type) { return MSG_Box(APP_BoxOwner(), text, caption, type); }
 
-bool FolderExists(const char* path)
-{
-    CString p = path;
-    while (p.GetLength() > 3 && (p[p.GetLength() - 1] == '\\' || p[p.GetLength() - 1] == '/'))
-        p = p.Left(p.GetLength() - 1);
-    DWORD a = GetFileAttributesA(p);
-    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 void EnableCloseEntry(bool on)
 {
     HMENU m = GetSystemMenu(APP_MainWindow, FALSE);
     if (m)
         EnableMenuItem(m, SC_CLOSE, MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED));
-}
-
-// Error reports go into the data folder when it exists, else beside the program file.
-void ReportFolder(char* folder)
-{
-    CString data;
-    FILE_MakeDataPath(nullptr, &data);
-    if (!data.IsEmpty() && FolderExists(data)) {
-        strncpy(folder, data, 259);
-        folder[259] = 0;
-        return;
-    }
-    DIAG_ReportFolderBesideProgram(folder);
 }
 
 void ScreenDefaults()
@@ -104,32 +80,6 @@ void ScreenDefaults()
     memcpy(r + 5, d, sizeof d);
     r[SYS_SCREEN_RECORD_SIZE - 2] = 1;
     r[SYS_SCREEN_RECORD_SIZE - 1] = 1;
-}
-
-// What the map view asks of the shell, and the wheel and middle-button hooks of the windows.
-void InstallMapShellCalls()
-{
-    MAP_Shell.applyLayout = [](int kind) {
-        APP_LayoutKind = (BYTE)kind;
-        APP_ApplyViewLayout();
-    };
-    MAP_Shell.commandRunning = [] { return APP_CommandRunning; };
-    MAP_Shell.openViewPane = APP_OpenViewPane;
-    MAP_Shell.drawingPane = [] { return APP_DrawingPane; };
-    MAP_Shell.unregisterTopWindow = APP_UnregisterTopWindow;
-    SEC_Shell.openPane = APP_OpenViewPane;
-    SEC_Shell.closePane = APP_CloseViewPane;
-    SEC_Shell.appendTitlePart = [](const char* text) {
-        APP_TitleParts.Add(text);
-        APP_UpdateMainTitle();
-    };
-    SEC_Shell.removeLastTitlePart = [] {
-        if (APP_TitleParts.GetSize() > 1)
-            APP_TitleParts.RemoveAt(APP_TitleParts.GetSize() - 1);
-        APP_UpdateMainTitle();
-    };
-    APP_WheelCallback = MAP_WheelZoom;
-    APP_MiddleButtonCallback = MAP_MiddleButtonPan;
 }
 
 void DatumAtStart()
@@ -163,7 +113,7 @@ int WINAPI APP_WinMainBody(HINSTANCE instance, HINSTANCE previous, LPSTR command
 {
     APP_Instance = instance;
     DIAG_SetupGuiFp();
-    DIAG_ReportFolderCallback = ReportFolder;
+    APP_InstallAllHooks();
     if (IsDebuggerPresent())
         return APP_StartMainWindow(instance, previous, commandLine);
     int result = 0;
@@ -222,8 +172,7 @@ void APP_Run()
     int netDrive = 0;
     APP_ReadSwitches(APP_CommandLine, &APP_DebugSwitch, &APP_WaitSwitch, &netDrive);
     APP_NetDriveSwitch = netDrive != 0;
-    // The input loop with the dialog kit joined to it: dialogs wait inside the loop, their input
-    // codes reach it, and the kind line is blanked after the next input.
+    // The input loop; the dialog kit waits inside it (UI_InstallHooks).
     GLIB_StartInput();
     GLIB_ResetGroups();
     if (APP_DebugSwitch)
@@ -254,7 +203,7 @@ void APP_Run()
             APP_Shutdown(1);
         }
     }
-    if (!FolderExists(joined)) {
+    if (!APP_FolderExists(joined)) {
         char text[600];
         snprintf(text, sizeof text, "データドライブに次のディレクトリが存在しません。\n\n %s ", (const char*)joined);
         MSG_Box(APP_MainWindow, text, "データ　ドライブ　エラー", MB_ICONHAND | MB_TASKMODAL);
@@ -266,16 +215,15 @@ void APP_Run()
         MEM_TraceFreeMemory();
     }
     MEM_CompactHeaps();
-    APP_ProgressWindow = new PROGRESS_WINDOW_CLASS;
     SetFocus(APP_MainWindow);
     if (APP_WaitSwitch)
         GLIB_WaitInput();
     GLIB_SetGroupCallbacks(0, APP_DrawCallback, APP_ExtentCallback);
     APP_GroupDrawCallback = APP_DrawCallback;
     APP_GroupExtentCallback = APP_ExtentCallback;
-    GLIB_RedrawHook = GLIB_StandardRedraw;
-    GLIB_RaiseTopWindowsHook = APP_RaiseTopWindows;
-    InstallMapShellCalls();
+    // The main window passes the wheel and the middle button to the plan view from now on.
+    APP_WheelCallback = MAP_WheelZoom;
+    APP_MiddleButtonCallback = MAP_MiddleButtonPan;
     MAP_RegisterViewKeys();
     GLIB_SelectView(5);
     MAP_RegisterViewKeys();
@@ -314,7 +262,7 @@ short APP_StartUpSequence()
     FILE_MakeDataPath(nullptr, &folder);
     if (folder.IsEmpty() || folder[folder.GetLength() - 1] != '\\')
         folder += "\\";
-    if (!FolderExists(folder)) {
+    if (!APP_FolderExists(folder)) {
         char text[600];
         snprintf(text, sizeof text, "データフォルダーが存在しません。\n\nフォルダー名：%s\n\nフォルダーを作成しますか？",
                  (const char*)folder);
@@ -341,19 +289,6 @@ short APP_StartUpSequence()
     if (CRS_InitDefaults() != 0)
         return 1;
     CRS_FormatDatumLabel();
-    CONSTRUCT_InstallHooks();
-    int failed = 0;
-    for (APP_MODULE_HOOKS& h : APP_ModuleHooks)
-        if (h.startUp && h.startUp() != 0)
-            failed = 1;
-    if (failed)
-        return 1;
-    if (APP_ModulePreOpenHook && APP_ModulePreOpenHook() != 0)
-        return 1;
-    for (APP_MODULE_HOOKS& h : APP_ModuleHooks)
-        if (h.open && h.open() != 0)
-            return 1;
-    GL3D_InstallHooks();
     if (!DATA_Registered)
         DATA_Registered = new REGISTERED_DATA_CLASS;
     GLIB_ShowCoordLabels(5, 1);
@@ -436,12 +371,6 @@ void APP_ExitCleanup()
         DATA_Registered = nullptr;
         DATA_Destroy(d);
     }
-    for (APP_MODULE_HOOKS& h : APP_ModuleHooks)
-        if (h.close)
-            h.close();
-    for (APP_MODULE_HOOKS& h : APP_ModuleHooks)
-        if (h.final)
-            h.final();
     MAP_DesignList = nullptr;
     delete APP_DesignList;
     APP_DesignList = nullptr;
@@ -452,7 +381,7 @@ void APP_Teardown(short code)
     if (APP_ProgressWindow) {
         PROGRESS_WINDOW_CLASS* p = APP_ProgressWindow;
         APP_ProgressWindow = nullptr;
-        delete p;
+        APP_CloseProgress(p);
     }
     MAP_CloseMagnifier();
     GLIB_DestroyScaleWindow();

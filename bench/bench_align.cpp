@@ -16,6 +16,7 @@
 
 #include "bench/bench_clock.h"
 #include "survey3d/align_geometry.h"
+#include "app/app_shell.h"
 
 namespace {
 
@@ -155,6 +156,8 @@ void Measure(const ALIGN_RECORD& a, double start, double end, long long n)
 
 int main(int argc, char** argv)
 {
+    // The layers start as in the program: every hook table installed.
+    APP_InstallAllHooks();
     const long long n = argc > 1 ? atoll(argv[1]) : 1000000;
     ALIGN_SET set;
     ALIGN_InitSet(&set);

@@ -13,6 +13,7 @@
 #include "bench/bench_clock.h"
 #include "map2d/bkf_store.h"
 #include "map2d/elem_kinds.h"
+#include "app/app_shell.h"
 
 namespace {
 const int kElements = 1000000;
@@ -86,6 +87,8 @@ unsigned long long FolderBytes(const std::string& folder, int* files)
 
 int main()
 {
+    // The layers start as in the program: every hook table installed.
+    APP_InstallAllHooks();
     char base[MAX_PATH];
     GetTempPathA(sizeof base, base);
     std::string folder = std::string(base) + "kova_bench_bkf";

@@ -10,6 +10,7 @@
 
 #include "bench/bench_clock.h"
 #include "survey3d/geo_grid.h"
+#include "app/app_shell.h"
 
 namespace {
 
@@ -39,6 +40,8 @@ std::vector<DXYZ> Cloud(long n)
 
 int main(int argc, char** argv)
 {
+    // The layers start as in the program: every hook table installed.
+    APP_InstallAllHooks();
     const long n = argc > 1 ? std::atol(argv[1]) : 10000000;
     std::vector<DXYZ> pts = Cloud(n);
     const double before = WorkingSetMB();

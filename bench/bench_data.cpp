@@ -19,6 +19,7 @@
 #include "data/point_layer.h"
 #include "data/text_file.h"
 #include "tests/support/las_builder.h"
+#include "app/app_shell.h"
 
 namespace {
 
@@ -210,6 +211,8 @@ struct BusyLoad {
 
 int main(int argc, char** argv)
 {
+    // The layers start as in the program: every hook table installed.
+    APP_InstallAllHooks();
     if (argc > 3)
         return RunImport(argv[1], atoi(argv[2]), argv[3]);
     std::string las = TempPath("kova_bench_points.las"), text = TempPath("kova_bench_points.txt");

@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <cstdio>
 #include "db/db_target_table.h"
+#include "app/app_shell.h"
 
 namespace {
 double Now()
@@ -17,6 +18,8 @@ double Now()
 
 int main()
 {
+    // The layers start as in the program: every hook table installed.
+    APP_InstallAllHooks();
     char folder[MAX_PATH];
     GetTempPathA(sizeof folder, folder);
     char path[MAX_PATH];

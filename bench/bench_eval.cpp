@@ -24,6 +24,7 @@
 #include "survey3d/kep_lib.h"
 #include "survey3d/kep_manager.h"
 #include "survey3d/kep_tinquery.h"
+#include "app/app_shell.h"
 
 namespace {
 
@@ -96,6 +97,8 @@ void Rounds(REGISTERED_DATA_CLASS* data, int threads, long n, int rounds)
 
 int main(int argc, char** argv)
 {
+    // The layers start as in the program: every hook table installed.
+    APP_InstallAllHooks();
     const long n = argc > 1 ? std::atol(argv[1]) : 10000000;
     const int cells = argc > 2 ? std::atoi(argv[2]) : 1000;
     const double step = kSize / cells;

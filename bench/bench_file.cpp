@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 #include "sys/s_file.h"
+#include "app/app_shell.h"
 
 namespace {
 double Seconds(LARGE_INTEGER a, LARGE_INTEGER b, LARGE_INTEGER f) { return double(b.QuadPart - a.QuadPart) / f.QuadPart; }
@@ -22,6 +23,8 @@ double Time(F f)
 
 int main()
 {
+    // The layers start as in the program: every hook table installed.
+    APP_InstallAllHooks();
     char folder[MAX_PATH];
     GetTempPathA(sizeof folder, folder);
     char path[MAX_PATH];

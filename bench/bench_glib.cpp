@@ -6,6 +6,7 @@
 #include "glib/glib.h"
 #include "glib/glib_device.h"
 #include "glib/glib_flush.h"
+#include "app/app_shell.h"
 
 namespace {
 const int kSize = 1000;
@@ -29,6 +30,8 @@ void Report(const char* what, double seconds)
 
 int main()
 {
+    // The layers start as in the program: every hook table installed.
+    APP_InstallAllHooks();
     HDC dc = bench::MemoryDc(kSize, kSize);
 
     APP_OpenDcDeviceSlot(1, dc, kSize, kSize);

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include "bench/bench_clock.h"
 #include "survey3d/kep_lib.h"
+#include "app/app_shell.h"
 
 namespace {
 
@@ -43,6 +44,8 @@ inline unsigned Next(unsigned& s)
 
 int main()
 {
+    // The layers start as in the program: every hook table installed.
+    APP_InstallAllHooks();
     const int side = 3163;               // 3163 x 3163 = 10,004,569 points
     const int tinCells = 1000;           // 1000 x 1000 cells of 3 x 3 points: 2,000,000 triangles
     const int stride = 3;

@@ -11,6 +11,7 @@
 #include <vector>
 #include "bench/bench_clock.h"
 #include "survey3d/kep_lib.h"
+#include "app/app_shell.h"
 
 namespace {
 
@@ -60,6 +61,8 @@ void Measure(KEP_LIB_SUB_CLASS* lib, int threads, int rounds)
 
 int main(int argc, char** argv)
 {
+    // The layers start as in the program: every hook table installed.
+    APP_InstallAllHooks();
     const int rounds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 3;
     const int all = std::max(omp_get_max_threads(), omp_get_num_procs());
     for (int cells : {1000, 2000}) {

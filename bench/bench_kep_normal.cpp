@@ -19,6 +19,7 @@
 #include "bench/bench_clock.h"
 #include "survey3d/kep_lib.h"
 #include "survey3d/kep_tinquery.h"
+#include "app/app_shell.h"
 
 namespace {
 
@@ -61,6 +62,8 @@ bool WritePly(const std::string& path, const std::vector<double>& xyz, const std
 
 int main(int argc, char** argv)
 {
+    // The layers start as in the program: every hook table installed.
+    APP_InstallAllHooks();
     const long n = argc > 1 ? std::atol(argv[1]) : 10000000;
     const int cells = argc > 2 ? std::atoi(argv[2]) : 1000;
     const std::string exportDir = argc > 3 ? argv[3] : "";

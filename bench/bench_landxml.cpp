@@ -9,6 +9,7 @@
 
 #include "data/landxml_register.h"
 #include "survey3d/kep_lib.h"
+#include "app/app_shell.h"
 
 namespace {
 
@@ -24,6 +25,8 @@ double Now()
 
 int main()
 {
+    // The layers start as in the program: every hook table installed.
+    APP_InstallAllHooks();
     const int side = 1000;  // side x side points, 2 (side-1)^2 faces
     char temp[MAX_PATH];
     GetTempPathA(MAX_PATH, temp);

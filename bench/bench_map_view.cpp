@@ -18,6 +18,7 @@
 #include "glib/glib_group.h"
 #include "map2d/plan_draw.h"
 #include "map2d/map_view.h"
+#include "app/app_shell.h"
 
 namespace {
 const long kPoints = 10000000;
@@ -105,6 +106,8 @@ void Report(const char* what, std::vector<double> ms)
 
 int main()
 {
+    // The layers start as in the program: every hook table installed.
+    APP_InstallAllHooks();
     HDC dc = bench::MemoryDc(kWidth, kHeight);
     APP_CreatePalettePens();
     APP_CreatePaletteBrushes();

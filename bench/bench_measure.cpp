@@ -16,6 +16,7 @@
 #include "data/point_layer.h"
 #include "data/registered_data.h"
 #include "survey3d/geo_2d.h"
+#include "app/app_shell.h"
 
 namespace {
 
@@ -54,6 +55,8 @@ void TimePicks(REGISTERED_DATA_CLASS* data, const char* what, int n, F pick)
 
 int main(int argc, char** argv)
 {
+    // The layers start as in the program: every hook table installed.
+    APP_InstallAllHooks();
     long total = argc > 1 ? std::atol(argv[1]) : 10000000L;
     std::printf("bench_measure: %ld points in 3 layers over %.0f m square\n", total, kSize);
     REGISTERED_DATA_CLASS* data = new REGISTERED_DATA_CLASS();

@@ -21,6 +21,7 @@
 #include "data/data_services.h"
 #include "data/point_layer.h"
 #include "data/registered_data.h"
+#include "app/app_shell.h"
 
 namespace {
 
@@ -33,6 +34,8 @@ const double kX0 = 2000.0, kY0 = 1000.0, kSize = 1000.0;
 
 int main(int argc, char** argv)
 {
+    // The layers start as in the program: every hook table installed.
+    APP_InstallAllHooks();
     const long n = argc > 1 ? atol(argv[1]) : 10000000L;
     REGISTERED_DATA_CLASS* data = new REGISTERED_DATA_CLASS;
     DATA_Registered = data;

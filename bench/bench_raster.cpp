@@ -7,6 +7,7 @@
 #include "glib/glib_device.h"
 #include "glib/glib_flush.h"
 #include "glib/glib_raster.h"
+#include "app/app_shell.h"
 
 namespace {
 double Now()
@@ -20,6 +21,8 @@ double Now()
 
 int main()
 {
+    // The layers start as in the program: every hook table installed.
+    APP_InstallAllHooks();
     const int W = 1000, H = 700;
     HDC screen = GetDC(NULL);
     HDC dc = CreateCompatibleDC(screen);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "data/save_file.h"
+#include "app/app_shell.h"
 
 namespace {
 
@@ -134,6 +135,8 @@ void PrintRounds(const char* what, const ROUNDS& r, double mb)
 
 int main()
 {
+    // The layers start as in the program: every hook table installed.
+    APP_InstallAllHooks();
     char temp[MAX_PATH];
     GetTempPathA(MAX_PATH, temp);
     std::string top = std::string(temp) + "kova_bench_save";

@@ -17,6 +17,7 @@
 #include "data/registered_data.h"
 #include "view3d/gl3d_view.h"
 #include "view3d/gl_context.h"
+#include "app/app_shell.h"
 
 namespace {
 
@@ -139,6 +140,8 @@ private:
 
 int main(int argc, char** argv)
 {
+    // The layers start as in the program: every hook table installed.
+    APP_InstallAllHooks();
     const long n = argc > 1 ? std::atol(argv[1]) : 10000000;
     // Three layers side by side.
     std::vector<DXYZ> layers[3];
@@ -186,7 +189,6 @@ int main(int argc, char** argv)
     const long m = argc > 2 ? std::atol(argv[2]) : 1000000;
     REGISTERED_DATA_CLASS* data = new REGISTERED_DATA_CLASS;
     DATA_Registered = data;
-    GL3D_InstallHooks();
     DATA_AddPointLayer(data, "bench");
     std::vector<DXYZ> pts;
     Cloud(&pts, m, 1234567ULL, 0.0);

@@ -78,3 +78,38 @@ function(kova_layer_chain out name)
   get_property(_lower GLOBAL PROPERTY KOVA_LOWER_${name})
   set(${out} ${name} ${_lower} PARENT_SCOPE)
 endfunction()
+
+# The hook installers, bottom to top: a layer's installer fills the hook tables of the layers
+# below it with that layer's answers (KOVA_HOOK_INSTALLER_<layer>: its header and its name).
+# The program's start-up calls them in this order (APP_InstallAllHooks, app/app_hooks.cpp); a
+# test program calls those of its own layers in the same order before its first test.
+set(KOVA_HOOK_INSTALLER_seams "seams/seams_file.h;SEAM_InstallFromEnvironment")
+set(KOVA_HOOK_INSTALLER_sys "sys/sys_hooks.h;SYS_InstallHooks")
+set(KOVA_HOOK_INSTALLER_glib "glib/glib_hooks.h;GLIB_InstallHooks")
+set(KOVA_HOOK_INSTALLER_ui "ui/ui_hooks.h;UI_InstallHooks")
+set(KOVA_HOOK_INSTALLER_view3d "view3d/view3d_hooks.h;GL3D_InstallHooks")
+set(KOVA_HOOK_INSTALLER_db "db/db_hooks.h;DB_InstallHooks")
+set(KOVA_HOOK_INSTALLER_construct "construct/construct_hooks.h;CONSTRUCT_InstallHooks")
+set(KOVA_HOOK_INSTALLER_app "app/app_shell.h;APP_InstallHooks")
+
+# Writes a source file that defines `void TEST_InstallHooks()`, calling the installers of the
+# given layers (top first, as kova_layer_chain gives them) bottom to top; its path goes to out.
+function(kova_hook_installer_source out name)
+  set(layers ${ARGN})
+  list(REVERSE layers)
+  set(includes "")
+  set(calls "")
+  foreach(l ${layers})
+    if(DEFINED KOVA_HOOK_INSTALLER_${l})
+      list(GET KOVA_HOOK_INSTALLER_${l} 0 header)
+      list(GET KOVA_HOOK_INSTALLER_${l} 1 installer)
+      string(APPEND includes "#include \"${header}\"\n")
+      string(APPEND calls "    ${installer}();\n")
+    endif()
+  endforeach()
+  set(file ${CMAKE_BINARY_DIR}/hook_installers/${name}.cpp)
+  file(CONFIGURE OUTPUT ${file} CONTENT
+    "// Made by kova_hook_installer_source: the hook installers of this program's layers.\n${includes}\nvoid TEST_InstallHooks()\n{\n${calls}}\n"
+    @ONLY)
+  set(${out} ${file} PARENT_SCOPE)
+endfunction()

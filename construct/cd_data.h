@@ -95,6 +95,7 @@ void ALIGN_RemoveAllGroups(REGISTERED_DATA_CLASS* data);
 // text (0: none given, -1: not a zone).
 int CD_DatumOfText(const char* text);
 int CD_ZoneOfText(const char* text);
-
-// Hooks into the data model and the shell, installed once.
-void CONSTRUCT_InstallHooks();
+// The plan drawing's calls of a section layer entry: the alignment set it selects (group, route,
+// set) on the current view, and a plan extent widened by every alignment of a group.
+void ALIGN_DrawSectionEntry(SECTION_GROUP_RECORD* group, short route, short set);
+void ALIGN_WidenGroupExtent(SECTION_GROUP_RECORD* group, double* xmin, double* ymin, double* xmax, double* ymax);

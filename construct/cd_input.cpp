@@ -17,7 +17,6 @@
 #include "ui/progress.h"
 #include "construct/crs_choice.h"
 #include "construct/layer_delete.h"
-#include "construct/sec_draw3d.h"
 #include "data/ctrl_data.h"
 #include "data/ctrl_load.h"
 #include "data/file_chooser.h"
@@ -35,7 +34,6 @@
 #include "survey3d/crs.h"
 #include "survey3d/geo_2d.h"
 #include "ui/dlg_layout.h"
-#include "view3d/view3d_hooks.h"
 
 namespace {
 
@@ -413,7 +411,6 @@ int LoadFile(REGISTERED_DATA_CLASS* data, const char* file)
         CannotProcess("管理データではありません\nTSFormControlData を選択して下さい");
         return -1;
     }
-    CONSTRUCT_InstallHooks();
     const long long previousCurrent = data->sectionWork;
     const INT_PTR previousEntries = data->sectionEntries.GetSize();
     double previousExtent[6];
@@ -937,16 +934,4 @@ void ALIGN_DeleteControlData()
         return;
     DATA_Reopen3DView(d);
     GLIB_RedrawWindow();
-}
-
-void ALIGN_DrawSectionEntry(SECTION_GROUP_RECORD* group, short route, short set);
-void ALIGN_WidenGroupExtent(SECTION_GROUP_RECORD* group, double* xmin, double* ymin, double* xmax, double* ymax);
-
-void CONSTRUCT_InstallHooks()
-{
-    CTRL_FreeConstructionHook = FreeConstruction;
-    DATA_Neighbours.drawSectionEntry = ALIGN_DrawSectionEntry;
-    DATA_Neighbours.widenGroupExtent = ALIGN_WidenGroupExtent;
-    GL3D_AddExtraDrawHook(SEC_Draw3DHook);
-    SAVE_Loaders.loadControlData = ALIGN_LoadControlDataForRestore;
 }

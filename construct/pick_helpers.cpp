@@ -23,10 +23,6 @@ namespace {
 double g_anchorX = 0, g_anchorY = 0;
 
 void RubberBandHook(short, double x, double y) { MEAS_RubberBandLine(x, y); }
-
-// The pick helpers' part of the data model's drawing calls.
-void ClearMarksForData(short segment) { MEAS_ClearPickMarks(segment); }
-const bool installed = (DATA_Neighbours.clearPickMarks = ClearMarksForData, true);
 }  // namespace
 
 int MEAS_MarkColour() { return GLIB_Attr.colour ^ 0xFF; }

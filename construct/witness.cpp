@@ -67,11 +67,6 @@ void RedrawEverything(REGISTERED_DATA_CLASS* d)
     DATA_RedrawView3DIfOpen(&d->view3d);
 }
 
-int ReadForRestore(WITNESS_GROUP_RECORD* group, const char* file) { return IMP_ReadWitnessPointFile(file, group); }
-
-// The save file reads the points of its witness groups through this reader.
-const bool restoreReaderInstalled = (SAVE_Loaders.readWitnessFile = ReadForRestore, true);
-
 }  // namespace
 
 // ---- the point file ---------------------------------------------------------------------------

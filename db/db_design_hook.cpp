@@ -1,4 +1,5 @@
 // The code table of a design's settings kind, read when the design is read.
+#include "db/db_hooks.h"
 #include "db/db_records.h"
 #include "map2d/design_list.h"
 
@@ -20,6 +21,6 @@ void ReadCodeTableOfKind(int kind, int value3, int value4)
         DB_DesignCodeTable.landUse.RemoveAll();
 }
 
-const bool installed = (DESIGN_CodeTableHook = ReadCodeTableOfKind, true);
-
 } // namespace
+
+void DB_InstallHooks() { DESIGN_CodeTableHook = ReadCodeTableOfKind; }

@@ -102,6 +102,9 @@ extern GLIB_SEGMENT GLIB_Segments[GLIB_SEGMENT_COUNT];
 
 // ---- state and start-up ----
 short GLIB_Init();
+// The exit step of a fatal error: flushes the drawing and resets the clip (nothing before
+// GLIB_Init).
+void GLIB_ExitResetGraphics();
 BYTE GLIB_SetFillEnable(short flag);
 BYTE GLIB_SetDrawMode(int mode);
 // The line width in world units (0: the thinnest line); returns the previous width as stored.

@@ -10,6 +10,7 @@
 #include "glib/glib_flush.h"
 #include "glib/glib_panes.h"
 #include "glib/glib_textinput.h"
+#include "glib/glib_msgline.h"
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -588,4 +589,11 @@ void GLIB_InitInput()
     GLIB_ClearKeyTable();
     memset(GLIB_EndFlags, 0, sizeof GLIB_EndFlags);
     GLIB_Input = GLIB_INPUT_RESULT{0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, -1};
+}
+
+void GLIB_StartInput()
+{
+    GLIB_InitInput();
+    GLIB_InitTextInput();
+    GLIB_InitMessages();
 }

@@ -116,6 +116,5 @@ short GLIB_InputLoop();
 short GLIB_IsLastInputEsc();
 // Resets queue, mouse state, key table, end flags and results.
 void GLIB_InitInput();
-// Start-up of the input side: the above, the text input and the message line, and the dialog
-// kit's waits joined to the input loop.
+// Start-up of the input side: the above, the text input and the message line.
 void GLIB_StartInput();

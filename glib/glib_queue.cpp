@@ -1,5 +1,4 @@
 // Drawing-command queue and the drawing thread.
-#include "sys/msg_box.h"
 #include "glib/glib_queue.h"
 #include "glib/glib_device.h"
 #include "glib/glib_flush.h"
@@ -193,8 +192,3 @@ void GLIB_FlushDrawing()
         DIAG_ApiErrorFatal(line, "GLIB_Z");
     }
 }
-
-namespace {
-// Message boxes of the system layer flush the drawing first, so the screen under a box is whole.
-const bool boxFlushInstalled = (MSG_BoxHooks.flushDrawing = GLIB_FlushDrawing, true);
-}  // namespace

@@ -61,11 +61,7 @@ void SetDefaults()
     t.wideFrac[0] = t.wideFrac[1] = 0.1;
 }
 
-void ExitResetGraphics()
-{
-    GLIB_FlushDrawing();
-    GLIB_ResetClip();
-}
+bool g_initialised = false;
 
 double VerticalExtent() { return (GLIB_State.devRect[3] - GLIB_State.devRect[1]) * GLIB_State.pixelSize; }
 
@@ -118,8 +114,16 @@ short GLIB_Init()
         GLIB_Segments[i] = GLIB_SEGMENT{0, nullptr, 0, 0};
     }
     GLIB_InitCursors();
-    DIAG_ExitResetGraphics = ExitResetGraphics;
+    g_initialised = true;
     return 0;
+}
+
+void GLIB_ExitResetGraphics()
+{
+    if (!g_initialised)
+        return;
+    GLIB_FlushDrawing();
+    GLIB_ResetClip();
 }
 
 BYTE GLIB_SetFillEnable(short flag)

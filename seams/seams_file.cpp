@@ -77,22 +77,19 @@ BOOL WINAPI CloseOnFullDisk(HANDLE h)
     return CloseHandle(h);
 }
 
-// Installed after the seams hold the real functions (constant initialisation), so a file
-// opened by any earlier initialisation still goes to the real functions.
-struct FullDiskInstaller {
-    FullDiskInstaller()
-    {
-        InitializeCriticalSection(&g_full.lock);
-        char value[MAX_PATH] = "";
-        DWORD n = GetEnvironmentVariableA(SEAM_FULL_DISK_VARIABLE, value, sizeof value);
-        if (n == 0 || n >= sizeof value)
-            return;
-        g_full.folder = FullPathOf(value);
-        if (g_full.folder.empty() || g_full.folder.back() != '\\')
-            g_full.folder += '\\';
-        SEAM_CreateFileA = CreateOnFullDisk;
-        SEAM_WriteFile = WriteOnFullDisk;
-        SEAM_CloseHandle = CloseOnFullDisk;
-    }
-} g_fullDiskInstaller;
 }  // namespace
+
+void SEAM_InstallFromEnvironment()
+{
+    char value[MAX_PATH] = "";
+    DWORD n = GetEnvironmentVariableA(SEAM_FULL_DISK_VARIABLE, value, sizeof value);
+    if (n == 0 || n >= sizeof value)
+        return;
+    InitializeCriticalSection(&g_full.lock);
+    g_full.folder = FullPathOf(value);
+    if (g_full.folder.empty() || g_full.folder.back() != '\\')
+        g_full.folder += '\\';
+    SEAM_CreateFileA = CreateOnFullDisk;
+    SEAM_WriteFile = WriteOnFullDisk;
+    SEAM_CloseHandle = CloseOnFullDisk;
+}

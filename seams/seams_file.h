@@ -19,3 +19,6 @@ extern HMODULE(WINAPI* SEAM_LoadLibraryA)(LPCSTR name);
 // (its value is the folder): writes to files below it through the file seam fail with
 // ERROR_DISK_FULL.
 extern const char SEAM_FULL_DISK_VARIABLE[];
+// Points the file seams at the full disk when the variable above is set (the shell's start-up
+// calls it first of all, before the layers' hook installers).
+void SEAM_InstallFromEnvironment();

@@ -225,12 +225,7 @@ void CloseKeepingError(FILE_RECORD* r)
     FILE_Layer.lastRecord = nullptr;
 }
 
-struct Installer {
-    Installer() { FILE_InitLayer(); }
-} g_installer;
 }  // namespace
-
-void FILE_InitLayer() { DIAG_ExitCloseFiles = &FILE_ExitCloseFiles; }
 
 void FILE_ExitCloseFiles()
 {

@@ -119,9 +119,6 @@ void FILE_ForgetRecord(FILE_RECORD* record);
 // Number of records in the open-file list, and one of them (null outside the list).
 int FILE_GetOpenCount();
 FILE_RECORD* FILE_GetOpenRecord(int index);
-// Installs the layer's step of the exit check (quiet, then close every file). Runs once by
-// itself when the layer is linked in; calling it again does no harm.
-void FILE_InitLayer();
-// The exit step: makes the layer quiet and releases every open file without marking versioned
-// files as closed properly (their writers did not finish).
+// The exit step (installed by SYS_InstallHooks): makes the layer quiet and releases every open
+// file without marking versioned files as closed properly (their writers did not finish).
 void FILE_ExitCloseFiles();

@@ -6,7 +6,8 @@
 
 class PROGRESS_WINDOW_CLASS;
 
-// The object made at start-up and kept for the whole run (null before).
+// The dialog kit's progress window, given by UI_InstallHooks at start-up and kept until the
+// teardown (null before and after).
 extern PROGRESS_WINDOW_CLASS* APP_ProgressWindow;
 
 struct SYS_PROGRESS_CALLS {

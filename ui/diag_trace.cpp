@@ -8,16 +8,6 @@
 
 DIAG_TRACE_WINDOW* DIAG_TraceWindow = nullptr;
 
-namespace {
-void AppendWhenOpen(const char* text)
-{
-    if (DIAG_TraceWindow)
-        DIAG_AppendTraceText(text);
-}
-// The error reporter below the dialog kit writes its trace lines through this sink.
-const bool sinkInstalled = (DIAG_TraceSink = AppendWhenOpen, true);
-}  // namespace
-
 void DIAG_AppendTraceText(const char* text)
 {
     if (!DIAG_TraceWindow || !DIAG_TraceWindow->window)

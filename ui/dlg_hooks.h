@@ -1,6 +1,6 @@
-// Where the dialog kit meets the graphics library's input loop. The input loop fills these
-// pointers when it starts; until then the kit runs without them (a plain message loop waits for
-// a dialog run inside the graphics loop).
+// Where the dialog kit meets the graphics library's input loop. UI_InstallHooks fills these
+// pointers at start-up; without them the kit runs alone (a plain message loop waits for a dialog
+// run inside the graphics loop).
 #pragma once
 #include <windows.h>
 

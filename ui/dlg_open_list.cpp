@@ -91,17 +91,3 @@ void DLG_RemoveOpenEntry(int index)
     if (index >= 0 && index < (int)list.size())
         list.erase(list.begin() + index);
 }
-
-namespace {
-HWND OpenWindowForBox(int index, bool* keepEnabled)
-{
-    const DLG_OPEN_ENTRY* e = DLG_GetOpenEntry(index);
-    if (keepEnabled)
-        *keepEnabled = e && e->keepEnabled;
-    return e ? e->window : NULL;
-}
-// Message boxes of the system layer disable the open dialogs while they are up.
-const bool boxHooksInstalled = (MSG_BoxHooks.openCount = DLG_GetOpenCount,
-                                MSG_BoxHooks.openWindow = OpenWindowForBox,
-                                MSG_BoxHooks.disableAll = DLG_DisableAll, true);
-}  // namespace

@@ -1,4 +1,5 @@
 // The progress window of a print job: "[ 印刷ﾃﾞｰﾀ作成中 ]" with a cancel button.
+#include "ui/print_progress.h"
 #include "glib/glib_print.h"
 #include "sys/sys_gui_thread.h"
 #include "ui/dlg_base.h"
@@ -41,8 +42,9 @@ public:
 };
 
 PRINT_PROGRESS_CLASS* g_progress = nullptr;
+}  // namespace
 
-void OpenPrintProgress()
+void DLG_OpenPrintProgress()
 {
     g_progress = new PRINT_PROGRESS_CLASS;
     DLG_STYLE_BLOCK block = {DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 0, 0, 120, 52};
@@ -54,7 +56,7 @@ void OpenPrintProgress()
     }
 }
 
-void ClosePrintProgress()
+void DLG_ClosePrintProgress()
 {
     if (!g_progress)
         return;
@@ -64,11 +66,5 @@ void ClosePrintProgress()
     g_progress = nullptr;
 }
 
-HWND PrintProgressWindow() { return g_progress ? g_progress->window : NULL; }
-int PrintCancelled() { return g_progress && g_progress->cancelled; }
-
-const bool installed = (GLIB_PrintProgress.open = OpenPrintProgress, GLIB_PrintProgress.close = ClosePrintProgress,
-                        GLIB_PrintProgress.window = PrintProgressWindow,
-                        GLIB_PrintProgress.cancelled = PrintCancelled, true);
-
-}  // namespace
+HWND DLG_PrintProgressWindow() { return g_progress ? g_progress->window : NULL; }
+int DLG_PrintCancelled() { return g_progress && g_progress->cancelled; }

@@ -54,17 +54,7 @@ void ThemeOff(HWND control)
 bool HasRange(const PROGRESS_WINDOW_CLASS* w) { return w->minimum != 0 || w->maximum != 0; }
 }  // namespace
 
-namespace {
-// The layers below the dialog kit (the 3D data library) report through these calls.
-const bool progressInstalled = (APP_ProgressWindow = &g_defaultProgress,
-                                SYS_Progress.setMessage = APP_SetProgressMessage,
-                                SYS_Progress.restart = APP_RestartProgress,
-                                SYS_Progress.step = APP_StepProgress,
-                                SYS_Progress.position = APP_GetProgressPosition,
-                                SYS_Progress.isOpen = APP_IsProgressOpen,
-                                SYS_Progress.pumpTick = APP_GetProgressPumpTick,
-                                SYS_Progress.pump = APP_PumpProgress, true);
-}  // namespace
+PROGRESS_WINDOW_CLASS* DLG_DefaultProgressWindow() { return &g_defaultProgress; }
 bool APP_ProgressPumping = true;
 
 PROGRESS_WINDOW_CLASS::PROGRESS_WINDOW_CLASS()

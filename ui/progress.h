@@ -54,6 +54,8 @@ void APP_ConfirmAbort(PROGRESS_WINDOW_CLASS* window);
 bool APP_IsProgressOpen(const PROGRESS_WINDOW_CLASS* window);
 long long APP_GetProgressPosition(const PROGRESS_WINDOW_CLASS* window);
 DWORD APP_GetProgressPumpTick(const PROGRESS_WINDOW_CLASS* window);
+// The program's one progress window, the object the layers below report to (UI_InstallHooks).
+PROGRESS_WINDOW_CLASS* DLG_DefaultProgressWindow();
 // Text of message line `line` (out-of-range lines are ignored).
 void APP_SetProgressMessage(PROGRESS_WINDOW_CLASS* window, int line, const char* text);
 // Formats the percentage line: "%.1f%%", with the estimate "(残り %d秒)" or "(残り %d分%d秒)".

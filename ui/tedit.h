@@ -292,8 +292,9 @@ bool TEDIT_OnListScroll(HWND pane, WPARAM wParam);
 // Marks a window for the input of GLIB_WaitInput (the newest marked window's loop runs there);
 // gives the previous mark.
 int TEDIT_SetInputMode(TEDIT_WINDOW* w, int on);
-// Installs the list-window hooks of the graphics input loop.
-void TEDIT_InstallInputHooks();
+// The input loop of the newest list window in input mode that is shown; 1 when one ran (its
+// end code in *code), 0 when none is in input mode (the graphics input loop's list hook).
+int TEDIT_RunListInput(short* code);
 
 // ---- public operations ----
 void TEDIT_PushDrawState();

@@ -364,7 +364,6 @@ TEDIT_WINDOW* TEDIT_CreateEx(HWND parent, int style, const char* title, int capa
     w->current = capacity > 0 ? &w->body : headerRows > 0 ? &w->header : &w->footer;
     if (TEDIT_LiveCount < 256)
         TEDIT_LiveWindows[TEDIT_LiveCount++] = w;
-    TEDIT_InstallInputHooks();
     return w;
 }
 

@@ -845,12 +845,10 @@ int TEDIT_SetInputMode(TEDIT_WINDOW* w, int on)
         w->flags |= TEDIT_INPUT_MODE;
     else
         w->flags &= ~TEDIT_INPUT_MODE;
-    TEDIT_InstallInputHooks();
     return previous;
 }
 
-namespace {
-int RunListInput(short* code)
+int TEDIT_RunListInput(short* code)
 {
     for (int i = TEDIT_LiveCount - 1; i >= 0; --i) {
         TEDIT_WINDOW* w = TEDIT_LiveWindows[i];
@@ -861,6 +859,3 @@ int RunListInput(short* code)
     }
     return 0;
 }
-}  // namespace
-
-void TEDIT_InstallInputHooks() { GLIB_ListHooks.runListInput = RunListInput; }

@@ -66,8 +66,6 @@ void GL3D_RunExtraDrawHooks(REGISTERED_DATA_CLASS* data);
 // ---- the view manager (operations of the data object for its 3D view)
 // The data object's view, made on first use and owned by its record (DATA_CleanupView3D).
 GL3D_VIEW_CLASS* GL3D_ViewOf(REGISTERED_DATA_CLASS* data);
-// Installs the calls the data model and the save file make of the 3D view (start-up).
-void GL3D_InstallHooks();
 // Command 56100: opens the 3D view over the registered data, or closes it when it is open.
 void GL3D_OpenView(REGISTERED_DATA_CLASS* data);
 long GL3D_CheckPointData(REGISTERED_DATA_CLASS* data, int warn);

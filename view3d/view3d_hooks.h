@@ -1,4 +1,5 @@
-// Drawing that other parts of the program add to every frame of the 3D view.
+// Drawing that other parts of the program add to every frame of the 3D view, and the 3D view's
+// answers to the calls the layers below it make upward.
 #pragma once
 
 class REGISTERED_DATA_CLASS;
@@ -12,3 +13,9 @@ typedef void (*GL3D_EXTRA_DRAW_HOOK)(REGISTERED_DATA_CLASS* data);
 // Adds a hook (one hook is added once; they run in the order added).
 void GL3D_AddExtraDrawHook(GL3D_EXTRA_DRAW_HOOK hook);
 void GL3D_RemoveExtraDrawHook(GL3D_EXTRA_DRAW_HOOK hook);
+
+// Fills the calls the data model and the save file make of the 3D view: open, close, redraw and
+// clean-up of the view, its frames and surfaces on the plan, the camera and the reopening after
+// a restore, and the frame build of restored surfaces. The shell's start-up calls it after
+// UI_InstallHooks.
+void GL3D_InstallHooks();

@@ -1,6 +1,7 @@
 // The data object's side of the 3D view: opening and closing it over the registered data,
 // refreshing it after changes and the button bar's commands.
 #include "view3d/gl3d_view.h"
+#include "view3d/view3d_hooks.h"
 
 #include <float.h>
 #include <math.h>

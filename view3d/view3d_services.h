@@ -5,5 +5,3 @@ class REGISTERED_DATA_CLASS;
 
 // Opens the 3D view of the registered data, or closes it when it is open (command 56100).
 void GL3D_OpenView(REGISTERED_DATA_CLASS* data);
-// Installs the 3D view's hooks of the save file and the restore command (start-up).
-void GL3D_InstallHooks();

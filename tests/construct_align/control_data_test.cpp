@@ -47,7 +47,6 @@ protected:
         CRS_SetParameterFolder(scratch.Folder().c_str());
         CRS_Current.datum = 1;
         CRS_Current.zone = 5;
-        CONSTRUCT_InstallHooks();
     }
     void TearDown() override
     {

@@ -106,7 +106,6 @@ struct Scene {
     CD_SET* set = nullptr;
     Scene()
     {
-        CONSTRUCT_InstallHooks();
         SECTION_GROUP_RECORD* g = new SECTION_GROUP_RECORD;
         CTRL_InitGroup(g);
         CD_GROUP* cg = new CD_GROUP;

@@ -66,6 +66,7 @@ class Measure : public InputWindow {
 protected:
     REGISTERED_DATA_CLASS data;
     REGISTERED_DATA_CLASS* savedData = nullptr;
+    GLIB_LIST_HOOKS savedListHooks = GLIB_ListHooks;
     std::vector<Step> script;
     size_t waits = 0;  // waits begun since the script was set
     bool snapshotEachWait = false;
@@ -98,7 +99,7 @@ protected:
     }
     void TearDown() override
     {
-        GLIB_ListHooks = GLIB_LIST_HOOKS{};
+        GLIB_ListHooks = savedListHooks;
         DATA_Registered = savedData;
         g_running = nullptr;
         InputWindow::TearDown();

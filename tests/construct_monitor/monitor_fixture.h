@@ -16,6 +16,7 @@
 #include "construct/construct_services.h"
 #include "construct/pick_helpers.h"
 #include "construct/sec_monitor.h"
+#include "ui/tedit.h"
 #include "data/data_services.h"
 #include "data/point_layer.h"
 #include "data/registered_data.h"
@@ -147,7 +148,8 @@ protected:
         GLIB_Groups[0].windows[0].slot = (short)kPlanSlot;
         for (auto& h : GLIB_AfterInputHooks)
             h = nullptr;
-        GLIB_ListHooks = GLIB_LIST_HOOKS{};
+        // The list windows join the input loop, as the dialog kit's installer leaves them.
+        GLIB_ListHooks = GLIB_LIST_HOOKS{TEDIT_RunListInput, nullptr};
         GLIB_BeepEnabled = false;
         SEC_Shell.openPane = OpenPane;
         SEC_Shell.closePane = ClosePane;
@@ -165,7 +167,6 @@ protected:
         data.displayDefaults.darkBackground = 0;
         data.tinDisplay.shown = 1;
         GLIB_Attr.background = 0x40ffffff;
-        CONSTRUCT_InstallHooks();
         Drain();
     }
     void TearDown() override

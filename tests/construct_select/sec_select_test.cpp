@@ -30,7 +30,6 @@ protected:
         DATA_Registered = &data;
         savedCrs = CRS_Current;
         CRS_SetParameterFolder(scratch.Folder().c_str());
-        CONSTRUCT_InstallHooks();
     }
     void TearDown() override
     {

@@ -11,13 +11,18 @@
 namespace {
 
 // Every test leaves the open-dialog list as it found it.
+// The kit alone: a dialog run inside the graphics loop waits in a plain message loop unless a
+// test joins it to a loop of its own.
 class DlgBase : public ::testing::Test {
 protected:
+    DLG_GRAPHICS_HOOKS savedHooks = DLG_GraphicsHooks;
+    void SetUp() override { DLG_GraphicsHooks = DLG_GRAPHICS_HOOKS{}; }
     void TearDown() override
     {
         EXPECT_EQ(DLG_GetOpenCount(), 0) << "dialogs left on the open-dialog list";
         DLG_CloseAll();
         Pump();
+        DLG_GraphicsHooks = savedHooks;
     }
 };
 

@@ -1,5 +1,6 @@
 #include "tests/ui/dlg_fixture.h"
 #include "support/fake_msgbox.h"
+#include "ui/dlg_hooks.h"
 #include "ui/dlg_layout.h"
 
 namespace {
@@ -40,13 +41,17 @@ RECT ChildRect(HWND dialog, UINT id)
     return r;
 }
 
+// The kit alone: a dialog run inside the graphics loop waits in a plain message loop.
 class DlgLayout : public ::testing::Test {
 protected:
+    DLG_GRAPHICS_HOOKS savedHooks = DLG_GraphicsHooks;
+    void SetUp() override { DLG_GraphicsHooks = DLG_GRAPHICS_HOOKS{}; }
     void TearDown() override
     {
         EXPECT_EQ(DLG_GetOpenCount(), 0);
         DLG_CloseAll();
         Pump();
+        DLG_GraphicsHooks = savedHooks;
     }
 };
 

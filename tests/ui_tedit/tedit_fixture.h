@@ -64,7 +64,8 @@ protected:
             GLIB_ClearItemRow(i);
         for (auto& h : GLIB_AfterInputHooks)
             h = nullptr;
-        GLIB_ListHooks = GLIB_LIST_HOOKS{};
+        // The list windows join the input loop, as the dialog kit's installer leaves them.
+        GLIB_ListHooks = GLIB_LIST_HOOKS{TEDIT_RunListInput, nullptr};
         GLIB_BeepEnabled = false;
         TEDIT_ResetMenus();
         Drain();

@@ -282,7 +282,6 @@ protected:
     void SetUp() override
     {
         PrintTest::SetUp();
-        GL3D_InstallHooks();
         data = new REGISTERED_DATA_CLASS;
         DATA_Registered = data;
         KEP_LIB_SUB_CLASS* lib = KEP_RecreateLibrary(&data->surfaceObjects[0]);

@@ -122,7 +122,6 @@ struct Scene : ::testing::Test {
     void SetUp() override
     {
         SetCursorPos(0, 0);
-        GL3D_InstallHooks();
         data = new REGISTERED_DATA_CLASS;
         DATA_Registered = data;
         view = GL3D_ViewOf(data);

@@ -477,7 +477,6 @@ TEST(View3dContext, AMissingExtensionIsOnlyTracedAndDrawingFallsBack)
     d->extent[0] = d->extent[2] = d->extent[4] = 0;
     d->extent[1] = d->extent[3] = 9;
     d->extent[5] = 0;
-    GL3D_InstallHooks();
     GL3D_VIEW_CLASS* v = GL3D_ViewOf(d);
     GL3D_OpenView(d);
     ASSERT_TRUE(v->open);

@@ -9,6 +9,9 @@
 #include "app/app_shell.h"
 #include "seams/seams.h"
 
+// The hook installers of the program's layers, bottom to top (made by the build).
+void TEST_InstallHooks();
+
 namespace {
 FILE* g_out = nullptr;
 int g_answer = IDOK;
@@ -28,6 +31,7 @@ int main(int argc, char** argv)
     if (!g_out)
         return 3;
     g_answer = (argc > 2 && strcmp(argv[2], "cancel") == 0) ? IDCANCEL : IDOK;
+    TEST_InstallHooks();
     SEAM_MessageBoxA = Box;
     if (APP_CreateMainWindow(GetModuleHandleA(NULL), NULL, "/MULTI", "forced") != 0)
         return 4;

@@ -14,6 +14,9 @@
 #include "seams/seams.h"
 #include "seams/seams_file.h"
 
+// The hook installers of the program's layers, bottom to top (made by the build).
+void TEST_InstallHooks();
+
 namespace {
 std::string g_folder;
 SYSTEMTIME g_fixedTime;
@@ -89,6 +92,7 @@ int main(int argc, char** argv)
 {
     if (argc < 3)
         return 90;
+    TEST_InstallHooks();
     const std::string kind = argv[1];
     g_folder = argv[2];
     SEAM_MessageBoxA = LogBox;
