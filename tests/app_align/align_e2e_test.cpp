@@ -12,30 +12,18 @@
 #include "construct_align/control_file.h"
 #include "ui/dlg_base.h"
 #include "journey_fixture.h"
-#include "viewer_process.h"
+#include "support/scratch_files.h"
 
 namespace {
-// Rows of the main menu, counted from 0.
-const int kRegisterRow = 13, kDeleteRow = 14, kDatumRow = 33, kSaveRow = 34, kRestoreRow = 35, kClearRow = 36,
-          kProbeRow = 1;
-const char kChooser[] = "計画モデルの入力";
 const char kDatumCaption[] = "＜\t測地系と座標系を選択し、変更 ＞";
 const char kDeleteCaption[] = "＜ 削除する計画Dataレイヤを選択 ＞";
 // Colours of the plan style: straights, arcs, clothoids; the section lines are red.
 const COLORREF kStraight = RGB(0xc8, 0x8c, 0x0a), kArc = RGB(0xfa, 0x1e, 0xc8), kClothoid = RGB(0x14, 0xdc, 0xdc),
                kRed = RGB(0xff, 0, 0);
 
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
 class AlignJourney : public MenuJourney {
 protected:
-    AlignJourney() : MenuJourney(kProbeRow, "align_left_open") {}
+    AlignJourney() : MenuJourney(kImportRow, "align_left_open") {}
 
     // The plan view once its drawing has come to rest.
     std::vector<COLORREF> Picture() { return SteadyPixels(DrawingPane(main)); }
@@ -50,8 +38,8 @@ protected:
     // 管理断面 登録 with the file; the command's end.
     bool Register(const std::string& file)
     {
-        HWND chooser = ClickRowForDialog(v, Menu(), kRegisterRow, kChooser);
-        return chooser != NULL && ChooseFile(v, kChooser, file);
+        HWND chooser = ClickRowForDialog(v, Menu(), kControlRegisterRow, kModelChooser);
+        return chooser != NULL && ChooseFile(v, kModelChooser, file);
     }
 };
 
@@ -89,15 +77,14 @@ TEST_F(AlignJourney, ControlDataIsDrawnTheDatumIsChosenAndTheGroupDeleted)
         return CountColour(p, kStraight, 8) >= 100 && CountColour(p, kArc, 8) >= 30 &&
                CountColour(p, kClothoid, 8) >= 3 && CountColour(p, kRed, 8) >= 5;
     });
-    CreateDirectoryA("..\\artefacts", NULL);
-    SaveScreen("..\\artefacts\\align_registered.bmp");
+    SaveArtefact("align_registered");
     EXPECT_GE(CountColour(shown, kStraight, 8), 100) << "the straights of the centre line";
     EXPECT_GE(CountColour(shown, kArc, 8), 30) << "the circular arcs";
     EXPECT_GE(CountColour(shown, kClothoid, 8), 3) << "the clothoids";
     EXPECT_GE(CountColour(shown, kRed, 8), 5) << "the section lines";
     const std::string datumFile = v.folder + "\\DATA\\sokuchi.dat";
-    EXPECT_EQ(0u, ReadAll(datumFile).rfind("2\t", 0)) << "the file's datum (JGD2011) is written";
-    EXPECT_NE(std::string::npos, ReadAll(datumFile).find("\n9\t")) << "and its zone";
+    EXPECT_EQ(0u, ReadText(datumFile).rfind("2\t", 0)) << "the file's datum (JGD2011) is written";
+    EXPECT_NE(std::string::npos, ReadText(datumFile).find("\n9\t")) << "and its zone";
 
     // A second file whose clothoid has a lone minus for its parameter is refused with the value
     // and its line; the group that was drawn stays drawn, and no second group is added.
@@ -125,7 +112,7 @@ TEST_F(AlignJourney, ControlDataIsDrawnTheDatumIsChosenAndTheGroupDeleted)
     std::vector<COLORREF> still = Picture();
     EXPECT_GE(CountColour(still, kArc, 8), CountColour(shown, kArc, 8) * 9 / 10) << "the arcs stay drawn";
     EXPECT_GE(CountColour(still, kClothoid, 8), 3) << "and the clothoids";
-    EXPECT_EQ(0u, ReadAll(datumFile).rfind("2\t", 0)) << "the datum file as it was";
+    EXPECT_EQ(0u, ReadText(datumFile).rfind("2\t", 0)) << "the datum file as it was";
 
     // 測地系変更: WGS84, zone 12, 実行.
     HWND dialog = ClickRowForDialog(v, Menu(), kDatumRow, kDatumCaption);
@@ -139,18 +126,18 @@ TEST_F(AlignJourney, ControlDataIsDrawnTheDatumIsChosenAndTheGroupDeleted)
     PickEntry(dialog, zoneCombo, 11);
     PressButton(dialog, DLG_PackId(1, 0));
     ASSERT_TRUE(CommandEnded());
-    EXPECT_EQ(0u, ReadAll(datumFile).rfind("3\t", 0)) << ReadAll(datumFile);
-    EXPECT_NE(std::string::npos, ReadAll(datumFile).find("\n12\t"));
+    EXPECT_EQ(0u, ReadText(datumFile).rfind("3\t", 0)) << ReadText(datumFile);
+    EXPECT_NE(std::string::npos, ReadText(datumFile).find("\n12\t"));
     // 中止 leaves the pair.
     dialog = ClickRowForDialog(v, Menu(), kDatumRow, kDatumCaption);
     ASSERT_TRUE(dialog != NULL);
     PickEntry(dialog, datumCombo, 0);
     PressButton(dialog, DLG_PackId(1, 1));
     ASSERT_TRUE(CommandEnded());
-    EXPECT_EQ(0u, ReadAll(datumFile).rfind("3\t", 0));
+    EXPECT_EQ(0u, ReadText(datumFile).rfind("3\t", 0));
 
     // 管理断面 削除: the chosen group, after the confirmation.
-    dialog = ClickRowForDialog(v, Menu(), kDeleteRow, kDeleteCaption);
+    dialog = ClickRowForDialog(v, Menu(), kControlDeleteRow, kDeleteCaption);
     ASSERT_TRUE(dialog != NULL) << "the deletion dialog opens";
     EXPECT_EQ(1, (int)SendMessageA(GetDlgItem(dialog, DLG_PackId(0, 0)), CB_GETCOUNT, 0, 0));
     PressButton(dialog, DLG_PackId(1, 0));
@@ -165,7 +152,7 @@ TEST_F(AlignJourney, ControlDataIsDrawnTheDatumIsChosenAndTheGroupDeleted)
     EXPECT_EQ(0, CountColour(after, kArc, 8)) << "the centre line is gone";
     EXPECT_EQ(0, CountColour(after, kClothoid, 8));
     // With no group left the command says so.
-    HWND none = ClickRowForBox(v, Menu(), kDeleteRow, "処理不能");
+    HWND none = ClickRowForBox(v, Menu(), kControlDeleteRow, "処理不能");
     ASSERT_TRUE(none != NULL);
     EXPECT_EQ("管理データは登録されていません", v.BoxText(none));
     v.Answer(none, IDOK);
@@ -195,7 +182,7 @@ TEST_F(AlignJourney, SavedGroupsComeBackAfterClearingAndSaveToTheSameBytes)
     ASSERT_TRUE(chooser != NULL);
     ASSERT_TRUE(ChooseFile(v, "出力ファイル選択", first));
     ASSERT_TRUE(CommandEnded());
-    ASSERT_FALSE(ReadAll(first).empty()) << "the save file is written";
+    ASSERT_FALSE(ReadText(first).empty()) << "the save file is written";
 
     // 完全初期化 empties the view.
     HWND ask = ClickRowForBox(v, Menu(), kClearRow, "確認");
@@ -220,6 +207,6 @@ TEST_F(AlignJourney, SavedGroupsComeBackAfterClearingAndSaveToTheSameBytes)
     ASSERT_TRUE(chooser != NULL);
     ASSERT_TRUE(ChooseFile(v, "出力ファイル選択", second));
     ASSERT_TRUE(CommandEnded());
-    EXPECT_EQ(ReadAll(first), ReadAll(second)) << "the restored state saves to the same bytes";
+    EXPECT_EQ(ReadText(first), ReadText(second)) << "the restored state saves to the same bytes";
     Exit();
 }

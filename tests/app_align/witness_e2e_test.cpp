@@ -11,25 +11,16 @@
 #include <algorithm>
 #include <string>
 #include <vector>
-#include "data/imp_command.h"
-#include "support/las_builder.h"
 #include "journey_fixture.h"
+#include "support/las_builder.h"
+#include "support/scratch_files.h"
+#include "trace_window.h"
 
 namespace {
 
-// Rows of the main menu, counted from 0.
-const int kImportRow = 1, kRegisterRow = 19, kDeleteRow = 20, kConditionsRow = 22, kExitRow = 38;
 // A witness mark is a disc in the layer's colour (a new layer's is red) laid at half opacity
 // over the white plan view.
 const COLORREF kMarkColour = RGB(255, 128, 128);
-
-void Write(const std::string& path, const std::string& bytes)
-{
-    FILE* f = fopen(path.c_str(), "wb");
-    ASSERT_TRUE(f != nullptr) << path;
-    fwrite(bytes.data(), 1, bytes.size(), f);
-    fclose(f);
-}
 
 // A LAS 1.2 file of point format 0 (no colour), scale 0.01: a grid of n x n points every `step`
 // metres from the origin, at height 10.
@@ -42,52 +33,10 @@ std::string GridLas(int n, double step)
     return LAS_File(points, 0, 0.01);
 }
 
-// Answers the shell's folder chooser: the path is written into the program's memory and the
-// chooser is told to select it, as a click in its tree would, then OK is pressed.
-bool ChooseFolder(ViewerProcess& v, HWND chooser, const std::string& path)
-{
-    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, v.Pid());
-    if (!process)
-        return false;
-    void* remote = VirtualAllocEx(process, NULL, path.size() + 1, MEM_COMMIT, PAGE_READWRITE);
-    bool ok = remote && WriteProcessMemory(process, remote, path.c_str(), path.size() + 1, NULL);
-    if (ok) {
-        HWND tree = FindWindowExA(chooser, NULL, "SysTreeView32", NULL);
-        WaitFor([&] { return tree && SendMessageA(tree, TVM_GETCOUNT, 0, 0) > 0; }, 10000);
-        SendMessageA(chooser, BFFM_SETSELECTIONA, TRUE, (LPARAM)remote);
-        PostMessageA(chooser, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)GetDlgItem(chooser, IDOK));
-        ok = WaitFor([&] { return !IsWindow(chooser) || !IsWindowVisible(chooser); });
-    }
-    CloseHandle(process);
-    return ok;
-}
-
 class WitnessJourney : public MenuJourney {
 protected:
-    explicit WitnessJourney(const char* arguments = "") : MenuJourney(kRegisterRow, "witness_left_open", arguments) {}
+    explicit WitnessJourney(const char* arguments = "") : MenuJourney(kWitnessRegisterRow, "witness_left_open", arguments) {}
 
-    // An information folder with its two sub-folders and the point file "witness.txt" in 点群.
-    std::string MakeInfoFolder(const std::string& name, const std::string& points)
-    {
-        const std::string folder = v.folder + "\\" + name;
-        CreateDirectoryA(folder.c_str(), NULL);
-        CreateDirectoryA((folder + "\\点群").c_str(), NULL);
-        CreateDirectoryA((folder + "\\資料").c_str(), NULL);
-        Write(folder + "\\点群\\witness.txt", points);
-        return folder;
-    }
-    // 登録 of the point cloud: the LAS file through the import dialog.
-    void ImportLas(const std::string& path)
-    {
-        HWND import = ClickRowForDialog(v, Menu(), kImportRow, "ランダムデータ入力条件設定");
-        ASSERT_TRUE(import != NULL);
-        PressButton(import, IMP_ID_SELECT);
-        ASSERT_TRUE(ChooseFile(v, "入力点群ﾌｧｲﾙを選択して下さい", path));
-        ASSERT_TRUE(WaitFor([&] { return ControlText(import, IMP_ID_FILE) == path; }));
-        PressButton(import, IMP_ID_RUN);
-        ASSERT_TRUE(WaitFor([&] { return !IsWindow(import); }, 30000));
-        ASSERT_TRUE(CommandEnded()) << "the import ends";
-    }
     // 登録 of a witness group: the folder chooser, then the file chooser in 点群. Wine's chooser
     // now and then answers with its root instead of the folder selected in it (the program then
     // says the sub-folder is missing, and nothing is registered): that try is answered and
@@ -102,7 +51,7 @@ protected:
     {
         bool registered = false;
         for (int attempt = 0; attempt < 4 && !registered; ++attempt) {
-            HWND chooser = ClickRowForAnyDialog(kRegisterRow);
+            HWND chooser = ClickRowForAnyDialog(kWitnessRegisterRow);
             ASSERT_TRUE(chooser != NULL) << "the folder chooser shows";
             ASSERT_TRUE(ChildWithText(chooser, "立会点情報フォルダー選択") != NULL) << WindowTitle(chooser);
             ASSERT_TRUE(ChooseFolder(v, chooser, folder));
@@ -112,23 +61,12 @@ protected:
                 ASSERT_TRUE(CommandEnded()) << "a refused folder ends the command";
                 continue;
             }
-            ASSERT_TRUE(ChooseFile(v, "入力点群ﾌｧｲﾙを選択して下さい", folder + "\\点群\\witness.txt"));
+            ASSERT_TRUE(ChooseFile(v, kImportChooser, folder + "\\点群\\witness.txt"));
             registered = true;
         }
         ASSERT_TRUE(registered);
     }
 
-    // Presses the row until some dialog of the program shows (the folder chooser's caption is
-    // the shell's own); that dialog or null.
-    HWND ClickRowForAnyDialog(int row)
-    {
-        for (int attempt = 0; attempt < 6; ++attempt) {
-            ClickRow(Menu(), row);
-            if (WaitFor([&] { return v.AnyBox() != NULL; }, 3000))
-                return v.AnyBox();
-        }
-        return NULL;
-    }
     // Waits until two readings a moment apart agree (the redraw has reached the screen).
     int MarkPixels()
     {
@@ -151,10 +89,10 @@ TEST_F(WitnessJourney, RegisterHideAndDeleteAGroupFromTheMenu)
     std::string points;
     for (int i = 0; i < 9; ++i)
         points += "W" + std::to_string(i) + "," + std::to_string(20 + 7 * i) + "," + std::to_string(30 + 5 * i) + ",10\n";
-    const std::string folder = MakeInfoFolder("立会点情報表", points);
+    const std::string folder = MakeWitnessFolder("立会点情報表", points);
     // Witness points are drawn with the point clouds: a cloud over the same ground first.
-    Write(v.folder + "\\ground.las", GridLas(11, 10.0));
-    ASSERT_NO_FATAL_FAILURE(ImportLas(v.folder + "\\ground.las"));
+    WriteText(v.folder + "\\ground.las", GridLas(11, 10.0));
+    ASSERT_NO_FATAL_FAILURE(ImportPoints(v.folder + "\\ground.las"));
     ASSERT_EQ(0, MarkPixels()) << "nothing red before the registration";
 
     ASSERT_NO_FATAL_FAILURE(RegisterGroup(folder));
@@ -164,7 +102,7 @@ TEST_F(WitnessJourney, RegisterHideAndDeleteAGroupFromTheMenu)
     EXPECT_GT(marks, 9 * 4) << "the nine marks are drawn in the layer's red";
 
     // 表示条件: the common 表示 switched off hides every mark.
-    HWND conditions = ClickRowForDialog(v, Menu(), kConditionsRow, "立会点の表示条件設定");
+    HWND conditions = ClickRowForDialog(v, Menu(), kWitnessConditionsRow, "立会点の表示条件設定");
     ASSERT_TRUE(conditions != NULL);
     ASSERT_TRUE(ChildWithText(conditions, "立会点情報表") != NULL) << "the layer's row shows its name";
     HWND shown = ChildWithText(conditions, " 表示");
@@ -179,7 +117,7 @@ TEST_F(WitnessJourney, RegisterHideAndDeleteAGroupFromTheMenu)
     EXPECT_EQ(0, MarkPixels()) << "hidden marks are not drawn";
 
     // And on again: the marks come back.
-    conditions = ClickRowForDialog(v, Menu(), kConditionsRow, "立会点の表示条件設定");
+    conditions = ClickRowForDialog(v, Menu(), kWitnessConditionsRow, "立会点の表示条件設定");
     ASSERT_TRUE(conditions != NULL);
     SendMessageA(ChildWithText(conditions, " 表示"), BM_CLICK, 0, 0);
     PressButton(conditions, GetDlgCtrlID(ChildWithText(conditions, " 更 新 ")));
@@ -187,7 +125,7 @@ TEST_F(WitnessJourney, RegisterHideAndDeleteAGroupFromTheMenu)
     EXPECT_TRUE(WaitFor([&] { return MarkPixels() > 9 * 4; }, 15000)) << "the marks are drawn again";
 
     // 削除: all layers, confirmed.
-    HWND deletion = ClickRowForDialog(v, Menu(), kDeleteRow, "＜ 削除する計画Dataレイヤを選択 ＞");
+    HWND deletion = ClickRowForDialog(v, Menu(), kWitnessDeleteRow, "＜ 削除する計画Dataレイヤを選択 ＞");
     ASSERT_TRUE(deletion != NULL);
     HWND all = ChildWithText(deletion, "全レイヤを削除");
     ASSERT_TRUE(all != NULL);
@@ -200,16 +138,13 @@ TEST_F(WitnessJourney, RegisterHideAndDeleteAGroupFromTheMenu)
     EXPECT_EQ(0, MarkPixels()) << "the deleted group is gone from the plan view";
 
     // With no group left, 削除 says so and the program stays usable.
-    HWND none = ClickRowForBox(v, Menu(), kDeleteRow, "処理不能");
+    HWND none = ClickRowForBox(v, Menu(), kWitnessDeleteRow, "処理不能");
     ASSERT_TRUE(none != NULL);
     EXPECT_EQ("立会点グループは登録されていません", v.BoxText(none));
     v.Answer(none, IDOK);
     ASSERT_TRUE(CommandEnded());
 
-    HWND exitBox = ClickRowForBox(v, Menu(), kExitRow, "終了確認");
-    ASSERT_TRUE(exitBox != NULL);
-    v.Answer(exitBox, IDYES);
-    EXPECT_EQ(0, v.WaitExit());
+    Exit();
 }
 
 TEST_F(WitnessJourney, APointFileThatYieldsNoPointIsReportedAndAddsNoGroup)
@@ -217,9 +152,9 @@ TEST_F(WitnessJourney, APointFileThatYieldsNoPointIsReportedAndAddsNoGroup)
     std::string points;
     for (int i = 0; i < 9; ++i)
         points += "W" + std::to_string(i) + "," + std::to_string(20 + 7 * i) + "," + std::to_string(30 + 5 * i) + ",10\n";
-    Write(v.folder + "\\ground.las", GridLas(11, 10.0));
-    ASSERT_NO_FATAL_FAILURE(ImportLas(v.folder + "\\ground.las"));
-    ASSERT_NO_FATAL_FAILURE(RegisterGroup(MakeInfoFolder("立会点情報表", points)));
+    WriteText(v.folder + "\\ground.las", GridLas(11, 10.0));
+    ASSERT_NO_FATAL_FAILURE(ImportPoints(v.folder + "\\ground.las"));
+    ASSERT_NO_FATAL_FAILURE(RegisterGroup(MakeWitnessFolder("立会点情報表", points)));
     int marks = 0;
     WaitFor([&] { return (marks = MarkPixels()) > 9 * 4; }, 15000);
     ASSERT_GT(marks, 9 * 4) << "the first group's marks";
@@ -236,7 +171,7 @@ TEST_F(WitnessJourney, APointFileThatYieldsNoPointIsReportedAndAddsNoGroup)
     };
     for (const Damaged& c : cases) {
         SCOPED_TRACE(c.folder);
-        const std::string folder = MakeInfoFolder(c.folder, c.bytes);
+        const std::string folder = MakeWitnessFolder(c.folder, c.bytes);
         ASSERT_NO_FATAL_FAILURE(ChooseGroupFiles(folder));
         HWND box = v.WaitBox("入力データエラー");
         ASSERT_TRUE(box != NULL) << "the reader says why nothing is registered";
@@ -244,7 +179,7 @@ TEST_F(WitnessJourney, APointFileThatYieldsNoPointIsReportedAndAddsNoGroup)
         v.Answer(box, IDOK);
         ASSERT_TRUE(CommandEnded());
         // The display conditions list the groups by name; their 更新 draws the plan view again.
-        HWND conditions = ClickRowForDialog(v, Menu(), kConditionsRow, "立会点の表示条件設定");
+        HWND conditions = ClickRowForDialog(v, Menu(), kWitnessConditionsRow, "立会点の表示条件設定");
         ASSERT_TRUE(conditions != NULL);
         EXPECT_TRUE(ChildWithText(conditions, "立会点情報表") != NULL) << "the first group stays";
         EXPECT_TRUE(ChildWithText(conditions, c.folder) == NULL) << "no group of the damaged file";
@@ -253,15 +188,10 @@ TEST_F(WitnessJourney, APointFileThatYieldsNoPointIsReportedAndAddsNoGroup)
         ASSERT_TRUE(CommandEnded());
         EXPECT_NEAR(marks, MarkPixels(), marks / 10) << "the first group's marks as they were";
     }
-    HWND exitBox = ClickRowForBox(v, Menu(), kExitRow, "終了確認");
-    ASSERT_TRUE(exitBox != NULL);
-    v.Answer(exitBox, IDYES);
-    EXPECT_EQ(0, v.WaitExit());
+    Exit();
 }
 
 namespace {
-
-const int kInfoRow = 21;
 
 struct Blob {
     double x, y;  // centre, client pixels, y downwards
@@ -360,10 +290,6 @@ std::vector<std::string> TreeTexts(ViewerProcess& v, HWND tree)
     return out;
 }
 
-struct WORLD {
-    double x1, y1, x2, y2;
-};
-
 // The same journey with the debug trace open: the program writes each new world window of a view
 // there ("ViewWindow n x1 y1 x2 y2").
 class WitnessInfoJourney : public WitnessJourney {
@@ -374,41 +300,10 @@ protected:
     void SetUp() override
     {
         WitnessJourney::SetUp();
-        trace = v.WaitBox("出力");
+        trace = PlaceTraceWindow(v);
         ASSERT_TRUE(trace != NULL) << "the trace window of /DEBUG";
-        // Into the lower right corner of the screen, off the menu and the plan view.
-        const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
-        SetWindowPos(trace, HWND_BOTTOM, sw - 160, sh - 120, 160, 120, SWP_NOACTIVATE);
     }
-    std::string TraceText()
-    {
-        HWND edit = GetDlgItem(trace, 1000);
-        int n = (int)SendMessageA(edit, WM_GETTEXTLENGTH, 0, 0);
-        std::string s(n + 1, '\0');
-        SendMessageA(edit, WM_GETTEXT, n + 1, (LPARAM)&s[0]);
-        s.resize(strlen(s.c_str()));
-        return s;
-    }
-    // The last world window of view n written after the first `from` characters of the trace.
-    bool LastWorld(size_t from, int n, WORLD* w)
-    {
-        std::string t = TraceText();
-        bool found = false;
-        size_t at = 0;
-        while ((at = t.find("ViewWindow", at)) != std::string::npos) {
-            int view;
-            WORLD r;
-            if (at >= from &&
-                sscanf(t.c_str() + at, "ViewWindow %d %lf %lf %lf %lf", &view, &r.x1, &r.y1, &r.x2, &r.y2) == 5 &&
-                view == n) {
-                *w = r;
-                found = true;
-            }
-            at += 10;
-        }
-        return found;
-    }
-    HWND PlanWindow() { return FindChildByTitlePrefix(DrawingPane(main), "描画 1"); }
+    HWND PlanWindow() { return ::PlanWindow(main); }
     // The marks on the plan window, once two readings a moment apart agree.
     std::vector<Blob> Marks(size_t atLeast)
     {
@@ -444,7 +339,7 @@ protected:
 TEST_F(WitnessInfoJourney, APickBesideAPointShowsItsInformationAndTheGroupsDocuments)
 {
     // Without a group the row says so and asks for nothing.
-    HWND none = ClickRowForBox(v, Menu(), kInfoRow, "処理不能");
+    HWND none = ClickRowForBox(v, Menu(), kWitnessInfoRow, "処理不能");
     ASSERT_TRUE(none != NULL);
     EXPECT_EQ("立会点データは登録されていません", v.BoxText(none));
     v.Answer(none, IDOK);
@@ -459,14 +354,14 @@ TEST_F(WitnessInfoJourney, APickBesideAPointShowsItsInformationAndTheGroupsDocum
     std::string points;
     for (const P& p : pts)
         points += std::string(p.name) + "," + std::to_string(p.north) + "," + std::to_string(p.east) + ",10.5\n";
-    const std::string folder = MakeInfoFolder("立会点情報表", points);
-    Write(folder + "\\資料\\報告書.txt", "report");
+    const std::string folder = MakeWitnessFolder("立会点情報表", points);
+    WriteText(folder + "\\資料\\報告書.txt", "report");
     CreateDirectoryA((folder + "\\資料\\写真").c_str(), NULL);
-    Write(folder + "\\資料\\写真\\p1.jpg", "jpeg");
-    Write(folder + "\\資料\\隠し.txt", "hidden");
+    WriteText(folder + "\\資料\\写真\\p1.jpg", "jpeg");
+    WriteText(folder + "\\資料\\隠し.txt", "hidden");
     SetFileAttributesA((folder + "\\資料\\隠し.txt").c_str(), FILE_ATTRIBUTE_HIDDEN);
-    Write(v.folder + "\\ground.las", GridLas(11, 10.0));
-    ASSERT_NO_FATAL_FAILURE(ImportLas(v.folder + "\\ground.las"));
+    WriteText(v.folder + "\\ground.las", GridLas(11, 10.0));
+    ASSERT_NO_FATAL_FAILURE(ImportPoints(v.folder + "\\ground.las"));
     ASSERT_NO_FATAL_FAILURE(RegisterGroup(folder));
 
     // Where the marks are on the screen: a scale and an origin under which a mark lies at each
@@ -498,12 +393,12 @@ TEST_F(WitnessInfoJourney, APickBesideAPointShowsItsInformationAndTheGroupsDocum
               pickY = (int)lround(north0 - pts[0].north * perMetre);
 
     // 属性情報: the pick prompt, then the pick beside W1.
-    const size_t traced = TraceText().size();
+    const size_t traced = TraceText(trace).size();
     HWND info = NULL, list = NULL;
     for (int attempt = 0; attempt < 6 && !list; ++attempt) {
-        if (attempt == 0 || RowPixels(Menu(), kRegisterRow) == unlocked) {
-            ClickRow(Menu(), kInfoRow);
-            WaitFor([&] { return RowPixels(Menu(), kRegisterRow) != unlocked; }, 3000);
+        if (attempt == 0 || !Locked()) {
+            ClickRow(Menu(), kWitnessInfoRow);
+            WaitFor([&] { return Locked(); }, 3000);
         }
         Pick(pickX, pickY);
         list = v.WaitDialog("立会点資料", 3000);
@@ -525,7 +420,7 @@ TEST_F(WitnessInfoJourney, APickBesideAPointShowsItsInformationAndTheGroupsDocum
     // The plan view zoomed to +-10 m around W1 (plan x = east 36..56, y = north 34..54), the
     // longer side widened to the window's shape.
     WORLD w = {};
-    ASSERT_TRUE(WaitFor([&] { return LastWorld(traced, 5, &w); }, 5000)) << "the new window of view 5";
+    ASSERT_TRUE(WaitFor([&] { return LastWorld(TraceText(trace), traced, 5, &w); }, 5000)) << "the new window of view 5";
     EXPECT_NEAR(46.0, (w.x1 + w.x2) / 2, 1e-6);
     EXPECT_NEAR(44.0, (w.y1 + w.y2) / 2, 1e-6);
     EXPECT_NEAR(20.0, std::min(w.x2 - w.x1, w.y2 - w.y1), 1e-6);
@@ -557,8 +452,5 @@ TEST_F(WitnessInfoJourney, APickBesideAPointShowsItsInformationAndTheGroupsDocum
         15000))
         << "W1's mark where the window puts it, W2's 6 m east of it at the new scale";
 
-    HWND exitBox = ClickRowForBox(v, Menu(), kExitRow, "終了確認");
-    ASSERT_TRUE(exitBox != NULL);
-    v.Answer(exitBox, IDYES);
-    EXPECT_EQ(0, v.WaitExit());
+    Exit();
 }

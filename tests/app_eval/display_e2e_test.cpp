@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 #include "construct_align/control_file.h"
-#include "data/imp_command.h"
 #include "support/las_builder.h"
 #include "journey_fixture.h"
 #include "support/landxml_files.h"
@@ -19,14 +18,8 @@
 
 namespace {
 
-const char kImportCaption[] = "ランダムデータ入力条件設定";
-const char kImportChooser[] = "入力点群ﾌｧｲﾙを選択して下さい";
 const char kPointCaption[] = "点群の表示条件設定";
 const char kInfoCaption[] = "点群レイヤ情報表示";
-// Rows of the main menu, counted from 0.
-const int kSurfaceRegisterRow = 8, kSectionRegisterRow = 13, kView3DRow = 30;
-const int kImportRow = 1, kConditionsRow = 3, kInfoRow = 5, kSurfaceConditionsRow = 10, kSectionConditionsRow = 16,
-          kExitRow = 38;
 const COLORREF kMagenta = RGB(255, 0, 255), kSky = RGB(0, 128, 255), kBlack = RGB(0, 0, 0);
 const int kSide = 21, kPoints = kSide * kSide;
 
@@ -43,18 +36,6 @@ std::string GridLas(double x0, double y0, COLORREF c)
     return LAS_File(points);
 }
 
-void Write(const std::string& path, const std::string& bytes) { WriteText(path, bytes); }
-
-// A window's text read as UTF-16 (an ANSI read of another process's window gives only its first
-// byte under Wine), in the program's code page.
-std::string TextW(HWND w)
-{
-    wchar_t wide[512] = L"";
-    SendMessageW(w, WM_GETTEXT, 512, (LPARAM)wide);
-    char text[1024] = "";
-    WideCharToMultiByte(932, 0, wide, -1, text, sizeof text, NULL, NULL);
-    return text;
-}
 // Every text of the static controls under a window, at any depth.
 void StaticTexts(HWND w, std::vector<std::string>* out)
 {
@@ -97,34 +78,6 @@ class DisplayJourney : public MenuJourney {
 protected:
     DisplayJourney() : MenuJourney(kImportRow, "display_left_open") {}
 
-    void Import(const std::string& path)
-    {
-        HWND dialog = ClickRowForDialog(v, Menu(), kImportRow, kImportCaption);
-        ASSERT_TRUE(dialog != NULL);
-        PressButton(dialog, IMP_ID_SELECT);
-        ASSERT_TRUE(ChooseFile(v, kImportChooser, path));
-        ASSERT_TRUE(WaitFor([&] { return ControlText(dialog, IMP_ID_FILE) == path; }));
-        PressButton(dialog, IMP_ID_RUN);
-        ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 30000));
-        ASSERT_TRUE(CommandEnded()) << "the import ends";
-    }
-    HWND GLWindow()
-    {
-        HWND gl = FindWindowA("TB_OPENGL", NULL);
-        return gl && IsWindowVisible(gl) ? gl : NULL;
-    }
-    // Presses 三次元描画 until the 3D view is open or closed as wanted.
-    bool Toggle3DView(bool wantOpen)
-    {
-        for (int attempt = 0; attempt < 4; ++attempt) {
-            if (WaitFor([&] { return (GLWindow() != NULL) == wantOpen; }, attempt ? 5000 : 10000))
-                return true;
-            if (!CommandEnded())
-                return false;
-            ClickRow(Menu(), kView3DRow);
-        }
-        return WaitFor([&] { return (GLWindow() != NULL) == wantOpen; }, 10000);
-    }
     // Pixels of the colour once the drawing has settled (two readings a moment apart agree).
     int Pixels(COLORREF c)
     {
@@ -141,7 +94,7 @@ protected:
     template <class F>
     void Conditions(const char* button, F edit)
     {
-        HWND dialog = ClickRowForDialog(v, Menu(), kConditionsRow, kPointCaption);
+        HWND dialog = ClickRowForDialog(v, Menu(), kPointConditionsRow, kPointCaption);
         ASSERT_TRUE(dialog != NULL) << "the dialog shows";
         HWND table = TableOf(dialog);
         ASSERT_TRUE(table != NULL) << "the layer table";
@@ -159,7 +112,7 @@ protected:
 TEST_F(DisplayJourney, HideAndRecolourPointLayersAndReadTheLayerTable)
 {
     // With no layer of a kind, its conditions row does nothing and the program stays usable.
-    for (int row : {kConditionsRow, kSurfaceConditionsRow, kSectionConditionsRow}) {
+    for (int row : {kPointConditionsRow, kSurfaceConditionsRow, kSectionConditionsRow}) {
         ClickRow(Menu(), row);
         // The press is taken up and nothing comes of it.
         v.WaitQuiet(main);
@@ -167,10 +120,10 @@ TEST_F(DisplayJourney, HideAndRecolourPointLayersAndReadTheLayerTable)
         ASSERT_TRUE(CommandEnded());
     }
 
-    Write(v.folder + "\\first.las", GridLas(1000, 2000, kMagenta));
-    Write(v.folder + "\\second.las", GridLas(1000, 2150, kSky));
-    Import(v.folder + "\\first.las");
-    Import(v.folder + "\\second.las");
+    WriteText(v.folder + "\\first.las", GridLas(1000, 2000, kMagenta));
+    WriteText(v.folder + "\\second.las", GridLas(1000, 2150, kSky));
+    ImportPoints(v.folder + "\\first.las");
+    ImportPoints(v.folder + "\\second.las");
     const int blackBefore = Pixels(kBlack);
     ASSERT_GE(Pixels(kMagenta), kPoints * 9 / 10) << "the first layer in its colours";
     ASSERT_GE(Pixels(kSky), kPoints * 9 / 10) << "the second layer in its colours";
@@ -205,7 +158,7 @@ TEST_F(DisplayJourney, HideAndRecolourPointLayersAndReadTheLayerTable)
 
     // The layer table: two layers of 441 points, each with RGB (a LAS point format with colours)
     // and intensities.
-    HWND info = ClickRowForDialog(v, Menu(), kInfoRow, kInfoCaption);
+    HWND info = ClickRowForDialog(v, Menu(), kLayerInfoRow, kInfoCaption);
     ASSERT_TRUE(info != NULL);
     std::vector<std::string> texts;
     StaticTexts(info, &texts);
@@ -225,24 +178,16 @@ TEST_F(DisplayJourney, HideAndRecolourPointLayersAndReadTheLayerTable)
     ASSERT_TRUE(WaitFor([&] { return !IsWindow(info); }));
     ASSERT_TRUE(CommandEnded());
 
-    HWND exitBox = ClickRowForBox(v, Menu(), kExitRow, "終了確認");
-    ASSERT_TRUE(exitBox != NULL);
-    v.Answer(exitBox, IDYES);
-    EXPECT_EQ(0, v.WaitExit());
+    Exit();
 }
 
 TEST_F(DisplayJourney, SurfaceOutlinesAreSwitchedOnFromTheSurfaceConditions)
 {
     const COLORREF kRed = RGB(255, 0, 0);
-    Write(v.folder + "\\ground.las", GridLas(1000, 2000, kSky));
-    Import(v.folder + "\\ground.las");
-    Write(v.folder + "\\design.xml", Design(1010, 2010, 80));
-    HWND role = ClickRowForDialog(v, Menu(), kSurfaceRegisterRow, "処理対象モデル選択");
-    ASSERT_TRUE(role != NULL) << "the role choice shows";
-    HWND plan = ChildWithText(role, " 計画 ");
-    ASSERT_TRUE(plan != NULL);
-    PressButton(role, GetDlgCtrlID(plan));
-    ASSERT_TRUE(ChooseFile(v, "計画モデルの入力", v.folder + "\\design.xml")) << "the design file chooser";
+    WriteText(v.folder + "\\ground.las", GridLas(1000, 2000, kSky));
+    ImportPoints(v.folder + "\\ground.las");
+    WriteText(v.folder + "\\design.xml", Design(1010, 2010, 80));
+    ASSERT_NO_FATAL_FAILURE(ChooseSurface(v.folder + "\\design.xml"));
     ASSERT_TRUE(Toggle3DView(true)) << "registering a design opens the 3D view";
     ASSERT_TRUE(CommandEnded());
     ASSERT_TRUE(Toggle3DView(false)) << "closed again: it would cover the plan view";
@@ -269,10 +214,7 @@ TEST_F(DisplayJourney, SurfaceOutlinesAreSwitchedOnFromTheSurfaceConditions)
     // The outline of the 80 m square, in red, around the design.
     EXPECT_GE(Pixels(kRed), redBefore + 100) << "the outline is drawn after 更新";
 
-    HWND exitBox = ClickRowForBox(v, Menu(), kExitRow, "終了確認");
-    ASSERT_TRUE(exitBox != NULL);
-    v.Answer(exitBox, IDYES);
-    EXPECT_EQ(0, v.WaitExit());
+    Exit();
 }
 
 TEST_F(DisplayJourney, ManagementSectionLayersAreHiddenFromTheSectionConditions)
@@ -280,8 +222,8 @@ TEST_F(DisplayJourney, ManagementSectionLayersAreHiddenFromTheSectionConditions)
     // The plan style's arc colour: the centre line's circular curves.
     const COLORREF kArc = RGB(0xfa, 0x1e, 0xc8);
     const std::string file = v.folder + "\\site.xml";
-    Write(file, ctrl::ControlDocument("JGD2011", "9"));
-    HWND chooser = ClickRowForDialog(v, Menu(), kSectionRegisterRow, "計画モデルの入力");
+    WriteText(file, ctrl::ControlDocument("JGD2011", "9"));
+    HWND chooser = ClickRowForDialog(v, Menu(), kControlRegisterRow, "計画モデルの入力");
     ASSERT_TRUE(chooser != NULL);
     ASSERT_TRUE(ChooseFile(v, "計画モデルの入力", file));
     ASSERT_TRUE(CommandEnded()) << "the control data are registered";
@@ -305,8 +247,5 @@ TEST_F(DisplayJourney, ManagementSectionLayersAreHiddenFromTheSectionConditions)
     }
     EXPECT_EQ(0, Pixels(kArc)) << "the hidden layer is not drawn after 更新";
 
-    HWND exitBox = ClickRowForBox(v, Menu(), kExitRow, "終了確認");
-    ASSERT_TRUE(exitBox != NULL);
-    v.Answer(exitBox, IDYES);
-    EXPECT_EQ(0, v.WaitExit());
+    Exit();
 }

@@ -13,20 +13,14 @@
 #include <random>
 #include <string>
 #include <vector>
-#include "data/imp_command.h"
 #include "support/las_builder.h"
 #include "support/landxml_files.h"
 #include "cell_text.h"
 #include "journey_fixture.h"
 #include "support/scratch_files.h"
-#include "viewer_process.h"
 
 namespace {
-const char kImportCaption[] = "ランダムデータ入力条件設定";
-const char kImportChooser[] = "入力点群ﾌｧｲﾙを選択して下さい";
 const char kParameters[] = "処理パラメータを設定して下さい";
-// Rows of the main menu, counted from 0.
-const int kImportRow = 1, kSurfaceRegisterRow = 8, kSurfaceDeleteRow = 9, kView3DRow = 30, kCompareRow = 37;
 
 // A LAS 1.2 file of point format 2 (white points), scale 0.001.
 std::string LasFile(const std::vector<std::array<double, 3>>& points)
@@ -56,28 +50,12 @@ std::vector<std::array<double, 3>> Cloud()
     return out;
 }
 
-std::vector<HWND> Children(HWND parent, const char* cls)
-{
-    std::vector<HWND> out;
-    for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-        char name[64] = "";
-        GetClassNameA(c, name, sizeof name);
-        if (_stricmp(name, cls) == 0)
-            out.push_back(c);
-    }
-    return out;
-}
 class Evaluation : public MenuJourney {
 protected:
     Evaluation() : MenuJourney(kImportRow, nullptr) {}
 
-    void SetUp() override
-    {
-        MenuJourney::SetUp();
-        CreateDirectoryA("..\\artefacts", NULL);
-    }
     // The menu is usable again (the legend may stay open beside it).
-    bool MenuUsable(unsigned timeoutMs = 20000)
+    bool UsableBesideLegend(unsigned timeoutMs = 20000)
     {
         // The rows are grey while a command runs; a list scrolled to a low row shows other rows
         // at the top, so that a settled state without a dialog counts as well.
@@ -95,86 +73,24 @@ protected:
         }, timeoutMs);
     }
     // A visible dialog other than the legend.
-    HWND OpenBox()
-    {
-        HWND b = v.AnyBox();
-        if (b && WindowTitle(b) == "法線較差") {
-            // Look further: enumerate all of them.
-            struct A {
-                DWORD pid;
-                HWND found;
-            } a = {v.Pid(), NULL};
-            EnumWindows(
-                [](HWND w, LPARAM lp) -> BOOL {
-                    A* a = (A*)lp;
-                    DWORD pid = 0;
-                    GetWindowThreadProcessId(w, &pid);
-                    char cls[64] = "";
-                    GetClassNameA(w, cls, sizeof cls);
-                    std::string t = WindowTitle(w);
-                    if (pid == a->pid && IsWindowVisible(w) && strcmp(cls, "#32770") == 0 && t != "出力" && t != "法線較差" &&
-                        !IsViewButtonBar(w)) {
-                        a->found = w;
-                        return FALSE;
-                    }
-                    return TRUE;
-                },
-                (LPARAM)&a);
-            return a.found;
-        }
-        return b;
-    }
-    void Import() { Import(Cloud()); }
-    void Import(const std::vector<std::array<double, 3>>& cloud, unsigned timeoutMs = 30000)
+    HWND OpenBox() { return v.AnyBox("法線較差"); }
+    bool Settled() override { return UsableBesideLegend(); }
+    void Import(const std::vector<std::array<double, 3>>& cloud = Cloud())
     {
         background = Picture();
         WriteText(File("asbuilt.las"), LasFile(cloud));
-        HWND dialog = ClickRowForDialog(v, Menu(), kImportRow, kImportCaption);
-        ASSERT_TRUE(dialog != NULL) << "the import dialog shows";
-        PressButton(dialog, IMP_ID_SELECT);
-        ASSERT_TRUE(ChooseFile(v, kImportChooser, File("asbuilt.las")));
-        ASSERT_TRUE(WaitFor([&] { return ControlText(dialog, IMP_ID_FILE) == File("asbuilt.las"); }));
-        PressButton(dialog, IMP_ID_RUN);
-        ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, timeoutMs));
-        ASSERT_TRUE(MenuUsable(timeoutMs));
+        ImportPoints(File("asbuilt.las"));
     }
-    // 面データ > 登録 as 計画 (or 現況) with the file; the 3D view that the registration opens is
-    // closed again so that it does not cover the plan view.
-    void RegisterDesign(const std::string& path, bool design = true)
-    {
-        HWND role = ClickRowForDialog(v, Menu(), kSurfaceRegisterRow, "処理対象モデル選択");
-        ASSERT_TRUE(role != NULL) << "the role choice shows";
-        HWND button = ChildWithText(role, design ? " 計画 " : " 現況 ");
-        ASSERT_TRUE(button != NULL);
-        PressButton(role, GetDlgCtrlID(button));
-        ASSERT_TRUE(ChooseFile(v, "計画モデルの入力", path)) << "the design file chooser";
-    }
-    // The flat design registered as 計画; the 3D view that the registration opens is closed again.
+    // The flat design registered as 計画; the 3D view that the registration opens is closed again
+    // (it would cover the plan view).
     void RegisterFlatDesign()
     {
         WriteText(File("design.xml"), kDesign);
-        RegisterDesign(File("design.xml"));
+        ChooseSurface(File("design.xml"));
         ASSERT_TRUE(Toggle3DView(true)) << "registering a design opens the 3D view";
-        ASSERT_TRUE(MenuUsable());
-        ASSERT_TRUE(Toggle3DView(false)) << "the 3D view closes again (it would cover the plan view)";
-        ASSERT_TRUE(MenuUsable());
-    }
-    HWND GLWindow()
-    {
-        HWND gl = FindWindowA("TB_OPENGL", NULL);
-        return gl && IsWindowVisible(gl) ? gl : NULL;
-    }
-    // Presses 三次元描画 until the 3D view is open or closed as wanted.
-    bool Toggle3DView(bool wantOpen)
-    {
-        for (int attempt = 0; attempt < 4; ++attempt) {
-            if (WaitFor([&] { return (GLWindow() != NULL) == wantOpen; }, attempt ? 5000 : 10000))
-                return true;
-            if (!MenuUsable())
-                return false;
-            ClickRow(Menu(), kView3DRow);
-        }
-        return WaitFor([&] { return (GLWindow() != NULL) == wantOpen; }, 10000);
+        ASSERT_TRUE(UsableBesideLegend());
+        ASSERT_TRUE(Toggle3DView(false)) << "the 3D view closes again";
+        ASSERT_TRUE(UsableBesideLegend());
     }
     // The 較差確認 submenu, opened when it is not open yet.
     HWND CompareMenu()
@@ -183,15 +99,7 @@ protected:
         if (m.size() >= 2)
             return m[1];
         ClickRow(Menu(), kCompareRow);
-        HWND sub = NULL;
-        WaitFor([&] {
-            std::vector<HWND> m2 = MenuWindows(main);
-            return m2.size() >= 2 && (sub = m2[1]) != NULL;
-        });
-        // Pressed once it has been drawn.
-        if (sub)
-            SteadyPixels(sub, 5000, 200);
-        return sub;
+        return WaitSubmenu();
     }
     // 較差確認 > 規格値設定と評価実行 with a maximum and a minimum; the report box or null.
     HWND RunEvaluation(const char* maximum, const char* minimum)
@@ -199,11 +107,11 @@ protected:
         HWND sub = CompareMenu();
         if (!sub)
             return NULL;
-        HWND dialog = ClickRowForDialog(v, sub, 0, kParameters);
+        HWND dialog = ClickRowForDialog(v, sub, kEvaluateRow, kParameters);
         if (!dialog)
             return NULL;
         EXPECT_TRUE(CaptionFits(dialog)) << "the caption of the parameter dialog is drawn whole";
-        std::vector<HWND> edits = Children(dialog, "Edit");
+        std::vector<HWND> edits = ChildrenOfClass(dialog, "Edit");
         EXPECT_EQ(2u, edits.size());
         if (edits.size() != 2)
             return NULL;
@@ -259,12 +167,12 @@ protected:
     bool ToggleLegend(bool wantShown)
     {
         for (int attempt = 0; attempt < 4; ++attempt) {
-            if (!MenuUsable())
+            if (!UsableBesideLegend())
                 return false;
             HWND sub = CompareMenu();
             if (!sub)
                 continue;
-            ClickRow(sub, 1);
+            ClickRow(sub, kLegendRow);
             if (WaitFor([&] { return (v.WaitBox("法線較差", 100) != NULL) == wantShown; }, 4000))
                 return true;
         }
@@ -295,7 +203,7 @@ TEST_F(Evaluation, ReportLegendAndHeatMapOfACloudAgainstADesign)
     HWND decline = v.WaitBox("確認");
     ASSERT_TRUE(decline != NULL);
     v.Answer(decline, IDNO);
-    ASSERT_TRUE(MenuUsable(30000));
+    ASSERT_TRUE(UsableBesideLegend(30000));
     // Waits until the class colours are gone (the last read after the time-out).
     std::vector<COLORREF> restored;
     WaitFor([&] {
@@ -305,7 +213,7 @@ TEST_F(Evaluation, ReportLegendAndHeatMapOfACloudAgainstADesign)
                 return false;
         return true;
     }, 30000);
-    SaveScreen("..\\artefacts\\eval_declined.bmp");
+    SaveArtefact("eval_declined");
     for (int c : {0, 4, 8})
         EXPECT_EQ(0, CountColour(restored, kClass[c], 4)) << "class " << c << " colours are gone";
     EXPECT_TRUE(v.WaitBox("法線較差", 1000) == NULL) << "no legend after No";
@@ -318,7 +226,7 @@ TEST_F(Evaluation, ReportLegendAndHeatMapOfACloudAgainstADesign)
     EXPECT_EQ("規格値が不適当です", v.BoxText(refusal));
     v.Answer(refusal, IDOK);
     ASSERT_TRUE(IsWindow(dialog) && IsWindowVisible(dialog)) << "the dialog stays open";
-    std::vector<HWND> edits = Children(dialog, "Edit");
+    std::vector<HWND> edits = ChildrenOfClass(dialog, "Edit");
     ASSERT_EQ(2u, edits.size());
     TypeText(dialog, GetDlgCtrlID(edits[0]), "150");
     TypeText(dialog, GetDlgCtrlID(edits[1]), "-150");
@@ -326,7 +234,7 @@ TEST_F(Evaluation, ReportLegendAndHeatMapOfACloudAgainstADesign)
 
     HWND report = v.WaitBox("法線較差の算出結果", 60000);
     if (!report) {
-        SaveScreen("..\\artefacts\\eval_no_report.bmp");
+        SaveArtefact("eval_no_report");
         HWND any = OpenBox();
         ADD_FAILURE() << "open: " << (any ? WindowTitle(any) + ": " + v.BoxText(any) : std::string("none"));
     }
@@ -363,8 +271,8 @@ TEST_F(Evaluation, ReportLegendAndHeatMapOfACloudAgainstADesign)
     ASSERT_TRUE(keep != NULL);
     EXPECT_EQ("点群の色を評価色で置き換えますか？", v.BoxText(keep));
     v.Answer(keep, IDYES);
-    if (!MenuUsable(30000)) {
-        SaveScreen("..\\artefacts\\eval_after_yes.bmp");
+    if (!UsableBesideLegend(30000)) {
+        SaveArtefact("eval_after_yes");
         HWND b = OpenBox();
         FAIL() << "the command does not end; open: " << (b ? WindowTitle(b) + ": " + v.BoxText(b) : std::string("none"));
     }
@@ -381,7 +289,7 @@ TEST_F(Evaluation, ReportLegendAndHeatMapOfACloudAgainstADesign)
     EXPECT_LE(lr.right, mr.right) << "in the main window's lower right corner";
     EXPECT_GT(lr.left, (mr.left + mr.right) / 2);
     // It belongs to the plan view: in the lower right corner of the plan window, off the menu.
-    HWND plan = FindChildByTitlePrefix(DrawingPane(main), "描画 1");
+    HWND plan = PlanWindow(main);
     ASSERT_TRUE(plan != NULL) << "the plan window";
     RECT pr, column, overlap;
     GetClientRect(plan, &pr);
@@ -394,21 +302,21 @@ TEST_F(Evaluation, ReportLegendAndHeatMapOfACloudAgainstADesign)
     // The heat map on the plan view: the class colours are there, no white point is left.
     std::vector<COLORREF> shown = PixelsShowing(DrawingPane(main), {kClass[0], kClass[1], kClass[2], kClass[4], kClass[5],
                                                                     kClass[6], kClass[7], kClass[8]}, 4);
-    SaveScreen("..\\artefacts\\eval_heat_map.bmp");
+    SaveArtefact("eval_heat_map");
     for (int c : {0, 1, 2, 4, 5, 6, 7, 8})
         EXPECT_GT(CountColour(shown, kClass[c], 4), 0) << "class " << c << " is drawn in its colour";
 
     // The heat map in the 3D view: the class colours are there too.
     ASSERT_TRUE(Toggle3DView(true)) << "the 3D view opens";
     std::vector<COLORREF> view3d = PixelsShowing(GLWindow(), {kClass[0], kClass[1], kClass[2]}, 6);
-    SaveScreen("..\\artefacts\\eval_heat_map_3d.bmp");
+    SaveArtefact("eval_heat_map_3d");
     // The surface is opaque: the points above it (positive deviations, classes 0 to 2) are
     // seen in their class colours, those below it are hidden by it.
     for (int c : {0, 1, 2})
         EXPECT_GT(CountColour(view3d, kClass[c], 6), 0) << "the 3D view shows class " << c << " above the surface";
-    ASSERT_TRUE(MenuUsable());
+    ASSERT_TRUE(UsableBesideLegend());
     ASSERT_TRUE(Toggle3DView(false));
-    ASSERT_TRUE(MenuUsable());
+    ASSERT_TRUE(UsableBesideLegend());
 
     // 判例表示 removes the legend, and shows it again.
     EXPECT_TRUE(ToggleLegend(false)) << "the legend goes";
@@ -515,8 +423,6 @@ int PointPixels(const std::vector<COLORREF>& pixels, int width, COLORREF colour,
 TEST_F(Evaluation, TheThreeDimensionalHeatMapShowsThePointsOnTheDesignInTheReportsSharesAndReopensCentred)
 {
     Import(NearCloud());
-    if (HasFatalFailure())
-        return;
     RegisterFlatDesign();
     if (HasFatalFailure())
         return;
@@ -543,7 +449,7 @@ TEST_F(Evaluation, TheThreeDimensionalHeatMapShowsThePointsOnTheDesignInTheRepor
     HWND keep = v.WaitBox("確認");
     ASSERT_TRUE(keep != NULL);
     v.Answer(keep, IDYES);
-    ASSERT_TRUE(MenuUsable(30000));
+    ASSERT_TRUE(UsableBesideLegend(30000));
 
     // The 3D view opened again: centred on the data, each class seen in about the report's share.
     ASSERT_TRUE(Toggle3DView(true)) << "the 3D view opens";
@@ -569,7 +475,7 @@ TEST_F(Evaluation, TheThreeDimensionalHeatMapShowsThePointsOnTheDesignInTheRepor
         previous = px;
         return same && std::all_of(seen, seen + 9, [](int n) { return n > 0; });
     }, 30000);
-    SaveScreen("..\\artefacts\\eval_near_3d.bmp");
+    SaveArtefact("eval_near_3d");
     EXPECT_TRUE(drawn) << "every class is seen in the 3D view";
     for (int c = 0; c < 9 && sum > 0; ++c)
         EXPECT_NEAR((double)counts[c] / total, (double)seen[c] / sum, 0.03)
@@ -582,9 +488,9 @@ TEST_F(Evaluation, TheThreeDimensionalHeatMapShowsThePointsOnTheDesignInTheRepor
     EXPECT_LT(box.bottom, height - 2) << "at the bottom";
     EXPECT_NEAR(width / 2.0, (box.left + box.right) / 2.0, width * 0.05) << "centred across";
     EXPECT_NEAR(height / 2.0, (box.top + box.bottom) / 2.0, height * 0.1) << "centred up and down";
-    ASSERT_TRUE(MenuUsable());
+    ASSERT_TRUE(UsableBesideLegend());
     ASSERT_TRUE(Toggle3DView(false));
-    ASSERT_TRUE(MenuUsable());
+    ASSERT_TRUE(UsableBesideLegend());
     Exit();
 }
 
@@ -603,7 +509,7 @@ TEST_F(Evaluation, BothStepsShowTheirWaitMessageWhileTheyRun)
             cloud.push_back({2000.25 + 10.5 * i / (side - 1), 1000.25 + 10.5 * j / (side - 1), 10.05});
     // In the order of a scan, not row by row: the points of a place lie far apart in the file.
     std::shuffle(cloud.begin(), cloud.end(), std::mt19937(7));
-    Import(cloud, 180000);
+    Import(cloud);
     RegisterFlatDesign();
     if (HasFatalFailure())
         return;
@@ -655,7 +561,7 @@ TEST_F(Evaluation, BothStepsShowTheirWaitMessageWhileTheyRun)
     HWND keep = v.WaitBox("確認");
     ASSERT_TRUE(keep != NULL);
     v.Answer(keep, IDNO);
-    ASSERT_TRUE(MenuUsable(60000));
+    ASSERT_TRUE(UsableBesideLegend(60000));
     ASSERT_FALSE(places.empty()) << "a window came and went while the evaluation ran";
 
     // The second run, the places watched: every picture that differs from the one before.
@@ -707,7 +613,7 @@ TEST_F(Evaluation, BothStepsShowTheirWaitMessageWhileTheyRun)
     keep = v.WaitBox("確認");
     ASSERT_TRUE(keep != NULL);
     v.Answer(keep, IDNO);
-    ASSERT_TRUE(MenuUsable(60000));
+    ASSERT_TRUE(UsableBesideLegend(60000));
     Exit();
 }
 
@@ -715,7 +621,7 @@ TEST_F(Evaluation, ADesignFileThatIsNotLandXmlRegistersNothing)
 {
     Import();
     WriteText(File("model.stl"), "solid x\nendsolid x\n");
-    RegisterDesign(File("model.stl"));
+    ChooseSurface(File("model.stl"));
     // The reader's own message (if any), then the command's.
     HWND box = NULL;
     ASSERT_TRUE(WaitFor([&] {
@@ -730,14 +636,14 @@ TEST_F(Evaluation, ADesignFileThatIsNotLandXmlRegistersNothing)
     EXPECT_EQ("処理中止", WindowTitle(box));
     EXPECT_EQ("TIN情報がありませんでした", v.BoxText(box));
     v.Answer(box, IDOK);
-    ASSERT_TRUE(MenuUsable());
+    ASSERT_TRUE(UsableBesideLegend());
     // Still no design: the evaluation says so.
     HWND sub = CompareMenu();
     ASSERT_TRUE(sub != NULL);
-    HWND refusal = ClickRowForBox(v, sub, 0, "処理中止");
+    HWND refusal = ClickRowForBox(v, sub, kEvaluateRow, "処理中止");
     ASSERT_TRUE(refusal != NULL);
     EXPECT_EQ("計画モデルが登録されていません。", v.BoxText(refusal));
     v.Answer(refusal, IDOK);
-    ASSERT_TRUE(MenuUsable());
+    ASSERT_TRUE(UsableBesideLegend());
     Exit();
 }

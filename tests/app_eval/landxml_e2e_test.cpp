@@ -11,7 +11,6 @@
 #include <cstring>
 #include <string>
 #include <vector>
-#include "data/imp_command.h"
 #include "support/las_builder.h"
 #include "journey_fixture.h"
 #include "support/scratch_files.h"
@@ -19,11 +18,7 @@
 
 namespace {
 
-const char kImportCaption[] = "ランダムデータ入力条件設定";
-const char kImportChooser[] = "入力点群ﾌｧｲﾙを選択して下さい";
 const char kConditionsCaption[] = "登録面の表示条件設定";
-// Rows of the main menu, counted from 0.
-const int kImportRow = 1, kSurfaceRegisterRow = 8, kSurfaceConditionsRow = 10, kView3DRow = 30;
 const COLORREF kSky = RGB(0, 128, 255), kRed = RGB(255, 0, 0);
 const int kSide = 21;
 const double kFoot = 0.3048;  // metres
@@ -80,15 +75,6 @@ struct Extent {
     }
 };
 
-std::string TextW(HWND w)
-{
-    wchar_t wide[512] = L"";
-    SendMessageW(w, WM_GETTEXT, 512, (LPARAM)wide);
-    char text[1024] = "";
-    WideCharToMultiByte(932, 0, wide, -1, text, sizeof text, NULL, NULL);
-    return text;
-}
-
 class FeetSurfaceJourney : public MenuJourney {
 protected:
     FeetSurfaceJourney() : MenuJourney(kImportRow, "landxml_feet_left_open") {}
@@ -115,7 +101,7 @@ protected:
     }
     // The extent once the drawing has settled: at least `least` pixels, and the same in two
     // readings one after the other.
-    Extent Settled(COLORREF c, int least)
+    Extent SettledExtent(COLORREF c, int least)
     {
         Extent last, now;
         WaitFor([&] {
@@ -124,43 +110,6 @@ protected:
             return now.count >= least && now == last;
         }, 20000);
         return now;
-    }
-    void Import(const std::string& path)
-    {
-        HWND dialog = ClickRowForDialog(v, Menu(), kImportRow, kImportCaption);
-        ASSERT_TRUE(dialog != NULL);
-        PressButton(dialog, IMP_ID_SELECT);
-        ASSERT_TRUE(ChooseFile(v, kImportChooser, path));
-        ASSERT_TRUE(WaitFor([&] { return ControlText(dialog, IMP_ID_FILE) == path; }));
-        PressButton(dialog, IMP_ID_RUN);
-        ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 30000));
-        ASSERT_TRUE(CommandEnded()) << "the import ends";
-    }
-    void ChooseDesign(const std::string& path)
-    {
-        HWND role = ClickRowForDialog(v, Menu(), kSurfaceRegisterRow, "処理対象モデル選択");
-        ASSERT_TRUE(role != NULL) << "the role choice shows";
-        HWND plan = ChildWithText(role, " 計画 ");
-        ASSERT_TRUE(plan != NULL);
-        PressButton(role, GetDlgCtrlID(plan));
-        ASSERT_TRUE(ChooseFile(v, "計画モデルの入力", path)) << "the design file chooser";
-    }
-    HWND GLWindow()
-    {
-        HWND gl = FindWindowA("TB_OPENGL", NULL);
-        return gl && IsWindowVisible(gl) ? gl : NULL;
-    }
-    // Presses 三次元描画 until the 3D view is open or closed as wanted.
-    bool Toggle3DView(bool wantOpen)
-    {
-        for (int attempt = 0; attempt < 4; ++attempt) {
-            if (WaitFor([&] { return (GLWindow() != NULL) == wantOpen; }, attempt ? 5000 : 10000))
-                return true;
-            if (!CommandEnded())
-                return false;
-            ClickRow(Menu(), kView3DRow);
-        }
-        return WaitFor([&] { return (GLWindow() != NULL) == wantOpen; }, 10000);
     }
     // The surface conditions: the names of the rows, and the outline of row 0 switched on when
     // asked, then 更新.
@@ -192,13 +141,13 @@ protected:
 TEST_F(FeetSurfaceJourney, SingleQuotedSurfaceInFeetLiesWhereItsMetresAre)
 {
     WriteText(File("ground.las"), GroundLas());
-    Import(File("ground.las"));
-    const Extent sky = Settled(kSky, kSide * kSide / 2);
+    ImportPoints(File("ground.las"));
+    const Extent sky = SettledExtent(kSky, kSide * kSide / 2);
     ASSERT_GT(sky.right - sky.left, 100) << "the cloud spans the view";
     ASSERT_GT(sky.bottom - sky.top, 100);
 
     WriteText(File("design.xml"), FeetSurface());
-    ChooseDesign(File("design.xml"));
+    ChooseSurface(File("design.xml"));
     ASSERT_TRUE(Toggle3DView(true)) << "registering a design opens the 3D view";
     ASSERT_TRUE(CommandEnded());
     ASSERT_TRUE(Toggle3DView(false)) << "closed again: it would cover the plan view";
@@ -210,7 +159,7 @@ TEST_F(FeetSurfaceJourney, SingleQuotedSurfaceInFeetLiesWhereItsMetresAre)
     const double px = (sky.right - sky.left) / 100.0, py = (sky.bottom - sky.top) / 100.0;
     auto column = [&](double across) { return sky.left + (across - 1000) * px; };
     auto row = [&](double up) { return sky.bottom - (up - 1000) * py; };
-    const Extent outline = Settled(kRed, 100);
+    const Extent outline = SettledExtent(kRed, 100);
     const double tolerance = 3 + 0.01 * (sky.right - sky.left);
     EXPECT_NEAR(column(kEast0), outline.left, tolerance) << "west edge";
     EXPECT_NEAR(column(kEast1), outline.right, tolerance) << "east edge";
@@ -222,7 +171,7 @@ TEST_F(FeetSurfaceJourney, SingleQuotedSurfaceInFeetLiesWhereItsMetresAre)
     std::string cut = FeetSurface();
     cut = cut.substr(0, cut.find("<F>1 3 4"));
     WriteText(File("cut.xml"), cut);
-    ChooseDesign(File("cut.xml"));
+    ChooseSurface(File("cut.xml"));
     HWND box = v.WaitBox("LandXML入力エラー");
     ASSERT_TRUE(box != NULL) << "the reader says what is wrong";
     EXPECT_EQ(0u, v.BoxText(box).find("XMLファイルが途中で終わっています。")) << v.BoxText(box);
@@ -234,13 +183,13 @@ TEST_F(FeetSurfaceJourney, SingleQuotedSurfaceInFeetLiesWhereItsMetresAre)
     ASSERT_TRUE(CommandEnded());
     EXPECT_TRUE(GLWindow() == NULL) << "nothing new to show in 3D";
     EXPECT_EQ(std::vector<std::string>{"計画面"}, Conditions(false)) << "still the one surface";
-    const Extent after = Settled(kRed, 100);
+    const Extent after = SettledExtent(kRed, 100);
     EXPECT_NEAR(outline.left, after.left, 1);
     EXPECT_NEAR(outline.right, after.right, 1);
     EXPECT_NEAR(outline.top, after.top, 1);
     EXPECT_NEAR(outline.bottom, after.bottom, 1);
     EXPECT_NEAR(outline.count, after.count, outline.count / 20 + 2);
-    const Extent skyAfter = Settled(kSky, kSide * kSide / 2);
+    const Extent skyAfter = SettledExtent(kSky, kSide * kSide / 2);
     EXPECT_EQ(sky.left, skyAfter.left);
     EXPECT_EQ(sky.right, skyAfter.right);
 

@@ -15,65 +15,24 @@
 #include <sstream>
 #include <string>
 #include <vector>
-#include "data/imp_command.h"
 #include "journey_fixture.h"
 #include "map2d/design_list.h"
 #include "support/scratch_files.h"
 #include "sys/s_folder.h"
+#include "trace_window.h"
 #include "viewer_process.h"
 
 namespace {
-const int kViewAll = 2003, kZoomRange = 2004, kMove = 2005, kZoomIn = 2006, kZoomOut = 2007, kLayout1 = 2008,
+const int kViewAll = kBarViewAll, kZoomRange = 2004, kMove = 2005, kZoomIn = 2006, kZoomOut = 2007, kLayout1 = 2008,
           kLayout4 = 2009, kLayout31 = 2010, kSettings = 2011, kBigger = 2014, kSmaller = 2015;
-const int kMenuProbeRow = 1;  // a menu row whose pixels show whether the menu is locked
 
 // The trace line writes world coordinates with six decimals: a width read from it is off by up
 // to 1e-6 and a half or a double of it by up to 2e-6.
 const double kTraced = 2.5e-6;
 
-struct WORLD {
-    double x1, y1, x2, y2;
-    double Width() const { return x2 - x1; }
-    double Height() const { return y2 - y1; }
-    double Cx() const { return (x1 + x2) / 2; }
-    double Cy() const { return (y1 + y2) / 2; }
-};
-
-// The numbers after the tag of every line of a trace text that starts with the tag.
-std::vector<std::vector<double>> TraceLines(const std::string& text, const std::string& tag)
-{
-    std::vector<std::vector<double>> out;
-    std::istringstream lines(text);
-    std::string line;
-    while (std::getline(lines, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line != tag && line.compare(0, tag.size() + 1, tag + " ") != 0)
-            continue;
-        std::istringstream fields(line.substr(tag.size()));
-        std::vector<double> f;
-        double d;
-        while (fields >> d)
-            f.push_back(d);
-        out.push_back(f);
-    }
-    return out;
-}
-
-BOOL CALLBACK FindBar(HWND w, LPARAM lp)
-{
-    char cls[32] = "";
-    GetClassNameA(w, cls, sizeof cls);
-    if (strcmp(cls, "#32770") == 0 && GetDlgItem(w, kViewAll)) {
-        *(HWND*)lp = w;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 class MapView : public MenuJourney {
 protected:
-    MapView() : MenuJourney(kMenuProbeRow, nullptr, "/DEBUG") {}
+    MapView() : MenuJourney(kImportRow, nullptr, "/DEBUG") {}
     HWND trace = NULL, bar = NULL;
     size_t seen = 0;  // trace characters already read
 
@@ -90,16 +49,10 @@ protected:
     // Finds the trace window, the bar and the plan view of the running program.
     void Attach()
     {
-        trace = v.WaitBox("出力");
-        bar = NULL;
-        ASSERT_TRUE(trace != NULL) << "the trace window of /DEBUG";
-        // The trace window goes into the lower right corner, off the bar and the plan view.
-        const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
-        SetWindowPos(trace, HWND_BOTTOM, sw - 160, sh - 120, 160, 120, SWP_NOACTIVATE);
-        EnumChildWindows(main, FindBar, (LPARAM)&bar);
-        ASSERT_TRUE(bar != NULL) << "the button bar";
-        ASSERT_TRUE(WaitFor([&] { return Window(1) != NULL; })) << "the plan view";
-        seen = TraceText().size();
+        FindPlanView(&trace, &bar);
+        if (HasFatalFailure())
+            return;
+        seen = Trace().size();
     }
     // Starts the program again in the same folder under the same name (after it ended).
     void Restart()
@@ -116,40 +69,19 @@ protected:
         SetEnvironmentVariableA("KOVA_SHELL_OPEN_LOG", NULL);
     }
 
-    std::string TraceText()
-    {
-        HWND edit = GetDlgItem(trace, 1000);
-        int n = (int)SendMessageA(edit, WM_GETTEXTLENGTH, 0, 0);
-        std::string s(n + 1, '\0');
-        SendMessageA(edit, WM_GETTEXT, n + 1, (LPARAM)&s[0]);
-        s.resize(strlen(s.c_str()));
-        return s;
-    }
+    std::string Trace() { return TraceText(trace); }
     // The newest world window of view n written since the last call (waiting for it).
     bool NextWorld(int n, WORLD* w, unsigned timeoutMs = 8000)
     {
-        bool found = false;
-        WaitFor(
+        return WaitFor(
             [&] {
-                std::string t = TraceText();
-                size_t at = t.size() > seen ? seen : t.size();
-                std::istringstream lines(t.substr(at));
-                std::string line;
-                while (std::getline(lines, line)) {
-                    int view;
-                    WORLD r;
-                    if (sscanf(line.c_str(), "ViewWindow %d %lf %lf %lf %lf", &view, &r.x1, &r.y1, &r.x2, &r.y2) == 5 &&
-                        view == n) {
-                        *w = r;
-                        found = true;
-                    }
-                }
-                if (found)
-                    seen = t.size();
-                return found;
+                const std::string t = Trace();
+                if (!LastWorld(t, seen, n, w))
+                    return false;
+                seen = t.size();
+                return true;
             },
             timeoutMs);
-        return found;
     }
     // The fields of the newest trace line of the tag written since the last read of that tag
     // (waiting for it); empty after the time-out.
@@ -159,8 +91,8 @@ protected:
         size_t& from = tagSeen[tag];
         WaitFor(
             [&] {
-                std::string t = TraceText();
-                std::vector<std::vector<double>> lines = TraceLines(t.substr(from < t.size() ? from : t.size()), tag);
+                std::string t = Trace();
+                std::vector<std::vector<double>> lines = TraceFields(t.substr(from < t.size() ? from : t.size()), tag);
                 if (lines.empty())
                     return false;
                 out = lines.back();
@@ -171,7 +103,7 @@ protected:
         return out;
     }
     // The fields of every trace line of the tag written so far.
-    std::vector<std::vector<double>> AllTrace(const std::string& tag) { return TraceLines(TraceText(), tag); }
+    std::vector<std::vector<double>> AllTrace(const std::string& tag) { return TraceFields(Trace(), tag); }
     bool TraceHas(const std::string& tag, unsigned timeoutMs = 8000)
     {
         size_t before = tagSeen[tag];
@@ -184,15 +116,8 @@ protected:
         WORLD w;
         return !NextWorld(n, &w, ms);
     }
-    HWND Window(int k)
-    {
-        HWND pane = DrawingPane(main);
-        return pane ? FindChildByTitlePrefix(pane, "描画 " + std::to_string(k)) : NULL;
-    }
+    HWND Window(int k) { return PlanWindow(main, k); }
     HWND Button(int id) { return GetDlgItem(bar, id); }
-    // Waits until the program waits for input with nothing queued (input posted before its wait
-    // begins is thrown away by the wait) and the drawing has come to rest.
-    void WaitIdle() { v.WaitQuiet(DrawingPane(main)); }
 
     RECT ScreenRect(HWND w)
     {
@@ -266,12 +191,10 @@ protected:
         *wx = w.x1 + (x + 0.5) * w.Width() / rc.right;
         *wy = w.y2 - (y + 0.5) * w.Height() / rc.bottom;
     }
+    // Esc, taken up before the next step.
     void Esc()
     {
-        WaitIdle();
-        PostMessageA(main, WM_KEYDOWN, VK_ESCAPE, 0);
-        PostMessageA(main, WM_CHAR, 27, 0);
-        PostMessageA(main, WM_KEYUP, VK_ESCAPE, 0);
+        MenuJourney::Esc();
         WaitIdle();
     }
     // Holds F1 with the cursor at the screen point until the magnifier shows; the magnifier or
@@ -305,21 +228,9 @@ protected:
         EXPECT_TRUE(Idle());
         return w;
     }
-    // Registers a point file through the menu row 登録 and the import dialog (a header line skipped).
-    void ImportPoints(const std::string& path)
-    {
-        std::vector<HWND> menus = MenuWindows(main);
-        ASSERT_FALSE(menus.empty()) << "the menu";
-        HWND dialog = ClickRowForDialog(v, menus[0], 1, "ランダムデータ入力条件設定");
-        ASSERT_TRUE(dialog != NULL) << "the import dialog";
-        PressButton(dialog, IMP_ID_SELECT);
-        ASSERT_TRUE(ChooseFile(v, "入力点群ﾌｧｲﾙを選択して下さい", path));
-        ASSERT_TRUE(WaitFor([&] { return ControlText(dialog, IMP_ID_FILE) == path; }));
-        TypeText(dialog, IMP_ID_SKIP, "1");
-        PressButton(dialog, IMP_ID_RUN);
-        ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 30000)) << "入力実行 ends the dialog";
-        EXPECT_TRUE(Idle());
-    }
+    // The kit's steps end once the bar is usable again.
+    bool Settled() override { return Idle(); }
+    // 終了 through the window's close box, answered with Yes: the program ends with 0.
     void Exit()
     {
         PostMessageA(main, WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -924,7 +835,7 @@ TEST_F(MapViewOwnSettings, TheCursorReadOutAndTheCrossHairShowAndAreKeptAfterARe
     int width = 0, height = 0;
     // Loads the two points and finds them on the screen.
     auto load = [&] {
-        ImportPoints(file);
+        ImportPoints(file, "1");
         RECT rc;
         GetClientRect(Window(1), &rc);
         width = rc.right;
@@ -936,8 +847,7 @@ TEST_F(MapViewOwnSettings, TheCursorReadOutAndTheCrossHairShowAndAreKeptAfterARe
         SetCursorPos(corner.x, corner.y);
         PostMessageA(Window(1), WM_MOUSEMOVE, 0, MAKELPARAM(2, 2));
         if (!WaitFor([&] { return TwoBlobCentres(WindowPixels(Window(1)), width, &pa, &pb); })) {
-            CreateDirectoryA("..\\artefacts", NULL);
-            SaveScreen("..\\artefacts\\cursor_points.bmp");
+            SaveArtefact("cursor_points");
             FAIL() << "the two points are drawn";
         }
         ASSERT_GT(pa.y, pb.y) << "the second point lies higher";
@@ -1282,7 +1192,7 @@ TEST_F(MapView, PointSizeButtonsDoubleAndHalveTheDrawnPointMarks)
 {
     const std::string file = v.folder + "\\marks.txt";
     WritePointGrid(file, 1000, 2000, 25, 5);
-    ImportPoints(file);
+    ImportPoints(file, "1");
     HWND w = Window(1);
     RECT rc;
     GetClientRect(w, &rc);
@@ -1655,7 +1565,7 @@ TEST_F(MagnifierWithDesigns, TheBarChoosesTheDesignAndTheMagnifierShowsTheCompar
     // Points without a pattern around the centre, and the magnifier over them.
     const std::string file = v.folder + "\\scatter.txt";
     WriteScatter(file, 1000, 2000, 2.0, 400);
-    ImportPoints(file);
+    ImportPoints(file, "1");
     OpenMagnifier();
     RECT mc;
     GetClientRect(magnifier, &mc);
@@ -1674,8 +1584,7 @@ TEST_F(MagnifierWithDesigns, TheBarChoosesTheDesignAndTheMagnifierShowsTheCompar
     EXPECT_NEAR(magnified.Height(), mode[5] - mode[3], magnified.Height() * 5e-3) << "as high";
     EXPECT_NEAR(magnified.Cx(), (mode[2] + mode[4]) / 2, magnified.Width() * 1e-6);
     std::vector<COLORREF> sideBySide = ChangedPixels(magnifier, single);
-    CreateDirectoryA("..\\artefacts", NULL);
-    SaveScreen("..\\artefacts\\magnifier_side_by_side.bmp");
+    SaveArtefact("magnifier_side_by_side");
     std::vector<char> sideMask = Mask(sideBySide);
     int n = 0;
     // The left half shows the middle of the single view; the right half the same again.
@@ -1697,7 +1606,7 @@ TEST_F(MagnifierWithDesigns, TheBarChoosesTheDesignAndTheMagnifierShowsTheCompar
     EXPECT_EQ(3, (int)mode[0]);
     EXPECT_NEAR(magnified.Width(), mode[4] - mode[2], magnified.Width() * 1e-6) << "the whole width again";
     std::vector<COLORREF> swipe = ChangedPixels(magnifier, sideBySide);
-    SaveScreen("..\\artefacts\\magnifier_split.bmp");
+    SaveArtefact("magnifier_split");
     split = DarkestColumn(swipe, W, W / 2 - 3, W / 2 + 4, top, bottom, &dark);
     EXPECT_NEAR(W / 2, split, 2) << "the split line in the middle";
     EXPECT_GT(dark, (bottom - top) / 4);
@@ -1795,12 +1704,9 @@ TEST(MapDesigns, ADamagedDesignListIsReportedAndTheProgramStartsWithoutDesigns)
     HWND main = v.WaitMainWindow();
     ASSERT_TRUE(main != NULL);
     HWND bar = NULL;
-    ASSERT_TRUE(WaitFor([&] {
-        EnumChildWindows(main, FindBar, (LPARAM)&bar);
-        return bar != NULL;
-    }));
+    ASSERT_TRUE(WaitFor([&] { return (bar = ButtonBar(main)) != NULL; }));
     EXPECT_TRUE(GetDlgItem(bar, 2000) == NULL) << "no designs: no design chooser";
-    EXPECT_TRUE(WaitFor([&] { return DrawingPane(main) && FindChildByTitlePrefix(DrawingPane(main), "描画 1"); }))
+    EXPECT_TRUE(WaitFor([&] { return PlanWindow(main) != NULL; }))
         << "the plan view is there";
     PostMessageA(main, WM_SYSCOMMAND, SC_CLOSE, 0);
     HWND exitBox = v.WaitBox("終了確認");

@@ -68,25 +68,8 @@ class PlanView : public PlanJourney {
 protected:
     PlanView() : PlanJourney("plan_view_left_open") {}
 
-    HWND GLWindow()
-    {
-        HWND gl = FindWindowA("TB_OPENGL", NULL);
-        return gl && IsWindowVisible(gl) ? gl : NULL;
-    }
-    // Presses 三次元描画 until the 3D view is open or closed as wanted.
-    bool Toggle3DView(bool wantOpen)
-    {
-        for (int attempt = 0; attempt < 4; ++attempt) {
-            if (WaitFor([&] { return (GLWindow() != NULL) == wantOpen; }, attempt ? 5000 : 10000))
-                return true;
-            if (!CommandEnded())
-                return false;
-            ClickRow(Menu(), kView3DRow);
-        }
-        return WaitFor([&] { return (GLWindow() != NULL) == wantOpen; }, 10000);
-    }
     // How many of the points have a pixel of the colour within 2 pixels of their place.
-    int PointsShown(const std::vector<COLORREF>& pixels, const PLAN_WORLD& w, const std::vector<PLAN_POINT>& points,
+    int PointsShown(const std::vector<COLORREF>& pixels, const WORLD& w, const std::vector<PLAN_POINT>& points,
                     COLORREF c)
     {
         int n = 0;
@@ -96,13 +79,6 @@ protected:
             n += ColourNear(pixels, PlanWidth(), px, py, 2, c) > 0 ? 1 : 0;
         }
         return n;
-    }
-    void Exit()
-    {
-        HWND box = ClickRowForBox(v, Menu(), kExitMenuRow, "終了確認");
-        ASSERT_TRUE(box != NULL);
-        v.Answer(box, IDYES);
-        EXPECT_EQ(0, v.WaitExit());
     }
 };
 
@@ -128,14 +104,9 @@ TEST_F(PlanView, ADesignSurfaceOutlineLiesAroundItsOwnVerticesLoadedAsPoints)
         inner.push_back(g);
     }
     WriteText(File("vertices.txt"), TextPoints(points, kMagenta));
-    Import(File("vertices.txt"));
+    ImportPoints(File("vertices.txt"));
 
-    HWND role = ClickRowForDialog(v, Menu(), kSurfaceRegisterRow, "処理対象モデル選択");
-    ASSERT_TRUE(role != NULL) << "the role choice shows";
-    HWND plan = ChildWithText(role, " 計画 ");
-    ASSERT_TRUE(plan != NULL);
-    PressButton(role, GetDlgCtrlID(plan));
-    ASSERT_TRUE(ChooseFile(v, "計画モデルの入力", File("design.xml"))) << "the design file chooser";
+    ASSERT_NO_FATAL_FAILURE(ChooseSurface(File("design.xml")));
     ASSERT_TRUE(Toggle3DView(true)) << "registering a design opens the 3D view";
     ASSERT_TRUE(CommandEnded());
     ASSERT_TRUE(Toggle3DView(false)) << "closed again: it would cover the plan view";
@@ -153,7 +124,7 @@ TEST_F(PlanView, ADesignSurfaceOutlineLiesAroundItsOwnVerticesLoadedAsPoints)
     ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }));
     ASSERT_TRUE(CommandEnded());
 
-    PLAN_WORLD w;
+    WORLD w;
     ASSERT_TRUE(ViewAll(&w));
     const std::vector<COLORREF> shown = Pixels();
     const int width = PlanWidth(), height = (int)(shown.size() / width);
@@ -200,7 +171,7 @@ TEST_F(PlanView, ThePointCloudStaysDrawnAfterTheCommandsThatRedrawThePlan)
     const COLORREF kSky = RGB(0, 128, 255);
     const std::vector<PLAN_POINT> cloud = Grid(2200, 1000, 0.5, 101);
     WriteText(File("cloud.txt"), TextPoints(cloud, kSky));
-    Import(File("cloud.txt"));
+    ImportPoints(File("cloud.txt"));
     WriteText(File("site.xml"), ctrl::ControlDocument("JGD2011", "9"));
     // At the zooms the commands choose (the view about 1.2 km wide) the cloud covers a square
     // of some 40 x 40 pixels, thinned to a few hundred drawn points.
@@ -214,12 +185,8 @@ TEST_F(PlanView, ThePointCloudStaysDrawnAfterTheCommandsThatRedrawThePlan)
 
     // ﾃﾞｰﾀの保存, then 管理断面 削除 of the group.
     const std::string path = File("state.rvd");
-    bool chooser = false;
-    for (int attempt = 0; attempt < 6 && !chooser; ++attempt) {
-        ClickRow(Menu(), kSaveRow);
-        chooser = v.WaitDialog("出力ファイル選択", 2500) != NULL;
-    }
-    ASSERT_TRUE(chooser) << "the save command asks for the file";
+    ASSERT_TRUE(ClickRowForDialog(v, Menu(), kSaveRow, "出力ファイル選択") != NULL)
+        << "the save command asks for the file";
     ASSERT_TRUE(ChooseFile(v, "出力ファイル選択", path));
     ASSERT_TRUE(CommandEnded());
 
@@ -236,11 +203,7 @@ TEST_F(PlanView, ThePointCloudStaysDrawnAfterTheCommandsThatRedrawThePlan)
     seen("管理断面 削除");
 
     // ﾃﾞｰﾀの復元 of the saved state (it opens the 3D view, closed again: it covers the plan).
-    chooser = false;
-    for (int attempt = 0; attempt < 6 && !chooser; ++attempt) {
-        ClickRow(Menu(), kRestoreRow);
-        chooser = v.WaitDialog("登録する保存ファイルの選択", 2500) != NULL;
-    }
+    const bool chooser = ClickRowForDialog(v, Menu(), kRestoreRow, "登録する保存ファイルの選択") != NULL;
     ASSERT_TRUE(chooser) << "the restore command asks for the file";
     ASSERT_TRUE(ChooseFile(v, "登録する保存ファイルの選択", path));
     // The menu was scrolled down to its row: back to the top.
@@ -268,8 +231,8 @@ TEST_F(PlanView, APtxScanWithoutColoursIsSeenOnTheWhitePlan)
         s += line;
     }
     WriteText(File("scan.ptx"), s);
-    Import(File("scan.ptx"));
-    PLAN_WORLD w;
+    ImportPoints(File("scan.ptx"));
+    WORLD w;
     ASSERT_TRUE(ViewAll(&w));
     const std::vector<COLORREF> shown = Pixels();
     EXPECT_EQ((int)points.size(), PointsShown(shown, w, points, kBlack)) << "every return is drawn dark on white";
@@ -311,7 +274,7 @@ TEST_F(PlanView, TheCentreLineKeepsItsWidthOnTheScreenAtEveryZoom)
     const double expected = 0.5 * GetDeviceCaps(screen, LOGPIXELSX) / 25.4;
     ReleaseDC(NULL, screen);
 
-    PLAN_WORLD all, near_;
+    WORLD all, near_;
     ASSERT_TRUE(ViewAll(&all));
     double ax, ay, zx, zy;
     ToPixel(all, bx, by, &ax, &ay);
@@ -358,7 +321,7 @@ TEST_F(PlanView, MiddleButtonScrollingLeavesNoTrailOfCrosses)
 {
     WriteText(File("site.xml"), ctrl::ControlDocument("JGD2011", "9"));
     RegisterControlData(File("site.xml"));
-    PLAN_WORLD all;
+    WORLD all;
     ASSERT_TRUE(ViewAll(&all));
     HWND plan = PlanWindow();
     const int width = PlanWidth();
@@ -393,9 +356,9 @@ TEST_F(PlanView, MiddleButtonScrollingLeavesNoTrailOfCrosses)
     WaitIdle();
     PostMessageA(plan, WM_MBUTTONDOWN, MK_MBUTTON, MAKELPARAM(rc.right * 7 / 8, rc.bottom / 2));
     PostMessageA(plan, WM_MBUTTONUP, 0, MAKELPARAM(rc.right * 7 / 8, rc.bottom / 2));
-    PLAN_WORLD scrolled;
+    WORLD scrolled;
     ASSERT_TRUE(WorldSince(0, &scrolled) && WaitFor([&] {
-        PLAN_WORLD now;
+        WORLD now;
         return WorldSince(0, &now) && now.x1 != all.x1;
     })) << "the scrolled window is stored";
     ASSERT_TRUE(CommandEnded());

@@ -13,21 +13,9 @@
 #include <vector>
 #include "cell_text.h"
 #include "journey_fixture.h"
-#include "viewer_process.h"
 
 namespace {
 const int kZoomIn = 2006;
-
-BOOL CALLBACK FindBar(HWND w, LPARAM lp)
-{
-    char cls[32] = "";
-    GetClassNameA(w, cls, sizeof cls);
-    if (strcmp(cls, "#32770") == 0 && GetDlgItem(w, kZoomIn)) {
-        *(HWND*)lp = w;
-        return FALSE;
-    }
-    return TRUE;
-}
 
 // Reads the text "S:1/<number>" off a picture of cells drawn 8 pixels apart: the place and font
 // weight where "S:1/" agrees best, then cell by cell the character that agrees best, up to the
@@ -78,7 +66,7 @@ std::string ScaleText(double scale)
 
 class ScaleWindow : public MenuJourney {
 protected:
-    ScaleWindow() : MenuJourney(1, "scale_window_left_open") {}
+    ScaleWindow() : MenuJourney(kImportRow, "scale_window_left_open") {}
 
     // The small window of the program over the right end of the message pane.
     HWND Scale()
@@ -122,12 +110,9 @@ protected:
         const int shorter = rc.bottom < rc.right ? rc.bottom : rc.right;
         return side * 1000.0 * dpi / (25.4 * shorter);
     }
-    HWND Plan()
-    {
-        HWND pane = DrawingPane(main);
-        return pane ? FindChildByTitlePrefix(pane, "描画 1") : NULL;
-    }
-    void WaitIdle()
+    HWND Plan() { return PlanWindow(main); }
+    // Only until the program waits for input.
+    void WaitIdle() override
     {
         HANDLE p = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, v.Pid());
         if (p) {
@@ -142,10 +127,8 @@ protected:
 TEST_F(ScaleWindow, ShowsTheScaleOfThePlanViewAndFollowsTheZoom)
 {
     HWND bar = NULL;
-    ASSERT_TRUE(WaitFor([&] {
-        EnumChildWindows(main, FindBar, (LPARAM)&bar);
-        return bar != NULL && Plan() != NULL;
-    })) << "the button bar and the plan view";
+    ASSERT_TRUE(WaitFor([&] { return (bar = ButtonBar(main)) != NULL && Plan() != NULL; }))
+        << "the button bar and the plan view";
     // Without data the plan view shows 0 to 100 both ways with a margin of 5 on each side: its
     // shorter side spans 110.
     // The world window's sides follow from whole pixels: the scale lies within a thousandth of
@@ -154,7 +137,7 @@ TEST_F(ScaleWindow, ShowsTheScaleOfThePlanViewAndFollowsTheZoom)
     double shown = 0;
     EXPECT_TRUE(WaitFor([&] { return (shown = Shown()) != 0; }, 20000)) << "the scale window shows a scale";
     if (shown == 0)
-        SaveScreen("..\\artefacts\\scale_window_start.bmp");
+        SaveArtefact("scale_window_start");
     EXPECT_NEAR(start, shown, start * 1e-3) << "read " << read << ", expected about " << ScaleText(start);
 
     // ＋ and a pick in the plan view: the scale doubles (the denominator halves).
@@ -178,13 +161,10 @@ TEST_F(ScaleWindow, ShowsTheScaleOfThePlanViewAndFollowsTheZoom)
     EXPECT_TRUE(WaitFor([&] { return (zoomed = Shown()) != 0 && zoomed != shown; }, 10000))
         << "the scale window shows the new scale";
     if (zoomed == 0)
-        SaveScreen("..\\artefacts\\scale_window_zoomed.bmp");
+        SaveArtefact("scale_window_zoomed");
     // Six significant digits are shown.
     EXPECT_NEAR(shown / 2, zoomed, shown * 1e-5) << "read " << read << " after " << ScaleText(shown);
-    WaitIdle();
-    PostMessageA(main, WM_KEYDOWN, VK_ESCAPE, 0);
-    PostMessageA(main, WM_CHAR, 27, 0);
-    PostMessageA(main, WM_KEYUP, VK_ESCAPE, 0);
+    Esc();
     ASSERT_TRUE(CommandEnded()) << "Esc ends ＋";
     Exit();
 }

@@ -14,22 +14,11 @@
 #include <sstream>
 #include <string>
 #include <vector>
-#include "data/imp_command.h"
+#include "plan_journey.h"
 #include "support/las_builder.h"
-#include "viewer_process.h"
+#include "support/scratch_files.h"
 
 namespace {
-const char kImportCaption[] = "ランダムデータ入力条件設定";
-const char kImportChooser[] = "入力点群ﾌｧｲﾙを選択して下さい";
-// Rows of the main menu, counted from 0, and of the 計測 submenu.
-const int kImportRow = 1, kPointInfoRow = 4, kMeasureRow = 32, kExitRow = 38;
-const int kDistanceRow = 0, kAreaRow = 1;
-const int kViewAll = 2003;
-
-struct WORLD {
-    double x1, y1, x2, y2;
-};
-
 // A LAS 1.2 file of point format 2 (white points), scale 0.001.
 std::string LasFile(const std::vector<std::array<double, 3>>& points)
 {
@@ -57,166 +46,53 @@ std::string Fixed3(double v)
     return (v < 0 ? "-" : "") + out + s.substr(s.find('.'));
 }
 
-BOOL CALLBACK FindBar(HWND w, LPARAM lp)
-{
-    char cls[32] = "";
-    GetClassNameA(w, cls, sizeof cls);
-    if (strcmp(cls, "#32770") == 0 && GetDlgItem(w, kViewAll)) {
-        *(HWND*)lp = w;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-class MeasureJourney : public ::testing::Test {
+class MeasureJourney : public PlanJourney {
 protected:
-    ViewerProcess v;
-    HWND main = NULL, trace = NULL, bar = NULL;
-    std::string unlocked;
+    MeasureJourney() : PlanJourney("measure_left_open") {}
     size_t seen = 0;
     WORLD world = {};
 
-    void SetUp() override
-    {
-        ASSERT_TRUE(v.Start("/DEBUG"));
-        main = v.WaitMainWindow();
-        ASSERT_TRUE(main != NULL) << "no main window";
-        trace = v.WaitBox("出力");
-        ASSERT_TRUE(trace != NULL) << "the trace window of /DEBUG";
-        const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
-        SetWindowPos(trace, HWND_BOTTOM, sw - 160, sh - 120, 160, 120, SWP_NOACTIVATE);
-        EnumChildWindows(main, FindBar, (LPARAM)&bar);
-        ASSERT_TRUE(bar != NULL) << "the button bar";
-        ASSERT_TRUE(WaitFor([&] { return Plan() != NULL; })) << "the plan view";
-        unlocked = RowPixels(Menu(), kImportRow);
-        CreateDirectoryA("..\\artefacts", NULL);
-    }
-    void TearDown() override
-    {
-        if (HWND box = OpenBox()) {
-            ADD_FAILURE() << "a dialog is left open: " << WindowTitle(box);
-            SaveScreen("..\\artefacts\\measure_left_open.bmp");
-        }
-    }
-
-    HWND Menu()
-    {
-        std::vector<HWND> menus = MenuWindows(main);
-        return menus.empty() ? NULL : menus[0];
-    }
-    HWND Plan()
-    {
-        HWND pane = DrawingPane(main);
-        return pane ? FindChildByTitlePrefix(pane, "描画 1") : NULL;
-    }
-    std::string File(const char* name) { return v.folder + "\\" + name; }
-    // A visible box or dialog of the program other than the trace window.
-    HWND OpenBox()
-    {
-        struct A {
-            DWORD pid;
-            HWND trace, found;
-        } a = {v.Pid(), trace, NULL};
-        EnumWindows(
-            [](HWND w, LPARAM lp) -> BOOL {
-                A* a = (A*)lp;
-                DWORD pid = 0;
-                GetWindowThreadProcessId(w, &pid);
-                char cls[64] = "";
-                GetClassNameA(w, cls, sizeof cls);
-                if (pid == a->pid && w != a->trace && IsWindowVisible(w) && strcmp(cls, "#32770") == 0) {
-                    a->found = w;
-                    return FALSE;
-                }
-                return TRUE;
-            },
-            (LPARAM)&a);
-        return a.found;
-    }
     // The box of the caption; when it does not come, what is open instead is reported.
     HWND Box(const std::string& caption)
     {
         HWND b = v.WaitBox(caption);
         if (!b) {
-            HWND other = OpenBox();
+            HWND other = v.AnyBox();
             ADD_FAILURE() << "no box " << caption << "; open: "
                           << (other ? WindowTitle(other) + ": " + v.BoxText(other) : std::string("none"));
-            SaveScreen("..\\artefacts\\measure_no_box.bmp");
+            SaveArtefact("measure_no_box");
         }
         return b;
     }
-    bool Locked() { return Menu() && RowPixels(Menu(), kImportRow) != unlocked; }
-    bool MenuUsable(unsigned timeoutMs = 20000)
-    {
-        return WaitFor([&] { return !OpenBox() && Menu() && RowPixels(Menu(), kImportRow) == unlocked; }, timeoutMs);
-    }
-    void WaitIdle() { v.WaitQuiet(Plan()); }
-
-    std::string TraceText()
-    {
-        HWND edit = GetDlgItem(trace, 1000);
-        int n = (int)SendMessageA(edit, WM_GETTEXTLENGTH, 0, 0);
-        std::string s(n + 1, '\0');
-        SendMessageA(edit, WM_GETTEXT, n + 1, (LPARAM)&s[0]);
-        s.resize(strlen(s.c_str()));
-        return s;
-    }
+    // The newest world window of window 1 traced since the last one taken.
     bool NextWorld(WORLD* w, unsigned timeoutMs = 8000)
     {
-        bool found = false;
-        WaitFor(
+        return WaitFor(
             [&] {
-                std::string t = TraceText();
-                std::istringstream lines(t.substr(std::min(seen, t.size())));
-                std::string line;
-                while (std::getline(lines, line)) {
-                    int view;
-                    WORLD r;
-                    if (sscanf(line.c_str(), "ViewWindow %d %lf %lf %lf %lf", &view, &r.x1, &r.y1, &r.x2, &r.y2) == 5 &&
-                        view == 5) {
-                        *w = r;
-                        found = true;
-                    }
-                }
-                if (found)
-                    seen = t.size();
-                return found;
+                const std::string t = Trace();
+                if (!LastWorld(t, seen, 5, w))
+                    return false;
+                seen = t.size();
+                return true;
             },
             timeoutMs);
-        return found;
     }
 
     void Import()
     {
-        FILE* f = fopen(File("corners.las").c_str(), "wb");
-        ASSERT_TRUE(f != nullptr);
-        std::string bytes = LasFile(kCloud);
-        fwrite(bytes.data(), 1, bytes.size(), f);
-        fclose(f);
-        HWND dialog = ClickRowForDialog(v, Menu(), kImportRow, kImportCaption);
-        ASSERT_TRUE(dialog != NULL) << "the import dialog shows";
-        PressButton(dialog, IMP_ID_SELECT);
-        ASSERT_TRUE(ChooseFile(v, kImportChooser, File("corners.las")));
-        ASSERT_TRUE(WaitFor([&] { return ControlText(dialog, IMP_ID_FILE) == File("corners.las"); }));
-        PressButton(dialog, IMP_ID_RUN);
-        ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 30000));
-        ASSERT_TRUE(MenuUsable());
+        WriteText(File("corners.las"), LasFile(kCloud));
+        ImportPoints(File("corners.las"));
     }
     // 全体 on the bar with a pick in the plan view: the world window of the whole extent.
     void ShowAll()
     {
-        seen = TraceText().size();
+        seen = Trace().size();
         WaitIdle();
         HWND button = GetDlgItem(bar, kViewAll);
-        RECT r;
-        GetWindowRect(button, &r);
-        POINT p = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-        ScreenToClient(button, &p);
-        PostMessageA(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
-        PostMessageA(button, WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+        ClickAtCentre(button);
         WaitIdle();
         RECT rc;
-        GetClientRect(Plan(), &rc);
+        GetClientRect(PlanWindow(), &rc);
         PickPixel(rc.right / 2, rc.bottom / 2);
         ASSERT_TRUE(NextWorld(&world)) << "全体 writes the window of the whole extent";
         Esc();
@@ -228,7 +104,7 @@ protected:
     POINT PixelOf(double x, double y)
     {
         RECT rc;
-        GetClientRect(Plan(), &rc);
+        GetClientRect(PlanWindow(), &rc);
         POINT p;
         p.x = (LONG)lround((x - world.x1) * (rc.right - 1) / (world.x2 - world.x1));
         p.y = (LONG)lround((world.y2 - y) * (rc.bottom - 1) / (world.y2 - world.y1));
@@ -238,24 +114,20 @@ protected:
     void WorldOf(POINT p, double* x, double* y)
     {
         RECT rc;
-        GetClientRect(Plan(), &rc);
+        GetClientRect(PlanWindow(), &rc);
         *x = world.x1 + p.x * (world.x2 - world.x1) / (rc.right - 1);
         *y = world.y2 - p.y * (world.y2 - world.y1) / (rc.bottom - 1);
     }
     double WorldPerPixel()
     {
         RECT rc;
-        GetClientRect(Plan(), &rc);
+        GetClientRect(PlanWindow(), &rc);
         return (world.x2 - world.x1) / rc.right;
     }
+    // A pick at a client pixel of the plan view, taken up before the next step.
     void PickPixel(int x, int y, bool right = false)
     {
-        HWND w = Plan();
-        WaitIdle();
-        PostMessageA(w, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
-        Sleep(100);
-        PostMessageA(w, right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, right ? MK_RBUTTON : MK_LBUTTON, MAKELPARAM(x, y));
-        PostMessageA(w, right ? WM_RBUTTONUP : WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+        Pick(x, y, right);
         WaitIdle();
     }
     // A pick a couple of pixels off the world point (the tools snap to it).
@@ -267,22 +139,13 @@ protected:
         PickPixel(p.x, p.y);
         return p;
     }
+    // Esc on the plan view, where the measuring tools take it.
     void Esc()
     {
         WaitIdle();
-        PostMessageA(Plan(), WM_KEYDOWN, VK_ESCAPE, 0);
-        PostMessageA(Plan(), WM_KEYUP, VK_ESCAPE, 0);
+        PostMessageA(PlanWindow(), WM_KEYDOWN, VK_ESCAPE, 0);
+        PostMessageA(PlanWindow(), WM_KEYUP, VK_ESCAPE, 0);
         WaitIdle();
-    }
-    // Presses a row until the command has locked the menu (a tool without a dialog).
-    bool StartTool(HWND menu, int row)
-    {
-        for (int attempt = 0; attempt < 5; ++attempt) {
-            ClickRow(menu, row);
-            if (WaitFor([&] { return Locked(); }, 3000))
-                return true;
-        }
-        return false;
     }
     HWND MeasureMenu()
     {
@@ -291,17 +154,8 @@ protected:
             return m[1];
         for (int attempt = 0; attempt < 4; ++attempt) {
             ClickRow(Menu(), kMeasureRow);
-            HWND sub = NULL;
-            if (WaitFor(
-                    [&] {
-                        std::vector<HWND> m2 = MenuWindows(main);
-                        return m2.size() >= 2 && (sub = m2[1]) != NULL;
-                    },
-                    3000)) {
-                // Pressed once it has been drawn.
-                SteadyPixels(sub, 5000, 200);
+            if (HWND sub = WaitSubmenu(3000))
                 return sub;
-            }
         }
         return NULL;
     }
@@ -311,16 +165,16 @@ protected:
     {
         if (park) {
             WaitIdle();
-            PostMessageA(Plan(), WM_MOUSEMOVE, 0, MAKELPARAM(4, 4));
+            PostMessageA(PlanWindow(), WM_MOUSEMOVE, 0, MAKELPARAM(4, 4));
         }
         // Until the drawing (and the graphics cursor) has come to rest.
-        return SteadyPixels(Plan(), 15000, 400);
+        return SteadyPixels(PlanWindow(), 15000, 400);
     }
     // Pixels within r of p that differ between two pictures of the plan view.
     int Changed(const std::vector<COLORREF>& a, const std::vector<COLORREF>& b, POINT p, int r)
     {
         RECT rc;
-        GetClientRect(Plan(), &rc);
+        GetClientRect(PlanWindow(), &rc);
         if (a.size() != b.size() || a.size() != (size_t)rc.right * rc.bottom)
             return -1;
         int n = 0;
@@ -352,15 +206,8 @@ protected:
         RECT r;
         GetWindowRect(box, &r);
         POINT s = p;
-        ClientToScreen(Plan(), &s);
+        ClientToScreen(PlanWindow(), &s);
         return PtInRect(&r, s) != 0;
-    }
-    void Exit()
-    {
-        HWND box = ClickRowForBox(v, Menu(), kExitRow, "終了確認");
-        ASSERT_TRUE(box != NULL) << "the exit row asks first";
-        v.Answer(box, IDYES);
-        EXPECT_EQ(0, v.WaitExit());
     }
 };
 
@@ -384,11 +231,11 @@ TEST_F(MeasureJourney, PointInformationDistanceAndAreaOnThePlanView)
     EXPECT_NE(std::string::npos, text.find("R=255, G=255, B=255\n")) << text;
     EXPECT_NE(std::string::npos, text.find("反射強度 = ")) << text;
     std::vector<COLORREF> marked = Picture(false);
-    SaveScreen("..\\artefacts\\measure_point_info.bmp");
+    SaveArtefact("measure_point_info");
     if (!Covered(info, a))
         EXPECT_TRUE(MarkAt(before, marked, a)) << "the mark at the point";
     v.Answer(info, IDOK);
-    ASSERT_TRUE(WaitFor([&] { return !OpenBox(); }));
+    ASSERT_TRUE(WaitFor([&] { return !v.AnyBox(); }));
     EXPECT_TRUE(Locked()) << "the tool waits for the next pick";
     // The middle point, then Esc ends the tool.
     PickNear(115.0, 220.0, -2, 2);
@@ -398,7 +245,7 @@ TEST_F(MeasureJourney, PointInformationDistanceAndAreaOnThePlanView)
         << v.BoxText(info);
     v.Answer(info, IDOK);
     Esc();
-    ASSERT_TRUE(MenuUsable()) << "Esc ends 点の情報";
+    ASSERT_TRUE(CommandEnded()) << "Esc ends 点の情報";
     EXPECT_EQ(0, Changed(before, Picture(), a, 6)) << "the mark is gone";
 
     // 計測 > 距 離: two picks beside two corners, snapped to them.
@@ -420,7 +267,7 @@ TEST_F(MeasureJourney, PointInformationDistanceAndAreaOnThePlanView)
     snprintf(slope, sizeof slope, "斜　　度 : ↓ %lld° %lld′ %lld″", sec / 3600, sec / 60 % 60, sec % 60);
     EXPECT_EQ(want + slope, text);
     marked = Picture(false);
-    SaveScreen("..\\artefacts\\measure_distance.bmp");
+    SaveArtefact("measure_distance");
     POINT mid = {(s.x + e.x) / 2, (s.y + e.y) / 2};
     if (!Covered(result, s))
         EXPECT_TRUE(MarkAt(before, marked, s)) << "the start mark";
@@ -429,9 +276,9 @@ TEST_F(MeasureJourney, PointInformationDistanceAndAreaOnThePlanView)
     if (!Covered(result, mid))
         EXPECT_GT(Changed(before, marked, mid, 2), 0) << "the line between them";
     v.Answer(result, IDOK);
-    ASSERT_TRUE(WaitFor([&] { return !OpenBox(); }));
+    ASSERT_TRUE(WaitFor([&] { return !v.AnyBox(); }));
     Esc();
-    ASSERT_TRUE(MenuUsable()) << "Esc at the next start point ends 距 離";
+    ASSERT_TRUE(CommandEnded()) << "Esc at the next start point ends 距 離";
     std::vector<COLORREF> after = Picture();
     EXPECT_EQ(0, Changed(before, after, s, 6) + Changed(before, after, e, 6) + Changed(before, after, mid, 2))
         << "marks and line are gone";
@@ -463,16 +310,16 @@ TEST_F(MeasureJourney, PointInformationDistanceAndAreaOnThePlanView)
     EXPECT_NEAR(1200.0, got, 140.0 * 2 * WorldPerPixel() + 0.001) << text;
     EXPECT_EQ('\n', text.back());
     marked = Picture(false);
-    SaveScreen("..\\artefacts\\measure_area.bmp");
+    SaveArtefact("measure_area");
     POINT edge = {(picked[0].x + picked[1].x) / 2, (picked[0].y + picked[1].y) / 2};
     if (!Covered(area, edge))
         EXPECT_GT(Changed(before, marked, edge, 2), 0) << "the perimeter is drawn";
     v.Answer(area, IDOK);
-    ASSERT_TRUE(WaitFor([&] { return !OpenBox(); }));
+    ASSERT_TRUE(WaitFor([&] { return !v.AnyBox(); }));
     EXPECT_TRUE(Locked()) << "the area tool waits for the next perimeter";
     // The right button at the first point of the next perimeter ends the command.
     PickPixel(picked[0].x + 40, picked[0].y - 40, true);
-    ASSERT_TRUE(MenuUsable()) << "an empty perimeter ends 面 積";
+    ASSERT_TRUE(CommandEnded()) << "an empty perimeter ends 面 積";
     after = Picture();
     EXPECT_EQ(0, Changed(before, after, edge, 2) + Changed(before, after, stray, 4)) << "the perimeter is gone";
 
@@ -496,16 +343,16 @@ TEST_F(MeasureJourney, TooFewPerimeterPointsAreRefusedAndTheToolsEndAtTheFirstPi
     ASSERT_TRUE(warn != NULL) << "two points are too few";
     EXPECT_EQ("周囲点数が不足です", v.BoxText(warn));
     v.Answer(warn, IDOK);
-    ASSERT_TRUE(MenuUsable()) << "the refusal ends 面 積";
+    ASSERT_TRUE(CommandEnded()) << "the refusal ends 面 積";
 
     // 距 離 and 点の情報 end at their first pick with the right button and with Esc.
     sub = MeasureMenu();
     ASSERT_TRUE(sub != NULL);
     ASSERT_TRUE(StartTool(sub, kDistanceRow));
     PickPixel(p.x, p.y, true);
-    ASSERT_TRUE(MenuUsable()) << "the right button ends 距 離";
+    ASSERT_TRUE(CommandEnded()) << "the right button ends 距 離";
     ASSERT_TRUE(StartTool(Menu(), kPointInfoRow));
     Esc();
-    ASSERT_TRUE(MenuUsable()) << "Esc ends 点の情報";
+    ASSERT_TRUE(CommandEnded()) << "Esc ends 点の情報";
     Exit();
 }

@@ -16,115 +16,18 @@
 #include <vector>
 #include "construct_align/control_file.h"
 #include "survey3d_geometry/element_chain.h"
-#include "journey_fixture.h"
+#include "memory_picture.h"
+#include "plan_journey.h"
+#include "support/scratch_files.h"
 
 namespace {
 
-const int kProbeRow = 1, kControlRow = 13, kStationOffsetRow = 15, kExitRow = 38, kViewAll = 2003, kZoomRange = 2004;
-const char kChooser[] = "計画モデルの入力";
-
-struct WORLD {
-    double x1, y1, x2, y2;
-};
-
-BOOL CALLBACK FindBar(HWND w, LPARAM lp)
-{
-    char cls[32] = "";
-    GetClassNameA(w, cls, sizeof cls);
-    if (strcmp(cls, "#32770") == 0 && GetDlgItem(w, kViewAll)) {
-        *(HWND*)lp = w;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 bool Differs(COLORREF a, COLORREF b) { return a != b; }
 
-class StationOffsetJourney : public MenuJourney {
+class StationOffsetJourney : public PlanJourney {
 protected:
-    StationOffsetJourney() : MenuJourney(kProbeRow, "station_offset_left_open", "/DEBUG") {}
-    HWND trace = NULL, bar = NULL;
+    StationOffsetJourney() : PlanJourney("station_offset_left_open") {}
 
-    void SetUp() override
-    {
-        MenuJourney::SetUp();
-        trace = v.WaitBox("出力");
-        ASSERT_TRUE(trace != NULL) << "the trace window of /DEBUG";
-        const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
-        SetWindowPos(trace, HWND_BOTTOM, sw - 160, sh - 120, 160, 120, SWP_NOACTIVATE);
-        EnumChildWindows(main, FindBar, (LPARAM)&bar);
-        ASSERT_TRUE(bar != NULL) << "the button bar";
-    }
-    std::string TraceText()
-    {
-        HWND edit = GetDlgItem(trace, 1000);
-        int n = (int)SendMessageA(edit, WM_GETTEXTLENGTH, 0, 0);
-        std::string s(n + 1, '\0');
-        SendMessageA(edit, WM_GETTEXT, n + 1, (LPARAM)&s[0]);
-        s.resize(strlen(s.c_str()));
-        return s;
-    }
-    // The lines of the trace after the first `from` characters that begin with the word.
-    std::vector<std::string> TraceLines(size_t from, const char* word)
-    {
-        std::string t = TraceText();
-        std::vector<std::string> out;
-        size_t at = from;
-        while ((at = t.find(word, at)) != std::string::npos) {
-            size_t end = t.find_first_of("\r\n", at);
-            out.push_back(t.substr(at, end == std::string::npos ? std::string::npos : end - at));
-            at += strlen(word);
-        }
-        return out;
-    }
-    HWND PlanWindow() { return FindChildByTitlePrefix(DrawingPane(main), "描画 1"); }
-    void WaitIdle() { v.WaitQuiet(PlanWindow()); }
-    void Pick(int x, int y, bool right = false)
-    {
-        HWND w = PlanWindow();
-        WaitIdle();
-        PostMessageA(w, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
-        Sleep(100);
-        PostMessageA(w, right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, right ? MK_RBUTTON : MK_LBUTTON, MAKELPARAM(x, y));
-        PostMessageA(w, right ? WM_RBUTTONUP : WM_LBUTTONUP, 0, MAKELPARAM(x, y));
-    }
-    void Esc()
-    {
-        WaitIdle();
-        PostMessageA(main, WM_KEYDOWN, VK_ESCAPE, 0);
-        PostMessageA(main, WM_CHAR, 27, 0);
-        PostMessageA(main, WM_KEYUP, VK_ESCAPE, 0);
-    }
-    // 全体 on the button bar, then a pick of window 1: the whole data extent there; the world
-    // window it writes to the trace.
-    bool ViewAll(WORLD* w)
-    {
-        const size_t from = TraceText().size();
-        WaitIdle();
-        HWND button = GetDlgItem(bar, kViewAll);
-        RECT r;
-        GetWindowRect(button, &r);
-        POINT p = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-        ScreenToClient(button, &p);
-        PostMessageA(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
-        PostMessageA(button, WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
-        RECT rc;
-        GetClientRect(PlanWindow(), &rc);
-        bool found = false;
-        for (int attempt = 0; attempt < 5 && !found; ++attempt) {
-            Pick(rc.right / 2, rc.bottom / 2);
-            found = WaitFor(
-                [&] {
-                    for (const std::string& line : TraceLines(from, "ViewWindow 5 "))
-                        if (sscanf(line.c_str(), "ViewWindow 5 %lf %lf %lf %lf", &w->x1, &w->y1, &w->x2, &w->y2) == 4)
-                            return true;
-                    return false;
-                },
-                2000);
-        }
-        Esc();
-        return found && WaitFor([&] { return IsWindowEnabled(button) != 0; });
-    }
     // A button of the bar, the picks of window 1 it asks for (retried until the command answers),
     // Esc: the world window it leaves in window 1.
     bool BarWorld(int id, const std::vector<POINT>& picks, WORLD* w)
@@ -132,38 +35,16 @@ protected:
         HWND button = GetDlgItem(bar, id);
         bool found = false;
         for (int attempt = 0; attempt < 3 && !found; ++attempt) {
-            const size_t from = TraceText().size();
+            const size_t from = Trace().size();
             WaitIdle();
-            RECT r;
-            GetWindowRect(button, &r);
-            POINT p = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-            ScreenToClient(button, &p);
-            PostMessageA(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
-            PostMessageA(button, WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+            ClickAtCentre(button);
             for (const POINT& q : picks)
                 Pick(q.x, q.y);
-            found = WaitFor(
-                [&] {
-                    for (const std::string& line : TraceLines(from, "ViewWindow 5 "))
-                        if (sscanf(line.c_str(), "ViewWindow 5 %lf %lf %lf %lf", &w->x1, &w->y1, &w->x2, &w->y2) == 4)
-                            return true;
-                    return false;
-                },
-                4000);
+            found = WaitFor([&] { return FirstWorld(Trace(), from, 5, w); }, 4000);
             Esc();
             WaitFor([&] { return IsWindowEnabled(button) != 0; });
         }
         return found && WaitFor([&] { return IsWindowEnabled(button) != 0; });
-    }
-    std::vector<COLORREF> Pixels()
-    {
-        std::vector<COLORREF> last, now = WindowPixels(PlanWindow());
-        for (int i = 0; i < 10 && now != last; ++i) {
-            Sleep(200);
-            last = now;
-            now = WindowPixels(PlanWindow());
-        }
-        return now;
     }
 };
 
@@ -195,35 +76,28 @@ std::vector<int> CellInk(const std::string& text, double h)
 {
     const int n = (int)text.size(), chh = (int)lround(h), cw = (int)lround(0.8 * h);
     const int width = (int)(n * h) + 8, height = chh + 8;
-    HDC screen = GetDC(NULL);
-    HDC dc = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
-    ReleaseDC(NULL, screen);
-    HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
-    RECT all = {0, 0, width, height};
-    FillRect(dc, &all, (HBRUSH)GetStockObject(WHITE_BRUSH));
+    MemoryPicture picture(width, height);
+    HDC dc = picture.Dc();
     HFONT font = CreateFontA(-chh, cw, 0, 0, 0, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
                              CLIP_DEFAULT_PRECIS, NONANTIALIASED_QUALITY, FIXED_PITCH | FF_MODERN, "ＭＳ ゴシック");
     HGDIOBJ oldFont = SelectObject(dc, font);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, RGB(0, 0, 0));
-    std::vector<int> ink(n, 0);
     for (int k = 0; k < n; ++k) {
         const int x = 4 + (int)lround((0.1 + 0.9 * k) * h);
         TextOutA(dc, x, 4, &text[k], 1);
     }
+    SelectObject(dc, oldFont);
+    DeleteObject(font);
+    const std::vector<COLORREF> pixels = picture.Pixels();
+    std::vector<int> ink(n, 0);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            if (GetRValue(GetPixel(dc, x, y)) < 128) {
+            if (GetRValue(pixels[(size_t)y * width + x]) < 128) {
                 const int k = (int)floor((x - 4 - 0.05 * h) / (0.9 * h));
                 if (k >= 0 && k < n)
                     ++ink[k];
             }
-    SelectObject(dc, oldFont);
-    DeleteObject(font);
-    SelectObject(dc, oldBitmap);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
     return ink;
 }
 
@@ -257,14 +131,8 @@ TEST_F(StationOffsetJourney, PicksBesideTheCentreLineShowTheirStationAndOffsetUn
     ASSERT_TRUE(CommandEnded());
 
     const std::string file = v.folder + "\\site.xml";
-    {
-        std::ofstream f(file, std::ios::binary);
-        f << ctrl::ControlDocument("JGD2011", "9");
-    }
-    HWND chooser = ClickRowForDialog(v, Menu(), kControlRow, kChooser);
-    ASSERT_TRUE(chooser != NULL);
-    ASSERT_TRUE(ChooseFile(v, kChooser, file));
-    ASSERT_TRUE(CommandEnded()) << "the control data are registered";
+    WriteText(file, ctrl::ControlDocument("JGD2011", "9"));
+    RegisterControlData(file);
     WORLD w = {};
     ASSERT_TRUE(ViewAll(&w)) << "the whole extent in window 1";
     ASSERT_TRUE(CommandEnded());
@@ -285,9 +153,9 @@ TEST_F(StationOffsetJourney, PicksBesideTheCentreLineShowTheirStationAndOffsetUn
     };
 
     const std::vector<COLORREF> before = Pixels();
-    const size_t from = TraceText().size();
+    const size_t from = Trace().size();
     ClickRow(Menu(), kStationOffsetRow);
-    ASSERT_TRUE(WaitFor([&] { return RowPixels(Menu(), kProbeRow) != unlocked; }, 10000)) << "the command runs";
+    ASSERT_TRUE(WaitFor([&] { return Locked(); }, 10000)) << "the command runs";
 
     // 100 m along the straight, 120 m to its left, then as far to its right: the same station
     // and the same offset, never negative.
@@ -303,7 +171,7 @@ TEST_F(StationOffsetJourney, PicksBesideTheCentreLineShowTheirStationAndOffsetUn
         std::vector<std::string> lines;
         for (int attempt = 0; attempt < 5 && lines.size() <= (size_t)side; ++attempt) {
             Pick((int)lround(px), (int)lround(py));
-            WaitFor([&] { return (lines = TraceLines(from, "StationOffset ")).size() > (size_t)side; }, 3000);
+            WaitFor([&] { return (lines = TraceLines(Trace(), from, "StationOffset ")).size() > (size_t)side; }, 3000);
         }
         ASSERT_GT(lines.size(), (size_t)side) << "the pick is answered";
         // The point the program took (its world position, from the pixel) and its foot on the
@@ -359,29 +227,17 @@ TEST_F(StationOffsetJourney, PicksBesideTheCentreLineShowTheirStationAndOffsetUn
         double mx, my, ex, ey;
         toPixel((px0 + fx0) / 2, (py0 + fy0) / 2, &mx, &my);
         toPixel((px0 + fx0) / 2 + 70, (py0 + fy0) / 2, &ex, &ey);
-        const size_t mark = TraceText().size();
+        const size_t mark = Trace().size();
         WaitIdle();
         HWND button = GetDlgItem(bar, kZoomRange);
-        RECT r;
-        GetWindowRect(button, &r);
-        POINT p = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-        ScreenToClient(button, &p);
-        PostMessageA(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
-        PostMessageA(button, WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+        ClickAtCentre(button);
         Pick((int)lround(mx), (int)lround(my));
         Pick((int)lround(ex), (int)lround(ey));
         WORLD z = {};
         bool found = false;
         for (int attempt = 0; attempt < 5 && !found; ++attempt) {
             Pick(rc.right / 2, rc.bottom / 2);
-            found = WaitFor(
-                [&] {
-                    for (const std::string& line : TraceLines(mark, "ViewWindow 5 "))
-                        if (sscanf(line.c_str(), "ViewWindow 5 %lf %lf %lf %lf", &z.x1, &z.y1, &z.x2, &z.y2) == 4)
-                            return true;
-                    return false;
-                },
-                2000);
+            found = WaitFor([&] { return FirstWorld(Trace(), mark, 5, &z); }, 2000);
         }
         ASSERT_TRUE(found) << "拡大 shows the range";
         Esc();
@@ -391,15 +247,15 @@ TEST_F(StationOffsetJourney, PicksBesideTheCentreLineShowTheirStationAndOffsetUn
     }
     ASSERT_LT(w.x2 - w.x1, 2 * offset) << "the pick and its foot both lie in the zoomed view";
     const std::vector<COLORREF> zoomed = Pixels();
-    const size_t zoomFrom = TraceText().size();
+    const size_t zoomFrom = Trace().size();
     ClickRow(Menu(), kStationOffsetRow);
-    ASSERT_TRUE(WaitFor([&] { return RowPixels(Menu(), kProbeRow) != unlocked; }, 10000)) << "the command runs";
+    ASSERT_TRUE(WaitFor([&] { return Locked(); }, 10000)) << "the command runs";
     double ppx, ppy;
     toPixel(px0, py0, &ppx, &ppy);
     std::vector<std::string> lines;
     for (int attempt = 0; attempt < 5 && lines.empty(); ++attempt) {
         Pick((int)lround(ppx), (int)lround(ppy));
-        WaitFor([&] { return !(lines = TraceLines(zoomFrom, "StationOffset ")).empty(); }, 3000);
+        WaitFor([&] { return !(lines = TraceLines(Trace(), zoomFrom, "StationOffset ")).empty(); }, 3000);
     }
     ASSERT_FALSE(lines.empty()) << "the pick is answered";
     // Where the program took the pick (the world point under the pixel); its station and offset
@@ -463,10 +319,7 @@ TEST_F(StationOffsetJourney, PicksBesideTheCentreLineShowTheirStationAndOffsetUn
     Esc();
     ASSERT_TRUE(CommandEnded());
 
-    HWND exitBox = ClickRowForBox(v, Menu(), kExitRow, "終了確認");
-    ASSERT_TRUE(exitBox != NULL);
-    v.Answer(exitBox, IDYES);
-    EXPECT_EQ(0, v.WaitExit());
+    Exit();
 }
 
 namespace {
@@ -522,14 +375,8 @@ TEST_F(StationOffsetJourney, PicksBesideAnEggClothoidBetweenArcsAreAnsweredOnIts
     probe.PointAt(eggMiddle, &hx, &hy, &hh);
     const chain::Alignment road(-41250.125, 18760.5, -hh, 500.0, elements);
     const std::string file = v.folder + "\\egg.xml";
-    {
-        std::ofstream f(file, std::ios::binary);
-        f << chain::Document(road, {{500, 40, 0}, {1000, 42, 0}}, {{"No.1", 600}});
-    }
-    HWND chooser = ClickRowForDialog(v, Menu(), kControlRow, kChooser);
-    ASSERT_TRUE(chooser != NULL);
-    ASSERT_TRUE(ChooseFile(v, kChooser, file));
-    ASSERT_TRUE(CommandEnded()) << "the control data are registered";
+    WriteText(file, chain::Document(road, {{500, 40, 0}, {1000, 42, 0}}, {{"No.1", 600}}));
+    RegisterControlData(file);
     WORLD all = {};
     ASSERT_TRUE(ViewAll(&all));
     ASSERT_TRUE(CommandEnded());
@@ -590,7 +437,7 @@ TEST_F(StationOffsetJourney, PicksBesideAnEggClothoidBetweenArcsAreAnsweredOnIts
     // foot mark lies at the foot computed here (its row: the station; its column: the offset) and
     // the label stands between the marks.
     ClickRow(Menu(), kStationOffsetRow);
-    ASSERT_TRUE(WaitFor([&] { return RowPixels(Menu(), kProbeRow) != unlocked; }, 10000)) << "the command runs";
+    ASSERT_TRUE(WaitFor([&] { return Locked(); }, 10000)) << "the command runs";
     for (int side = 0; side < 2; ++side) {
         SCOPED_TRACE(side == 0 ? "left" : "right");
         const int px = column + (side == 0 ? -1 : 1) * (int)std::lround(1.5 / pixel), py = row;
@@ -642,7 +489,7 @@ TEST_F(StationOffsetJourney, PicksBesideAnEggClothoidBetweenArcsAreAnsweredOnIts
     double bx, by;
     toPixel(first.y0 - 10 * std::sin(first.h0), first.x0 - 10 * std::cos(first.h0), &bx, &by);
     ClickRow(Menu(), kStationOffsetRow);
-    ASSERT_TRUE(WaitFor([&] { return RowPixels(Menu(), kProbeRow) != unlocked; }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return Locked(); }, 10000));
     HWND box = NULL;
     for (int attempt = 0; attempt < 3 && !box; ++attempt) {
         Pick((int)std::lround(bx), (int)std::lround(by));
@@ -659,8 +506,5 @@ TEST_F(StationOffsetJourney, PicksBesideAnEggClothoidBetweenArcsAreAnsweredOnIts
     Esc();
     ASSERT_TRUE(CommandEnded());
 
-    HWND exitBox = ClickRowForBox(v, Menu(), kExitRow, "終了確認");
-    ASSERT_TRUE(exitBox != NULL);
-    v.Answer(exitBox, IDYES);
-    EXPECT_EQ(0, v.WaitExit());
+    Exit();
 }

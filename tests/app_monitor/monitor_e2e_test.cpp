@@ -20,14 +20,12 @@
 #include <string>
 #include <vector>
 #include "construct_align/control_file.h"
-#include "data/imp_command.h"
-#include "support/las_builder.h"
 #include "journey_fixture.h"
-#include "viewer_process.h"
+#include "support/landxml_files.h"
+#include "support/las_builder.h"
+#include "support/scratch_files.h"
 
 namespace {
-const int kImportRow = 1, kSurfaceRegisterRow = 8, kControlRegisterRow = 13, kWitnessRegisterRow = 19, kReverseRow = 25,
-          kManagementRow = 26, kArbitraryRow = 27, kWitnessSectionRow = 28;
 const char kMenuCaption[] = "断面線（横断線）モニターメニュー";
 const char kPaneTitle[] = "管理断面図表示";
 const COLORREF kGreen = RGB(0, 200, 0), kRed = RGB(255, 0, 0);
@@ -81,35 +79,17 @@ std::vector<std::array<double, 3>> Cloud()
     return out;
 }
 
-// A flat current-state surface at height 10.5 around section No.1 (LandXML gives north first).
+// A flat current-state surface at height 10.5 around section No.1 (LandXML gives north first),
+// its corners on whole millimetres.
 std::string Ground()
 {
     Section1 s;
-    std::string out =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<LandXML xmlns=\"http://www.landxml.org/schema/LandXML-1.2\" version=\"1.2\">\n"
-        "  <Units><Metric linearUnit=\"meter\"/></Units>\n"
-        "  <Surfaces>\n"
-        "    <Surface name=\"ground\">\n"
-        "      <Definition surfType=\"TIN\">\n"
-        "        <Pnts>\n";
+    auto mm = [](double v) { return std::round(v * 1000) / 1000; };
     const double corners[4][2] = {{-60, -60}, {-60, 60}, {60, 60}, {60, -60}};
-    for (int k = 0; k < 4; ++k) {
-        char p[128];
-        snprintf(p, sizeof p, "          <P id=\"%d\">%.3f %.3f 10.5</P>\n", k + 1, s.X + corners[k][0],
-                 s.Y + corners[k][1]);
-        out += p;
-    }
-    out += "        </Pnts>\n"
-           "        <Faces>\n"
-           "          <F>1 3 2</F>\n"
-           "          <F>1 4 3</F>\n"
-           "        </Faces>\n"
-           "      </Definition>\n"
-           "    </Surface>\n"
-           "  </Surfaces>\n"
-           "</LandXML>\n";
-    return out;
+    std::vector<std::array<double, 3>> points;
+    for (const auto& c : corners)
+        points.push_back({mm(s.X + c[0]), mm(s.Y + c[1]), 10.5});
+    return LandXmlSurface("ground", points, {{1, 3, 2}, {1, 4, 3}});
 }
 
 // Pixel positions of green points (green well above red and blue) in a picture of width w.
@@ -141,12 +121,7 @@ class MonitorJourney : public MenuJourney {
 protected:
     MonitorJourney() : MenuJourney(kImportRow, "monitor_left_open") {}
     int submenuRow = -1;  // the main-menu row whose submenu this journey opened last
-    std::string File(const char* name) { return v.folder + "\\" + name; }
-    HWND Plan()
-    {
-        HWND pane = DrawingPane(main);
-        return pane ? FindChildByTitlePrefix(pane, "描画 1") : NULL;
-    }
+    HWND Plan() { return PlanWindow(main); }
     HWND MonitorPane()
     {
         HWND pane = DrawingPane(main);
@@ -159,7 +134,6 @@ protected:
         GetClientRect(w, &rc);
         return rc.right;
     }
-    void WaitIdle() { v.WaitQuiet(DrawingPane(main)); }
     void Pick(POINT at)
     {
         HWND w = Plan();
@@ -185,50 +159,34 @@ protected:
     }
     void Import()
     {
-        std::ofstream(File("cloud.las"), std::ios::binary) << LasFile(Cloud(), 0, 200 * 256, 0);
-        HWND dialog = ClickRowForDialog(v, Menu(), kImportRow, "ランダムデータ入力条件設定");
-        ASSERT_TRUE(dialog != NULL) << "the import dialog shows";
-        PressButton(dialog, IMP_ID_SELECT);
-        ASSERT_TRUE(ChooseFile(v, "入力点群ﾌｧｲﾙを選択して下さい", File("cloud.las")));
-        ASSERT_TRUE(WaitFor([&] { return ControlText(dialog, IMP_ID_FILE) == File("cloud.las"); }));
-        PressButton(dialog, IMP_ID_RUN);
-        ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 30000));
-        ASSERT_TRUE(Settled());
+        WriteText(File("cloud.las"), LasFile(Cloud(), 0, 200 * 256, 0));
+        ImportPoints(File("cloud.las"));
     }
     // The menu usable again (the registration of a surface leaves the 3D view open beside it).
-    bool Settled() { return CommandEnded(60000); }
+    bool Settled() override { return CommandEnded(60000); }
     void RegisterControlData()
     {
-        std::ofstream(File("site.xml"), std::ios::binary) << ctrl::ControlDocument("JGD2011", "9");
-        HWND chooser = ClickRowForDialog(v, Menu(), kControlRegisterRow, "計画モデルの入力");
+        WriteText(File("site.xml"), ctrl::ControlDocument("JGD2011", "9"));
+        HWND chooser = ClickRowForDialog(v, Menu(), kControlRegisterRow, kModelChooser);
         ASSERT_TRUE(chooser != NULL);
-        ASSERT_TRUE(ChooseFile(v, "計画モデルの入力", File("site.xml")));
+        ASSERT_TRUE(ChooseFile(v, kModelChooser, File("site.xml")));
         ASSERT_TRUE(Settled());
     }
     void RegisterGround()
     {
-        std::ofstream(File("ground.xml"), std::ios::binary) << Ground();
-        HWND role = ClickRowForDialog(v, Menu(), kSurfaceRegisterRow, "処理対象モデル選択");
-        ASSERT_TRUE(role != NULL) << "the role choice shows";
-        HWND button = ChildWithText(role, " 現況 ");
-        ASSERT_TRUE(button != NULL);
-        PressButton(role, GetDlgCtrlID(button));
-        ASSERT_TRUE(ChooseFile(v, "計画モデルの入力", File("ground.xml")));
+        WriteText(File("ground.xml"), Ground());
+        ASSERT_NO_FATAL_FAILURE(ChooseSurface(File("ground.xml"), false));
         // The reading shows its progress; a refusal of the file would be a failure.
         WaitFor([&] {
             if (HWND b = v.WaitBox("処理中止", 10)) {
                 ADD_FAILURE() << "the surface is refused: " << v.BoxText(b);
                 v.Answer(b, IDOK);
             }
-            return MenuUsableNoBox();
+            return MenuUsable();
         }, 30000);
-        HWND gl = FindWindowA("TB_OPENGL", NULL);
-        if (gl && IsWindowVisible(gl)) {
-            ClickRow(Menu(), 30);
-            WaitFor([&] {
-                HWND g = FindWindowA("TB_OPENGL", NULL);
-                return !g || !IsWindowVisible(g);
-            }, 15000);
+        if (GLWindow()) {
+            ClickRow(Menu(), kView3DRow);
+            WaitFor([&] { return GLWindow() == NULL; }, 15000);
         }
         ASSERT_TRUE(Settled());
     }
@@ -302,7 +260,6 @@ protected:
             n += i < b.size() && a[i] == b[i];
         return n;
     }
-    bool MenuUsableNoBox() { return v.AnyBox() == NULL && Menu() && RowPixels(Menu(), kImportRow) == unlocked; }
     // A submenu row of the row (opened when needed).
     // The submenu of a row of the main menu. A submenu left open by a command of the same row
     // is taken as it is; one of another row is first given time to close (a command of the
@@ -329,15 +286,7 @@ protected:
         if (m.size() < 2)
             ClickRow(Menu(), row);
         submenuRow = row;
-        HWND sub = NULL;
-        WaitFor([&] {
-            std::vector<HWND> m2 = MenuWindows(main);
-            return m2.size() >= 2 && (sub = m2[1]) != NULL;
-        });
-        // Pressed once it has been drawn.
-        if (sub)
-            SteadyPixels(sub, 5000, 200);
-        return sub;
+        return WaitSubmenu();
     }
     // The monitor's menu once its pane shows a drawing that has come to rest.
     HWND WaitMonitor()
@@ -410,27 +359,6 @@ protected:
     }
 };
 
-// Answers the shell's folder chooser: the path is written into the program's memory and the
-// chooser is told to select it, as a click in its tree would, then OK is pressed.
-bool ChooseFolderPath(ViewerProcess& v, HWND chooser, const std::string& path)
-{
-    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, v.Pid());
-    if (!process)
-        return false;
-    void* remote = VirtualAllocEx(process, NULL, path.size() + 1, MEM_COMMIT, PAGE_READWRITE);
-    bool ok = remote && WriteProcessMemory(process, remote, path.c_str(), path.size() + 1, NULL);
-    if (ok) {
-        HWND tree = FindWindowExA(chooser, NULL, "SysTreeView32", NULL);
-        WaitFor([&] { return tree && SendMessageA(tree, TVM_GETCOUNT, 0, 0) > 0; }, 10000);
-        SendMessageA(chooser, BFFM_SETSELECTIONA, TRUE, (LPARAM)remote);
-        PostMessageA(chooser, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)GetDlgItem(chooser, IDOK));
-        ok = WaitFor([&] { return !IsWindow(chooser) || !IsWindowVisible(chooser); });
-    }
-    CloseHandle(process);
-    return ok;
-}
-
-
 }  // namespace
 
 TEST_F(MonitorJourney, ManagementAndArbitrarySectionsAreShownSteppedReversedAndClosed)
@@ -439,8 +367,7 @@ TEST_F(MonitorJourney, ManagementAndArbitrarySectionsAreShownSteppedReversedAndC
     Import();
     // Where the cloud lies on the plan, and the section line next to it.
     std::vector<COLORREF> plan = PlanWithCloud();
-    CreateDirectoryA("..\\artefacts", NULL);
-    SaveScreen("..\\artefacts\\monitor_imported.bmp");
+    SaveArtefact("monitor_imported");
     const int pw = Width(Plan());
     std::vector<POINT> green = Greenish(plan, pw), red = Where(plan, pw, kRed, 8);
     ASSERT_FALSE(green.empty()) << "the cloud is drawn on the plan";
@@ -457,12 +384,12 @@ TEST_F(MonitorJourney, ManagementAndArbitrarySectionsAreShownSteppedReversedAndC
         if (hypot(p.x - centre.x, p.y - centre.y) < hypot(onLine.x - centre.x, onLine.y - centre.y))
             onLine = p;
     RegisterGround();
-    SaveScreen("..\\artefacts\\monitor_registered.bmp");
+    SaveArtefact("monitor_registered");
 
     // 管理断面 > 測点表から選択: the centre line from the list, then No.1 from the stations.
     HWND sub = Submenu(kManagementRow);
     ASSERT_TRUE(sub != NULL);
-    HWND how = ClickRowForBox(v, sub, 1, "選択法");
+    HWND how = ClickRowForBox(v, sub, kSectionListRow, "選択法");
     ASSERT_TRUE(how != NULL) << "pick or list";
     v.Answer(how, IDNO);
     HWND lines = v.WaitDialog("中心線を選択して下さい");
@@ -484,8 +411,7 @@ TEST_F(MonitorJourney, ManagementAndArbitrarySectionsAreShownSteppedReversedAndC
     EXPECT_NE(std::string::npos, WindowTitle(MonitorPane()).find(kPaneTitle));
     std::vector<COLORREF> shown = WindowPixels(MonitorPane());
     const int mw = Width(MonitorPane());
-    CreateDirectoryA("..\\artefacts", NULL);
-    SaveScreen("..\\artefacts\\monitor_management.bmp");
+    SaveArtefact("monitor_management");
     EXPECT_GE((int)Greenish(shown, mw).size(), 20) << "the points of the band";
     std::vector<POINT> planned = Where(shown, mw, kRed, 8);
     ASSERT_GE((int)planned.size(), 30) << "the planned profile";
@@ -574,7 +500,7 @@ TEST_F(MonitorJourney, ManagementAndArbitrarySectionsAreShownSteppedReversedAndC
     ASSERT_TRUE(sub != NULL);
     std::vector<COLORREF> picking;
     for (int attempt = 0; attempt < 3 && !v.WaitDialog(kMenuCaption, 1); ++attempt) {
-        ASSERT_TRUE(StartTool(sub, 0)) << "断面線ピック waits for the pick";
+        ASSERT_TRUE(StartTool(sub, kSectionPickRow)) << "断面線ピック waits for the pick";
         // The pick's prompt, once drawn whole.
         WaitFor([&] { return MessagePixels() != menuLine; }, 5000);
         picking = SteadyPixels(MessagePane(main), 5000, 200);
@@ -584,7 +510,7 @@ TEST_F(MonitorJourney, ManagementAndArbitrarySectionsAreShownSteppedReversedAndC
     }
     menu = WaitMonitor();
     if (!menu)
-        SaveScreen("..\\artefacts\\monitor_section_pick.bmp");
+        SaveArtefact("monitor_section_pick");
     ASSERT_TRUE(menu != NULL) << "the monitor of the picked section";
     {
         const std::vector<size_t> menuPrompt = TextInk(menuLine, PaneWidth());
@@ -603,7 +529,7 @@ TEST_F(MonitorJourney, ManagementAndArbitrarySectionsAreShownSteppedReversedAndC
     }
     EXPECT_EQ("No.1( 150.000 )", Name(menu));
     std::vector<COLORREF> reversed = WindowPixels(MonitorPane());
-    SaveScreen("..\\artefacts\\monitor_reversed.bmp");
+    SaveArtefact("monitor_reversed");
     std::vector<POINT> mirrored = Where(reversed, mw, kRed, 8);
     ASSERT_GE((int)mirrored.size(), 30);
     EXPECT_NEAR(1.5 / 7, leftShare(mirrored), 0.08) << "reversed: the section point 1.5 m from the start";
@@ -611,7 +537,7 @@ TEST_F(MonitorJourney, ManagementAndArbitrarySectionsAreShownSteppedReversedAndC
     EXPECT_TRUE(WaitFor([&] { return MessagePixels() == menuLine; }, 10000))
         << "after the monitor only the menu's prompt is on the message lines";
     if (MessagePixels() != menuLine)
-        SaveScreen("..\\artefacts\\monitor_section_pick_left.bmp");
+        SaveArtefact("monitor_section_pick_left");
     ClickRow(Menu(), kReverseRow);
     EXPECT_TRUE(WaitFor([&] { return Title().find("断面方向反転") == std::string::npos; }));
     ASSERT_TRUE(Settled());
@@ -619,14 +545,14 @@ TEST_F(MonitorJourney, ManagementAndArbitrarySectionsAreShownSteppedReversedAndC
     // 任意断面 > 任意２点ﾋﾟｯｸ across the cloud: points and the surface's profile, no name.
     sub = Submenu(kArbitraryRow);
     ASSERT_TRUE(sub != NULL);
-    ASSERT_TRUE(StartTool(sub, 2)) << "任意２点ﾋﾟｯｸ waits for the picks";
+    ASSERT_TRUE(StartTool(sub, kTwoPointsRow)) << "任意２点ﾋﾟｯｸ waits for the picks";
     Pick(POINT{centre.x - 6, centre.y});
     Pick(POINT{centre.x + 6, centre.y});
     menu = WaitMonitor();
     ASSERT_TRUE(menu != NULL) << "the monitor of the two points";
     EXPECT_EQ("   ------------------------", Name(menu));
     std::vector<COLORREF> across = WindowPixels(MonitorPane());
-    SaveScreen("..\\artefacts\\monitor_two_points.bmp");
+    SaveArtefact("monitor_two_points");
     EXPECT_GE((int)Greenish(across, mw).size(), 3) << "the points of the band";
     int profile = 0;
     for (COLORREF c : across)
@@ -637,11 +563,11 @@ TEST_F(MonitorJourney, ManagementAndArbitrarySectionsAreShownSteppedReversedAndC
 
     // 任意断面 > ﾋﾟｯｸ点の測点 at the section line, and 累加距離指定 with a typed station.
     sub = Submenu(kArbitraryRow);
-    ASSERT_TRUE(StartTool(sub, 0)) << "ﾋﾟｯｸ点の測点 waits for the pick";
+    ASSERT_TRUE(StartTool(sub, kStationPickRow)) << "ﾋﾟｯｸ点の測点 waits for the pick";
     Pick(onLine);
     menu = WaitMonitor();
     if (!menu)
-        SaveScreen("..\\artefacts\\monitor_station_pick.bmp");
+        SaveArtefact("monitor_station_pick");
     ASSERT_TRUE(menu != NULL) << "the monitor at the picked point's station";
     EXPECT_EQ(0u, Name(menu).find("SP 1")) << Name(menu);
     CloseMonitor(menu);
@@ -653,7 +579,7 @@ TEST_F(MonitorJourney, ManagementAndArbitrarySectionsAreShownSteppedReversedAndC
     std::vector<COLORREF> idle = IdleMessagePixels();
     ASSERT_GT(Ink(idle), 0) << "the menu's prompt is on the message line";
     sub = Submenu(kArbitraryRow);
-    ClickRow(sub, 1);
+    ClickRow(sub, kCumulativeDistanceRow);
     std::vector<COLORREF> asking;
     ASSERT_TRUE(WaitFor([&] { return (asking = MessagePixels()) != idle; })) << "the command asks for the pick";
     const std::vector<size_t> prompt = TextInk(idle, PaneWidth());
@@ -668,16 +594,16 @@ TEST_F(MonitorJourney, ManagementAndArbitrarySectionsAreShownSteppedReversedAndC
     ASSERT_TRUE(Settled()) << "an answer that is no number ends the command";
     std::vector<COLORREF> told;
     EXPECT_TRUE(WaitFor([&] { return (told = MessagePixels()) != idle; }, 5000)) << "the error is on the kind line";
-    SaveScreen("..\\artefacts\\monitor_station_error.bmp");
+    SaveArtefact("monitor_station_error");
     // The next input: the row 任意断面 once more.
     ClickRow(Menu(), kArbitraryRow);
     EXPECT_TRUE(WaitFor([&] { return MessagePixels() == idle; }, 10000))
         << "the next input blanks the kind line and leaves the menu's prompt alone";
     if (MessagePixels() != idle)
-        SaveScreen("..\\artefacts\\monitor_station_stale.bmp");
+        SaveArtefact("monitor_station_stale");
 
     sub = Submenu(kArbitraryRow);
-    ASSERT_TRUE(StartTool(sub, 1)) << "累加距離指定 waits for the pick";
+    ASSERT_TRUE(StartTool(sub, kCumulativeDistanceRow)) << "累加距離指定 waits for the pick";
     Pick(onLine);
     WaitIdle();
     for (char c : std::string("300"))
@@ -686,7 +612,7 @@ TEST_F(MonitorJourney, ManagementAndArbitrarySectionsAreShownSteppedReversedAndC
     PostMessageA(main, WM_CHAR, 13, 0);
     menu = WaitMonitor();
     if (!menu)
-        SaveScreen("..\\artefacts\\monitor_typed_station.bmp");
+        SaveArtefact("monitor_typed_station");
     ASSERT_TRUE(menu != NULL) << "the monitor at the typed station";
     EXPECT_EQ("SP 300.000", Name(menu));
     CloseMonitor(menu);
@@ -694,7 +620,7 @@ TEST_F(MonitorJourney, ManagementAndArbitrarySectionsAreShownSteppedReversedAndC
     EXPECT_TRUE(WaitFor([&] { return MessagePixels() == idle; }, 10000))
         << "nothing of the typed station stays on the message lines";
     if (MessagePixels() != idle)
-        SaveScreen("..\\artefacts\\monitor_station_left.bmp");
+        SaveArtefact("monitor_station_left");
 }
 
 TEST_F(MonitorJourney, WitnessSectionShowsTheMarkAndThePointsInformation)
@@ -703,30 +629,21 @@ TEST_F(MonitorJourney, WitnessSectionShowsTheMarkAndThePointsInformation)
     Import();
     // One witness point 1 m to the left of section No.1's point, 0.2 above the cloud there.
     Section1 s;
-    const std::string folder = v.folder + "\\立会点情報表";
-    CreateDirectoryA(folder.c_str(), NULL);
-    CreateDirectoryA((folder + "\\点群").c_str(), NULL);
-    CreateDirectoryA((folder + "\\資料").c_str(), NULL);
     char line[128];
     snprintf(line, sizeof line, "W1,%.3f,%.3f,11.5\n", s.X + s.lx, s.Y + s.ly);
-    std::ofstream(folder + "\\点群\\witness.txt", std::ios::binary) << line;
-    std::ofstream(folder + "\\資料\\memo.txt", std::ios::binary) << "memo";
+    const std::string folder = MakeWitnessFolder("立会点情報表", line);
+    WriteText(folder + "\\資料\\memo.txt", "memo");
     bool registered = false;
     for (int attempt = 0; attempt < 4 && !registered; ++attempt) {
-        HWND chooser = NULL;
-        for (int k = 0; k < 6 && !chooser; ++k) {
-            ClickRow(Menu(), kWitnessRegisterRow);
-            if (WaitFor([&] { return v.AnyBox() != NULL; }, 3000))
-                chooser = v.AnyBox();
-        }
+        HWND chooser = ClickRowForAnyDialog(kWitnessRegisterRow);
         ASSERT_TRUE(chooser != NULL) << "the folder chooser shows";
-        ASSERT_TRUE(ChooseFolderPath(v, chooser, folder));
+        ASSERT_TRUE(ChooseFolder(v, chooser, folder));
         if (HWND missing = v.WaitBox("エラー", 2000)) {
             v.Answer(missing, IDOK);
             ASSERT_TRUE(Settled());
             continue;
         }
-        ASSERT_TRUE(ChooseFile(v, "入力点群ﾌｧｲﾙを選択して下さい", folder + "\\点群\\witness.txt"));
+        ASSERT_TRUE(ChooseFile(v, kImportChooser, folder + "\\点群\\witness.txt"));
         registered = true;
     }
     ASSERT_TRUE(registered);
@@ -748,7 +665,7 @@ TEST_F(MonitorJourney, WitnessSectionShowsTheMarkAndThePointsInformation)
     Pick(at);
     HWND menu = WaitMonitor();
     ASSERT_TRUE(menu != NULL) << "the monitor of the witness section";
-    SaveScreen("..\\artefacts\\monitor_witness.bmp");
+    SaveArtefact("monitor_witness");
     EXPECT_EQ("   ------------------------", Name(menu));
     HWND info = ChildWithText(menu, "立会点情報を参照");
     ASSERT_TRUE(info != NULL);

@@ -13,7 +13,6 @@
 #include <string>
 #include <algorithm>
 #include <vector>
-#include "data/imp_command.h"
 #include "support/las_builder.h"
 #include "glib/device_slots.h"
 #include "journey_fixture.h"
@@ -21,13 +20,8 @@
 #include "viewer_process.h"
 
 namespace {
-const char kImportCaption[] = "ランダムデータ入力条件設定";
-const char kImportChooser[] = "入力点群ﾌｧｲﾙを選択して下さい";
 const char kDeleteCaption[] = "＜ 削除する点群レイヤを選択 ＞";
-// Rows of the main menu, counted from 0.
 const char kConditionsCaption[] = "点群の表示条件設定";
-const int kConditionsRow = 3;
-const int kImportRow = 1, kDeleteRow = 2, kLayerInfoRow = 5, kSaveRow = 34, kRestoreRow = 35, kClearRow = 36;
 const COLORREF kMagenta = RGB(255, 0, 255), kGreen = RGB(0, 160, 0), kOrange = RGB(255, 128, 0),
                kSky = RGB(0, 128, 255);
 const COLORREF kHidden = 0xFF000000;  // a pixel of the pane covered by another window
@@ -138,8 +132,7 @@ protected:
     {
         HWND dialog = ClickRowForDialog(v, Menu(), row, caption);
         if (!dialog) {
-            CreateDirectoryA("..\\artefacts", NULL);
-            SaveScreen("..\\artefacts\\journey_no_dialog.bmp");
+            SaveArtefact("journey_no_dialog");
             return NULL;
         }
         EXPECT_TRUE(WaitFor([&] { return v.HasFocus(dialog); }, 5000))
@@ -237,7 +230,7 @@ protected:
     // The layer names that the deletion dialog lists; the dialog is left with " 中 止 ".
     std::vector<std::string> LayerNames()
     {
-        HWND dialog = OpenDialog(kDeleteRow, kDeleteCaption);
+        HWND dialog = OpenDialog(kPointDeleteRow, kDeleteCaption);
         if (!dialog)
             return {"(no deletion dialog)"};
         std::vector<std::string> names = ListEntries(ControlOfClass(dialog, "ListBox"));
@@ -316,8 +309,7 @@ TEST_F(Journey, ImportsLasTextPtsAndPtxFilesIntoNewAddedAndReplacedLayers)
     EXPECT_EQ("colour", ControlText(dialog, IMP_ID_LAYER_NAME)) << "the new layer takes the file's title";
     RunImport(dialog);
     std::vector<COLORREF> shown = Picture();
-    CreateDirectoryA("..\\artefacts", NULL);
-    SaveScreen("..\\artefacts\\journey_las.bmp");
+    SaveArtefact("journey_las");
     EXPECT_GE(CountColour(shown, kMagenta), 21 * 21 * 9 / 10) << "the points are drawn in their file colour";
 
     // A text file with a header line, added to that layer: the header line is skipped.
@@ -351,7 +343,7 @@ TEST_F(Journey, ImportsLasTextPtsAndPtxFilesIntoNewAddedAndReplacedLayers)
     EXPECT_TRUE(IsChecked(dialog, IMP_ID_PTX));
     RunImport(dialog);
     shown = Picture();
-    SaveScreen("..\\artefacts\\journey_four_kinds.bmp");
+    SaveArtefact("journey_four_kinds");
     EXPECT_GE(CountColour(shown, kSky), 21 * 21 * 9 / 10) << "the PTX points are drawn";
     EXPECT_GE(CountColour(shown, kOrange), 21 * 21 * 9 / 10) << "the other layer stays";
     EXPECT_EQ((std::vector<std::string>{"colour", "scan"}), LayerNames());
@@ -364,7 +356,7 @@ TEST_F(Journey, ADamagedFileIsReportedAndLeavesTheLayersAsTheyWere)
     RunImport(FillImport(File("good.las")));
     // 更新 of the point display conditions draws the plan view again from the layers.
     auto redraw = [&] {
-        HWND conditions = OpenDialog(kConditionsRow, kConditionsCaption);
+        HWND conditions = OpenDialog(kPointConditionsRow, kConditionsCaption);
         ASSERT_TRUE(conditions != NULL);
         HWND update = ChildWithText(conditions, "更　新");
         ASSERT_TRUE(update != NULL);
@@ -429,7 +421,7 @@ TEST_F(Journey, ADamagedFileIsReportedAndLeavesTheLayersAsTheyWere)
         redraw();
         ::testing::AssertionResult same = SamePoints(Picture(), before, {kMagenta});
         if (!same)
-            SaveScreen("..\\artefacts\\journey_damaged.bmp");
+            SaveArtefact("journey_damaged");
         EXPECT_TRUE(same) << "the picture is unchanged";
     }
     Exit();
@@ -444,7 +436,7 @@ TEST_F(Journey, DeletesTheSelectedLayerAfterAskingFirst)
     ASSERT_EQ((std::vector<std::string>{"first", "second"}), LayerNames());
 
     // No to the question keeps the dialog and the layers.
-    HWND dialog = OpenDialog(kDeleteRow, kDeleteCaption);
+    HWND dialog = OpenDialog(kPointDeleteRow, kDeleteCaption);
     ASSERT_TRUE(dialog != NULL);
     HWND list = ControlOfClass(dialog, "ListBox");
     SendMessageA(list, LB_SETCURSEL, 0, 0);
@@ -464,13 +456,13 @@ TEST_F(Journey, DeletesTheSelectedLayerAfterAskingFirst)
     EXPECT_EQ(std::vector<std::string>{"second"}, LayerNames());
 
     // 全レイヤを削除 empties the picture; with no layer the command says so.
-    dialog = OpenDialog(kDeleteRow, kDeleteCaption);
+    dialog = OpenDialog(kPointDeleteRow, kDeleteCaption);
     ASSERT_TRUE(dialog != NULL);
     PressButton(dialog, GetDlgCtrlID(ControlByText(dialog, "全レイヤを削除")));
     EXPECT_EQ("全ての点群レイヤを削除します", AnswerBox("確認", IDYES));
     ASSERT_TRUE(CommandEnded());
     EXPECT_EQ(0, CountColour(Picture(), kSky));
-    EXPECT_EQ("点群レイヤは登録されていません", BoxOfRow(kDeleteRow, "処理不能"));
+    EXPECT_EQ("点群レイヤは登録されていません", BoxOfRow(kPointDeleteRow, "処理不能"));
     ASSERT_TRUE(CommandEnded());
     Exit();
 }
@@ -497,12 +489,8 @@ TEST_F(Journey, SavesClearsAllAndRestoresThePicture)
 
     // ﾃﾞｰﾀの保存: the save chooser, then the file.
     const std::string path = File("state.rvd");
-    bool chooser = false;
-    for (int attempt = 0; attempt < 6 && !chooser; ++attempt) {
-        ClickRow(Menu(), kSaveRow);
-        chooser = v.WaitDialog("出力ファイル選択", 2500) != NULL;
-    }
-    ASSERT_TRUE(chooser) << "the save command asks for the file";
+    ASSERT_TRUE(ClickRowForDialog(v, Menu(), kSaveRow, "出力ファイル選択") != NULL)
+        << "the save command asks for the file";
     ASSERT_TRUE(ChooseFile(v, "出力ファイル選択", path));
     ASSERT_TRUE(CommandEnded());
     WIN32_FILE_ATTRIBUTE_DATA info = {};
@@ -523,7 +511,7 @@ TEST_F(Journey, SavesClearsAllAndRestoresThePicture)
     std::vector<COLORREF> cleared = Picture();
     EXPECT_EQ(0, CountColour(cleared, kMagenta));
     EXPECT_EQ(0, CountColour(cleared, kOrange));
-    EXPECT_EQ("点群レイヤは登録されていません", BoxOfRow(kDeleteRow, "処理不能")) << "no layer is left";
+    EXPECT_EQ("点群レイヤは登録されていません", BoxOfRow(kPointDeleteRow, "処理不能")) << "no layer is left";
     ASSERT_TRUE(CommandEnded());
     // The layer table counts nothing and has no row.
     const std::vector<std::string> empty = LayerTable();
@@ -533,16 +521,12 @@ TEST_F(Journey, SavesClearsAllAndRestoresThePicture)
     EXPECT_FALSE(has("site") || has("more") || has("441") || has("付き")) << "no row of a layer is left";
 
     // ﾃﾞｰﾀの復元 brings the same picture back.
-    chooser = false;
-    for (int attempt = 0; attempt < 6 && !chooser; ++attempt) {
-        ClickRow(Menu(), kRestoreRow);
-        chooser = v.WaitDialog("登録する保存ファイルの選択", 2500) != NULL;
-    }
-    ASSERT_TRUE(chooser) << "the restore command asks for the file";
+    ASSERT_TRUE(ClickRowForDialog(v, Menu(), kRestoreRow, "登録する保存ファイルの選択") != NULL)
+        << "the restore command asks for the file";
     ASSERT_TRUE(ChooseFile(v, "登録する保存ファイルの選択", path));
     ASSERT_TRUE(CommandEnded());
     std::vector<COLORREF> restored = Picture();
-    SaveScreen("..\\artefacts\\journey_restored.bmp");
+    SaveArtefact("journey_restored");
     EXPECT_TRUE(SamePoints(restored, saved, {kMagenta, kOrange})) << "the restored picture is the saved one";
     EXPECT_EQ((std::vector<std::string>{"site", "more"}), LayerNames());
     EXPECT_EQ(table, LayerTable()) << "the restored layers carry their colours and intensities as before";
@@ -584,8 +568,7 @@ TEST_F(Journey, ImportsALasFileOfEightBitColoursInThoseColours)
     HWND dialog = FillImport(File("eight.las"));
     ASSERT_TRUE(dialog != NULL) << "the import dialog shows";
     RunImport(dialog);
-    CreateDirectoryA("..\\artefacts", NULL);
-    SaveScreen("..\\artefacts\\journey_las_8bit.bmp");
+    SaveArtefact("journey_las_8bit");
     EXPECT_GE(CountColour(Picture(), magenta), 21 * 21 / 2) << "the points are drawn in their 8-bit colour";
     Exit();
 }
@@ -635,16 +618,6 @@ bool RemoveAllPrinters()
     return needed == 0 || count == 0;
 }
 
-BOOL CALLBACK FindMapBar(HWND w, LPARAM lp)
-{
-    char cls[32] = "";
-    GetClassNameA(w, cls, sizeof cls);
-    if (strcmp(cls, "#32770") == 0 && GetDlgItem(w, 2012)) {
-        *(HWND*)lp = w;
-        return FALSE;
-    }
-    return TRUE;
-}
 }  // namespace
 
 TEST_F(Journey, PrintingWithNoPrinterInstalledSaysSoAndKeepsThePicture)
@@ -657,10 +630,9 @@ TEST_F(Journey, PrintingWithNoPrinterInstalledSaysSoAndKeepsThePicture)
     const char kNoPrinter[] = "使用できるプリンターがありません。\nプリンターを登録してから印刷して下さい。";
 
     // The plan view's 印刷: the window is picked, then the program says there is no printer.
-    HWND bar = NULL;
-    EnumChildWindows(main, FindMapBar, (LPARAM)&bar);
+    HWND bar = ButtonBar(main);
     ASSERT_TRUE(bar != NULL) << "the plan view's button bar";
-    HWND plan = FindChildByTitlePrefix(DrawingPane(main), "描画 1");
+    HWND plan = PlanWindow(main);
     ASSERT_TRUE(plan != NULL);
     HWND box = NULL;
     for (int attempt = 0; attempt < 4 && !box; ++attempt) {
@@ -686,12 +658,9 @@ TEST_F(Journey, PrintingWithNoPrinterInstalledSaysSoAndKeepsThePicture)
     EXPECT_GE(CountColour(Picture(), kMagenta), CountColour(before, kMagenta) * 9 / 10) << "the points stay";
 
     // 三次元描画, then its 印刷 with ﾌﾟﾘﾝﾀｰ出力 and 開  始.
-    ClickRow(Menu(), 30);
+    ClickRow(Menu(), kView3DRow);
     HWND view = NULL;
-    ASSERT_TRUE(WaitFor([&] {
-        view = FindWindowA("TB_OPENGL", NULL);
-        return view && IsWindowVisible(view);
-    }, 30000)) << "the 3D view opens";
+    ASSERT_TRUE(WaitFor([&] { return (view = GLWindow()) != NULL; }, 30000)) << "the 3D view opens";
     HWND viewBar = NULL;
     ASSERT_TRUE(WaitFor([&] {
         for (HWND w = FindWindowExA(NULL, NULL, "#32770", NULL); w; w = FindWindowExA(NULL, w, "#32770", NULL))
@@ -715,7 +684,7 @@ TEST_F(Journey, PrintingWithNoPrinterInstalledSaysSoAndKeepsThePicture)
     v.Answer(box3d, IDOK);
     EXPECT_TRUE(WaitFor([&] { return v.AnyBox() == NULL; })) << "nothing else is asked";
     EXPECT_TRUE(IsWindow(view) && IsWindowVisible(view)) << "the 3D view stays";
-    ClickRow(Menu(), 30);
+    ClickRow(Menu(), kView3DRow);
     EXPECT_TRUE(WaitFor([&] { return !IsWindow(view) || !IsWindowVisible(view); }, 15000));
     ASSERT_TRUE(CommandEnded());
     Exit();
@@ -825,10 +794,9 @@ protected:
         const std::string refused = InstallFilePrinter(ps);
         ASSERT_EQ("", refused);
         RunImport(FillImport(las));
-        HWND bar = NULL;
-        EnumChildWindows(main, FindMapBar, (LPARAM)&bar);
+        HWND bar = ButtonBar(main);
         ASSERT_TRUE(bar != NULL) << "the plan view's button bar";
-        HWND plan = FindChildByTitlePrefix(DrawingPane(main), "描画 1");
+        HWND plan = PlanWindow(main);
         ASSERT_TRUE(plan != NULL);
         HWND chooser = NULL;
         for (int attempt = 0; attempt < 4 && !chooser; ++attempt) {

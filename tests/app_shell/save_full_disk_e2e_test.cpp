@@ -9,16 +9,12 @@
 #include <cstdio>
 #include <string>
 #include <vector>
-#include "data/imp_command.h"
 #include "journey_fixture.h"
 #include "support/scratch_files.h"
 #include "viewer_process.h"
 
 namespace {
-const char kImportCaption[] = "ランダムデータ入力条件設定";
-const char kImportChooser[] = "入力点群ﾌｧｲﾙを選択して下さい";
 const char kSaveChooser[] = "出力ファイル選択";
-const int kImportRow = 1, kSaveRow = 34;
 
 // A visible dialog of the process other than the given one that has a Yes button (the chooser's
 // question whether to replace an existing file); null when none.
@@ -58,18 +54,6 @@ protected:
         MenuJourney::SetUp();
         // The program has taken the variable with it; no later program of the tests sees it.
         SetEnvironmentVariableA("KOVA_FULL_DISK_FOLDER", NULL);
-    }
-
-    void Import(const std::string& path)
-    {
-        HWND dialog = ClickRowForDialog(v, Menu(), kImportRow, kImportCaption);
-        ASSERT_TRUE(dialog != NULL) << "the import dialog";
-        PressButton(dialog, IMP_ID_SELECT);
-        ASSERT_TRUE(ChooseFile(v, kImportChooser, path)) << "the file chooser";
-        ASSERT_TRUE(WaitFor([&] { return ControlText(dialog, IMP_ID_FILE) == path; }));
-        PressButton(dialog, IMP_ID_RUN);
-        ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 30000)) << "入力実行 ends the dialog";
-        ASSERT_TRUE(CommandEnded()) << "the import ends";
     }
 
     // ﾃﾞｰﾀの保存 up to the chosen file: the chooser is answered with the path, and the question
@@ -115,7 +99,7 @@ TEST_F(FullDiskJourney, SaveAsksOnceThenStopsAndKeepsThePreviousFileAndTheData)
             text += line;
         }
     WriteText(File("site.txt"), text);
-    Import(File("site.txt"));
+    ImportPoints(File("site.txt"));
 
     // The save on a disk with room; a copy of it is the previous save on the full disk.
     const std::string good = File("state.rvd"), previous = full + "\\state.rvd";

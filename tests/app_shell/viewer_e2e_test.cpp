@@ -3,11 +3,10 @@
 #include <windows.h>
 #include <gtest/gtest.h>
 #include <string>
-#include "viewer_process.h"
+#include "journey_fixture.h"
 
 namespace {
 const char kTitle[] = "蒼穹整備省  施工３Ｄデータ閲覧器    Ver ";
-const int kMeasureRow = 32, kExitRow = 38, kFirstHeaderRow = 0;
 
 bool FileExists(const std::string& p) { return GetFileAttributesA(p.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
@@ -23,31 +22,30 @@ void ExitThroughMenu(ViewerProcess& v, HWND main)
     EXPECT_EQ("プログラムを終了してよろしいですか？", v.BoxText(box));
     v.Answer(box, IDYES);
 }
+
+class ViewerStart : public MenuJourney {
+protected:
+    ViewerStart() : MenuJourney(kImportRow, nullptr) {}
+};
 }  // namespace
 
-TEST(Viewer, StartsShowsItsMenuRunsACommandAndEndsWithCodeZero)
+TEST_F(ViewerStart, StartsShowsItsMenuRunsACommandAndEndsWithCodeZero)
 {
-    ViewerProcess v;
-    ASSERT_TRUE(v.Start());
-    HWND main = v.WaitMainWindow();
-    ASSERT_TRUE(main != NULL) << "no main window";
     EXPECT_EQ(0u, WindowTitle(main).rfind(kTitle, 0)) << WindowTitle(main);
     EXPECT_TRUE(FindChildByTitlePrefix(main, "DrawWin") != NULL);
     v.WaitQuiet(main);
-    CreateDirectoryA("..\\artefacts", NULL);
-    EXPECT_TRUE(SaveScreen("..\\artefacts\\viewer_started.bmp"));
+    EXPECT_TRUE(SaveArtefact("viewer_started"));
 
     // " 計    測" opens its sub-menu; " 距 離" runs with the heading shown and the menu locked
     // (without points it says so first).
     std::vector<HWND> menus = MenuWindows(main);
     ASSERT_EQ(1u, menus.size());
-    const std::string unlocked = RowPixels(menus[0], 1);
     for (int attempt = 0; attempt < 6 && MenuWindows(main).size() < 2; ++attempt) {
         ClickRow(menus[0], kMeasureRow);
         WaitFor([&] { return MenuWindows(main).size() == 2; }, 2500);
     }
     ASSERT_EQ(2u, MenuWindows(main).size()) << "the sub-menu opens";
-    HWND box = ClickRowForBox(v, MenuWindows(main)[1], 0, "警告");
+    HWND box = ClickRowForBox(v, MenuWindows(main)[1], kDistanceRow, "警告");
     ASSERT_TRUE(box != NULL) << "the command runs";
     EXPECT_NE(std::string::npos, v.BoxText(box).find("単点は登録されていません\nこの機能は使用できません"));
     HWND heading = FindChildByTitlePrefix(main, "［距 離］");
@@ -55,14 +53,14 @@ TEST(Viewer, StartsShowsItsMenuRunsACommandAndEndsWithCodeZero)
     std::string h = WindowTitle(heading);
     EXPECT_EQ(50u, h.size());
     EXPECT_EQ(std::string(50 - strlen("［距 離］"), ' '), h.substr(strlen("［距 離］")));
-    EXPECT_NE(unlocked, RowPixels(MenuWindows(main)[0], 1)) << "the menu rows are greyed while the command runs";
+    EXPECT_TRUE(Locked()) << "the menu rows are greyed while the command runs";
     v.Answer(box, IDOK);
     ASSERT_TRUE(WaitFor([&] { return FindChildByTitlePrefix(main, "［距 離］") == NULL; })) << "the heading goes";
     ASSERT_TRUE(WaitFor([&] { return MenuWindows(main).size() == 2; })) << "the sub-menu is open again";
-    EXPECT_TRUE(WaitFor([&] { return RowPixels(MenuWindows(main)[0], 1) == unlocked; })) << "and enabled again";
+    EXPECT_TRUE(WaitFor([&] { return MenuUsable(); })) << "and enabled again";
 
     // A group header runs nothing.
-    ClickRow(MenuWindows(main)[0], kFirstHeaderRow);
+    ClickRow(MenuWindows(main)[0], kPointHeaderRow);
     v.WaitQuiet(main);
     EXPECT_TRUE(v.WaitBox("確認", 300) == NULL);
 
@@ -75,7 +73,7 @@ TEST(Viewer, StartsShowsItsMenuRunsACommandAndEndsWithCodeZero)
     ASSERT_TRUE(box != NULL);
     v.Answer(box, IDNO);
     EXPECT_EQ(-1, v.WaitExit(1000));
-    ASSERT_TRUE(WaitFor([&] { return RowPixels(MenuWindows(main)[0], 1) == unlocked; })) << "No unlocks the menu";
+    ASSERT_TRUE(WaitFor([&] { return MenuUsable(); })) << "No unlocks the menu";
 
     // " 終    了 " lies below the visible rows: the list scrolls to it.
     box = ClickRowForBox(v, MenuWindows(main)[0], kExitRow, "終了確認");

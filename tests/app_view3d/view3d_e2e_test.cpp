@@ -3,6 +3,7 @@
 // surface, the cloud's colour and the background, and the same row closes it again.
 #include <windows.h>
 #include <gtest/gtest.h>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -13,46 +14,33 @@
 #include "data/save_file.h"
 #include "survey3d/kep_lib.h"
 #include "journey_fixture.h"
-#include "viewer_process.h"
+#include "support/landxml_files.h"
+#include "support/scratch_files.h"
 
 namespace {
-const int k3dRow = 30, kRestoreRow = 35;
 const char kRestoreChooser[] = "登録する保存ファイルの選択";
 
 // A flat surface of 40 x 40 m at height 50, corner (northing 1000, easting 2000), 8 x 8 cells.
 std::string LandXml()
 {
-    std::string s =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<LandXML xmlns=\"http://www.landxml.org/schema/LandXML-1.2\" version=\"1.2\">\n"
-        "  <Units><Metric areaUnit=\"squareMeter\" linearUnit=\"meter\" volumeUnit=\"cubicMeter\"/></Units>\n"
-        "  <Surfaces>\n    <Surface name=\"ground\">\n      <Definition surfType=\"TIN\">\n        <Pnts>\n";
-    char b[160];
+    std::vector<std::array<double, 3>> points;
     for (int r = 0; r <= 8; ++r)
-        for (int c = 0; c <= 8; ++c) {
-            snprintf(b, sizeof b, "          <P id=\"%d\">%.3f %.3f 50.000</P>\n", 1 + c + r * 9, 1000.0 + 5 * r,
-                     2000.0 + 5 * c);
-            s += b;
-        }
-    s += "        </Pnts>\n        <Faces>\n";
+        for (int c = 0; c <= 8; ++c)
+            points.push_back({1000.0 + 5 * r, 2000.0 + 5 * c, 50.0});
+    std::vector<std::array<int, 3>> faces;
     for (int r = 0; r < 8; ++r)
         for (int c = 0; c < 8; ++c) {
             const int a = 1 + c + r * 9;
-            snprintf(b, sizeof b, "          <F>%d %d %d</F>\n          <F>%d %d %d</F>\n", a, a + 1, a + 10, a, a + 10, a + 9);
-            s += b;
+            faces.push_back({a, a + 1, a + 10});
+            faces.push_back({a, a + 10, a + 9});
         }
-    s += "        </Faces>\n      </Definition>\n    </Surface>\n  </Surfaces>\n</LandXML>\n";
-    return s;
+    return LandXmlSurface("ground", points, faces);
 }
 
 // The state a user saved before: the surface read from its file and a magenta cloud 3 m above it.
 bool WriteSavedState(const std::string& xml, const std::string& rvd, unsigned* surfaceColour)
 {
-    FILE* f = fopen(xml.c_str(), "wb");
-    if (!f) return false;
-    const std::string text = LandXml();
-    fwrite(text.data(), 1, text.size(), f);
-    fclose(f);
+    WriteText(xml, LandXml());
     REGISTERED_DATA_CLASS d;
     if (LANDXML_ReadIntoData(&d, 0, xml.c_str()) <= 0) return false;
     DATA_AddPointLayer(&d, "cloud");
@@ -83,17 +71,6 @@ bool WriteSavedState(const std::string& xml, const std::string& rvd, unsigned* s
            back.surfaceObjects[0].object->KEP_GetTinCount() == 128;
 }
 
-HWND ViewWindowOf(ViewerProcess& v)
-{
-    HWND w = NULL;
-    while ((w = FindWindowExA(NULL, w, "TB_OPENGL", NULL)) != NULL) {
-        DWORD pid = 0;
-        GetWindowThreadProcessId(w, &pid);
-        if (pid == v.Pid() && IsWindowVisible(w)) return w;
-    }
-    return NULL;
-}
-
 class Viewer3d : public MenuJourney {
 protected:
     Viewer3d() : MenuJourney(kRestoreRow, nullptr) {}
@@ -117,18 +94,17 @@ TEST_F(Viewer3d, RestoredCloudAndSurfaceAreShownInTheThreeDimensionalViewAndTheR
     // The chooser goes and no message is left.
     const bool ended = WaitFor([&] { return !IsWindow(chooser) && v.AnyBox() == NULL; }, 30000) && CommandEnded(30000);
     if (!ended) {
-        CreateDirectoryA("..\\artefacts", NULL);
-        SaveScreen("..\\artefacts\\view3d_e2e_restore.bmp");
+        SaveArtefact("view3d_e2e_restore");
     }
     ASSERT_TRUE(ended)
         << "the restore ends: " << (v.AnyBox() ? WindowTitle(v.AnyBox()) + " " + v.BoxText(v.AnyBox()) : "");
-    EXPECT_TRUE(ViewWindowOf(v) == NULL) << "a closed view stays closed after a restore";
+    EXPECT_TRUE(GLWindow() == NULL) << "a closed view stays closed after a restore";
 
     // " 三次元描画": the window opens over the data.
     HWND view = NULL;
     for (int attempt = 0; attempt < 6 && !view; ++attempt) {
-        ClickRow(Menu(), k3dRow);
-        WaitFor([&] { return (view = ViewWindowOf(v)) != NULL || v.WaitBox("警告", 10) != NULL; }, 5000);
+        ClickRow(Menu(), kView3DRow);
+        WaitFor([&] { return (view = GLWindow()) != NULL || v.WaitBox("警告", 10) != NULL; }, 5000);
         HWND warning = v.WaitBox("警告", 10);
         ASSERT_TRUE(warning == NULL) << "nothing displayable after the restore: " << v.BoxText(warning);
     }
@@ -180,11 +156,10 @@ TEST_F(Viewer3d, RestoredCloudAndSurfaceAreShownInTheThreeDimensionalViewAndTheR
         MapWindowPoints(view, NULL, (POINT*)&client, 2);
         EXPECT_TRUE(PtInRect(&client, c)) << captions[i] << " lies over the view";
     }
-    CreateDirectoryA("..\\artefacts", NULL);
-    SaveScreen("..\\artefacts\\view3d_e2e.bmp");
+    SaveArtefact("view3d_e2e");
 
     // The same row closes it.
-    ClickRow(Menu(), k3dRow);
+    ClickRow(Menu(), kView3DRow);
     EXPECT_TRUE(WaitFor([&] { return !IsWindow(view); }, 10000)) << "the second press closes the view";
     Exit();
 }

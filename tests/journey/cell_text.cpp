@@ -1,4 +1,5 @@
 #include "cell_text.h"
+#include "memory_picture.h"
 
 std::vector<char> DarkPixels(const std::vector<COLORREF>& p)
 {
@@ -12,20 +13,9 @@ std::vector<char> RenderedCells(const std::string& text, int weight, int* w, int
 {
     *w = 8 * (int)text.size();
     *h = 16;
-    HDC screen = GetDC(NULL);
-    HDC mem = CreateCompatibleDC(screen);
-    ReleaseDC(NULL, screen);
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = *w;
-    bi.bmiHeader.biHeight = -*h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP bmp = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, NULL, 0);
-    HGDIOBJ oldBmp = SelectObject(mem, bmp);
+    MemoryPicture picture(*w, *h);
+    HDC mem = picture.Dc();
     RECT rc = {0, 0, *w, *h};
-    FillRect(mem, &rc, (HBRUSH)GetStockObject(WHITE_BRUSH));
     HFONT font = CreateFontA(-16, 8, 0, 0, weight, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
                              CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, "ＭＳ ゴシック");
     HGDIOBJ oldFont = SelectObject(mem, font);
@@ -33,17 +23,9 @@ std::vector<char> RenderedCells(const std::string& text, int weight, int* w, int
     SetBkMode(mem, TRANSPARENT);
     std::vector<INT> dx(text.size(), 8);
     ExtTextOutA(mem, 0, 0, ETO_CLIPPED, &rc, text.c_str(), (UINT)text.size(), weight ? dx.data() : NULL);
-    GdiFlush();
-    std::vector<COLORREF> px((size_t)*w * *h);
-    const unsigned* b = (const unsigned*)bits;
-    for (size_t i = 0; i < px.size(); ++i)
-        px[i] = RGB((b[i] >> 16) & 255, (b[i] >> 8) & 255, b[i] & 255);
     SelectObject(mem, oldFont);
-    SelectObject(mem, oldBmp);
     DeleteObject(font);
-    DeleteObject(bmp);
-    DeleteDC(mem);
-    return DarkPixels(px);
+    return DarkPixels(picture.Pixels());
 }
 
 double CellAgreement(const std::vector<char>& picture, int pw, int ph, const std::vector<char>& t, int w, int h, int ox,

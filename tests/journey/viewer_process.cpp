@@ -1,5 +1,10 @@
 #include "viewer_process.h"
+#include <shlobj.h>
+#include <commctrl.h>
 #include "glib/device_slots.h"
+#include "memory_picture.h"
+#include "menu_rows.h"
+#include "support/scratch_files.h"
 #include <cstdio>
 #include <cstring>
 
@@ -11,7 +16,6 @@ int RowPitch()
     return APP_SystemFontHeightFor(APP_GetBaseFontHeight(), GetSystemMetrics(SM_CXFULLSCREEN)) + 5;
 }
 const int kMenuMargin = 2;
-const int kTotalRows = 39;  // rows of the main menu
 
 std::string ModuleFolder()
 {
@@ -50,25 +54,6 @@ BOOL CALLBACK FindTop(HWND w, LPARAM lp)
     return TRUE;
 }
 
-void DeleteTree(const std::string& folder)
-{
-    WIN32_FIND_DATAA f;
-    HANDLE h = FindFirstFileA((folder + "\\*").c_str(), &f);
-    if (h != INVALID_HANDLE_VALUE) {
-        do {
-            std::string n = f.cFileName;
-            if (n == "." || n == "..")
-                continue;
-            std::string p = folder + "\\" + n;
-            if (f.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                DeleteTree(p);
-            else
-                DeleteFileA(p.c_str());
-        } while (FindNextFileA(h, &f));
-        FindClose(h);
-    }
-    RemoveDirectoryA(folder.c_str());
-}
 }  // namespace
 
 std::string WindowTitle(HWND w)
@@ -80,13 +65,7 @@ std::string WindowTitle(HWND w)
 
 ViewerProcess::ViewerProcess(bool withData)
 {
-    char temp[MAX_PATH];
-    GetTempPathA(sizeof temp, temp);
-    char name[64];
-    static int counter = 0;
-    snprintf(name, sizeof name, "kova_e2e_%lu_%d", GetCurrentProcessId(), ++counter);
-    folder = std::string(temp) + name;
-    CreateDirectoryA(folder.c_str(), NULL);
+    folder = MakeScratchFolder("kova_e2e");
     CopyFileA((ModuleFolder() + "kova_viewer.exe").c_str(), (folder + "\\kova_viewer.exe").c_str(), FALSE);
     if (withData)
         CreateDirectoryA((folder + "\\DATA").c_str(), NULL);
@@ -102,7 +81,7 @@ ViewerProcess::~ViewerProcess()
         CloseHandle(pi_.hProcess);
         CloseHandle(pi_.hThread);
     }
-    DeleteTree(folder);
+    RemoveTree(folder);
 }
 
 void ViewerProcess::UseProgramName(const std::string& name)
@@ -190,12 +169,13 @@ bool IsViewButtonBar(HWND w)
     return owner && GetClassNameA(owner, cls, sizeof cls) && strcmp(cls, "TB_OPENGL") == 0;
 }
 
-HWND ViewerProcess::AnyBox()
+HWND ViewerProcess::AnyBox(const char* except)
 {
     struct Any {
         DWORD pid;
+        const char* except;
         HWND found;
-    } a = {pi_.dwProcessId, NULL};
+    } a = {pi_.dwProcessId, except, NULL};
     EnumWindows(
         [](HWND w, LPARAM lp) -> BOOL {
             Any* a = (Any*)lp;
@@ -203,8 +183,9 @@ HWND ViewerProcess::AnyBox()
             GetWindowThreadProcessId(w, &pid);
             char cls[64] = "";
             GetClassNameA(w, cls, sizeof cls);
-            if (pid == a->pid && IsWindowVisible(w) && strcmp(cls, "#32770") == 0 && WindowTitle(w) != "出力" &&
-                !IsViewButtonBar(w)) {
+            const std::string title = WindowTitle(w);
+            if (pid == a->pid && IsWindowVisible(w) && strcmp(cls, "#32770") == 0 && title != "出力" &&
+                !(a->except && title == a->except) && !IsViewButtonBar(w)) {
                 a->found = w;
                 return FALSE;
             }
@@ -245,6 +226,15 @@ int ViewerProcess::WaitExit(unsigned timeoutMs)
     DWORD code = 0;
     GetExitCodeProcess(pi_.hProcess, &code);
     return (int)code;
+}
+
+std::string TextW(HWND w)
+{
+    wchar_t wide[512] = L"";
+    SendMessageW(w, WM_GETTEXT, 512, (LPARAM)wide);
+    char text[1024] = "";
+    WideCharToMultiByte(932, 0, wide, -1, text, sizeof text, NULL, NULL);
+    return text;
 }
 
 std::vector<HWND> ChildrenOfClass(HWND parent, const char* className)
@@ -295,7 +285,7 @@ void ClickRow(HWND menu, int row)
         int visible = (rc.bottom - 2 * kMenuMargin) / RowPitch();
         if (row >= visible) {
             SendMessageA(menu, WM_VSCROLL, SB_BOTTOM, 0);
-            top = kTotalRows - visible;
+            top = kMainRowCount - visible;
         } else {
             SendMessageA(menu, WM_VSCROLL, SB_TOP, 0);
         }
@@ -339,38 +329,45 @@ std::string RowPixels(HWND menu, int row)
 
 bool SaveScreen(const std::string& path)
 {
-    HDC screen = GetDC(NULL);
-    int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
-    HDC mem = CreateCompatibleDC(screen);
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 24;
-    void* bits = nullptr;
-    HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, NULL, 0);
-    HGDIOBJ old = SelectObject(mem, bmp);
-    BitBlt(mem, 0, 0, w, h, screen, 0, 0, SRCCOPY);
-    GdiFlush();
-    int stride = (w * 3 + 3) & ~3;
+    const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+    MemoryPicture picture(w, h);
+    picture.CopyScreen(0, 0);
+    const std::vector<COLORREF> pixels = picture.Pixels();
+    // A 24-bit BMP: rows of blue, green, red bottom up, each padded to 4 bytes.
+    const int stride = (w * 3 + 3) & ~3;
+    BITMAPINFOHEADER bh = {};
+    bh.biSize = sizeof bh;
+    bh.biWidth = w;
+    bh.biHeight = h;
+    bh.biPlanes = 1;
+    bh.biBitCount = 24;
     BITMAPFILEHEADER fh = {};
     fh.bfType = 0x4D42;
-    fh.bfOffBits = sizeof fh + sizeof bi.bmiHeader;
+    fh.bfOffBits = sizeof fh + sizeof bh;
     fh.bfSize = fh.bfOffBits + stride * h;
+    std::vector<unsigned char> rows((size_t)stride * h, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const COLORREF c = pixels[(size_t)(h - 1 - y) * w + x];
+            unsigned char* p = &rows[(size_t)y * stride + 3 * x];
+            p[0] = GetBValue(c);
+            p[1] = GetGValue(c);
+            p[2] = GetRValue(c);
+        }
     FILE* f = fopen(path.c_str(), "wb");
-    bool ok = f != nullptr;
-    if (f) {
-        fwrite(&fh, sizeof fh, 1, f);
-        fwrite(&bi.bmiHeader, sizeof bi.bmiHeader, 1, f);
-        fwrite(bits, stride, h, f);
-        fclose(f);
-    }
-    SelectObject(mem, old);
-    DeleteObject(bmp);
-    DeleteDC(mem);
-    ReleaseDC(NULL, screen);
-    return ok;
+    if (!f)
+        return false;
+    fwrite(&fh, sizeof fh, 1, f);
+    fwrite(&bh, sizeof bh, 1, f);
+    fwrite(rows.data(), 1, rows.size(), f);
+    fclose(f);
+    return true;
+}
+
+bool SaveArtefact(const std::string& name)
+{
+    CreateDirectoryA("..\\artefacts", NULL);
+    return SaveScreen("..\\artefacts\\" + name + ".bmp");
 }
 
 void PressButton(HWND dialog, int id)
@@ -502,32 +499,11 @@ HWND MessagePane(HWND main)
 
 std::vector<COLORREF> ScreenPixels(const RECT& r)
 {
-    const int w = r.right - r.left, h = r.bottom - r.top;
-    std::vector<COLORREF> out;
-    if (w <= 0 || h <= 0)
-        return out;
-    HDC screen = GetDC(NULL);
-    HDC mem = CreateCompatibleDC(screen);
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, NULL, 0);
-    HGDIOBJ old = SelectObject(mem, bmp);
-    BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-    GdiFlush();
-    const DWORD* p = (const DWORD*)bits;
-    out.resize((size_t)w * h);
-    for (size_t i = 0; i < out.size(); ++i)  // BGRA in the DIB, RGB in a COLORREF
-        out[i] = RGB((p[i] >> 16) & 0xFF, (p[i] >> 8) & 0xFF, p[i] & 0xFF);
-    SelectObject(mem, old);
-    DeleteObject(bmp);
-    DeleteDC(mem);
-    ReleaseDC(NULL, screen);
-    return out;
+    if (r.right <= r.left || r.bottom <= r.top)
+        return std::vector<COLORREF>();
+    MemoryPicture picture(r.right - r.left, r.bottom - r.top);
+    picture.CopyScreen(r.left, r.top);
+    return picture.Pixels();
 }
 
 std::vector<COLORREF> WindowPixels(HWND window)
@@ -589,4 +565,56 @@ HWND ChildWithText(HWND parent, const std::string& text)
         },
         (LPARAM)&s);
     return s.found;
+}
+
+HWND ButtonBar(HWND main)
+{
+    HWND bar = NULL;
+    EnumChildWindows(
+        main,
+        [](HWND w, LPARAM lp) -> BOOL {
+            char cls[32] = "";
+            GetClassNameA(w, cls, sizeof cls);
+            if (strcmp(cls, "#32770") == 0 && GetDlgItem(w, kBarViewAll)) {
+                *(HWND*)lp = w;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        (LPARAM)&bar);
+    return bar;
+}
+
+HWND PlanWindow(HWND main, int k)
+{
+    HWND pane = DrawingPane(main);
+    return pane ? FindChildByTitlePrefix(pane, "描画 " + std::to_string(k)) : NULL;
+}
+
+void ClickAtCentre(HWND button)
+{
+    RECT r;
+    GetWindowRect(button, &r);
+    POINT p = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ScreenToClient(button, &p);
+    PostMessageA(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+    PostMessageA(button, WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+}
+
+bool ChooseFolder(ViewerProcess& v, HWND chooser, const std::string& path)
+{
+    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, v.Pid());
+    if (!process)
+        return false;
+    void* remote = VirtualAllocEx(process, NULL, path.size() + 1, MEM_COMMIT, PAGE_READWRITE);
+    bool ok = remote && WriteProcessMemory(process, remote, path.c_str(), path.size() + 1, NULL);
+    if (ok) {
+        HWND tree = FindWindowExA(chooser, NULL, "SysTreeView32", NULL);
+        WaitFor([&] { return tree && SendMessageA(tree, TVM_GETCOUNT, 0, 0) > 0; }, 10000);
+        SendMessageA(chooser, BFFM_SETSELECTIONA, TRUE, (LPARAM)remote);
+        PostMessageA(chooser, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)GetDlgItem(chooser, IDOK));
+        ok = WaitFor([&] { return !IsWindow(chooser) || !IsWindowVisible(chooser); });
+    }
+    CloseHandle(process);
+    return ok;
 }

@@ -32,8 +32,9 @@ public:
     // Whether the dialog is the foreground window and the keyboard focus lies inside it (also
     // true while another program's window is in front: the test programs share the display).
     bool HasFocus(HWND dialog);
-    // Any visible dialog or message box of the process (null when none).
-    HWND AnyBox();
+    // Any visible dialog or message box of the process (null when none); with `except`, one of
+    // another caption than that (a window the command leaves open beside the menu).
+    HWND AnyBox(const char* except = nullptr);
     std::string BoxText(HWND box);
     void Answer(HWND box, int id);
     // -1 while still running after the time-out.
@@ -50,6 +51,9 @@ private:
 };
 
 std::string WindowTitle(HWND w);
+// A window's text read as UTF-16 (an ANSI read of another process's window gives only its first
+// byte under Wine), in the program's code page.
+std::string TextW(HWND w);
 // Child windows of the program's class under the parent (direct children).
 std::vector<HWND> ChildrenOfClass(HWND parent, const char* className);
 // The menu list windows (no title) under the main window, right-most first.
@@ -90,6 +94,19 @@ bool IsChecked(HWND dialog, int id);
 // or does not close.
 bool ChooseFile(ViewerProcess& v, const std::string& caption, const std::string& path);
 
+// Answers the shell's folder chooser: the path is written into the program's memory and the
+// chooser is told to select it, as a click in its tree would, then OK is pressed.
+bool ChooseFolder(ViewerProcess& v, HWND chooser, const std::string& path);
+
+// The plan view's button bar (the dialog under the main window that holds 全体), null when
+// none; its button 全体.
+HWND ButtonBar(HWND main);
+const int kBarViewAll = 2003;
+// A press and release posted at the centre of a button.
+void ClickAtCentre(HWND button);
+// Plan window k of the drawing pane (titled "描画 k"), null when none.
+HWND PlanWindow(HWND main, int k = 1);
+
 // The drawing pane of the main window (the widest "DrawWin" child).
 HWND DrawingPane(HWND main);
 // The message pane along the bottom of the main window's client area (its two message lines).
@@ -110,6 +127,9 @@ int CountColour(const std::vector<COLORREF>& pixels, COLORREF colour, int tolera
 
 // Saves the screen as a 24-bit BMP.
 bool SaveScreen(const std::string& path);
+// Saves the screen as ..\artefacts\NAME.bmp, beside the test's working folder, for a person to
+// look at after a failure.
+bool SaveArtefact(const std::string& name);
 // Waits until the predicate holds (polling); false after the time-out.
 template <class F>
 bool WaitFor(F f, unsigned timeoutMs = 15000)

@@ -57,6 +57,12 @@ std::vector<unsigned char> ReadAll(const std::string& path)
     return bytes;
 }
 
+std::string ReadText(const std::string& path)
+{
+    const std::vector<unsigned char> bytes = ReadAll(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
 void WriteAll(const std::string& path, const std::vector<unsigned char>& bytes)
 {
     FILE* f = fopen(path.c_str(), "wb");

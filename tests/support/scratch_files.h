@@ -14,6 +14,8 @@ std::string MakeScratchFolder(const std::string& prefix, const std::string& tag 
 void RemoveTree(const std::string& folder);
 // The whole file; empty when it cannot be opened.
 std::vector<unsigned char> ReadAll(const std::string& path);
+// The same as a text (empty when the file cannot be read).
+std::string ReadText(const std::string& path);
 // Creates (or replaces) the file with the bytes; fails the test when it cannot be created.
 void WriteAll(const std::string& path, const std::vector<unsigned char>& bytes);
 void WriteAll(const std::string& path, const std::string& bytes);
