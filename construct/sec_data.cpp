@@ -52,21 +52,21 @@ INT_PTR SEC_BuildProfile(CTRL_COMPOSED_PNT* points, INT_PTR count, CArray<Z_LH, 
     int previousLocation = -1;
     for (INT_PTR i = 0; i < count; ++i) {
         CTRL_COMPOSED_PNT& p = points[i];
-        p.value1 = GEO_RoundDecimals(p.value1, 4);
-        p.value2 = GEO_RoundDecimals(p.value2, 4);
+        p.step = GEO_RoundDecimals(p.step, 4);
+        p.change = GEO_RoundDecimals(p.change, 4);
         const int location = p.location;
         const Z_LH base = location == previousLocation ? previous : centre;
         const double side = location == 1 ? -1.0 : 1.0;
         Z_LH q = base;
         if (p.dataType == 0) {
-            q.L = base.L + side * p.value1;
-            q.H = base.H + p.value2;
+            q.L = base.L + side * p.step;
+            q.H = base.H + p.change;
         } else if (p.dataType == 1) {
-            q.L = base.L + side * p.value1;
-            q.H = base.H + p.value1 * p.value2 * 0.01;
+            q.L = base.L + side * p.step;
+            q.H = base.H + p.step * p.change * 0.01;
         } else {
-            q.H = base.H + p.value1;
-            q.L = base.L + side * fabs(p.value1) * p.value2;
+            q.H = base.H + p.step;
+            q.L = base.L + side * fabs(p.step) * p.change;
         }
         q.L = GEO_RoundDecimals(q.L, 4);
         q.H = GEO_RoundDecimals(q.H, 4);

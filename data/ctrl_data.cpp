@@ -76,11 +76,11 @@ void ReadComposedPnt(TB_XML_CLASS* x, CTRL_BUILD_FORM* form)
     c.seriesPnt = XMLV_Text(x, "seriesPnt").IsEmpty() ? 1 : 0;
     ENUM(c.dataType, XMLV_Text(x, "dataType"), kDataTypes);
     ENUM(c.existence, XMLV_Text(x, "existence"), kExistence);
-    c.value1 = c.value2 = DBL_MAX;
+    c.step = c.change = DBL_MAX;
     CStringArray p;
     if (ReadTextPieces(x, &p) == 2) {
-        c.value1 = XMLV_PieceReal(x, x->elementName, p[0], 4);
-        c.value2 = XMLV_PieceReal(x, x->elementName, p[1], 4);
+        c.step = XMLV_PieceReal(x, x->elementName, p[0], 4);
+        c.change = XMLV_PieceReal(x, x->elementName, p[1], 4);
     }
 }
 

@@ -557,7 +557,7 @@ int SAVE_WriteSections(REGISTERED_DATA_CLASS* d, FILE_RECORD* f)
     PutValue(f, b.centreLineShown);
     PutValue(f, b.sectionLinesShown);
     Put(f, b.colours, sizeof b.colours);
-    PutValue(f, b.flag5);
+    PutValue(f, b.optionFlag);
     PutValue(f, b.width);
     for (INT_PTR i = 0; i < count; ++i) {
         if (i >= d->sectionEntries.GetSize() || d->sectionEntries[i].file.IsEmpty()) {
@@ -793,7 +793,7 @@ bool ReadSectionSection(SAVE_LOADED* d, SAVE_INPUT* in, SAVED_REFERENCES* refs)
     DATA_SECTION_DISPLAY& b = d->sectionDisplay;
     if (!TakeValue(in, &b.shown, "表示") || !TakeValue(in, &b.displayMode, "表示") || !TakeValue(in, &b.centreLineShown, "表示") ||
         !TakeValue(in, &b.sectionLinesShown, "表示") || !Take(in, b.colours, 4, sizeof(unsigned), "表示") ||
-        !TakeValue(in, &b.flag5, "表示") || !TakeValue(in, &b.width, "表示"))
+        !TakeValue(in, &b.optionFlag, "表示") || !TakeValue(in, &b.width, "表示"))
         return false;
     for (int i = 0; i < n; ++i) {
         SAVED_SECTION s;

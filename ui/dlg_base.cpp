@@ -4,7 +4,7 @@
 #include "ui/dlg_open_list.h"
 #include "ui/dlg_exception_filter.h"
 #include "sys/seh_guard.h"
-#include "sys/diag.h"
+#include "glib/glib_error_sites.h"
 #include "seams/seams_dialogs.h"
 #include <algorithm>
 
@@ -793,7 +793,7 @@ INT_PTR CALLBACK DLG_DialogProc(HWND window, UINT msg, WPARAM wp, LPARAM lp)
             thrown = true;
         }
         if (thrown)
-            DIAG_LibraryError(0, "ap_windows", __LINE__);
+            DIAG_LibraryError(0, GLIB_MODULE_PANES, __LINE__);
     };
     if (!SEH_Guard(guarded, &GuardFilter, nullptr)) {
         dlg->inClick = inClick;

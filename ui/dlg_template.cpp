@@ -4,7 +4,7 @@
 #include "ui/dlg_open_list.h"
 #include "glib/glib_flush.h"
 #include "glib/glib_device.h"
-#include "sys/diag.h"
+#include "glib/glib_error_sites.h"
 #include <cstring>
 
 DLG_GRAPHICS_HOOKS DLG_GraphicsHooks = {};
@@ -89,7 +89,7 @@ void DLG_BuildTemplate(DLG_BASE_CLASS* dlg, const DLG_STYLE_BLOCK* block, const 
     }
     HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
     if (!memory)
-        DIAG_ApiErrorFatal(__LINE__, "ap_windows");
+        DIAG_ApiErrorFatal(__LINE__, GLIB_MODULE_PANES);
     BYTE* p = (BYTE*)GlobalLock(memory);
     memcpy(p, block, sizeof(DLG_STYLE_BLOCK));
     WORD* w = (WORD*)(p + sizeof(DLG_STYLE_BLOCK));

@@ -251,7 +251,7 @@ TEST_F(MeasureJourney, PointInformationDistanceAndAreaOnThePlanView)
     // 計測 > 距 離: two picks beside two corners, snapped to them.
     HWND sub = MeasureMenu();
     ASSERT_TRUE(sub != NULL) << "the 計測 submenu";
-    ASSERT_TRUE(StartTool(sub, kDistanceRow)) << "距 離 locks the menu";
+    ASSERT_TRUE(StartTool([&] { return MeasureMenu(); }, kDistanceRow)) << "距 離 locks the menu";
     POINT s = PixelOf(100.0, 200.0), e = PixelOf(130.0, 240.0);
     PickNear(100.0, 200.0);
     PickNear(130.0, 240.0, -2, 2);
@@ -286,7 +286,7 @@ TEST_F(MeasureJourney, PointInformationDistanceAndAreaOnThePlanView)
     // 計測 > 面 積: the four corners entered, the right button ends the perimeter.
     sub = MeasureMenu();
     ASSERT_TRUE(sub != NULL);
-    ASSERT_TRUE(StartTool(sub, kAreaRow)) << "面 積 locks the menu";
+    ASSERT_TRUE(StartTool([&] { return MeasureMenu(); }, kAreaRow)) << "面 積 locks the menu";
     const double corners[4][2] = {{100, 200}, {130, 200}, {130, 240}, {100, 240}};
     std::vector<POINT> picked;
     for (auto& c : corners)
@@ -335,7 +335,7 @@ TEST_F(MeasureJourney, TooFewPerimeterPointsAreRefusedAndTheToolsEndAtTheFirstPi
     // Two points and the right button: too few.
     HWND sub = MeasureMenu();
     ASSERT_TRUE(sub != NULL);
-    ASSERT_TRUE(StartTool(sub, kAreaRow));
+    ASSERT_TRUE(StartTool([&] { return MeasureMenu(); }, kAreaRow));
     POINT p = PickNear(100.0, 200.0, 0, 0);
     PickNear(130.0, 240.0, 0, 0);
     PickPixel(p.x + 20, p.y - 20, true);
@@ -348,7 +348,7 @@ TEST_F(MeasureJourney, TooFewPerimeterPointsAreRefusedAndTheToolsEndAtTheFirstPi
     // 距 離 and 点の情報 end at their first pick with the right button and with Esc.
     sub = MeasureMenu();
     ASSERT_TRUE(sub != NULL);
-    ASSERT_TRUE(StartTool(sub, kDistanceRow));
+    ASSERT_TRUE(StartTool([&] { return MeasureMenu(); }, kDistanceRow));
     PickPixel(p.x, p.y, true);
     ASSERT_TRUE(CommandEnded()) << "the right button ends 距 離";
     ASSERT_TRUE(StartTool(Menu(), kPointInfoRow));

@@ -496,11 +496,9 @@ TEST_F(MonitorJourney, ManagementAndArbitrarySectionsAreShownSteppedReversedAndC
     // replaces the pick's, and once the monitor has closed the menu's prompt is back alone.
     const std::vector<COLORREF> menuLine = IdleMessagePixels();
     ASSERT_GT(Ink(menuLine), 0) << "the menu's prompt is on the message line";
-    sub = Submenu(kManagementRow);
-    ASSERT_TRUE(sub != NULL);
     std::vector<COLORREF> picking;
     for (int attempt = 0; attempt < 3 && !v.WaitDialog(kMenuCaption, 1); ++attempt) {
-        ASSERT_TRUE(StartTool(sub, kSectionPickRow)) << "断面線ピック waits for the pick";
+        ASSERT_TRUE(StartTool([&] { return Submenu(kManagementRow); }, kSectionPickRow)) << "断面線ピック waits for the pick";
         // The pick's prompt, once drawn whole.
         WaitFor([&] { return MessagePixels() != menuLine; }, 5000);
         picking = SteadyPixels(MessagePane(main), 5000, 200);
@@ -543,9 +541,7 @@ TEST_F(MonitorJourney, ManagementAndArbitrarySectionsAreShownSteppedReversedAndC
     ASSERT_TRUE(Settled());
 
     // 任意断面 > 任意２点ﾋﾟｯｸ across the cloud: points and the surface's profile, no name.
-    sub = Submenu(kArbitraryRow);
-    ASSERT_TRUE(sub != NULL);
-    ASSERT_TRUE(StartTool(sub, kTwoPointsRow)) << "任意２点ﾋﾟｯｸ waits for the picks";
+    ASSERT_TRUE(StartTool([&] { return Submenu(kArbitraryRow); }, kTwoPointsRow)) << "任意２点ﾋﾟｯｸ waits for the picks";
     Pick(POINT{centre.x - 6, centre.y});
     Pick(POINT{centre.x + 6, centre.y});
     menu = WaitMonitor();
@@ -562,8 +558,7 @@ TEST_F(MonitorJourney, ManagementAndArbitrarySectionsAreShownSteppedReversedAndC
     CloseMonitor(menu);
 
     // 任意断面 > ﾋﾟｯｸ点の測点 at the section line, and 累加距離指定 with a typed station.
-    sub = Submenu(kArbitraryRow);
-    ASSERT_TRUE(StartTool(sub, kStationPickRow)) << "ﾋﾟｯｸ点の測点 waits for the pick";
+    ASSERT_TRUE(StartTool([&] { return Submenu(kArbitraryRow); }, kStationPickRow)) << "ﾋﾟｯｸ点の測点 waits for the pick";
     Pick(onLine);
     menu = WaitMonitor();
     if (!menu)
@@ -578,8 +573,7 @@ TEST_F(MonitorJourney, ManagementAndArbitrarySectionsAreShownSteppedReversedAndC
     ASSERT_TRUE(Settled());
     std::vector<COLORREF> idle = IdleMessagePixels();
     ASSERT_GT(Ink(idle), 0) << "the menu's prompt is on the message line";
-    sub = Submenu(kArbitraryRow);
-    ClickRow(sub, kCumulativeDistanceRow);
+    ASSERT_TRUE(StartTool([&] { return Submenu(kArbitraryRow); }, kCumulativeDistanceRow)) << "累加距離指定 runs";
     std::vector<COLORREF> asking;
     ASSERT_TRUE(WaitFor([&] { return (asking = MessagePixels()) != idle; })) << "the command asks for the pick";
     const std::vector<size_t> prompt = TextInk(idle, PaneWidth());
@@ -602,8 +596,7 @@ TEST_F(MonitorJourney, ManagementAndArbitrarySectionsAreShownSteppedReversedAndC
     if (MessagePixels() != idle)
         SaveArtefact("monitor_station_stale");
 
-    sub = Submenu(kArbitraryRow);
-    ASSERT_TRUE(StartTool(sub, kCumulativeDistanceRow)) << "累加距離指定 waits for the pick";
+    ASSERT_TRUE(StartTool([&] { return Submenu(kArbitraryRow); }, kCumulativeDistanceRow)) << "累加距離指定 waits for the pick";
     Pick(onLine);
     WaitIdle();
     for (char c : std::string("300"))
@@ -661,7 +654,7 @@ TEST_F(MonitorJourney, WitnessSectionShowsTheMarkAndThePointsInformation)
     at.y /= (LONG)marks.size();
 
     // 立会断面: the pick near the mark, then the monitor of the section through the point.
-    ASSERT_TRUE(StartTool(Menu(), kWitnessSectionRow)) << "立会断面 waits for the pick";
+    ASSERT_TRUE(StartTool([&] { return Menu(); }, kWitnessSectionRow)) << "立会断面 waits for the pick";
     Pick(at);
     HWND menu = WaitMonitor();
     ASSERT_TRUE(menu != NULL) << "the monitor of the witness section";

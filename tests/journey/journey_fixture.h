@@ -62,18 +62,27 @@ protected:
     }
     // The menu rows look greyed: a command runs.
     bool Locked() { return Menu() && RowPixels(Menu(), probeRow_) != unlocked; }
-    // Presses a row until the command has greyed the menu (a tool that waits for a pick shows
-    // nothing else); a press that reaches the program while it is still busy is lost, as a
-    // person's would be. False when the menu never greys.
-    bool StartTool(HWND menu, int row, int attempts = 4)
+    // Presses a row of the menu that `menu()` gives until the command has greyed the menu (a tool
+    // that waits for a pick shows nothing else); a press that reaches the program while it is
+    // still busy is lost, as a person's would be. The menu is looked up again for every press: a
+    // sub-menu is made anew when its row is pressed again or a command of it ends. False when
+    // the menu never greys.
+    template <class F>
+    bool StartTool(F menu, int row, int attempts = 4)
     {
         for (int attempt = 0; attempt < attempts; ++attempt) {
             if (!Locked())
-                ClickRow(menu, row);
-            if (WaitFor([&] { return Locked(); }, 4000))
+                if (HWND m = menu())
+                    ClickRow(m, row);
+            if (WaitFor([&] { return Locked(); }, 5000))
                 return true;
         }
         return false;
+    }
+    // The same on a menu window that stays (the main menu, or a sub-menu no command has ended in).
+    bool StartTool(HWND menu, int row, int attempts = 4)
+    {
+        return StartTool([menu] { return menu; }, row, attempts);
     }
     // What the kit's steps wait for once a command is over; a journey whose program keeps a
     // window open beside the menu (a legend, the 3D view) says what counts instead.
