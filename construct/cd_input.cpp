@@ -13,7 +13,7 @@
 
 #include "sys/sys_gui_thread.h"
 #include "sys/msg_box.h"
-#include "sys/sys_progress.h"
+#include "sys/sys_hooks.h"
 #include "ui/progress.h"
 #include "construct/crs_choice.h"
 #include "construct/layer_delete.h"

@@ -1,6 +1,7 @@
 // Control-data reader (TSFormControlData) and the management-section group records.
 #include "data/neighbour_calls.h"
 #include "data/ctrl_data.h"
+#include "data/data_hooks.h"
 
 #include <float.h>
 #include <limits.h>
@@ -246,8 +247,6 @@ void CTRL_InitControlData(SECTION_GROUP_RECORD* g)
     g->quads.RemoveAll();
 }
 
-void (*CTRL_FreeConstructionHook)(SECTION_GROUP_RECORD* group) = NULL;
-
 void CTRL_InitGroup(SECTION_GROUP_RECORD* g)
 {
     g->reader = NULL;
@@ -272,8 +271,8 @@ void CTRL_FreeControlData(SECTION_GROUP_RECORD* g)
 
 void CTRL_FreeGroup(SECTION_GROUP_RECORD* g)
 {
-    if (g->construction && CTRL_FreeConstructionHook)
-        CTRL_FreeConstructionHook(g);
+    if (g->construction)
+        DATA_NeighbourHooks.freeConstruction(g);
     g->construction = NULL;
     // Every reader of the group is owned by it, not only the last one.
     for (INT_PTR i = 0; i < g->roadGmReaders.GetSize(); ++i)

@@ -132,12 +132,10 @@ struct SECTION_GROUP_RECORD {
     CArray<CTRL_SURVEY_SET, const CTRL_SURVEY_SET&> surveySets;
     CArray<CTRL_TEXT_QUAD, const CTRL_TEXT_QUAD&> quads;   // not filled by the reader
     // What the construction-data tools build from the group (alignments, profiles, sections);
-    // owned, freed through CTRL_FreeConstructionHook.
+    // owned, freed through DATA_NeighbourHooks.freeConstruction.
     struct CD_GROUP* construction;
 };
 
-// Frees a group's construction record; installed by the construction-data tools.
-extern void (*CTRL_FreeConstructionHook)(SECTION_GROUP_RECORD* group);
 
 
 void CTRL_InitGroup(SECTION_GROUP_RECORD* g);

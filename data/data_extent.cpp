@@ -2,6 +2,7 @@
 // from, and the end of the section monitor's pick.
 #include "data/data_extent.h"
 
+#include "data/data_hooks.h"
 #include "data/neighbour_calls.h"
 #include "data/registered_data.h"
 
@@ -24,15 +25,13 @@ void DATA_GetPointExtent(REGISTERED_DATA_CLASS* d, double* xmin, double* ymin, d
 void DATA_GetSectionExtent(REGISTERED_DATA_CLASS* d, double* xmin, double* ymin, double* xmax, double* ymax)
 {
     for (INT_PTR i = 0; i < d->sectionGroups.GetSize(); ++i)
-        if (DATA_Neighbours.widenGroupExtent)
-            DATA_Neighbours.widenGroupExtent(d->sectionGroups[i], xmin, ymin, xmax, ymax);
+        DATA_NeighbourHooks.widenGroupExtent(d->sectionGroups[i], xmin, ymin, xmax, ymax);
 }
 
 int SEC_EndMonitorPick()
 {
     if (!SEC_MonitorPickMode)
         return -1;
-    if (DATA_Neighbours.clearPickMarks)
-        DATA_Neighbours.clearPickMarks(6);
+    DATA_NeighbourHooks.clearPickMarks(6);
     return 0;
 }

@@ -1,5 +1,6 @@
 // Input queue, key table, end flags and the input loop of the graphics windows.
 #include "glib/glib_input.h"
+#include "glib/glib_hooks.h"
 #include "sys/sys_gui_thread.h"
 #include "glib/glib_message_loop.h"
 #include "glib/device_slots.h"
@@ -22,7 +23,6 @@ short GLIB_KeyTableInUse = 0;
 short GLIB_EndFlags[GLIB_VIEW_COUNT][3];
 GLIB_INPUT_RESULT GLIB_Input = {0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, -1};
 void (*GLIB_AfterInputHooks[4])() = {nullptr, nullptr, nullptr, nullptr};
-GLIB_LIST_HOOKS GLIB_ListHooks = {nullptr, nullptr};
 int GLIB_CharWidth = 8, GLIB_CharHeight = 16;
 int GLIB_TextRowHeight = 16;
 
@@ -346,7 +346,7 @@ short GLIB_WaitInput()
     KeptCodes().clear();
     GLIB_Mouse.left = GLIB_Mouse.right = 0;
     short code = 0;
-    if (!(GLIB_ListHooks.runListInput && GLIB_ListHooks.runListInput(&code)))
+    if (!GLIB_ListHooks.runListInput(&code))
         code = GLIB_InputLoop();
     // The state the list-window layer saved for this very wait (not one of an outer wait).
     GLIB_DRAW_STATE s;
@@ -449,7 +449,7 @@ short GLIB_InputLoop()
                 GLIB_Input.hoverRow = -1;
                 GLIB_Input.hoverItem = -1;
                 lastWindow = NULL;
-                if (view >= 0 && !GLIB_EndFlags[view][2] && GLIB_ListHooks.contextMenu)
+                if (view >= 0 && !GLIB_EndFlags[view][2])
                     GLIB_ListHooks.contextMenu(w, view, x, y);
             }
 

@@ -1,5 +1,6 @@
 #include "map2d/plan_draw.h"
 
+#include "data/data_hooks.h"
 #include "data/neighbour_calls.h"
 #include "data/registered_data.h"
 #include "glib/glib.h"
@@ -34,8 +35,7 @@ void DATA_DrawAll()
             for (INT_PTR i = 0; i < d->sectionEntries.GetSize(); ++i) {
                 const SECTION_LAYER_ENTRY& e = d->sectionEntries[i];
                 if (e.shown && e.group >= 0 && e.group < d->sectionGroups.GetSize())
-                    if (DATA_Neighbours.drawSectionEntry)
-                        DATA_Neighbours.drawSectionEntry(d->sectionGroups[e.group], e.alignmentSet, e.alignment);
+                    DATA_NeighbourHooks.drawSectionEntry(d->sectionGroups[e.group], e.alignmentSet, e.alignment);
             }
     } else if (d->planDrawingMode == 1) {
         GL3D_DrawTinsOnMap(d, 0, 0);

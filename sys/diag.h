@@ -64,12 +64,7 @@ void DIAG_SetupMaskedFp();
 // printf-style debug trace (no line end is added): the debugger output always, the trace
 // window too when it exists and the caller is the GUI thread.
 void DIAG_Trace(const char* format, ...);
-// Where trace lines also go on the GUI thread: the trace window of the dialog kit installs it.
-extern void (*DIAG_TraceSink)(const char* text);
 
-// Exit-list handler: reports a floating-point flag still pending when the process ends.
+// Exit-list handler: reports a floating-point flag still pending when the process ends (the
+// file layer's and the graphics library's steps of it are DIAG_Hooks, sys/sys_hooks.h).
 void DIAG_ExitFpCheck();
-// Steps of the exit check that belong to the file layer and the graphics library; they set
-// these when they start.
-extern void (*DIAG_ExitCloseFiles)();
-extern void (*DIAG_ExitResetGraphics)();

@@ -1,6 +1,7 @@
 #include "ui/dlg_base.h"
 #include "ui/dlg_items.h"
-#include "ui/dlg_hooks.h"
+#include "ui/dlg_input_slots.h"
+#include "ui/ui_hooks.h"
 #include "ui/dlg_open_list.h"
 #include "ui/dlg_exception_filter.h"
 #include "sys/seh_guard.h"
@@ -446,7 +447,7 @@ static void OnDestroy(DLG_BASE_CLASS* dlg, HWND window)
     dlg->savedY = dlg->windowRect.top;
     dlg->destroyed = 1;
     dlg->OnDestroyed();
-    if (dlg->modeless && dlg->inputSlot != -1 && DLG_GraphicsHooks.pushInputCode) {
+    if (dlg->modeless && dlg->inputSlot != -1) {
         DLG_GraphicsHooks.pushInputCode(27);
         DLG_GraphicsHooks.pushInputCode(dlg->inputSlot);
     }
