@@ -8,6 +8,7 @@
 #include "seams/seams_file.h"
 #include "sys/diag_report.h"
 #include "sys/s_folder.h"
+#include "survey3d/crs.h"
 #include "sys/sys_hooks.h"
 #include "ui/ui_hooks.h"
 #include "view3d/view3d_hooks.h"
@@ -53,6 +54,8 @@ void APP_InstallHooks()
 {
     // System layer: where error reports are kept.
     DIAG_ReportFolderCallback = ReportFolder;
+    // Geodesy: the datum label is the second part of the main window's title.
+    CRS_Hooks.setTitleDetail = APP_SetTitleDetail;
     // Graphics library: the shell's windows stay on top after a redraw.
     GLIB_RaiseTopWindowsHook = APP_RaiseTopWindows;
     // Plan view: layouts, the running command, panes of the drawing pane.

@@ -19,6 +19,7 @@
 #include "sys/sys_folder_table.h"
 #include "ui/tedit.h"
 #include "map2d/plan_draw.h"
+#include "data/data_extent.h"
 #include "data/registered_data.h"
 #include "data/save_commands.h"
 #include "construct/construct_services.h"

@@ -15,11 +15,7 @@ int ReadWitnessForRestore(WITNESS_GROUP_RECORD* group, const char* file)
 
 void CONSTRUCT_InstallHooks()
 {
-    // Data model: the construction data of a group, the alignments of the section layers in
-    // the plan drawing and its extent, and the pick marks.
-    DATA_NeighbourHooks.freeConstruction = CD_FreeGroup;
-    DATA_NeighbourHooks.drawSectionEntry = ALIGN_DrawSectionEntry;
-    DATA_NeighbourHooks.widenGroupExtent = ALIGN_WidenGroupExtent;
+    // Data model: the pick marks.
     DATA_NeighbourHooks.clearPickMarks = MEAS_ClearPickMarks;
     // Save file: control data and witness points are read again from their files.
     SAVE_LoaderHooks.loadControlData = ALIGN_LoadControlDataForRestore;

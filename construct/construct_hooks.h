@@ -1,8 +1,7 @@
 // The hook table of the construction tools and their installer. The table is what the section
 // monitor asks of the shell, with its null default beside it (stubs that do nothing and give
 // the neutral answer). The installer answers the calls the layers below make upward: the data
-// model frees a group's construction data, draws and measures the alignments of its section
-// layers and clears the pick marks; the save file reloads control data and witness points; the
+// model clears the pick marks; the save file reloads control data and witness points; the
 // 3D view draws the section lines in every frame. The shell's start-up calls
 // CONSTRUCT_InstallHooks after DB_InstallHooks.
 #pragma once

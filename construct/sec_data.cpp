@@ -9,7 +9,6 @@
 
 #include "sys/sys_gui_thread.h"
 #include "sys/msg_box.h"
-#include "construct/align_model.h"
 #include "construct/cd_data.h"
 #include "data/ctrl_data.h"
 #include "data/registered_data.h"
@@ -20,8 +19,6 @@
 #include "survey3d/geo_2d.h"
 
 namespace {
-
-const double kPi = 3.14159265358979323846;
 
 inline bool IsLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
@@ -108,14 +105,6 @@ INT_PTR SEC_CopySections(CD_SET* set)
         }
     }
     return n;
-}
-
-void SEC_SetEnds(SECTION_RECORD* r, double leftOffset, double rightOffset)
-{
-    r->leftDirection = r->azimuth - kPi / 2.0;
-    r->rightDirection = r->azimuth + kPi / 2.0;
-    GEO_PolarPoint(r->x, r->y, r->leftDirection, fabs(leftOffset), &r->leftX, &r->leftY);
-    GEO_PolarPoint(r->x, r->y, r->rightDirection, fabs(rightOffset), &r->rightX, &r->rightY);
 }
 
 void SEC_AddSection(ALIGN_SET* set, INT_PTR alignment, const CD_SECTION* section, double station, double height,
@@ -212,18 +201,4 @@ void SEC_MaxSectionWidths(REGISTERED_DATA_CLASS* data, const SECTION_LAYER_ENTRY
         }
     *left = l == -DBL_MAX ? 50.0 : l;
     *right = r == -DBL_MAX ? 50.0 : r;
-}
-
-void SEC_DrawSectionLines(const SECTION_LIST* list)
-{
-    const ALIGN_PLAN_STYLE& st = ALIGN_PlanStyle;
-    for (INT_PTR i = 0; i < list->GetSize(); ++i) {
-        const SECTION_RECORD& s = (*list)[i];
-        GLIB_DrawMark(s.y, s.x, s.flag ? 2 : 1, st.checkColour, st.checkColour, st.checkMarkSize, -1.0);
-        double width = GLIB_SetLineWidthMm(0.01);
-        GLIB_DrawLine(s.leftY, s.leftX, s.rightY, s.rightX, 0, 0x400000ff);
-        GLIB_SetLineWidth(width);
-        GLIB_DrawMark(s.leftY, s.leftX, 1, 0x400000ff, 0x400000ff, st.checkMarkSize, -1.0);
-        GLIB_DrawMark(s.rightY, s.rightX, 1, 0x400000ff, 0x400000ff, st.checkMarkSize, -1.0);
-    }
 }

@@ -1,7 +1,7 @@
 // Control-data reader (TSFormControlData) and the management-section group records.
 #include "data/neighbour_calls.h"
 #include "data/ctrl_data.h"
-#include "data/data_hooks.h"
+#include "data/cd_group.h"
 
 #include <float.h>
 #include <limits.h>
@@ -271,9 +271,7 @@ void CTRL_FreeControlData(SECTION_GROUP_RECORD* g)
 
 void CTRL_FreeGroup(SECTION_GROUP_RECORD* g)
 {
-    if (g->construction)
-        DATA_NeighbourHooks.freeConstruction(g);
-    g->construction = NULL;
+    CD_FreeGroup(g);
     // Every reader of the group is owned by it, not only the last one.
     for (INT_PTR i = 0; i < g->roadGmReaders.GetSize(); ++i)
         ROADGM_FreeReader(g->roadGmReaders[i]);

@@ -132,10 +132,9 @@ struct SECTION_GROUP_RECORD {
     CArray<CTRL_SURVEY_SET, const CTRL_SURVEY_SET&> surveySets;
     CArray<CTRL_TEXT_QUAD, const CTRL_TEXT_QUAD&> quads;   // not filled by the reader
     // What the construction-data tools build from the group (alignments, profiles, sections);
-    // owned, freed through DATA_NeighbourHooks.freeConstruction.
+    // owned (data/cd_group.h), freed with the group.
     struct CD_GROUP* construction;
 };
-
 
 
 void CTRL_InitGroup(SECTION_GROUP_RECORD* g);

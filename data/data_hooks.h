@@ -11,16 +11,8 @@ struct WITNESS_GROUP_RECORD;
 
 // ---- the construction-data tools (CONSTRUCT_InstallHooks) ----
 struct DATA_NEIGHBOUR_HOOKS {
-    // Draws the alignment that a section layer entry selects (group, alignment set in the
-    // group, alignment in the set) on the current 2D view.
-    void (*drawSectionEntry)(SECTION_GROUP_RECORD* group, short alignmentSet, short alignment);
-    // Widens a plan extent by every alignment of a group.
-    void (*widenGroupExtent)(SECTION_GROUP_RECORD* group, double* xmin, double* ymin, double* xmax,
-                             double* ymax);
     // Clears the pick marks of a display segment.
     void (*clearPickMarks)(short segment);
-    // Frees what the tools built from a group (alignments, profiles, sections: its construction).
-    void (*freeConstruction)(SECTION_GROUP_RECORD* group);
 };
 extern DATA_NEIGHBOUR_HOOKS DATA_NeighbourHooks;
 extern const DATA_NEIGHBOUR_HOOKS DATA_NullNeighbourHooks;

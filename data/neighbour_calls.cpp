@@ -8,11 +8,8 @@ short SEC_MonitorPickMode = 0;
 
 
 namespace {
-void NoSectionEntry(SECTION_GROUP_RECORD*, short, short) {}
-void NoGroupExtent(SECTION_GROUP_RECORD*, double*, double*, double*, double*) {}
 void NoPickMarks(short) {}
-void NoConstruction(SECTION_GROUP_RECORD*) {}
 }  // namespace
 
-constexpr DATA_NEIGHBOUR_HOOKS DATA_NullNeighbourHooks = {NoSectionEntry, NoGroupExtent, NoPickMarks, NoConstruction};
+constexpr DATA_NEIGHBOUR_HOOKS DATA_NullNeighbourHooks = {NoPickMarks};
 DATA_NEIGHBOUR_HOOKS DATA_NeighbourHooks = DATA_NullNeighbourHooks;

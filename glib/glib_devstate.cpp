@@ -319,6 +319,15 @@ int GLIB_PresentBackBuffer(int window)
     return previous;
 }
 
+void GLIB_ShowDrawingNow()
+{
+    GLIB_FlushDrawing();
+    GdiFlush();
+    // A wait of no time for nothing: the window system counts it as a wait and sends out the
+    // drawing of every window; no message is taken from the queue.
+    MsgWaitForMultipleObjectsEx(0, NULL, 0, 0, 0);
+}
+
 void GLIB_InvalidateWindow(int n)
 {
     if (n == -1) {

@@ -3,6 +3,7 @@
 #include "glib/glib_flush.h"
 #include "glib/glib_input.h"
 #include "glib/glib_msgline.h"
+#include "survey3d/crs.h"
 #include "sys/sys_hooks.h"
 
 namespace {
@@ -34,4 +35,6 @@ void GLIB_InstallHooks()
     DIAG_Hooks.exitResetGraphics = GLIB_ExitResetGraphics;
     // The library's own input loop: the kind line is blanked after the next input.
     GLIB_AfterInputHooks[0] = GLIB_ClearMessageHook;
+    // Geodesy: an impossible zone is said on the message line with a warning beep.
+    CRS_Hooks.showMessageBeep = [](const char* text, int kind) { GLIB_ShowMessageBeep(kind, "%s", text); };
 }

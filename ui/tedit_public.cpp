@@ -537,6 +537,8 @@ TEDIT_WINDOW* TEDIT_CreateMessageWindow(int textColour, int placement, int maxWi
         w->current = saved;
         double wpp = GLIB_GetWorldPerPixel(0);
         TEDIT_MoveWindowToWorld(w, x * wpp, y * wpp);
+        // A message window stands for a step that follows at once: it must be seen meanwhile.
+        GLIB_ShowDrawingNow();
     }
     GlobalFree(lines[count]);
     GlobalFree(lines);

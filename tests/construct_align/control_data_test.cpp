@@ -18,6 +18,7 @@
 #include "construct/construct_services.h"
 #include "construct/crs_choice.h"
 #include "data/ctrl_data.h"
+#include "data/data_extent.h"
 #include "data/registered_data.h"
 #include "data/save_file.h"
 #include "data/roadgm_reader.h"
