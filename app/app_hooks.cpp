@@ -2,14 +2,13 @@
 // shell's own answers to the calls the layers below it make upward.
 #include "app/app_shell.h"
 #include "construct/construct_hooks.h"
-#include "construct/sec_monitor.h"
 #include "db/db_hooks.h"
-#include "glib/glib_group.h"
 #include "glib/glib_hooks.h"
-#include "map2d/map_view.h"
+#include "map2d/map_hooks.h"
 #include "seams/seams_file.h"
 #include "sys/diag_report.h"
 #include "sys/s_folder.h"
+#include "survey3d/crs.h"
 #include "sys/sys_hooks.h"
 #include "ui/ui_hooks.h"
 #include "view3d/view3d_hooks.h"
@@ -55,25 +54,27 @@ void APP_InstallHooks()
 {
     // System layer: where error reports are kept.
     DIAG_ReportFolderCallback = ReportFolder;
+    // Geodesy: the datum label is the second part of the main window's title.
+    CRS_Hooks.setTitleDetail = APP_SetTitleDetail;
     // Graphics library: the shell's windows stay on top after a redraw.
     GLIB_RaiseTopWindowsHook = APP_RaiseTopWindows;
     // Plan view: layouts, the running command, panes of the drawing pane.
-    MAP_Shell.applyLayout = [](int kind) {
+    MAP_ShellHooks.applyLayout = [](int kind) {
         APP_LayoutKind = (BYTE)kind;
         APP_ApplyViewLayout();
     };
-    MAP_Shell.commandRunning = [] { return APP_CommandRunning; };
-    MAP_Shell.openViewPane = APP_OpenViewPane;
-    MAP_Shell.drawingPane = [] { return APP_DrawingPane; };
-    MAP_Shell.unregisterTopWindow = APP_UnregisterTopWindow;
+    MAP_ShellHooks.commandRunning = [] { return APP_CommandRunning; };
+    MAP_ShellHooks.openViewPane = APP_OpenViewPane;
+    MAP_ShellHooks.drawingPane = [] { return APP_DrawingPane; };
+    MAP_ShellHooks.unregisterTopWindow = APP_UnregisterTopWindow;
     // Section monitor: its pane and its part of the main window's title.
-    SEC_Shell.openPane = APP_OpenViewPane;
-    SEC_Shell.closePane = APP_CloseViewPane;
-    SEC_Shell.appendTitlePart = [](const char* text) {
+    SEC_ShellHooks.openPane = APP_OpenViewPane;
+    SEC_ShellHooks.closePane = APP_CloseViewPane;
+    SEC_ShellHooks.appendTitlePart = [](const char* text) {
         APP_TitleParts.Add(text);
         APP_UpdateMainTitle();
     };
-    SEC_Shell.removeLastTitlePart = [] {
+    SEC_ShellHooks.removeLastTitlePart = [] {
         if (APP_TitleParts.GetSize() > 1)
             APP_TitleParts.RemoveAt(APP_TitleParts.GetSize() - 1);
         APP_UpdateMainTitle();

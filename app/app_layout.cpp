@@ -4,7 +4,7 @@
 #include "app/app_shell.h"
 #include "sys/sys_gui_thread.h"
 #include "glib/device_slots.h"
-#include "sys/diag.h"
+#include "app/app_error_sites.h"
 #include "ui/tedit.h"
 #include "glib/glib.h"
 #include "glib/glib_cursor.h"
@@ -30,7 +30,7 @@ void (*APP_GroupExtentCallback)(double*, double*, double*, double*) = nullptr;
 APP_GROUP_WINDOW APP_GroupWindows[6];
 
 namespace {
-const char kFile[] = "ap_windows.cpp";
+const char* const kFile = GLIB_SOURCE_PANES;
 int g_topSlot = -1, g_bottomSlot = -1, g_paneSlot = -1;
 HWND g_viewPane = NULL;
 int g_viewPaneSlot = -1;
@@ -211,7 +211,7 @@ void APP_CreateDrawingPane()
     APP_DrawingPane = CreateWindowExA(0, "KOVA_CLASS", "DrawWin", WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0,
                                       10, 10, APP_MainWindow, NULL, APP_Instance, NULL);
     if (!APP_DrawingPane)
-        DIAG_ApiErrorFatal(446, kFile);
+        DIAG_ApiErrorFatalAt(APP_ERR_DRAWING_PANE);
     PlaceDrawingPane();
     ShowWindow(APP_DrawingPane, SW_SHOW);
     g_topSlot = BindPane(GLIB_TopPane, 2, 15);

@@ -4,7 +4,7 @@
 #include "sys/sys_gui_thread.h"
 #include "glib/glib_message_loop.h"
 #include "glib/device_slots.h"
-#include "sys/diag.h"
+#include "app/app_error_sites.h"
 #include "sys/msg_box.h"
 #include "sys/sys_identity.h"
 #include "glib/glib.h"
@@ -65,7 +65,7 @@ void ResizeSlot(int n, int width, int height)
     SelectObject(scratch, old);
     DeleteDC(scratch);
     if (!SelectObject(d.drawDc, bitmap))
-        DIAG_ApiErrorFatal(1376, "WIN32_LB.cpp");
+        DIAG_ApiErrorFatalAt(APP_ERR_RESIZE_BITMAP);
     if (d.bitmap)
         DeleteObject(d.bitmap);
     d.bitmap = bitmap;
@@ -242,17 +242,17 @@ short APP_CreateMainWindow(HINSTANCE instance, HINSTANCE previous, const char* c
         wc.hIcon = (icon && icon != (HICON)1) ? icon : LoadIconA(NULL, IDI_APPLICATION);
         wc.lpszClassName = kClass;
         if (!RegisterClassA(&wc))
-            DIAG_ApiErrorFatal(1086, "WIN32_LB.cpp");
+            DIAG_ApiErrorFatalAt(APP_ERR_REGISTER_CLASS);
     }
     HWND main = CreateWindowExA(0, kClass, title,
                                 WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX |
                                     WS_CLIPCHILDREN,
                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, NULL, NULL, instance, NULL);
     if (!main)
-        DIAG_ApiErrorFatal(1145, "WIN32_LB.cpp");
+        DIAG_ApiErrorFatalAt(APP_ERR_CREATE_MAIN);
     APP_RecordGuiThread(main);
     if (!MoveWindow(main, 0, 0, GetSystemMetrics(SM_CXFULLSCREEN), GetSystemMetrics(SM_CYFULLSCREEN), TRUE))
-        DIAG_ApiErrorFatal(1152, "WIN32_LB.cpp");
+        DIAG_ApiErrorFatalAt(APP_ERR_MOVE_MAIN);
     ShowWindow(main, SW_SHOWMAXIMIZED);
     char path[MAX_PATH] = "";
     GetModuleFileNameA(NULL, path, sizeof path);

@@ -1,6 +1,6 @@
 // The station and offset of a point for a command on the GUI thread: the plain search of
 // survey3d, and the message when no foot lies on the line.
-#include "construct/align_model.h"
+#include "construct/align_station_offset.h"
 
 #include "sys/sys_gui_thread.h"
 #include "sys/msg_box.h"

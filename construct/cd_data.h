@@ -1,51 +1,13 @@
-// The construction side of a management-section group: its routes, each with its control-data
-// sets; a set holds the alignment built from the reader's horizontal alignment, the vertical
-// profile and the sections. The group (data/ctrl_data.h) owns this record through its
-// `construction` pointer.
+// The building of a management-section group's construction record (data/cd_group.h) from its
+// control data: the plan conversion of the reader's alignments, the vertical profile, the
+// commands that load and remove control data.
 #pragma once
 #include "afx.h"
 #include "survey3d/align_geometry.h"
 #include "construct/sec_data.h"
+#include "data/cd_group.h"
 
-struct ROADGM_ALIGNMENT;
-struct ROADGM_CRS;
-struct CTRL_XSECTION;
-struct SECTION_GROUP_RECORD;
 class REGISTERED_DATA_CLASS;
-
-// One vertical intersection point with the grade to the next in percent.
-struct CD_PVI {
-    double station, height, heightCopy, grade, curveLength;
-};
-
-struct CD_SET {
-    CString name;
-    double startStation, length;
-    const ROADGM_ALIGNMENT* source;                        // the reader's alignment (not owned)
-    CArray<const CTRL_XSECTION*, const CTRL_XSECTION*> readerSections;  // the reader's sections
-    ALIGN_SET align;
-    CArray<CD_PVI, const CD_PVI&> vertical;
-    CArray<CD_SECTION, CD_SECTION&> sections;
-};
-
-struct CD_ROUTE {
-    CString name;
-    const ROADGM_CRS* crs;                                 // the route's coordinate reference
-    CArray<CD_SET*, CD_SET*> sets;
-};
-
-struct CD_GROUP {
-    CString dataName;
-    CString file;
-    CArray<CD_ROUTE*, CD_ROUTE*> routes;
-};
-
-// The construction record of a group (null before the input built it).
-CD_GROUP* CD_GroupOf(SECTION_GROUP_RECORD* group);
-void CD_FreeGroup(SECTION_GROUP_RECORD* group);
-// The set that a layer entry names, or null.
-CD_SET* CD_FindSet(REGISTERED_DATA_CLASS* data, int group, int route, int set);
-CD_SET* CD_FindSetOfGroup(SECTION_GROUP_RECORD* group, int route, int set);
 
 // Working records of the plan conversion.
 struct CD_POINT {
@@ -95,7 +57,3 @@ void ALIGN_RemoveAllGroups(REGISTERED_DATA_CLASS* data);
 // text (0: none given, -1: not a zone).
 int CD_DatumOfText(const char* text);
 int CD_ZoneOfText(const char* text);
-// The plan drawing's calls of a section layer entry: the alignment set it selects (group, route,
-// set) on the current view, and a plan extent widened by every alignment of a group.
-void ALIGN_DrawSectionEntry(SECTION_GROUP_RECORD* group, short route, short set);
-void ALIGN_WidenGroupExtent(SECTION_GROUP_RECORD* group, double* xmin, double* ymin, double* xmax, double* ymax);

@@ -13,7 +13,7 @@
 
 #include "sys/sys_gui_thread.h"
 #include "sys/msg_box.h"
-#include "sys/sys_progress.h"
+#include "sys/sys_hooks.h"
 #include "ui/progress.h"
 #include "construct/crs_choice.h"
 #include "construct/layer_delete.h"
@@ -219,25 +219,6 @@ int BuildParts(const CD_ELEMENT* E, INT_PTR ne, const CD_POINT* P, CArray<ALIGN_
     return 0;
 }
 
-void FreeSet(CD_SET* s)
-{
-    ALIGN_FreeSet(&s->align);
-    delete s;
-}
-
-void FreeGroupRecord(CD_GROUP* g)
-{
-    if (!g)
-        return;
-    for (INT_PTR r = 0; r < g->routes.GetSize(); ++r) {
-        CD_ROUTE* route = g->routes[r];
-        for (INT_PTR s = 0; s < route->sets.GetSize(); ++s)
-            FreeSet(route->sets[s]);
-        delete route;
-    }
-    delete g;
-}
-
 // Routes and sets of a group from its reader data; the sections of each cross-section group go
 // to the set whose name the group refers to (else to the first set).
 CD_GROUP* BuildRecord(SECTION_GROUP_RECORD* g, const char* file)
@@ -384,12 +365,6 @@ bool BuildSet(REGISTERED_DATA_CLASS* data, CD_SET* set, bool withSections, CStri
     return true;
 }
 
-void FreeConstruction(SECTION_GROUP_RECORD* g)
-{
-    FreeGroupRecord(g->construction);
-    g->construction = nullptr;
-}
-
 bool EndsWithXml(const char* file)
 {
     size_t n = strlen(file);
@@ -498,30 +473,6 @@ int LoadFile(REGISTERED_DATA_CLASS* data, const char* file)
 }
 
 }  // namespace
-
-// ---- records ------------------------------------------------------------------------------
-
-CD_GROUP* CD_GroupOf(SECTION_GROUP_RECORD* g) { return g ? g->construction : nullptr; }
-
-void CD_FreeGroup(SECTION_GROUP_RECORD* g) { FreeConstruction(g); }
-
-CD_SET* CD_FindSetOfGroup(SECTION_GROUP_RECORD* g, int route, int set)
-{
-    CD_GROUP* cg = CD_GroupOf(g);
-    if (!cg || route < 0 || route >= cg->routes.GetSize())
-        return nullptr;
-    CD_ROUTE* r = cg->routes[route];
-    if (set < 0 || set >= r->sets.GetSize())
-        return nullptr;
-    return r->sets[set];
-}
-
-CD_SET* CD_FindSet(REGISTERED_DATA_CLASS* d, int group, int route, int set)
-{
-    if (!d || group < 0 || group >= d->sectionGroups.GetSize())
-        return nullptr;
-    return CD_FindSetOfGroup(d->sectionGroups[group], route, set);
-}
 
 // ---- plan conversion ------------------------------------------------------------------------
 

@@ -31,6 +31,3 @@ void SEC_MonitorParameters();
 void SEC_ShowManagementSection(int mode);
 void SEC_ShowArbitrarySection(int mode);
 void CRS_ChangeDatumCommand();
-// Unions the plan extents of the registered point clouds and management sections into the four
-// values (which the caller starts at +/- the largest double); unchanged when nothing is there.
-void DATA_GetPlanExtent(double* xmin, double* ymin, double* xmax, double* ymax);

@@ -2,7 +2,7 @@
 // conditions on top, a table with one row per layer, 更新 and ｷｬﾝｾﾙ. Every control edits a working
 // copy; only 更新 copies it into the data object, so that ｷｬﾝｾﾙ leaves everything as it was.
 #include "construct/disp_conditions.h"
-#include "construct/align_model.h"
+#include "map2d/align_plan_draw.h"
 #include "construct/construct_services.h"
 #include "data/data_view3d.h"
 #include "data/registered_data.h"

@@ -87,15 +87,15 @@ DISP_PARAMS_DIALOG::DISP_PARAMS_DIALOG(REGISTERED_DATA_CLASS* d)
         widths[i] = x.lineWidths[i];
         colours[i] = DISP_SwatchOf(x.lineColours[i]);
     }
-    widths[4] = x.value3;
-    colours[4] = DISP_SwatchOf(x.colour3);
-    widths[5] = x.value4;
-    colours[5] = DISP_SwatchOf(x.colour4);
-    colours[6] = DISP_SwatchOf(x.colour5);
-    colours[7] = DISP_SwatchOf(x.colour6);
+    widths[4] = x.groundLineWidth;
+    colours[4] = DISP_SwatchOf(x.groundLineColour);
+    widths[5] = x.centreLineWidth;
+    colours[5] = DISP_SwatchOf(x.centreLineColour);
+    colours[6] = DISP_SwatchOf(x.ipLineColour);
+    colours[7] = DISP_SwatchOf(x.straightColour);
     for (int i = 0; i < 2; ++i) {
-        widths[6 + i] = x.lastWidths[i];
-        colours[8 + i] = DISP_SwatchOf(x.lastColours[i]);
+        widths[6 + i] = x.curveWidths[i];
+        colours[8 + i] = DISP_SwatchOf(x.curveColours[i]);
     }
     tinLineFlag = d->tinPlan.tinLineFlag ? 1 : 0;
     outlineFlag = d->tinPlan.outlineFlag ? 1 : 0;
@@ -216,15 +216,15 @@ int DISP_ApplyParameters(const DISP_PARAMS_DIALOG& g, REGISTERED_DATA_CLASS* d, 
         x.lineWidths[i] = g.widths[i];
         x.lineColours[i] = DISP_ColourOf(g.colours[i]);
     }
-    x.value3 = g.widths[4];
-    x.colour3 = DISP_ColourOf(g.colours[4]);
-    x.value4 = g.widths[5];
-    x.colour4 = DISP_ColourOf(g.colours[5]);
-    x.colour5 = DISP_ColourOf(g.colours[6]);
-    x.colour6 = DISP_ColourOf(g.colours[7]);
+    x.groundLineWidth = g.widths[4];
+    x.groundLineColour = DISP_ColourOf(g.colours[4]);
+    x.centreLineWidth = g.widths[5];
+    x.centreLineColour = DISP_ColourOf(g.colours[5]);
+    x.ipLineColour = DISP_ColourOf(g.colours[6]);
+    x.straightColour = DISP_ColourOf(g.colours[7]);
     for (int i = 0; i < 2; ++i) {
-        x.lastWidths[i] = g.widths[6 + i];
-        x.lastColours[i] = DISP_ColourOf(g.colours[8 + i]);
+        x.curveWidths[i] = g.widths[6 + i];
+        x.curveColours[i] = DISP_ColourOf(g.colours[8 + i]);
     }
     t.tinLineFlag = g.tinLineFlag ? 1 : 0;
     t.outlineFlag = g.outlineFlag ? 1 : 0;
@@ -241,12 +241,13 @@ int DISP_ApplyParameters(const DISP_PARAMS_DIALOG& g, REGISTERED_DATA_CLASS* d, 
                  same(o.pointColour, x.pointColour) && o.pointSymbol == x.pointSymbol && o.pointSize == x.pointSize &&
                  o.invalidPointDisplay == x.invalidPointDisplay && same(o.invalidPointColour, x.invalidPointColour) &&
                  o.invalidPointSymbol == x.invalidPointSymbol && o.invalidPointSize == x.invalidPointSize &&
-                 o.value3 == x.value3 && same(o.colour3, x.colour3) && o.value4 == x.value4 &&
-                 same(o.colour4, x.colour4) && same(o.colour5, x.colour5) && same(o.colour6, x.colour6);
+                 o.groundLineWidth == x.groundLineWidth && same(o.groundLineColour, x.groundLineColour) &&
+                 o.centreLineWidth == x.centreLineWidth && same(o.centreLineColour, x.centreLineColour) &&
+                 same(o.ipLineColour, x.ipLineColour) && same(o.straightColour, x.straightColour);
     for (int i = 0; i < 4; ++i)
         equal = equal && o.lineWidths[i] == x.lineWidths[i] && same(o.lineColours[i], x.lineColours[i]);
     for (int i = 0; i < 2; ++i)
-        equal = equal && o.lastWidths[i] == x.lastWidths[i] && same(o.lastColours[i], x.lastColours[i]);
+        equal = equal && o.curveWidths[i] == x.curveWidths[i] && same(o.curveColours[i], x.curveColours[i]);
     equal = equal && p.tinLineFlag == t.tinLineFlag && p.outlineFlag == t.outlineFlag &&
             p.tinLineWidth == t.tinLineWidth && p.outlineWidth == t.outlineWidth &&
             same(p.tinLineColour, t.tinLineColour) && same(p.outlineColour, t.outlineColour);

@@ -4,7 +4,6 @@
 #include <float.h>
 #include <cstdio>
 
-#include "data/neighbour_calls.h"
 #include "data/pc_helpers.h"
 #include "data/point_layer.h"
 #include "data/registered_data.h"

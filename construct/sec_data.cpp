@@ -9,7 +9,6 @@
 
 #include "sys/sys_gui_thread.h"
 #include "sys/msg_box.h"
-#include "construct/align_model.h"
 #include "construct/cd_data.h"
 #include "data/ctrl_data.h"
 #include "data/registered_data.h"
@@ -20,8 +19,6 @@
 #include "survey3d/geo_2d.h"
 
 namespace {
-
-const double kPi = 3.14159265358979323846;
 
 inline bool IsLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
@@ -52,21 +49,21 @@ INT_PTR SEC_BuildProfile(CTRL_COMPOSED_PNT* points, INT_PTR count, CArray<Z_LH, 
     int previousLocation = -1;
     for (INT_PTR i = 0; i < count; ++i) {
         CTRL_COMPOSED_PNT& p = points[i];
-        p.value1 = GEO_RoundDecimals(p.value1, 4);
-        p.value2 = GEO_RoundDecimals(p.value2, 4);
+        p.step = GEO_RoundDecimals(p.step, 4);
+        p.change = GEO_RoundDecimals(p.change, 4);
         const int location = p.location;
         const Z_LH base = location == previousLocation ? previous : centre;
         const double side = location == 1 ? -1.0 : 1.0;
         Z_LH q = base;
         if (p.dataType == 0) {
-            q.L = base.L + side * p.value1;
-            q.H = base.H + p.value2;
+            q.L = base.L + side * p.step;
+            q.H = base.H + p.change;
         } else if (p.dataType == 1) {
-            q.L = base.L + side * p.value1;
-            q.H = base.H + p.value1 * p.value2 * 0.01;
+            q.L = base.L + side * p.step;
+            q.H = base.H + p.step * p.change * 0.01;
         } else {
-            q.H = base.H + p.value1;
-            q.L = base.L + side * fabs(p.value1) * p.value2;
+            q.H = base.H + p.step;
+            q.L = base.L + side * fabs(p.step) * p.change;
         }
         q.L = GEO_RoundDecimals(q.L, 4);
         q.H = GEO_RoundDecimals(q.H, 4);
@@ -108,14 +105,6 @@ INT_PTR SEC_CopySections(CD_SET* set)
         }
     }
     return n;
-}
-
-void SEC_SetEnds(SECTION_RECORD* r, double leftOffset, double rightOffset)
-{
-    r->leftDirection = r->azimuth - kPi / 2.0;
-    r->rightDirection = r->azimuth + kPi / 2.0;
-    GEO_PolarPoint(r->x, r->y, r->leftDirection, fabs(leftOffset), &r->leftX, &r->leftY);
-    GEO_PolarPoint(r->x, r->y, r->rightDirection, fabs(rightOffset), &r->rightX, &r->rightY);
 }
 
 void SEC_AddSection(ALIGN_SET* set, INT_PTR alignment, const CD_SECTION* section, double station, double height,
@@ -212,18 +201,4 @@ void SEC_MaxSectionWidths(REGISTERED_DATA_CLASS* data, const SECTION_LAYER_ENTRY
         }
     *left = l == -DBL_MAX ? 50.0 : l;
     *right = r == -DBL_MAX ? 50.0 : r;
-}
-
-void SEC_DrawSectionLines(const SECTION_LIST* list)
-{
-    const ALIGN_PLAN_STYLE& st = ALIGN_PlanStyle;
-    for (INT_PTR i = 0; i < list->GetSize(); ++i) {
-        const SECTION_RECORD& s = (*list)[i];
-        GLIB_DrawMark(s.y, s.x, s.flag ? 2 : 1, st.checkColour, st.checkColour, st.checkMarkSize, -1.0);
-        double width = GLIB_SetLineWidthMm(0.01);
-        GLIB_DrawLine(s.leftY, s.leftX, s.rightY, s.rightX, 0, 0x400000ff);
-        GLIB_SetLineWidth(width);
-        GLIB_DrawMark(s.leftY, s.leftX, 1, 0x400000ff, 0x400000ff, st.checkMarkSize, -1.0);
-        GLIB_DrawMark(s.rightY, s.rightX, 1, 0x400000ff, 0x400000ff, st.checkMarkSize, -1.0);
-    }
 }

@@ -1,24 +1,15 @@
 // Cross sections placed on an alignment: the section record (centre point, azimuth, design
 // height, left and right ends), the design profile built from the composed points of the control
-// data, sections at a typed station, the widest widths and the section lines on the plan.
+// data, sections at a typed station and the widest widths.
 #pragma once
 #include "afx.h"
 #include "survey3d/align_geometry.h"
 #include "survey3d/geo_types.h"
+#include "data/cd_group.h"
 
 struct CTRL_COMPOSED_PNT;
-struct CD_SET;
 struct SECTION_LAYER_ENTRY;
 class REGISTERED_DATA_CLASS;
-
-// One section of a control-data set: its profile runs from the left end to the right end as
-// (L offset, negative to the left; H height relative to the centre's design height).
-struct CD_SECTION {
-    CString name;
-    double station;            // "cumulativeDist"
-    unsigned char flags;       // bit 0: "xSectChg" given, bit 1: "controlSect" given
-    CArray<Z_LH, const Z_LH&> profile;
-};
 
 // Appends the (L, H) pairs of one group of composed points (values rounded to 4 decimals and
 // written back); the new length of the profile. A group of fewer than 2 points appends nothing.
@@ -28,7 +19,6 @@ INT_PTR SEC_CopySections(CD_SET* set);
 // Places a section on alignment `alignment` of the set and appends it to its section list.
 void SEC_AddSection(ALIGN_SET* set, INT_PTR alignment, const CD_SECTION* section, double station, double height,
                     double leftOffset, double rightOffset);
-void SEC_SetEnds(SECTION_RECORD* record, double leftOffset, double rightOffset);
 // Copies a name into the record's field without cutting a double-byte character in two.
 void SEC_SetName(SECTION_RECORD* record, const char* name);
 
@@ -46,5 +36,3 @@ int SEC_TypedSection(ALIGN_SET* set, SECTION_RECORD* record);
 // when there is none.
 void SEC_MaxSectionWidths(REGISTERED_DATA_CLASS* data, const SECTION_LAYER_ENTRY* entry, double* left,
                           double* right);
-// Plan drawing of the section lines of one list.
-void SEC_DrawSectionLines(const SECTION_LIST* list);

@@ -62,17 +62,7 @@ struct SEC_MONITOR_STATE {
 };
 extern SEC_MONITOR_STATE SEC_Monitor;
 
-// What the monitor asks of the shell (installed at start-up).
-struct SEC_SHELL_CALLS {
-    // Opens a pane over the left (or right) half of the drawing pane for the view.
-    HWND (*openPane)(HWND parent, short view, const char* title, int rightHalf);
-    void (*closePane)();
-    // Appends a part to the main window's title, or removes its last part (when it has more
-    // than one), and rebuilds the title.
-    void (*appendTitlePart)(const char* text);
-    void (*removeLastTitlePart)();
-};
-extern SEC_SHELL_CALLS SEC_Shell;
+// What the monitor asks of the shell: SEC_ShellHooks (construct/construct_hooks.h).
 
 // Input codes of the monitor's menu.
 const int SEC_CODE_CLOSE = 0x200, SEC_CODE_PREVIOUS = 0x201, SEC_CODE_NEXT = 0x202, SEC_CODE_MEASURE = 0x203,

@@ -9,6 +9,7 @@
 
 #include "construct/pick_helpers.h"
 #include "construct/sec_monitor.h"
+#include "construct/construct_hooks.h"
 #include "data/data_services.h"
 #include "data/pc_helpers.h"
 #include "data/point_layer.h"
@@ -21,7 +22,15 @@
 #include "survey3d/kep_tinquery.h"
 
 SEC_MONITOR_STATE SEC_Monitor = {nullptr, 0.0f, 1, 0, {0, 0}, {}, {}, nullptr, {}, 0, 0};
-SEC_SHELL_CALLS SEC_Shell = {};
+namespace {
+HWND NoPane(HWND, short, const char*, int) { return NULL; }
+void NoPaneToClose() {}
+void NoTitlePart(const char*) {}
+void NoTitlePartToRemove() {}
+}  // namespace
+
+constexpr SEC_SHELL_HOOKS SEC_NullShellHooks = {NoPane, NoPaneToClose, NoTitlePart, NoTitlePartToRemove};
+SEC_SHELL_HOOKS SEC_ShellHooks = SEC_NullShellHooks;
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "construct/construct_services.h"
 #include "construct/pick_helpers.h"
 #include "construct/sec_monitor.h"
+#include "construct/construct_hooks.h"
 #include "construct/sec_select.h"
 #include "construct/sec_witness_info.h"
 #include "data/data_services.h"
@@ -213,9 +214,7 @@ HWND SEC_OpenMonitorWindow(REGISTERED_DATA_CLASS* data)
 {
     if (SEC_Monitor.open && g_pane && IsWindow(g_pane))
         return g_pane;
-    if (!SEC_Shell.openPane)
-        return NULL;
-    g_pane = SEC_Shell.openPane(NULL, SEC_MONITOR_VIEW, "", 0);
+    g_pane = SEC_ShellHooks.openPane(NULL, SEC_MONITOR_VIEW, "", 0);
     if (!g_pane)
         return NULL;
     SetWindowTextA(g_pane, "管理断面図表示");
@@ -258,8 +257,8 @@ void SEC_CloseMonitor()
         GLIB_DeleteSegment(MEAS_SEGMENT_MONITOR_MEASURE);
     RemoveCodes();
     CloseMenu();
-    if (SEC_Monitor.open && SEC_Shell.closePane)
-        SEC_Shell.closePane();
+    if (SEC_Monitor.open)
+        SEC_ShellHooks.closePane();
     g_pane = NULL;
     SEC_Monitor.open = 0;
     SEC_Monitor.planned.clear();
@@ -440,10 +439,8 @@ void SEC_ReverseDirection()
     if (!d)
         return;
     d->sectionView.direction = d->sectionView.direction ? 0 : 1;
-    if (d->sectionView.direction) {
-        if (SEC_Shell.appendTitlePart)
-            SEC_Shell.appendTitlePart(" [ --- 断面方向反転 --- ]");
-    } else if (SEC_Shell.removeLastTitlePart) {
-        SEC_Shell.removeLastTitlePart();
-    }
+    if (d->sectionView.direction)
+        SEC_ShellHooks.appendTitlePart(" [ --- 断面方向反転 --- ]");
+    else
+        SEC_ShellHooks.removeLastTitlePart();
 }

@@ -5,7 +5,6 @@
 #include "data/data_view3d.h"
 #include "data/file_chooser.h"
 #include "data/registered_data.h"
-#include "data/save_file.h"
 #include "data/text_file.h"
 #include "glib/glib_cursor.h"
 #include "glib/glib_device.h"

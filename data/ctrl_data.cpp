@@ -1,6 +1,7 @@
 // Control-data reader (TSFormControlData) and the management-section group records.
 #include "data/neighbour_calls.h"
 #include "data/ctrl_data.h"
+#include "data/cd_group.h"
 
 #include <float.h>
 #include <limits.h>
@@ -76,11 +77,11 @@ void ReadComposedPnt(TB_XML_CLASS* x, CTRL_BUILD_FORM* form)
     c.seriesPnt = XMLV_Text(x, "seriesPnt").IsEmpty() ? 1 : 0;
     ENUM(c.dataType, XMLV_Text(x, "dataType"), kDataTypes);
     ENUM(c.existence, XMLV_Text(x, "existence"), kExistence);
-    c.value1 = c.value2 = DBL_MAX;
+    c.step = c.change = DBL_MAX;
     CStringArray p;
     if (ReadTextPieces(x, &p) == 2) {
-        c.value1 = XMLV_PieceReal(x, x->elementName, p[0], 4);
-        c.value2 = XMLV_PieceReal(x, x->elementName, p[1], 4);
+        c.step = XMLV_PieceReal(x, x->elementName, p[0], 4);
+        c.change = XMLV_PieceReal(x, x->elementName, p[1], 4);
     }
 }
 
@@ -246,8 +247,6 @@ void CTRL_InitControlData(SECTION_GROUP_RECORD* g)
     g->quads.RemoveAll();
 }
 
-void (*CTRL_FreeConstructionHook)(SECTION_GROUP_RECORD* group) = NULL;
-
 void CTRL_InitGroup(SECTION_GROUP_RECORD* g)
 {
     g->reader = NULL;
@@ -272,9 +271,7 @@ void CTRL_FreeControlData(SECTION_GROUP_RECORD* g)
 
 void CTRL_FreeGroup(SECTION_GROUP_RECORD* g)
 {
-    if (g->construction && CTRL_FreeConstructionHook)
-        CTRL_FreeConstructionHook(g);
-    g->construction = NULL;
+    CD_FreeGroup(g);
     // Every reader of the group is owned by it, not only the last one.
     for (INT_PTR i = 0; i < g->roadGmReaders.GetSize(); ++i)
         ROADGM_FreeReader(g->roadGmReaders[i]);

@@ -29,7 +29,10 @@ struct CTRL_COMPOSED_PNT {
     unsigned char seriesPnt;     // 1 when the attribute is empty or missing
     unsigned char dataType;      // 0 WithHeight, 1 Percent, 2 Rate
     unsigned char existence;     // 0 "true", 1 "false", 2 empty
-    double value1, value2;       // from the element's text, 4 decimals
+    // The two numbers of the element's text (4 decimals), by data type: 0 the width and the
+    // height difference, 1 the width and the grade in percent, 2 the height difference and the
+    // slope ratio 1:n.
+    double step, change;
 };
 
 struct CTRL_BUILD_FORM {
@@ -129,12 +132,9 @@ struct SECTION_GROUP_RECORD {
     CArray<CTRL_SURVEY_SET, const CTRL_SURVEY_SET&> surveySets;
     CArray<CTRL_TEXT_QUAD, const CTRL_TEXT_QUAD&> quads;   // not filled by the reader
     // What the construction-data tools build from the group (alignments, profiles, sections);
-    // owned, freed through CTRL_FreeConstructionHook.
+    // owned (data/cd_group.h), freed with the group.
     struct CD_GROUP* construction;
 };
-
-// Frees a group's construction record; installed by the construction-data tools.
-extern void (*CTRL_FreeConstructionHook)(SECTION_GROUP_RECORD* group);
 
 
 void CTRL_InitGroup(SECTION_GROUP_RECORD* g);

@@ -41,19 +41,19 @@ void DATA_ResetDisplayDefaults(REGISTERED_DATA_CLASS* d)
     x.invalidPointColour = 0x40e1e1e1;
     x.invalidPointSymbol = 0;
     x.invalidPointSize = 0.1f;
-    x.value3 = 0.01f;
-    x.colour3 = 0x40bebebe;
-    x.value4 = 0.05f;
-    x.colour4 = 0x400a8cc8;
-    x.colour5 = 0x40c81efa;
-    x.colour6 = 0x40dcdc14;
+    x.groundLineWidth = 0.01f;
+    x.groundLineColour = 0x40bebebe;
+    x.centreLineWidth = 0.05f;
+    x.centreLineColour = 0x400a8cc8;
+    x.ipLineColour = 0x40c81efa;
+    x.straightColour = 0x40dcdc14;
     for (int i = 0; i < 4; ++i) {
         x.lineWidths[i] = 0;
         x.lineColours[i] = 0;
     }
     for (int i = 0; i < 2; ++i) {
-        x.lastWidths[i] = 0;
-        x.lastColours[i] = 0;
+        x.curveWidths[i] = 0;
+        x.curveColours[i] = 0;
     }
     x.pointColourKind = 0;
     d->tinPlan.tinLineFlag = d->tinPlan.outlineFlag = 0;

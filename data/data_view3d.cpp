@@ -1,7 +1,28 @@
 #include "data/data_view3d.h"
+#include "data/data_hooks.h"
 #include <cstring>
 
-DATA_VIEW3D_CALLS DATA_View3D = {};
+namespace {
+void NoView(REGISTERED_DATA_CLASS*) {}
+void DestroyTheWindow(GL3D_VIEW* view)
+{
+    if (view->window && IsWindow(view->window))
+        DestroyWindow(view->window);
+    view->window = NULL;
+}
+void CloseThroughTheTable(GL3D_VIEW* view) { DATA_CloseView3D(view); }
+int InvalidateTheWindow(GL3D_VIEW* view, int)
+{
+    if (view->window)
+        InvalidateRect(view->window, NULL, FALSE);
+    return 0;
+}
+void NoContext(GL3D_VIEW*) {}
+}  // namespace
+
+constexpr DATA_VIEW3D_HOOKS DATA_NullView3DHooks = {NoView,    DestroyTheWindow, CloseThroughTheTable, InvalidateTheWindow,
+                                                    NoContext, CloseThroughTheTable};
+DATA_VIEW3D_HOOKS DATA_View3DHooks = DATA_NullView3DHooks;
 
 void DATA_ConstructView3D(GL3D_VIEW* view)
 {
@@ -9,39 +30,13 @@ void DATA_ConstructView3D(GL3D_VIEW* view)
     view->pointSize = 1;
 }
 
-void DATA_OpenView3D(REGISTERED_DATA_CLASS* data)
-{
-    if (DATA_View3D.openView)
-        DATA_View3D.openView(data);
-}
+void DATA_OpenView3D(REGISTERED_DATA_CLASS* data) { DATA_View3DHooks.openView(data); }
 
-void DATA_CloseView3D(GL3D_VIEW* view)
-{
-    if (DATA_View3D.closeView) {
-        DATA_View3D.closeView(view);
-        return;
-    }
-    if (view->window && IsWindow(view->window))
-        DestroyWindow(view->window);
-    view->window = NULL;
-}
+void DATA_CloseView3D(GL3D_VIEW* view) { DATA_View3DHooks.closeView(view); }
 
-void DATA_CleanupView3D(GL3D_VIEW* view)
-{
-    if (DATA_View3D.cleanup)
-        DATA_View3D.cleanup(view);
-    else
-        DATA_CloseView3D(view);
-}
+void DATA_CleanupView3D(GL3D_VIEW* view) { DATA_View3DHooks.cleanup(view); }
 
-int DATA_RedrawView3D(GL3D_VIEW* view, int interrupt)
-{
-    if (DATA_View3D.redraw)
-        return DATA_View3D.redraw(view, interrupt);
-    if (view->window)
-        InvalidateRect(view->window, NULL, FALSE);
-    return 0;
-}
+int DATA_RedrawView3D(GL3D_VIEW* view, int interrupt) { return DATA_View3DHooks.redraw(view, interrupt); }
 
 int DATA_RedrawView3DIfOpen(GL3D_VIEW* view)
 {
@@ -51,16 +46,6 @@ int DATA_RedrawView3DIfOpen(GL3D_VIEW* view)
     return view->lastRedraw;
 }
 
-void DATA_ReleaseView3DContext(GL3D_VIEW* view)
-{
-    if (DATA_View3D.releaseContext)
-        DATA_View3D.releaseContext(view);
-}
+void DATA_ReleaseView3DContext(GL3D_VIEW* view) { DATA_View3DHooks.releaseContext(view); }
 
-void DATA_DestroyView3DWindow(GL3D_VIEW* view)
-{
-    if (DATA_View3D.destroyWindow)
-        DATA_View3D.destroyWindow(view);
-    else
-        DATA_CloseView3D(view);
-}
+void DATA_DestroyView3DWindow(GL3D_VIEW* view) { DATA_View3DHooks.destroyWindow(view); }

@@ -1,7 +1,6 @@
 // The 3D view as the data model sees it: the view record the data object holds, and the calls
-// the data model makes of the 3D view. The 3D view sits above the data model and fills
-// DATA_View3D when it is linked in; an empty entry takes the default written beside it, which
-// keeps the record consistent without any 3D window.
+// the data model makes of the 3D view through DATA_View3DHooks (data/data_hooks.h), whose null
+// default keeps the record consistent without any 3D window.
 #pragma once
 #include <windows.h>
 
@@ -17,21 +16,6 @@ struct GL3D_VIEW {
     void* state;         // the 3D view's own state, owned by the 3D view (null until it opens)
 };
 
-struct DATA_VIEW3D_CALLS {
-    // Opens the 3D view over the data when something is displayable (default: nothing).
-    void (*openView)(REGISTERED_DATA_CLASS* data);
-    // Closes the window (default: destroys it when it exists).
-    void (*closeView)(GL3D_VIEW* view);
-    // Frees what the view owns when the data object goes (default: closeView).
-    void (*cleanup)(GL3D_VIEW* view);
-    // One frame; with interrupt 1 returns 1 at once when input is pending (default: invalidates).
-    int (*redraw)(GL3D_VIEW* view, int interrupt);
-    // Undoes the GL state and deletes the context (default: nothing).
-    void (*releaseContext)(GL3D_VIEW* view);
-    // Destroys the window (default: closeView).
-    void (*destroyWindow)(GL3D_VIEW* view);
-};
-extern DATA_VIEW3D_CALLS DATA_View3D;
 
 // The record as the data object makes it: all zero, point size 1.
 void DATA_ConstructView3D(GL3D_VIEW* view);

@@ -19,7 +19,6 @@
 #include "data/text_file.h"
 #include "data/view_calls.h"
 #include "seams/seams_data.h"
-#include "ui/dlg_hooks.h"
 #include "ui/dlg_items.h"
 
 namespace {

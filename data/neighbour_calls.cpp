@@ -1,8 +1,15 @@
 #include "data/neighbour_calls.h"
+#include "data/data_hooks.h"
 
 short MAP_InteractiveRedrawFlag = 0;
 short MAP_PointSizeRequest = 0;
 short MAP_PointSize = 1;
 short SEC_MonitorPickMode = 0;
 
-DATA_NEIGHBOUR_CALLS DATA_Neighbours = {};
+
+namespace {
+void NoPickMarks(short) {}
+}  // namespace
+
+constexpr DATA_NEIGHBOUR_HOOKS DATA_NullNeighbourHooks = {NoPickMarks};
+DATA_NEIGHBOUR_HOOKS DATA_NeighbourHooks = DATA_NullNeighbourHooks;

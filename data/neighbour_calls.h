@@ -1,7 +1,6 @@
 // What the data model shares with the layers above it: the management-section groups of the
-// control data, the state flags that the 2D map view and the section monitor set, and the few
-// drawing calls of the construction-data tools that the plan drawing makes. The tools fill
-// DATA_Neighbours when they are linked in; an empty entry does nothing.
+// control data and the state flags that the 2D map view and the section monitor set. The calls
+// it makes of the construction-data tools are DATA_NeighbourHooks (data/data_hooks.h).
 #pragma once
 
 struct SECTION_GROUP_RECORD;
@@ -18,15 +17,3 @@ extern short MAP_PointSizeRequest;
 extern short MAP_PointSize;
 // Section monitor: non-zero while it waits for a pick.
 extern short SEC_MonitorPickMode;
-
-struct DATA_NEIGHBOUR_CALLS {
-    // Draws the alignment that a section layer entry selects (group, alignment set in the
-    // group, alignment in the set) on the current 2D view.
-    void (*drawSectionEntry)(SECTION_GROUP_RECORD* group, short alignmentSet, short alignment);
-    // Widens a plan extent by every alignment of a group.
-    void (*widenGroupExtent)(SECTION_GROUP_RECORD* group, double* xmin, double* ymin, double* xmax,
-                             double* ymax);
-    // Clears the pick marks of a display segment.
-    void (*clearPickMarks)(short segment);
-};
-extern DATA_NEIGHBOUR_CALLS DATA_Neighbours;

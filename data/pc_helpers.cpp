@@ -292,6 +292,14 @@ void KEP_ThinBlocksForView(const POINT_LAYER_RECORD* layer)
     for (long c = 0; c < C; ++c) {
         const long col = cells[(size_t)c].first, row = cells[(size_t)c].second;
         std::vector<GLIB_WORLD_POINT>& out = chosen[(size_t)c];
+        // The list is sized once for the points the steps can choose: growing it step by step
+        // has every thread take the heap's lock again and again.
+        size_t most = 0;
+        for (long z = 0; z < Zd; z += jn) {
+            const INT_PTR count = d.blocks.GetData()[z].GetData()[col].GetData()[row].GetSize();
+            most += onePerBlock ? (count ? 1 : 0) : (size_t)((count + di - 1) / di);
+        }
+        out.reserve(most);
         for (long z = 0; z < Zd; z += jn) {
             const BLOCK_INDEX_LIST& list = d.blocks.GetData()[z].GetData()[col].GetData()[row];
             INT_PTR count = list.GetSize();

@@ -28,8 +28,7 @@ REGISTERED_DATA_CLASS::REGISTERED_DATA_CLASS()
 {
     memset(savedBlock, 0, sizeof savedBlock);
     memset(reserved, 0, sizeof reserved);
-    memset(&work1, 0, sizeof work1);
-    memset(&work2, 0, sizeof work2);
+    memset(workBuffers, 0, sizeof workBuffers);
     pointDisplay = {1, 1, 1, 0, 0};
     tinDisplay.shown = 1;
     tinDisplay.style = kDefaultStyle;
@@ -38,7 +37,7 @@ REGISTERED_DATA_CLASS::REGISTERED_DATA_CLASS()
     sectionDisplay.colours[1] = 0x400080ff;
     sectionDisplay.colours[2] = 0x40ff00ff;
     sectionDisplay.colours[3] = 0x40ffff00;
-    sectionDisplay.flag5 = 1;
+    sectionDisplay.optionFlag = 1;
     sectionDisplay.width = 4.0f;
     witnessDisplay = {1, 1, 0x400000ff, 3};
     memset(&displayDefaults, 0, sizeof displayDefaults);
@@ -121,11 +120,11 @@ REGISTERED_DATA_CLASS::~REGISTERED_DATA_CLASS()
     pointEntries.RemoveAll();
     currentLayer = nullptr;
     pointLayers.RemoveAll();
-    if (work1.block)
-        GlobalFree(work1.block);
-    if (work2.block)
-        GlobalFree(work2.block);
-    work1.block = work2.block = NULL;
+    for (DATA_WORK_BUFFER& w : workBuffers) {
+        if (w.block)
+            GlobalFree(w.block);
+        w.block = NULL;
+    }
     rootFolder.Empty();
     sectionCut.RemoveAll();
 }

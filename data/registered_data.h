@@ -44,8 +44,8 @@ struct DATA_TIN_ENTRY {  // member 17
 };
 struct DATA_SECTION_DISPLAY {  // member 20
     unsigned char shown, displayMode, centreLineShown, sectionLinesShown;
-    unsigned int colours[4];
-    unsigned char flag5;
+    unsigned int colours[4];     // [0] the section-line colour
+    unsigned char optionFlag;    // a further drawing option (1); kept through the save file
     float width;
 };
 struct SECTION_LAYER_ENTRY {  // member 21
@@ -76,15 +76,19 @@ struct DATA_DISPLAY_DEFAULTS {  // member 27
     unsigned char invalidPointDisplay;  // 0 not drawn, 1 drawn in their colour
     unsigned int invalidPointColour;
     unsigned char invalidPointSymbol;
-    float invalidPointSize, value3;
-    unsigned int colour3;
-    float value4;
-    unsigned int colour4, colour5, colour6;
-    // The general display dialog's further width/colour pairs: the first four and the last two.
+    float invalidPointSize;
+    // The width/colour rows of the general display dialog: the section's ground line (断面線
+    // 地盤線), the centre line (中心線), the colours of the lines between IPs (IP間) and of the
+    // straights (直線部); then the breakline's line and break points and the section's unprocessed
+    // and processed lines; last the circular curves (単曲線部) and the transition curves (緩和区間).
+    float groundLineWidth;
+    unsigned int groundLineColour;
+    float centreLineWidth;
+    unsigned int centreLineColour, ipLineColour, straightColour;
     float lineWidths[4];
     unsigned int lineColours[4];
-    float lastWidths[2];
-    unsigned int lastColours[2];
+    float curveWidths[2];
+    unsigned int curveColours[2];
     unsigned char pointColourKind;  // 0 指定色, 1 付帯RGB, 2 標高, 3 反射強度, 4 属性分類
 };
 struct DATA_RGB {
@@ -116,10 +120,12 @@ struct DATA_NAMED_LIST {  // member 37
     CString name;
     CArray<long, long> items;
 };
+// A block of global memory with its size and count, freed when the data object ends; nothing in
+// this program fills one yet.
 struct DATA_WORK_BUFFER {
     HGLOBAL block;
-    long long value64;
-    int value32;
+    long long bytes;
+    int count;
 };
 
 class REGISTERED_DATA_CLASS {
@@ -138,7 +144,7 @@ public:
     unsigned char reserved[8];                                                   // 7
     double extent[6];                                                            // 8: x min, x max, y min, y max, z min, z max
     CString rootFolder;                                                          // 9
-    DATA_WORK_BUFFER work1, work2;                                               // 10, 11
+    DATA_WORK_BUFFER workBuffers[2];                                             // 10, 11
     CArray<POINT_LAYER_RECORD, POINT_LAYER_RECORD&> pointLayers;                 // 12
     DATA_POINT_DISPLAY pointDisplay;                                             // 13
     CArray<DATA_POINT_LAYER_ENTRY, DATA_POINT_LAYER_ENTRY&> pointEntries;        // 14

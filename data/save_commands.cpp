@@ -1,5 +1,6 @@
 // Output-file dialog and the save, restore and clear-all commands.
 #include "data/save_commands.h"
+#include "data/data_hooks.h"
 #include "mfc/sjis.h"
 
 #include <float.h>
@@ -33,10 +34,17 @@ int DefaultIs3DOpen(REGISTERED_DATA_CLASS* d) { return d->view3d.window != NULL;
 void DefaultClose3D(REGISTERED_DATA_CLASS* d) { DATA_CloseView3D(&d->view3d); }
 void DefaultOpen3D(REGISTERED_DATA_CLASS* d) { DATA_OpenView3D(d); }
 
+void NoMessage(const char*) {}
+void NoZoom() {}
+void NoCamera(REGISTERED_DATA_CLASS*, const double[3], const double[3]) {}
+int No3DView(REGISTERED_DATA_CLASS*) { return 0; }
+void No3DViewToChange(REGISTERED_DATA_CLASS*) {}
 }  // namespace
 
-SAVE_VIEW_HOOKS SAVE_ViewHooks = {DefaultMessage, GLIB_ZoomToDataExtent, DefaultPlanRedraw, NULL,
-                                  DefaultIs3DOpen, DefaultClose3D, DefaultOpen3D};
+constexpr SAVE_VIEW_HOOKS SAVE_NullViewHooks = {NoMessage, NoZoom,           NoZoom, NoCamera,
+                                                No3DView,  No3DViewToChange, No3DViewToChange};
+SAVE_VIEW_HOOKS SAVE_ViewHooks = {DefaultMessage,  GLIB_ZoomToDataExtent, DefaultPlanRedraw, NoCamera,
+                                  DefaultIs3DOpen, DefaultClose3D,        DefaultOpen3D};
 
 namespace {
 
@@ -81,8 +89,7 @@ int ExtensionDot(const char* path)
 
 void ShowMessage(const char* text)
 {
-    if (SAVE_ViewHooks.showMessage)
-        SAVE_ViewHooks.showMessage(text);
+    SAVE_ViewHooks.showMessage(text);
 }
 
 void EraseCursor()
@@ -222,17 +229,13 @@ void SAVE_Restore(REGISTERED_DATA_CLASS* data)
     ShowMessage("");
     if (failed)
         return;
-    if (SAVE_ViewHooks.zoomToDataExtent)
-        SAVE_ViewHooks.zoomToDataExtent();
-    if (SAVE_ViewHooks.setCameraPoints) {
-        const double low[3] = {data->extent[0], data->extent[2], data->extent[4]};
-        const double high[3] = {data->extent[1], data->extent[3], data->extent[5]};
-        SAVE_ViewHooks.setCameraPoints(data, low, high);
-    }
-    if (SAVE_ViewHooks.is3DOpen && SAVE_ViewHooks.is3DOpen(data) && SAVE_ViewHooks.close3D)
+    SAVE_ViewHooks.zoomToDataExtent();
+    const double low[3] = {data->extent[0], data->extent[2], data->extent[4]};
+    const double high[3] = {data->extent[1], data->extent[3], data->extent[5]};
+    SAVE_ViewHooks.setCameraPoints(data, low, high);
+    if (SAVE_ViewHooks.is3DOpen(data))
         SAVE_ViewHooks.close3D(data);
-    if (SAVE_ViewHooks.open3D)
-        SAVE_ViewHooks.open3D(data);
+    SAVE_ViewHooks.open3D(data);
 }
 
 void SAVE_ClearAll(REGISTERED_DATA_CLASS* data)
@@ -241,10 +244,9 @@ void SAVE_ClearAll(REGISTERED_DATA_CLASS* data)
                 MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL) != IDYES)
         return;
     SAVE_ClearState(data);
-    if (SAVE_ViewHooks.is3DOpen && SAVE_ViewHooks.is3DOpen(data) && SAVE_ViewHooks.close3D)
+    if (SAVE_ViewHooks.is3DOpen(data))
         SAVE_ViewHooks.close3D(data);
     data->extent[0] = data->extent[2] = data->extent[4] = DBL_MAX;
     data->extent[1] = data->extent[3] = data->extent[5] = -DBL_MAX;
-    if (SAVE_ViewHooks.zoomPlanViewRedraw)
-        SAVE_ViewHooks.zoomPlanViewRedraw();
+    SAVE_ViewHooks.zoomPlanViewRedraw();
 }

@@ -9,18 +9,7 @@ const int SAVE_CMD_SAVE = 59910;     // " ﾃﾞｰﾀの保存 "
 const int SAVE_CMD_RESTORE = 59920;  // " ﾃﾞｰﾀの復元 "
 const int SAVE_CMD_CLEAR = 59990;    // " 完全初期化 "
 
-// The views the commands act on. By default they are the graphics library's message line and
-// zoom and the 3D view of the data object; tests replace them. A null hook does nothing.
-struct SAVE_VIEW_HOOKS {
-    void (*showMessage)(const char* text);            // message line of the current graphics window
-    void (*zoomToDataExtent)();                       // current graphics window, no redraw
-    void (*zoomPlanViewRedraw)();                     // plan view to its data extent, redrawn
-    void (*setCameraPoints)(REGISTERED_DATA_CLASS* data, const double low[3], const double high[3]);
-    int (*is3DOpen)(REGISTERED_DATA_CLASS* data);
-    void (*close3D)(REGISTERED_DATA_CLASS* data);
-    void (*open3D)(REGISTERED_DATA_CLASS* data);      // opens the 3D view when something is shown
-};
-extern SAVE_VIEW_HOOKS SAVE_ViewHooks;
+// The views the commands act on are SAVE_ViewHooks (data/data_hooks.h).
 
 // Save-file dialog: 0 when a file was chosen (its path in out), 1 when cancelled or failed.
 int EXP_AskOutputFileName(CString* out, const char* defaultName, const char* titleWord, const char* extension);

@@ -14,14 +14,21 @@
 #include "sys/msg_box.h"
 #include "seams/seams_data.h"
 #include "data/ctrl_load.h"
+#include "data/data_hooks.h"
 #include "data/save_commands.h"
 #include "data/landxml_register.h"
 
 namespace {
 int ReadLandXmlSurfaces(REGISTERED_DATA_CLASS* d, const char* file, int append) { return LANDXML_ReadIntoData(d, append, file); }
+
+int NoSurfaces(REGISTERED_DATA_CLASS*, const char*, int) { return 0; }
+void NoFrames(REGISTERED_DATA_CLASS*) {}
+int NoControlData(REGISTERED_DATA_CLASS*, const char*) { return -1; }
+int NoWitnessPoints(WITNESS_GROUP_RECORD*, const char*) { return 0; }
 }  // namespace
 
-SAVE_LOADERS SAVE_Loaders = {ReadLandXmlSurfaces, NULL, CTRL_LoadControlDataFile, NULL};
+constexpr SAVE_LOADER_HOOKS SAVE_NullLoaderHooks = {NoSurfaces, NoFrames, NoControlData, NoWitnessPoints};
+SAVE_LOADER_HOOKS SAVE_LoaderHooks = {ReadLandXmlSurfaces, NoFrames, CTRL_LoadControlDataFile, NoWitnessPoints};
 
 namespace {
 
@@ -557,7 +564,7 @@ int SAVE_WriteSections(REGISTERED_DATA_CLASS* d, FILE_RECORD* f)
     PutValue(f, b.centreLineShown);
     PutValue(f, b.sectionLinesShown);
     Put(f, b.colours, sizeof b.colours);
-    PutValue(f, b.flag5);
+    PutValue(f, b.optionFlag);
     PutValue(f, b.width);
     for (INT_PTR i = 0; i < count; ++i) {
         if (i >= d->sectionEntries.GetSize() || d->sectionEntries[i].file.IsEmpty()) {
@@ -793,7 +800,7 @@ bool ReadSectionSection(SAVE_LOADED* d, SAVE_INPUT* in, SAVED_REFERENCES* refs)
     DATA_SECTION_DISPLAY& b = d->sectionDisplay;
     if (!TakeValue(in, &b.shown, "表示") || !TakeValue(in, &b.displayMode, "表示") || !TakeValue(in, &b.centreLineShown, "表示") ||
         !TakeValue(in, &b.sectionLinesShown, "表示") || !Take(in, b.colours, 4, sizeof(unsigned), "表示") ||
-        !TakeValue(in, &b.flag5, "表示") || !TakeValue(in, &b.width, "表示"))
+        !TakeValue(in, &b.optionFlag, "表示") || !TakeValue(in, &b.width, "表示"))
         return false;
     for (int i = 0; i < n; ++i) {
         SAVED_SECTION s;
@@ -873,11 +880,10 @@ void RestoreSurfaces(REGISTERED_DATA_CLASS* d, SAVED_REFERENCES* refs)
         if (e.file == previous)
             continue;
         previous = e.file;
-        if (SAVE_Loaders.readSurfaces)
-            faces += Guarded(e.file, [&] { return SAVE_Loaders.readSurfaces(d, e.file, i > 0 ? 1 : 0); }, 0);
+        faces += Guarded(e.file, [&] { return SAVE_LoaderHooks.readSurfaces(d, e.file, i > 0 ? 1 : 0); }, 0);
     }
-    if (faces > 0 && SAVE_Loaders.buildMissingFrames)
-        SAVE_Loaders.buildMissingFrames(d);
+    if (faces > 0)
+        SAVE_LoaderHooks.buildMissingFrames(d);
     if (d->tinEntries.GetSize() == n)
         for (INT_PTR i = 0; i < n; ++i) {
             d->tinEntries[i].file = refs->surfaces[i].file;
@@ -900,9 +906,7 @@ void RestoreSections(REGISTERED_DATA_CLASS* d, SAVED_REFERENCES* refs)
         CString file = SAVE_JoinRoot(d, s.file);
         if (i == 0 || file != previous) {
             previous = file;
-            group = SAVE_Loaders.loadControlData
-                        ? Guarded(file, [&] { return SAVE_Loaders.loadControlData(d, file); }, -1)
-                        : -1;
+            group = Guarded(file, [&] { return SAVE_LoaderHooks.loadControlData(d, file); }, -1);
             if (group >= d->sectionGroups.GetSize())
                 group = -1;
         }
@@ -946,9 +950,7 @@ void RestoreWitness(REGISTERED_DATA_CLASS* d, SAVED_REFERENCES* refs)
         g.folder = SAVE_JoinRoot(d, w.folder);
         g.label = LastComponent(g.folder);
         g.file = g.folder + "\\" + g.pointFolder + "\\" + w.pointFile;
-        int points = SAVE_Loaders.readWitnessFile
-                         ? Guarded(g.file, [&] { return SAVE_Loaders.readWitnessFile(&g, g.file); }, 0)
-                         : 0;
+        int points = Guarded(g.file, [&] { return SAVE_LoaderHooks.readWitnessFile(&g, g.file); }, 0);
         if (points <= 0) {
             DATA_FreeWitnessGroup(&g);
             d->witnessGroups.RemoveAt(k);

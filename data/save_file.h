@@ -15,22 +15,7 @@
 const short SAVE_VERSION = 1000;
 const int SAVE_MAX_STRING = 511;
 
-// Loaders of the referenced files. Installed by default: the TIN surface reader (LandXML into the
-// data object and the 3D library) and the control-data loader (the group's records). The
-// witness-point reader and the frame build of the 3D view are installed by the modules that own
-// them. A loader that is not installed leaves its references unread.
-struct SAVE_LOADERS {
-    // Reads the surfaces of a LandXML file (append 0: into the existing-ground entry); the faces.
-    int (*readSurfaces)(REGISTERED_DATA_CLASS* data, const char* file, int append);
-    // Builds the outline frames of every surface that has none.
-    void (*buildMissingFrames)(REGISTERED_DATA_CLASS* data);
-    // Loads a control-data file into a new management-section group appended to the data object;
-    // the index of that group, or -1 when the file yields none.
-    int (*loadControlData)(REGISTERED_DATA_CLASS* data, const char* file);
-    // Reads the points of a witness-point file into the group; the number of points.
-    int (*readWitnessFile)(WITNESS_GROUP_RECORD* group, const char* file);
-};
-extern SAVE_LOADERS SAVE_Loaders;
+// The loaders of the referenced files are SAVE_LoaderHooks (data/data_hooks.h).
 
 // A save file being read: every read is checked against the bytes left in the file.
 struct SAVE_INPUT {

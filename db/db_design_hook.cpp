@@ -2,6 +2,7 @@
 #include "db/db_hooks.h"
 #include "db/db_records.h"
 #include "map2d/design_list.h"
+#include "map2d/map_hooks.h"
 
 DB_CODE_TABLE_RESULT DB_DesignCodeTable;
 

@@ -2,7 +2,7 @@
 #include "glib/device_slots.h"
 #include "sys/sys_gui_thread.h"
 #include "glib/glib_message_loop.h"
-#include "sys/diag.h"
+#include "glib/glib_error_sites.h"
 #include "glib/glib.h"
 #include "glib/glib_device.h"
 #include "glib/glib_flush.h"
@@ -66,10 +66,10 @@ void LoadCurrentValues(const GLIB_DEVICE& d)
     GLIB_State.pixelSize = 1.0 / (w - 1);
 }
 
-void CheckSlot(int slot, int line)
+void CheckSlot(int slot, const DIAG_SITE& site)
 {
     if (slot < 0 || slot >= APP_DEVICE_SLOT_COUNT)
-        DIAG_LibraryError(0, "WIN32_LB.cpp", line);
+        DIAG_LibraryErrorAt(site);
 }
 }  // namespace
 
@@ -126,7 +126,7 @@ void APP_CreatePaletteBrushes()
 
 int APP_SelectDeviceSlot(int slot)
 {
-    CheckSlot(slot, 200);
+    CheckSlot(slot, GLIB_ERR_SELECT_SLOT);
     if (slot == APP_CurrentSlot)
         return slot;
     GLIB_FlushDrawing();
@@ -147,7 +147,7 @@ int APP_FindFreeDeviceSlot()
 
 int APP_OpenWindowDeviceSlot(int slot, HWND window, int background)
 {
-    CheckSlot(slot, 300);
+    CheckSlot(slot, GLIB_ERR_OPEN_WINDOW_SLOT);
     GLIB_FlushDrawing();
     APP_CreatePalettePens();
     APP_CreatePaletteBrushes();
@@ -156,11 +156,11 @@ int APP_OpenWindowDeviceSlot(int slot, HWND window, int background)
     d.window = window;
     d.windowDc = GetDC(window);
     if (!d.windowDc)
-        DIAG_ApiErrorFatal(383, "WIN32_LB");
+        DIAG_ApiErrorFatalAt(GLIB_ERR_SLOT_WINDOW_DC);
     d.windowGraphics = MakeGraphics(d.windowDc);
     d.drawDc = CreateCompatibleDC(d.windowDc);
     if (!d.drawDc)
-        DIAG_ApiErrorFatal(401, "WIN32_LB");
+        DIAG_ApiErrorFatalAt(GLIB_ERR_SLOT_MEMORY_DC);
     d.colourDepth = (short)GetDeviceCaps(d.windowDc, BITSPIXEL);
     ResetCaches(d);
     RECT rc;
@@ -173,7 +173,7 @@ int APP_OpenWindowDeviceSlot(int slot, HWND window, int background)
         d.height = 1;
     d.bitmap = GLIB_CreateDibSection32(d.width, d.height, &d.dibBits);
     if (!SelectObject(d.drawDc, d.bitmap))
-        DIAG_ApiErrorFatal(457, "WIN32_LB");
+        DIAG_ApiErrorFatalAt(GLIB_ERR_SLOT_BITMAP);
     d.drawGraphics = MakeGraphics(d.drawDc);
     SetMapMode(d.windowDc, MM_TEXT);
     SetMapMode(d.drawDc, MM_TEXT);
@@ -193,7 +193,7 @@ int APP_OpenWindowDeviceSlot(int slot, HWND window, int background)
 
 void APP_OpenDcDeviceSlot(int slot, HDC dc, int width, int height)
 {
-    CheckSlot(slot, 400);
+    CheckSlot(slot, GLIB_ERR_OPEN_DC_SLOT);
     GLIB_FlushDrawing();
     APP_CreatePalettePens();
     APP_CreatePaletteBrushes();
@@ -215,7 +215,7 @@ void APP_OpenDcDeviceSlot(int slot, HDC dc, int width, int height)
 
 void APP_CloseDeviceSlot(int slot, int keep)
 {
-    CheckSlot(slot, 500);
+    CheckSlot(slot, GLIB_ERR_CLOSE_SLOT);
     GLIB_FlushDrawing();
     for (int i = 0; i < GLIB_VIEW_COUNT; ++i)
         if (GLIB_Views[i].window == slot)

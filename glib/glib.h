@@ -2,6 +2,7 @@
 // transforms, world-coordinate primitives, display-list segments and text.
 #pragma once
 #include <windows.h>
+#include "glib/glib_error_sites.h"
 #include "sys/w_lib32.h"
 
 const int GLIB_VIEW_COUNT = 100;
@@ -96,9 +97,6 @@ extern GLIB_STATE GLIB_State;
 extern GLIB_ATTR GLIB_Attr;
 extern GLIB_VIEW GLIB_Views[GLIB_VIEW_COUNT];
 extern GLIB_SEGMENT GLIB_Segments[GLIB_SEGMENT_COUNT];
-
-// Library error with the source name and line (ends the program).
-#define GLIB_LIB_ERROR(file) DIAG_LibraryError(0, file, __LINE__)
 
 // ---- state and start-up ----
 short GLIB_Init();

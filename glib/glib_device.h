@@ -116,6 +116,10 @@ void GLIB_ResetClip();
 void GLIB_MarkInvalid();
 int GLIB_SuspendDirectDrawing();
 int GLIB_PresentBackBuffer(int window);
+// Puts what was drawn on the screen before a long step that takes no input: a window system that
+// shows drawing only when the program waits (Wine's window surfaces) would otherwise keep the
+// window blank until the step ends.
+void GLIB_ShowDrawingNow();
 void GLIB_InvalidateWindow(int n);
 HBITMAP GLIB_CreateDibSection32(int w, int h, void** bits);
 void GLIB_QueueBitBlt(int sx, int sy, int width, int height, int dx, int dy);

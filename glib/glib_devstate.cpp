@@ -3,7 +3,7 @@
 #include "glib/glib_device.h"
 #include "glib/glib.h"
 #include "glib/glib_flush.h"
-#include "sys/diag.h"
+#include "glib/glib_error_sites.h"
 #include "sys/msg_box.h"
 #include "sys/sys_gui_thread.h"
 #include <gdiplus.h>
@@ -319,6 +319,15 @@ int GLIB_PresentBackBuffer(int window)
     return previous;
 }
 
+void GLIB_ShowDrawingNow()
+{
+    GLIB_FlushDrawing();
+    GdiFlush();
+    // A wait of no time for nothing: the window system counts it as a wait and sends out the
+    // drawing of every window; no message is taken from the queue.
+    MsgWaitForMultipleObjectsEx(0, NULL, 0, 0, 0);
+}
+
 void GLIB_InvalidateWindow(int n)
 {
     if (n == -1) {
@@ -334,7 +343,7 @@ void GLIB_InvalidateWindow(int n)
         return;
     }
     if (n < 0 || n >= GLIB_VIEW_COUNT)
-        GLIB_LIB_ERROR("GLIB_Z.cpp");
+        DIAG_LibraryError(0, GLIB_SOURCE_Z, __LINE__);
     int slot = GLIB_Views[n].window;
     if (slot < 0 || slot >= APP_DEVICE_SLOT_COUNT)
         return;

@@ -1,7 +1,7 @@
 // Drawing-state save and restore, the saved states of list-window waits, drive kinds and the
 // start-up of the library's timing.
 #include "glib/glib_drawstate.h"
-#include "sys/diag.h"
+#include "glib/glib_error_sites.h"
 #include "sys/s_memory.h"
 #include "glib/glib_cursor.h"
 #include "glib/glib_flush.h"
@@ -14,7 +14,6 @@
 long long GLIB_CounterFrequency = 0;
 
 namespace {
-const char* const kFile = "GLIB_D.cpp";
 const int kKeyBytes = (int)sizeof GLIB_KeyTable;
 const int kTextBytes = (int)sizeof(GLIB_TEXT_INPUT);
 const int kFlagOffset = kKeyBytes + kTextBytes;
@@ -34,7 +33,7 @@ std::vector<SavedEntry>& SavedList()
 short CheckedView(short v)
 {
     if (v < 0 || v >= GLIB_VIEW_COUNT)
-        DIAG_LibraryError(0, kFile, 422);
+        DIAG_LibraryErrorAt(GLIB_ERR_SAVED_FLAG_VIEW);
     return v;
 }
 

@@ -1,5 +1,6 @@
 // Graphic-window groups, zoom and redraw.
 #include "glib/glib_group.h"
+#include "glib/glib_hooks.h"
 #include "glib/glib.h"
 #include "glib/glib_cursor.h"
 #include "glib/glib_device.h"
@@ -21,7 +22,6 @@ GLIB_GROUP GLIB_Groups[GLIB_GROUP_COUNT];
 short GLIB_CurrentWindow = -1;
 double GLIB_MinExtent = 0.001;
 void (*GLIB_RedrawHook)() = GLIB_StandardRedraw;
-void (*GLIB_RaiseTopWindowsHook)() = nullptr;
 short GLIB_CoordLabelMode = 0;
 void (*GLIB_ScaleWindowHook)(const char* text) = nullptr;
 double GLIB_LastScale = -1;
@@ -273,8 +273,7 @@ void GLIB_RedrawWindow()
         GLIB_State.openSegment = segment;
         GLIB_Segments[segment].buffer->position = GLIB_Segments[segment].length;
     }
-    if (GLIB_RaiseTopWindowsHook)
-        GLIB_RaiseTopWindowsHook();
+    GLIB_RaiseTopWindowsHook();
     GLIB_RestoreRedrawState(&state);
     if (GLIB_ScaleChangedHook && grouped)
         GLIB_ScaleChangedHook(n);

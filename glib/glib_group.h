@@ -30,7 +30,6 @@ extern GLIB_GROUP GLIB_Groups[GLIB_GROUP_COUNT];
 extern short GLIB_CurrentWindow;         // current graphic window, -1 none
 extern double GLIB_MinExtent;            // the library's minimum extent
 extern void (*GLIB_RedrawHook)();        // the global redraw (GLIB_StandardRedraw by default)
-extern void (*GLIB_RaiseTopWindowsHook)();  // the shell's windows kept on top
 extern short GLIB_CoordLabelMode;
 // Where the scale is shown: the list-window layer installs the scale window's cell writer
 // (text, or null to hide the window).

@@ -1,9 +1,10 @@
 // Input queue, key table, end flags and the input loop of the graphics windows.
 #include "glib/glib_input.h"
+#include "glib/glib_hooks.h"
 #include "sys/sys_gui_thread.h"
 #include "glib/glib_message_loop.h"
 #include "glib/device_slots.h"
-#include "sys/diag.h"
+#include "glib/glib_error_sites.h"
 #include "glib/glib_cursor.h"
 #include "glib/glib_device.h"
 #include "glib/glib_drawstate.h"
@@ -22,14 +23,10 @@ short GLIB_KeyTableInUse = 0;
 short GLIB_EndFlags[GLIB_VIEW_COUNT][3];
 GLIB_INPUT_RESULT GLIB_Input = {0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, -1};
 void (*GLIB_AfterInputHooks[4])() = {nullptr, nullptr, nullptr, nullptr};
-GLIB_LIST_HOOKS GLIB_ListHooks = {nullptr, nullptr};
 int GLIB_CharWidth = 8, GLIB_CharHeight = 16;
 int GLIB_TextRowHeight = 16;
 
 namespace {
-const char* const kFileD = "GLIB_D.cpp";
-const char* const kFileB = "GLIB_B.cpp";
-
 // The queue may be filled from other threads; the GUI thread takes from it.
 std::mutex& QueueLock()
 {
@@ -86,12 +83,12 @@ bool EnterKey(int code, GLIB_KEY_HANDLER handler)
     return true;
 }
 
-short ChangeFlag(int kind, int group, short value, int kindLine, int groupLine)
+short ChangeFlag(int kind, int group, short value, const DIAG_SITE& badKind, const DIAG_SITE& badView)
 {
     if (kind < 0 || kind >= 3)
-        DIAG_LibraryError(0, kFileD, kindLine);
+        DIAG_LibraryErrorAt(badKind);
     if (group < 0 || group >= GLIB_VIEW_COUNT)
-        DIAG_LibraryError(0, kFileD, groupLine);
+        DIAG_LibraryErrorAt(badView);
     short previous = 0;
     for (int k = 0; k < GLIB_State.definedCount; ++k) {
         short i = GLIB_State.definedViews[k];
@@ -265,7 +262,7 @@ short GLIB_InputQueueCount()
 void GLIB_RegisterKey(int code)
 {
     if (!EnterKey(code, nullptr))
-        DIAG_LibraryError(0, kFileD, 121);
+        DIAG_LibraryErrorAt(GLIB_ERR_KEY_TABLE_FULL);
 }
 
 void GLIB_SetKeyHandler(int code, GLIB_KEY_HANDLER handler) { EnterKey(code, handler); }
@@ -309,21 +306,21 @@ void GLIB_ClearKeyTable()
 
 // ---- end flags ----
 
-short GLIB_SetViewGroupFlag(int kind, int group) { return ChangeFlag(kind, group, 1, 209, 213); }
+short GLIB_SetViewGroupFlag(int kind, int group) { return ChangeFlag(kind, group, 1, GLIB_ERR_SET_FLAG_KIND, GLIB_ERR_SET_FLAG_VIEW); }
 
-short GLIB_ClearViewGroupFlag(int kind, int group) { return ChangeFlag(kind, group, 0, 348, 352); }
+short GLIB_ClearViewGroupFlag(int kind, int group) { return ChangeFlag(kind, group, 0, GLIB_ERR_CLEAR_FLAG_KIND, GLIB_ERR_CLEAR_FLAG_VIEW); }
 
 // ---- loop ----
 
 void GLIB_SetPickedItem(int row, int item)
 {
     if (row < 0 || row >= GLIB_ITEM_ROW_COUNT)
-        DIAG_LibraryError(0, kFileB, 765);
+        DIAG_LibraryErrorAt(GLIB_ERR_PICK_ROW);
     const GLIB_ITEM_ROW& r = GLIB_ItemRows[row];
     if (!r.items || r.count <= 0)
-        DIAG_LibraryError(0, kFileB, 770);
+        DIAG_LibraryErrorAt(GLIB_ERR_PICK_ROW_EMPTY);
     if (item < 0 || item >= r.count)
-        DIAG_LibraryError(0, kFileB, 774);
+        DIAG_LibraryErrorAt(GLIB_ERR_PICK_ITEM);
     GLIB_Input.doubleClick = 0;
     int value = r.items[item].value;
     if (value < 0)
@@ -349,7 +346,7 @@ short GLIB_WaitInput()
     KeptCodes().clear();
     GLIB_Mouse.left = GLIB_Mouse.right = 0;
     short code = 0;
-    if (!(GLIB_ListHooks.runListInput && GLIB_ListHooks.runListInput(&code)))
+    if (!GLIB_ListHooks.runListInput(&code))
         code = GLIB_InputLoop();
     // The state the list-window layer saved for this very wait (not one of an outer wait).
     GLIB_DRAW_STATE s;
@@ -452,7 +449,7 @@ short GLIB_InputLoop()
                 GLIB_Input.hoverRow = -1;
                 GLIB_Input.hoverItem = -1;
                 lastWindow = NULL;
-                if (view >= 0 && !GLIB_EndFlags[view][2] && GLIB_ListHooks.contextMenu)
+                if (view >= 0 && !GLIB_EndFlags[view][2])
                     GLIB_ListHooks.contextMenu(w, view, x, y);
             }
 

@@ -73,16 +73,6 @@ extern void (*GLIB_AfterInputHooks[4])();
 extern int GLIB_CharWidth, GLIB_CharHeight;
 extern int GLIB_TextRowHeight;
 
-// Where the list windows join the input loop. Null until the list-window layer installs them.
-struct GLIB_LIST_HOOKS {
-    // Runs the input loop of the newest list window in input mode; 1 when one ran (its end
-    // code in *code), 0 when no list window is in input mode.
-    int (*runListInput)(short* code);
-    // Opens the context menu of the list window whose view lies on the window (right click).
-    void (*contextMenu)(HWND window, short view, int x, int y);
-};
-extern GLIB_LIST_HOOKS GLIB_ListHooks;
-
 // ---- queue ----
 // Appends a code (dropped when 1024 are queued); safe from any thread.
 void GLIB_PushInputCode(int code);

@@ -1,7 +1,7 @@
 // Child panes, the edit popup menu and the rows of clickable items.
 #include "glib/glib_panes.h"
 #include "glib/device_slots.h"
-#include "sys/diag.h"
+#include "glib/glib_error_sites.h"
 #include "glib/glib.h"
 #include "glib/glib_input.h"
 #include <cstring>
@@ -12,9 +12,6 @@ short GLIB_HighlightIndex = -1;
 HWND GLIB_TopPane = NULL, GLIB_BottomPane = NULL;
 
 namespace {
-const char* const kPaneFile = "ap_windows.cpp";
-const char* const kRowFile = "GLIB_B.cpp";
-
 const char* const kPopupEntries[9] = {
     " 切り取り\tCtrl+X", " ｺﾋﾟｰ    \tCtrl+C", " 貼り付け\tCtrl+V", "\n", " 文字列検索", "\n",
     " ﾃｷｽﾄ印刷",         " ｲﾒｰｼﾞ印刷",        " ﾌｧｲﾙ出力",
@@ -27,20 +24,21 @@ COLORREF Rgb(int colour)
     return (COLORREF)colour & 0xFFFFFF;
 }
 
-GLIB_ITEM_ROW& CheckRow(int row, int badLine)
+GLIB_ITEM_ROW& CheckRow(int row, const DIAG_SITE& badRow)
 {
     if (row < 0 || row >= GLIB_ITEM_ROW_COUNT)
-        DIAG_LibraryError(0, kRowFile, badLine);
+        DIAG_LibraryErrorAt(badRow);
     return GLIB_ItemRows[row];
 }
 
-GLIB_ITEM& CheckItem(int row, int item, int badRow, int emptyRow, int badItem)
+GLIB_ITEM& CheckItem(int row, int item, const DIAG_SITE& badRow, const DIAG_SITE& emptyRow,
+                     const DIAG_SITE& badItem)
 {
     GLIB_ITEM_ROW& r = CheckRow(row, badRow);
     if (!r.items || r.count <= 0)
-        DIAG_LibraryError(0, kRowFile, emptyRow);
+        DIAG_LibraryErrorAt(emptyRow);
     if (item < 0 || item >= r.count)
-        DIAG_LibraryError(0, kRowFile, badItem);
+        DIAG_LibraryErrorAt(badItem);
     return r.items[item];
 }
 
@@ -74,15 +72,16 @@ void SetAmount(int row, int item, COLORREF amount)
     }
 }
 
-HWND CreateChild(DWORD exStyle, HWND parent, const char* title, DWORD style, int x, int y, int w, int h, int line)
+HWND CreateChild(DWORD exStyle, HWND parent, const char* title, DWORD style, int x, int y, int w, int h,
+                 const DIAG_SITE& site)
 {
     char className[128] = "";
     if (!parent || !GetClassNameA(parent, className, sizeof className))
-        DIAG_ApiErrorFatal(line, kPaneFile);
+        DIAG_ApiErrorFatalAt(site);
     HWND w0 = CreateWindowExA(exStyle, className, title, style, x, y, w, h, parent, NULL,
                               (HINSTANCE)GetWindowLongPtrA(parent, GWLP_HINSTANCE), NULL);
     if (!w0)
-        DIAG_ApiErrorFatal(line, kPaneFile);
+        DIAG_ApiErrorFatalAt(site);
     return w0;
 }
 
@@ -101,7 +100,7 @@ HWND GLIB_CreateTopPane(HWND parent, int y)
     RECT rc = {};
     GetClientRect(parent, &rc);
     HWND w = CreateChild(0, parent, "DrawWin", WS_CHILD | WS_CLIPSIBLINGS | WS_VISIBLE, 0, y, rc.right,
-                         GLIB_TextRowHeight + 4, 161);
+                         GLIB_TextRowHeight + 4, GLIB_ERR_TOP_PANE);
     GLIB_TopPane = w;
     return w;
 }
@@ -112,7 +111,7 @@ HWND GLIB_CreateBottomPane(HWND parent)
     GetClientRect(parent, &rc);
     int h = 2 * GLIB_TextRowHeight + 10;
     HWND w = CreateChild(0, parent, "DrawWin", WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_VISIBLE, 0,
-                         rc.bottom - h, rc.right, h, 213);
+                         rc.bottom - h, rc.right, h, GLIB_ERR_BOTTOM_PANE);
     GLIB_BottomPane = w;
     return w;
 }
@@ -148,11 +147,11 @@ HWND GLIB_CreateToolWindow(HWND parent, int slot, const char* title, int framed,
         DWORD style = WS_CHILD | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX |
                       WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
         w = CreateChild(0, parent, title, style, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
-                        529);
+                        GLIB_ERR_TOOL_WINDOW);
         DisableClose(w);
     } else {
         w = CreateChild(0, parent, title, WS_CHILD, rect.left + 1, rect.top + 1, rect.right - rect.left - 2,
-                        rect.bottom - rect.top - 2, 529);
+                        rect.bottom - rect.top - 2, GLIB_ERR_TOOL_WINDOW);
     }
     if (slot >= 0 && slot < APP_DEVICE_SLOT_COUNT)
         APP_DeviceSlot[slot].window = w;
@@ -182,7 +181,7 @@ HWND GLIB_CreateListPane(HWND parent, unsigned bits, const char* title, int scro
     if (scroll)
         style |= WS_VSCROLL;
     DWORD ex = (bits & 0x2000000) ? (WS_EX_TOPMOST | WS_EX_TOOLWINDOW) : WS_EX_WINDOWEDGE;
-    HWND w = CreateChild(ex, parent, (bits & 0x01) ? title : "", style, 0, 0, 200, 200, 670);
+    HWND w = CreateChild(ex, parent, (bits & 0x01) ? title : "", style, 0, 0, 200, 200, GLIB_ERR_LIST_PANE);
     if (scroll)
         SetScrollRange(w, SB_VERT, 0, 1000, FALSE);
     // Grow or shrink the frame until the client area is exactly width x height.
@@ -205,9 +204,9 @@ HWND GLIB_CreateListPane(HWND parent, unsigned bits, const char* title, int scro
 
 void GLIB_HighlightItem(int row, int item, int colour)
 {
-    GLIB_ITEM_ROW& r = CheckRow(row, 497);
+    GLIB_ITEM_ROW& r = CheckRow(row, GLIB_ERR_ROW);
     if (!r.items || r.count <= 0)
-        DIAG_LibraryError(0, kRowFile, 501);
+        DIAG_LibraryErrorAt(GLIB_ERR_ROW_EMPTY);
     if (item < 0 || item >= r.count)
         return;
     // Colour 0 takes the highlight away (callers remove a highlight with it).
@@ -216,12 +215,12 @@ void GLIB_HighlightItem(int row, int item, int colour)
 
 void GLIB_SetItemHandler(int row, int item, GLIB_ITEM_HANDLER handler)
 {
-    CheckItem(row, item, 587, 591, 595).handler = handler;
+    CheckItem(row, item, GLIB_ERR_HANDLER_ROW, GLIB_ERR_HANDLER_ROW_EMPTY, GLIB_ERR_HANDLER_ITEM).handler = handler;
 }
 
 short GLIB_InvokeItem(int row, int item)
 {
-    GLIB_ITEM* it = &CheckItem(row, item, 620, 624, 628);
+    GLIB_ITEM* it = &CheckItem(row, item, GLIB_ERR_INVOKE_ROW, GLIB_ERR_INVOKE_ROW_EMPTY, GLIB_ERR_INVOKE_ITEM);
     GLIB_ITEM_HANDLER handler = it->handler;
     if (!handler)
         return 1;
@@ -238,7 +237,7 @@ short GLIB_InvokeItem(int row, int item)
 
 unsigned GLIB_SetRowItemStates(int row, BYTE state)
 {
-    GLIB_ITEM_ROW& r = CheckRow(row, 662);
+    GLIB_ITEM_ROW& r = CheckRow(row, GLIB_ERR_ROW_STATES);
     if (!r.items || r.count <= 0)
         return 0xFFFFFFFFu;
     unsigned n = 0;
@@ -253,17 +252,17 @@ unsigned GLIB_SetRowItemStates(int row, BYTE state)
 
 void GLIB_GetItemValue(int row, int item, int* out)
 {
-    GLIB_ITEM_ROW& r = CheckRow(row, 801);
+    GLIB_ITEM_ROW& r = CheckRow(row, GLIB_ERR_VALUE_ROW);
     if (r.count == -1) {
         *out = -1;
         return;
     }
-    *out = CheckItem(row, item, 801, 806, 810).value;
+    *out = CheckItem(row, item, GLIB_ERR_VALUE_ROW, GLIB_ERR_VALUE_ROW_EMPTY, GLIB_ERR_VALUE_ITEM).value;
 }
 
 void GLIB_ShowItemRow(int row, int show)
 {
-    GLIB_ITEM_ROW& r = CheckRow(row, 801);
+    GLIB_ITEM_ROW& r = CheckRow(row, GLIB_ERR_VALUE_ROW);
     if (r.items && r.view >= 0 && r.view < GLIB_VIEW_COUNT) {
         int slot = GLIB_Views[r.view].window;
         HWND w = (slot >= 0 && slot < APP_DEVICE_SLOT_COUNT) ? APP_DeviceSlot[slot].window : NULL;
@@ -289,7 +288,7 @@ void GLIB_ClearHighlight()
 
 void GLIB_SetItemRow(int row, short view, GLIB_ITEM* items, short count)
 {
-    GLIB_ITEM_ROW& r = CheckRow(row, 497);
+    GLIB_ITEM_ROW& r = CheckRow(row, GLIB_ERR_ROW);
     if (GLIB_HighlightRow == row)
         GLIB_ClearHighlight();
     r.view = view;
@@ -319,7 +318,7 @@ void GLIB_SetItemRow(int row, short view, GLIB_ITEM* items, short count)
 
 void GLIB_ClearItemRow(int row)
 {
-    GLIB_ITEM_ROW& r = CheckRow(row, 497);
+    GLIB_ITEM_ROW& r = CheckRow(row, GLIB_ERR_ROW);
     if (GLIB_HighlightRow == row) {
         GLIB_HighlightRow = -1;
         GLIB_HighlightIndex = -1;

@@ -1,4 +1,5 @@
 #include "glib/glib_print.h"
+#include "glib/glib_hooks.h"
 #include "sys/sys_gui_thread.h"
 #include "glib/glib_message_loop.h"
 #include "glib/device_slots.h"
@@ -22,8 +23,6 @@ GLIB_PRINT_STATE GLIB_Print = {};
 GLIB_PAGE_LAYOUT GLIB_DefaultPageLayout = {0, 0, 0, 0, 100, 100, 100, 100, 1, 60, 80, 1};
 std::atomic<int> GLIB_PrintCancelFlag{0};
 
-GLIB_PRINT_PROGRESS_CALLS GLIB_PrintProgress = {};
-
 namespace {
 
 // Text lines of the progress window (its controls are made by the dialog kit).
@@ -35,14 +34,12 @@ const DWORD kPrintCancelledCode = 3003;
 
 void OpenProgress()
 {
-    if (GLIB_PrintProgress.open)
-        GLIB_PrintProgress.open();
+    GLIB_PrintProgressHooks.open();
 }
 
 void CloseProgress()
 {
-    if (GLIB_PrintProgress.close)
-        GLIB_PrintProgress.close();
+    GLIB_PrintProgressHooks.close();
 }
 
 BOOL CALLBACK AbortProc(HDC, int)
@@ -50,9 +47,9 @@ BOOL CALLBACK AbortProc(HDC, int)
     if (APP_MainWindow && IsWindow(APP_MainWindow))
         BringWindowToTop(APP_MainWindow);
     APP_PumpMessages();
-    if (!GLIB_PrintProgress.window || !GLIB_PrintProgress.window())
+    if (!GLIB_PrintProgressHooks.window())
         return FALSE;
-    if (!GLIB_PrintProgress.cancelled || !GLIB_PrintProgress.cancelled())
+    if (!GLIB_PrintProgressHooks.cancelled())
         return TRUE;
     CloseProgress();
     return FALSE;
@@ -124,7 +121,7 @@ void Flush()
 
 }  // namespace
 
-HWND GLIB_PrintProgressWindow() { return GLIB_PrintProgress.window ? GLIB_PrintProgress.window() : NULL; }
+HWND GLIB_PrintProgressWindow() { return GLIB_PrintProgressHooks.window(); }
 
 int GLIB_PrintComputeGeometry(const GLIB_PAGE_LAYOUT* l, const GLIB_PRINTER_CAPS* c, GLIB_PAGE_GEOMETRY* g)
 {

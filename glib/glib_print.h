@@ -81,16 +81,6 @@ void GLIB_PrintReportPending();
 int GLIB_PrintComputeGeometry(const GLIB_PAGE_LAYOUT* layout, const GLIB_PRINTER_CAPS* caps, GLIB_PAGE_GEOMETRY* out);
 // Writes the non-zero layout values into a device mode.
 void GLIB_PrintApplyLayout(DEVMODEA* mode, const GLIB_PAGE_LAYOUT* layout);
-// The progress window (null when none) and whether its cancel button was pressed.
+// The progress window of the job (null when none; GLIB_PrintProgressHooks, glib/glib_hooks.h).
 HWND GLIB_PrintProgressWindow();
 
-// The job's modeless progress window "印刷" with its cancel button, made by the dialog kit
-// (which fills these calls when it is linked in). Without it a job has no window and the abort
-// procedure ends the job.
-struct GLIB_PRINT_PROGRESS_CALLS {
-    void (*open)();
-    void (*close)();
-    HWND (*window)();
-    int (*cancelled)();
-};
-extern GLIB_PRINT_PROGRESS_CALLS GLIB_PrintProgress;

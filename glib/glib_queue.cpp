@@ -2,7 +2,7 @@
 #include "glib/glib_queue.h"
 #include "glib/glib_device.h"
 #include "glib/glib_flush.h"
-#include "sys/diag.h"
+#include "glib/glib_error_sites.h"
 #include "sys/sys_gui_thread.h"
 #include "sys/s_memory.h"
 #include "seams/seams_glib.h"
@@ -189,6 +189,6 @@ void GLIB_FlushDrawing()
     int line = GLIB_ReplayErrorLine.exchange(0);
     if (line) {
         SetLastError(GLIB_ReplayErrorCode.load());
-        DIAG_ApiErrorFatal(line, "GLIB_Z");
+        DIAG_ApiErrorFatal(line, GLIB_MODULE_Z);
     }
 }

@@ -4,13 +4,13 @@
 #include "glib/glib_raster.h"
 #include "glib/glib_device.h"
 #include "glib/glib_flush.h"
-#include "sys/diag.h"
+#include "glib/glib_error_sites.h"
 #include "sys/s_memory.h"
 #include <cstring>
 #include <vector>
 
 namespace {
-const char* const kFile = "GLIB_C.cpp";
+const char* const kFile = GLIB_SOURCE_C;
 
 struct Rec {
     unsigned char buf[256];

@@ -5,7 +5,7 @@
 #include "glib/glib_flush.h"
 #include "glib/glib_segment.h"
 #include "glib/glib_cursor.h"
-#include "sys/diag.h"
+#include "glib/glib_error_sites.h"
 #include "glib/device_slots.h"
 #include "sys/sys_gui_thread.h"
 #include <cmath>
@@ -18,7 +18,7 @@ GLIB_SEGMENT GLIB_Segments[GLIB_SEGMENT_COUNT];
 void (*GLIB_EraseCursorHook)() = nullptr;
 
 namespace {
-const char* const kFile = "GLIB_B.cpp";
+const char* const kFile = GLIB_SOURCE_B;
 
 void EraseCursor()
 {

@@ -417,7 +417,7 @@ void GLIB_CopyPixels(int x, int y, int width, int height, int tx, int ty)
 
 void GLIB_WorldToPixel(short view, double x, double y, int* px, int* py)
 {
-    view = GLIB_CheckView(view, true, "GLIB_C.cpp", __LINE__);
+    view = GLIB_CheckView(view, true, GLIB_SOURCE_C, __LINE__);
     short previous = GLIB_SelectView(view);
     const GLIB_VIEW& v = GLIB_Views[view];
     *px = PixX(v, x);

@@ -4,7 +4,7 @@
 #include "sys/sys_gui_thread.h"
 #include "glib/glib_message_loop.h"
 #include "glib/device_slots.h"
-#include "sys/diag.h"
+#include "glib/glib_error_sites.h"
 #include "glib/glib.h"
 #include "glib/glib_input.h"
 #include "glib/glib_input_fields.h"
@@ -17,7 +17,6 @@ short GLIB_TextInputOn = 0;
 long GLIB_TextInputBeeps = 0;
 
 namespace {
-const char* const kFile = "GLIB_C.cpp";
 GLIB_TEXT_INPUT& T = GLIB_TextInput;
 
 // Lead/trail classification of a buffer position by scanning from 0.
@@ -262,7 +261,7 @@ struct InitField {
 void GLIB_BeginTextInput(int keepDefault, int protect, int x, int y, int maxLength, int visibleWidth)
 {
     if (maxLength > GLIB_TEXT_INPUT_MAX)
-        DIAG_LibraryError(0, kFile, 76);
+        DIAG_LibraryErrorAt(GLIB_ERR_INPUT_LENGTH);
     if (maxLength < 1)
         maxLength = 1;
     if (visibleWidth < 1)
@@ -297,7 +296,7 @@ void GLIB_StartTextInput()
 void GLIB_PresetInputText(int maxLength, const char* text)
 {
     if (maxLength >= 256)
-        DIAG_LibraryError(0, kFile, 130);
+        DIAG_LibraryErrorAt(GLIB_ERR_PRESET_LENGTH);
     if (!text)
         text = "";
     if (maxLength < 0)

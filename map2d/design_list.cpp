@@ -1,4 +1,5 @@
 #include "map2d/design_list.h"
+#include "map2d/map_hooks.h"
 #include "map2d/body_file.h"
 #include <string.h>
 #include <string>
@@ -12,7 +13,12 @@
 
 DESIGN_VIEW_STATE DESIGN_ViewState = {{0}, {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1},
                                       0, 0x01010000, 1, 0, {}, {}, 0};
-void (*DESIGN_CodeTableHook)(int kind, int value3, int value4) = nullptr;
+
+namespace {
+void NoCodeTable(int, int, int) {}
+}  // namespace
+
+void (*DESIGN_CodeTableHook)(int kind, int value3, int value4) = NoCodeTable;
 
 namespace {
 
@@ -275,8 +281,7 @@ int DESIGN_BASIS_CLASS::Read(const char* folder)
         return 1;
     }
     DESIGN_CopyBasis(this, &d);
-    if (DESIGN_CodeTableHook)
-        DESIGN_CodeTableHook(value2, value3, value4);
+    DESIGN_CodeTableHook(value2, value3, value4);
     return 0;
 }
 

@@ -91,9 +91,8 @@ struct DESIGN_VIEW_STATE {
 };
 extern DESIGN_VIEW_STATE DESIGN_ViewState;
 
-// Called after a design's settings are read, with the code-table kind (value 2), value 3 and
-// value 4; the database layer installs it (it reads the code table of that kind).
-extern void (*DESIGN_CodeTableHook)(int kind, int value3, int value4);
+// After a design's settings are read, DESIGN_CodeTableHook (map2d/map_hooks.h) reads its code
+// table.
 
 // Data folder + "\" + "Design" (n = -1) or "Design\%d".
 CString DESIGN_FolderPath(int n);

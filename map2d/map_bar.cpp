@@ -2,6 +2,7 @@
 // commands, the layouts, the settings, print and point size, the optional design chooser, and
 // buttons added at run time (the web-map buttons).
 #include "map2d/map_view.h"
+#include "map2d/map_hooks.h"
 #include "map2d/design_list.h"
 #include "glib/glib_device.h"
 #include "glib/glib_group.h"
@@ -17,7 +18,16 @@
 #include <cstdio>
 #include <vector>
 
-MAP_SHELL_CALLS MAP_Shell = {};
+namespace {
+void NoLayout(int) {}
+int NoCommandRunning() { return 0; }
+HWND NoPane(HWND, short, const char*, int) { return NULL; }
+HWND NoDrawingPane() { return NULL; }
+void NoTopWindow(HWND) {}
+}  // namespace
+
+constexpr MAP_SHELL_HOOKS MAP_NullShellHooks = {NoLayout, NoCommandRunning, NoPane, NoDrawingPane, NoTopWindow};
+MAP_SHELL_HOOKS MAP_ShellHooks = MAP_NullShellHooks;
 int MAP_DesignSwitch = 0;
 int MAP_MenuItemRow = -1;
 MAP_BUTTON_BAR* MAP_ButtonBar = nullptr;
@@ -426,7 +436,7 @@ void MAP_ButtonBarCommand(int id)
     }
     SetFocus(APP_MainWindow);
     GLIB_SetWaitCursor(previousCursor);
-    const int running = MAP_Shell.commandRunning ? MAP_Shell.commandRunning() : 0;
+    const int running = MAP_ShellHooks.commandRunning();
     if (!running)
         TEDIT_SetMenuEnabled(1);
     else if (menuState != 0)

@@ -2,6 +2,7 @@
 // picks in the graphics windows, changes the world window of the picked window and redraws it,
 // and repeats until Esc or the right mouse button.
 #include "map2d/map_view.h"
+#include "map2d/map_hooks.h"
 #include "glib/glib_cursor.h"
 #include "glib/glib_device.h"
 #include "glib/glib_flush.h"
@@ -422,8 +423,7 @@ void MAP_ZoomOut() { ZoomBy("縮小するウインドーをヒットして下さ
 void MAP_SetWindowLayout(int kind)
 {
     MAP_BeginViewCommand();
-    if (MAP_Shell.applyLayout)
-        MAP_Shell.applyLayout(kind);
+    MAP_ShellHooks.applyLayout(kind);
     for (int i = 0; i < 4; ++i)
         if (GLIB_Groups[0].windows[i].slot >= 0)
             MAP_TraceViewWindow((short)(5 + i));

@@ -3,6 +3,7 @@
 // snapped to preferred scales) and the middle button (scrolling toward the cursor; with Shift the
 // whole extent). Also the pixel-exact pan the scrolling uses.
 #include "map2d/map_view.h"
+#include "map2d/map_hooks.h"
 #include "glib/glib_message_loop.h"
 #include "glib/glib_cursor.h"
 #include "glib/glib_device.h"
@@ -382,9 +383,7 @@ bool OpenMagnifier()
 {
     if (g_magnifierOpened)
         return true;
-    if (!MAP_Shell.openViewPane)
-        return false;
-    g_magnifierPane = MAP_Shell.openViewPane(NULL, 9, "拡大ウインドウ", 1);
+    g_magnifierPane = MAP_ShellHooks.openViewPane(NULL, 9, "拡大ウインドウ", 1);
     if (!g_magnifierPane)
         return false;
     g_magnifierOpened = 1;
@@ -410,7 +409,7 @@ void MAP_RunMagnifier(int)
         POINT p;
         GetCursorPos(&p);
         UNDER u = Under(p.x, p.y);
-        HWND pane = MAP_Shell.drawingPane ? MAP_Shell.drawingPane() : NULL;
+        HWND pane = MAP_ShellHooks.drawingPane();
         if (!u.window || !pane || GetParent(u.window) != pane || u.view < 5 || u.view > 10) {
             APP_PumpMessages();
             Sleep(10);
@@ -474,8 +473,8 @@ void MAP_CloseMagnifier()
     if (MAP_MagnifierWindow < 0 || !g_magnifierOpened)
         return;
     EraseCursor();
-    if (g_magnifierPane && MAP_Shell.unregisterTopWindow)
-        MAP_Shell.unregisterTopWindow(g_magnifierPane);
+    if (g_magnifierPane)
+        MAP_ShellHooks.unregisterTopWindow(g_magnifierPane);
     MAP_RemoveMagnifierView();
     int slot = GLIB_Views[9].window;
     if (slot > 0 && slot < APP_DEVICE_SLOT_COUNT)

@@ -51,10 +51,12 @@ double Aspect()
     const GLIB_VIEW& v = GLIB_Views[9];
     const int slot = v.window;
     if (slot > 0 && slot < APP_DEVICE_SLOT_COUNT && APP_DeviceSlot[slot].window) {
-        RECT rc;
-        GetClientRect(APP_DeviceSlot[slot].window, &rc);
-        if (rc.right > 0)
+        // A slot bound to a memory or printer device has no window: its size stands for it.
+        RECT rc = {};
+        if (GetClientRect(APP_DeviceSlot[slot].window, &rc) && rc.right > 0)
             return (double)rc.bottom / rc.right;
+        if (APP_DeviceSlot[slot].width > 0)
+            return (double)APP_DeviceSlot[slot].height / APP_DeviceSlot[slot].width;
     }
     return v.vx2 > v.vx1 ? (v.vy2 - v.vy1) / (v.vx2 - v.vx1) : 1;
 }

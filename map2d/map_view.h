@@ -7,20 +7,7 @@
 #include "data/neighbour_calls.h"
 #include "mfc/afx.h"
 
-// ---- what the map view asks of the shell (installed by the shell at start-up) ----
-struct MAP_SHELL_CALLS {
-    // Sets the layout kind of group 0 (0 one, 1 four, 2 three plus one) and rebuilds its windows.
-    void (*applyLayout)(int kind);
-    // Non-zero while a menu command runs.
-    int (*commandRunning)();
-    // Opens a pane of the drawing pane for a view (right half when the flag is set).
-    HWND (*openViewPane)(HWND parent, short view, const char* title, int rightHalf);
-    // The drawing pane (the parent of the graphics windows).
-    HWND (*drawingPane)();
-    // Takes a pane off the list of windows kept on top.
-    void (*unregisterTopWindow)(HWND window);
-};
-extern MAP_SHELL_CALLS MAP_Shell;
+// What the map view asks of the shell: MAP_ShellHooks (map2d/map_hooks.h).
 
 // ---- button bar ----
 const int MAP_ID_SAVE_DESIGN = 2013, MAP_ID_DESIGN_COMBO = 2000, MAP_ID_NEXT_DESIGN = 2001,

@@ -1,9 +1,11 @@
 #include "map2d/plan_draw.h"
 
+#include "data/data_hooks.h"
 #include "data/neighbour_calls.h"
 #include "data/registered_data.h"
 #include "glib/glib.h"
 #include "glib/glib_device.h"
+#include "map2d/align_plan_draw.h"
 #include "data/pc_helpers.h"
 #include "survey3d/kep_frames.h"
 #include "survey3d/kep_lib.h"
@@ -34,8 +36,7 @@ void DATA_DrawAll()
             for (INT_PTR i = 0; i < d->sectionEntries.GetSize(); ++i) {
                 const SECTION_LAYER_ENTRY& e = d->sectionEntries[i];
                 if (e.shown && e.group >= 0 && e.group < d->sectionGroups.GetSize())
-                    if (DATA_Neighbours.drawSectionEntry)
-                        DATA_Neighbours.drawSectionEntry(d->sectionGroups[e.group], e.alignmentSet, e.alignment);
+                    ALIGN_DrawSectionEntry(d->sectionGroups[e.group], e.alignmentSet, e.alignment);
             }
     } else if (d->planDrawingMode == 1) {
         GL3D_DrawTinsOnMap(d, 0, 0);

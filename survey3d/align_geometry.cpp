@@ -534,3 +534,11 @@ int ALIGN_ComputeElements(ALIGN_SET* set, INT_PTR index)
 }
 
 void ALIGN_ComputeExtent(ALIGN_SET* set, INT_PTR index) { ALIGN_ComputeExtentOf(&set->alignments[index]); }
+
+void SEC_SetEnds(SECTION_RECORD* r, double leftOffset, double rightOffset)
+{
+    r->leftDirection = r->azimuth - kPi / 2.0;
+    r->rightDirection = r->azimuth + kPi / 2.0;
+    GEO_PolarPoint(r->x, r->y, r->leftDirection, fabs(leftOffset), &r->leftX, &r->leftY);
+    GEO_PolarPoint(r->x, r->y, r->rightDirection, fabs(rightOffset), &r->rightX, &r->rightY);
+}

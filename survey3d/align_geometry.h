@@ -122,6 +122,9 @@ struct SECTION_RECORD {
 const double SEC_UNKNOWN_HEIGHT = 99999.999;
 
 typedef CArray<SECTION_RECORD, SECTION_RECORD&> SECTION_LIST;
+// The ends of a section from its centre and azimuth: the left end leftOffset away at azimuth
+// - pi/2, the right end rightOffset away at azimuth + pi/2 (the offsets taken as distances).
+void SEC_SetEnds(SECTION_RECORD* record, double leftOffset, double rightOffset);
 
 // The alignment set of one control-data set.
 struct ALIGN_SET {

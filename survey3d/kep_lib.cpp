@@ -5,7 +5,7 @@
 #include <float.h>
 #include <cstdio>
 #include "sys/diag.h"
-#include "sys/sys_progress.h"
+#include "sys/sys_hooks.h"
 #include "seams/seams.h"
 #include "seams/seams_kep.h"
 #include "survey3d/contour.h"
@@ -311,34 +311,32 @@ KEP_LIB_SUB_CLASS::~KEP_LIB_SUB_CLASS() = default;
 
 void KEP_LIB_SUB_CLASS::OnStage(long stage)
 {
-    if (SYS_Progress.setMessage) SYS_Progress.setMessage(APP_ProgressWindow, 0, KEP_StageText(stage));
+    SYS_ProgressHooks.setMessage(APP_ProgressWindow, 0, KEP_StageText(stage));
 }
 
 void KEP_LIB_SUB_CLASS::OnRange(long long minimum, long long maximum)
 {
-    if (SYS_Progress.restart) SYS_Progress.restart(APP_ProgressWindow, minimum, maximum);
+    SYS_ProgressHooks.restart(APP_ProgressWindow, minimum, maximum);
 }
 
 void KEP_LIB_SUB_CLASS::OnPosition(long long position)
 {
-    if (SYS_Progress.step) SYS_Progress.step(APP_ProgressWindow, position);
+    SYS_ProgressHooks.step(APP_ProgressWindow, position);
 }
 
 void KEP_LIB_SUB_CLASS::OnAdvance(long long delta)
 {
-    if (SYS_Progress.step && SYS_Progress.position)
-        SYS_Progress.step(APP_ProgressWindow, SYS_Progress.position(APP_ProgressWindow) + delta);
+    SYS_ProgressHooks.step(APP_ProgressWindow, SYS_ProgressHooks.position(APP_ProgressWindow) + delta);
 }
 
-void KEP_LIB_SUB_CLASS::OnWorkBegin() { progressWasOpen_ = SYS_Progress.isOpen && SYS_Progress.isOpen(APP_ProgressWindow); }
+void KEP_LIB_SUB_CLASS::OnWorkBegin() { progressWasOpen_ = SYS_ProgressHooks.isOpen(APP_ProgressWindow); }
 
 long KEP_LIB_SUB_CLASS::IsCancelled()
 {
     const DWORD t = SEAM_GetTickCount();
-    if (!SYS_Progress.pumpTick || !SYS_Progress.pump) return 0;
-    if (t - SYS_Progress.pumpTick(APP_ProgressWindow) < 100) return 0;
-    SYS_Progress.pump(APP_ProgressWindow, t);
+    if (t - SYS_ProgressHooks.pumpTick(APP_ProgressWindow) < 100) return 0;
+    SYS_ProgressHooks.pump(APP_ProgressWindow, t);
     // Only a window that was open for this work and has been closed since means "abort";
     // a caller that opened none never has its registration thrown away.
-    return (progressWasOpen_ && SYS_Progress.isOpen && !SYS_Progress.isOpen(APP_ProgressWindow)) ? 1 : 0;
+    return (progressWasOpen_ && !SYS_ProgressHooks.isOpen(APP_ProgressWindow)) ? 1 : 0;
 }

@@ -1,6 +1,7 @@
 #include "sys/diag.h"
 #include "sys/sys_gui_thread.h"
 #include "sys/msg_box.h"
+#include "sys/sys_hooks.h"
 #include "sys/sys_message_table.h"
 #include <float.h>
 #include <cstdarg>
@@ -9,8 +10,6 @@
 
 
 CString DIAG_FatalMessage;
-void (*DIAG_ExitCloseFiles)() = nullptr;
-void (*DIAG_ExitResetGraphics)() = nullptr;
 
 namespace {
 const char* const kLibraryMessages[] = {
@@ -172,8 +171,6 @@ void DIAG_SetupMaskedFp()
     DIAG_RecordThreadFpControl(DIAG_FP_MASKED);
 }
 
-void (*DIAG_TraceSink)(const char* text) = nullptr;
-
 void DIAG_Trace(const char* format, ...)
 {
     char local[2048];
@@ -190,8 +187,8 @@ void DIAG_Trace(const char* format, ...)
         va_end(ap);
         text = big.data();
     }
-    if (DIAG_TraceSink && APP_IsGuiThread())
-        DIAG_TraceSink(text);
+    if (APP_IsGuiThread())
+        DIAG_Hooks.traceSink(text);
     OutputDebugStringA(text);
 }
 
@@ -200,10 +197,8 @@ void DIAG_ExitFpCheck()
     CString text;
     if (DIAG_CheckFpStatus(&text) == 0)
         return;
-    if (DIAG_ExitCloseFiles)
-        DIAG_ExitCloseFiles();
+    DIAG_Hooks.exitCloseFiles();
     _fcloseall();
     MSG_Box(APP_BoxOwner(), text, "エラー", kErrorBoxType);
-    if (DIAG_ExitResetGraphics)
-        DIAG_ExitResetGraphics();
+    DIAG_Hooks.exitResetGraphics();
 }

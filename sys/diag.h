@@ -38,6 +38,15 @@ const char* DIAG_FormatSystemError(DWORD code);
 [[noreturn]] void DIAG_ApiErrorFatal(int line, const char* sourceFile);
 // The last API call failed but the program goes on: box "警告"; returns the answer.
 int DIAG_ApiWarning(int line);
+// A place an error report names: the source name and the line number the user reads in it
+// ("ライブラリーエラー(GLIB_D.cpp:121)"). Each library keeps its places in one table.
+struct DIAG_SITE {
+    const char* file;
+    int line;
+};
+// The library error (message 0) and the fatal API error of a place.
+[[noreturn]] inline void DIAG_LibraryErrorAt(const DIAG_SITE& site) { DIAG_LibraryError(0, site.file, site.line); }
+[[noreturn]] inline void DIAG_ApiErrorFatalAt(const DIAG_SITE& site) { DIAG_ApiErrorFatal(site.line, site.file); }
 // Stores text1 + "\n\n" (when given) + text2 (when given) and raises 0xE0000001, not continuable.
 [[noreturn]] void DIAG_RaiseFatal(const char* text1, const char* text2);
 
@@ -55,12 +64,7 @@ void DIAG_SetupMaskedFp();
 // printf-style debug trace (no line end is added): the debugger output always, the trace
 // window too when it exists and the caller is the GUI thread.
 void DIAG_Trace(const char* format, ...);
-// Where trace lines also go on the GUI thread: the trace window of the dialog kit installs it.
-extern void (*DIAG_TraceSink)(const char* text);
 
-// Exit-list handler: reports a floating-point flag still pending when the process ends.
+// Exit-list handler: reports a floating-point flag still pending when the process ends (the
+// file layer's and the graphics library's steps of it are DIAG_Hooks, sys/sys_hooks.h).
 void DIAG_ExitFpCheck();
-// Steps of the exit check that belong to the file layer and the graphics library; they set
-// these when they start.
-extern void (*DIAG_ExitCloseFiles)();
-extern void (*DIAG_ExitResetGraphics)();

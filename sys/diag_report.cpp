@@ -3,6 +3,7 @@
 #include "sys/call_trace.h"
 #include "sys/diag.h"
 #include "sys/msg_box.h"
+#include "sys/sys_hooks.h"
 #include "sys/s_folder.h"
 #include "seams/seams.h"
 #include "seams/seams_file.h"
@@ -58,8 +59,7 @@ HANDLE g_reportDone = NULL;
 void EndProcess(DWORD code)
 {
     // Files still open are closed without being marked complete (see the file layer).
-    if (DIAG_ExitCloseFiles)
-        DIAG_ExitCloseFiles();
+    DIAG_Hooks.exitCloseFiles();
     TerminateProcess(GetCurrentProcess(), code);
 }
 

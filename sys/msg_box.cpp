@@ -1,16 +1,13 @@
 #include "sys/msg_box.h"
 #include "sys/sys_gui_thread.h"
+#include "sys/sys_hooks.h"
 #include "seams/seams.h"
 #include <vector>
 
-MSG_BOX_HOOKS MSG_BoxHooks = {};
-
 int MSG_Box(HWND owner, const char* text, const char* caption, UINT type)
 {
-    if (MSG_BoxHooks.flushDrawing)
-        MSG_BoxHooks.flushDrawing();
-    const bool gui = APP_IsGuiThread() && MSG_BoxHooks.openCount && MSG_BoxHooks.openWindow &&
-                     MSG_BoxHooks.disableAll;
+    MSG_BoxHooks.flushDrawing();
+    const bool gui = APP_IsGuiThread();
     // The saved states live on the stack for the usual few dialogs: this box is also how an
     // exhausted memory is reported, so it must not depend on a fresh allocation.
     const int kLocal = 64;

@@ -119,6 +119,7 @@ void FILE_ForgetRecord(FILE_RECORD* record);
 // Number of records in the open-file list, and one of them (null outside the list).
 int FILE_GetOpenCount();
 FILE_RECORD* FILE_GetOpenRecord(int index);
-// The exit step (installed by SYS_InstallHooks): makes the layer quiet and releases every open
-// file without marking versioned files as closed properly (their writers did not finish).
+// The exit step (DIAG_Hooks.exitCloseFiles, installed by SYS_InstallHooks): makes the layer
+// quiet and releases every open file without marking versioned files as closed properly (their
+// writers did not finish).
 void FILE_ExitCloseFiles();

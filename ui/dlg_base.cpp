@@ -1,10 +1,11 @@
 #include "ui/dlg_base.h"
 #include "ui/dlg_items.h"
-#include "ui/dlg_hooks.h"
+#include "ui/dlg_input_slots.h"
+#include "ui/ui_hooks.h"
 #include "ui/dlg_open_list.h"
 #include "ui/dlg_exception_filter.h"
 #include "sys/seh_guard.h"
-#include "sys/diag.h"
+#include "glib/glib_error_sites.h"
 #include "seams/seams_dialogs.h"
 #include <algorithm>
 
@@ -446,7 +447,7 @@ static void OnDestroy(DLG_BASE_CLASS* dlg, HWND window)
     dlg->savedY = dlg->windowRect.top;
     dlg->destroyed = 1;
     dlg->OnDestroyed();
-    if (dlg->modeless && dlg->inputSlot != -1 && DLG_GraphicsHooks.pushInputCode) {
+    if (dlg->modeless && dlg->inputSlot != -1) {
         DLG_GraphicsHooks.pushInputCode(27);
         DLG_GraphicsHooks.pushInputCode(dlg->inputSlot);
     }
@@ -793,7 +794,7 @@ INT_PTR CALLBACK DLG_DialogProc(HWND window, UINT msg, WPARAM wp, LPARAM lp)
             thrown = true;
         }
         if (thrown)
-            DIAG_LibraryError(0, "ap_windows", __LINE__);
+            DIAG_LibraryError(0, GLIB_MODULE_PANES, __LINE__);
     };
     if (!SEH_Guard(guarded, &GuardFilter, nullptr)) {
         dlg->inClick = inClick;

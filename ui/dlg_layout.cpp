@@ -1,6 +1,6 @@
 #include "ui/dlg_layout.h"
 #include "ui/dlg_items.h"
-#include "sys/diag.h"
+#include "glib/glib_error_sites.h"
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -349,7 +349,7 @@ void DLG_SetControlStringList(DLG_LAYOUT_CLASS* dlg, UINT id, const DLG_STRINGS*
 {
     DLG_CONTROL_DESC* d = DLG_FindControlDesc(dlg, id);
     if (!d)
-        DIAG_LibraryError(0, "ap_windows", __LINE__);
+        DIAG_LibraryError(0, GLIB_MODULE_PANES, __LINE__);
     d->ReleaseExtra();
     if (strings) {
         d->extraKind = DLG_EXTRA_ENTRIES;

@@ -1,4 +1,3 @@
-#include "sys/msg_box.h"
 #include "ui/dlg_open_list.h"
 #include "ui/dlg_base.h"
 #include <vector>

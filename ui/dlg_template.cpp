@@ -1,13 +1,13 @@
 #include "ui/dlg_base.h"
 #include "ui/dlg_items.h"
-#include "ui/dlg_hooks.h"
+#include "ui/dlg_input_slots.h"
+#include "ui/ui_hooks.h"
 #include "ui/dlg_open_list.h"
 #include "glib/glib_flush.h"
 #include "glib/glib_device.h"
-#include "sys/diag.h"
+#include "glib/glib_error_sites.h"
 #include <cstring>
 
-DLG_GRAPHICS_HOOKS DLG_GraphicsHooks = {};
 BYTE DLG_InputSlotUsed[DLG_INPUT_SLOT_COUNT];
 
 namespace {
@@ -89,7 +89,7 @@ void DLG_BuildTemplate(DLG_BASE_CLASS* dlg, const DLG_STYLE_BLOCK* block, const 
     }
     HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
     if (!memory)
-        DIAG_ApiErrorFatal(__LINE__, "ap_windows");
+        DIAG_ApiErrorFatal(__LINE__, GLIB_MODULE_PANES);
     BYTE* p = (BYTE*)GlobalLock(memory);
     memcpy(p, block, sizeof(DLG_STYLE_BLOCK));
     WORD* w = (WORD*)(p + sizeof(DLG_STYLE_BLOCK));
@@ -139,8 +139,7 @@ int DLG_RunModal(DLG_BASE_CLASS* dlg)
     DLG_LeaveModalRun(dlg);
     DLG_Unregister(dlg);
     GLIB_SetWaitCursor(previousCursor);
-    if (DLG_GraphicsHooks.flushInputAfterModal)
-        DLG_GraphicsHooks.flushInputAfterModal();
+    DLG_GraphicsHooks.flushInputAfterModal();
     return (int)result;
 }
 
@@ -221,8 +220,9 @@ void DLG_BringToUser(HWND window)
     }
 }
 
+namespace {
 // Without the graphics input loop: dispatch messages until the dialog is gone.
-static void PlainWait(DLG_BASE_CLASS* dlg)
+void PlainWait(DLG_BASE_CLASS* dlg)
 {
     MSG msg;
     while (!dlg->destroyed && dlg->window && IsWindow(dlg->window)) {
@@ -240,6 +240,13 @@ static void PlainWait(DLG_BASE_CLASS* dlg)
     }
 }
 
+void NoInputCode(int) {}
+void NoInputToFlush() {}
+}  // namespace
+
+constexpr DLG_GRAPHICS_HOOKS DLG_NullGraphicsHooks = {PlainWait, NoInputCode, NoInputToFlush};
+DLG_GRAPHICS_HOOKS DLG_GraphicsHooks = DLG_NullGraphicsHooks;
+
 int DLG_RunInGraphicsLoop(DLG_BASE_CLASS* dlg)
 {
     int slot = -1;
@@ -253,10 +260,7 @@ int DLG_RunInGraphicsLoop(DLG_BASE_CLASS* dlg)
     dlg->inputSlot = (short)(slot < 0 ? -1 : DLG_INPUT_SLOT_BASE + slot);
     if (dlg->window && !dlg->destroyed) {
         DLG_BringToUser(dlg->window);
-        if (DLG_GraphicsHooks.waitForDialog)
-            DLG_GraphicsHooks.waitForDialog(dlg);
-        else
-            PlainWait(dlg);
+        DLG_GraphicsHooks.waitForDialog(dlg);
     }
     if (slot >= 0)
         DLG_InputSlotUsed[slot] = 0;

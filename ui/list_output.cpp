@@ -1,7 +1,7 @@
 #include "ui/list_output.h"
 #include "mfc/sjis.h"
 #include "sys/sys_gui_thread.h"
-#include "sys/diag.h"
+#include "ui/tedit_error_sites.h"
 #include "sys/msg_box.h"
 #include "sys/sys_text.h"
 #include "glib/glib.h"
@@ -207,7 +207,7 @@ void LIST_SaveSource(const LIST_OUTPUT_SOURCE& s)
 void TEDIT_PrintList(TEDIT_WINDOW* window)
 {
     if (!window)
-        DIAG_LibraryError(0, "TEDIT.cpp", 6305);
+        DIAG_LibraryErrorAt(TEDIT_ERR_BODY_ROW_COUNT);
     LIST_OUTPUT_SOURCE source;
     LIST_ReadWindow(window, &source);
     LIST_PrintSource(source);
@@ -216,7 +216,7 @@ void TEDIT_PrintList(TEDIT_WINDOW* window)
 void TEDIT_SaveListText(TEDIT_WINDOW* window)
 {
     if (!window)
-        DIAG_LibraryError(0, "TEDIT.cpp", 6305);
+        DIAG_LibraryErrorAt(TEDIT_ERR_BODY_ROW_COUNT);
     LIST_OUTPUT_SOURCE source;
     LIST_ReadWindow(window, &source);
     LIST_SaveSource(source);

@@ -1,6 +1,6 @@
 // Command menus from tables of menu entries, and the lock of the level-0 menu.
 #include "ui/menu_table.h"
-#include "sys/diag.h"
+#include "ui/tedit_error_sites.h"
 #include "sys/s_memory.h"
 #include "sys/sys_text.h"
 #include "glib/glib.h"
@@ -34,7 +34,7 @@ void TEDIT_CreateMenuFromTable(int16_t level, const MENU_ITEM* items, int, int16
                                double* outX, double* outY, int16_t* openedFlags)
 {
     if (level < 0 || level >= TEDIT_MENU_LEVELS)
-        DIAG_LibraryError(0, "TEDIT.cpp", 7470);
+        DIAG_LibraryErrorAt(TEDIT_ERR_MENU_LEVEL);
     short previous = GLIB_SelectView(0);
     int count = 0;
     size_t longest = 0;
@@ -52,7 +52,7 @@ void TEDIT_CreateMenuFromTable(int16_t level, const MENU_ITEM* items, int, int16
         TEDIT_DestroyWindowOfSlot(level);
     TEDIT_WINDOW* w = TEDIT_CreateListWindow(style, count, visible, width);
     if (!w)
-        DIAG_LibraryError(0, "TEDIT.cpp", 1267);
+        DIAG_LibraryErrorAt(TEDIT_ERR_APPEND_ROW);
     for (int j = 0; j < count; ++j) {
         TEDIT_CELL_DESC c;
         memset(&c, 0, sizeof c);
@@ -103,7 +103,7 @@ void TEDIT_CreateMenuFromTable(int16_t level, const MENU_ITEM* items, int, int16
     slot.itemRow = w->itemRow;
     slot.width = (uint8_t)width;
     if (w->view >= 100)
-        DIAG_LibraryError(0, "GLIB_D.cpp", 213);
+        DIAG_LibraryErrorAt(GLIB_ERR_SET_FLAG_VIEW);
     for (int k = 0; k < GLIB_State.definedCount; ++k) {
         short vw = GLIB_State.definedViews[k];
         if (GLIB_Views[vw].group == w->view)
@@ -144,7 +144,7 @@ int16_t TEDIT_SetMenuEnabled(int16_t mode)
             TEDIT_SetWindowActive(TEDIT_RedrawChangeMenu, 1);
         TEDIT_WINDOW* w = TEDIT_MenuSlots[0].window;
         if (!w)
-            DIAG_LibraryError(0, "TEDIT.cpp", 7560);
+            DIAG_LibraryErrorAt(TEDIT_ERR_MENU_WINDOW);
         TEDIT_SetWindowActive(w, 1);
         int rows = w->body.count;
         g_savedRows = (int16_t*)MEM_Alloc(2ull * (rows > 0 ? rows : 1));

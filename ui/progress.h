@@ -5,7 +5,7 @@
 #pragma once
 #include <windows.h>
 #include "ui/dlg_base.h"
-#include "sys/sys_progress.h"
+#include "sys/sys_hooks.h"
 
 class PROGRESS_WINDOW_CLASS : public DLG_BASE_CLASS {
 public:

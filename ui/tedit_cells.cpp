@@ -2,7 +2,7 @@
 // reading and writing of cell texts (toggles and choices keep their state in the text).
 #include "ui/tedit_internal.h"
 #include "ui/tedit.h"
-#include "sys/diag.h"
+#include "ui/tedit_error_sites.h"
 #include "sys/s_memory.h"
 #include "glib/glib.h"
 #include "glib/glib_device.h"
@@ -11,7 +11,6 @@
 #include <cstring>
 
 namespace {
-const char* const kFile = "TEDIT.cpp";
 // The one cell cursor on the screen: an inverted frame just outside the cursor cell.
 TEDIT_WINDOW* g_cursorWindow = nullptr;
 int g_cursorRect[4];
@@ -296,12 +295,12 @@ int TEDIT_GetCell(TEDIT_WINDOW* w, int row, int cell, char* text, int* value)
 void TEDIT_SetCell(TEDIT_WINDOW* w, int row, int cell, const char* text, int value)
 {
     if (!w)
-        DIAG_LibraryError(0, kFile, 4490);
+        DIAG_LibraryErrorAt(TEDIT_ERR_SET_CELL);
     TEDIT_ROW_SET* s = w->current;
     if (!s || row < 0)
-        DIAG_LibraryError(0, kFile, 4498);
+        DIAG_LibraryErrorAt(TEDIT_ERR_SET_CELL_ROW_SET);
     if (row >= s->count)
-        DIAG_LibraryError(0, kFile, 4505);
+        DIAG_LibraryErrorAt(TEDIT_ERR_SET_CELL_ROW);
     const TEDIT_ROW_LAYOUT* l = TEDIT_RowLayout(w, s, row);
     if (!l || cell < 0 || cell >= TEDIT_LayoutCellCount(l))
         return;

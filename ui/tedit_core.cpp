@@ -5,7 +5,7 @@
 #include "ui/tedit.h"
 #include "sys/sys_gui_thread.h"
 #include "glib/device_slots.h"
-#include "sys/diag.h"
+#include "ui/tedit_error_sites.h"
 #include "sys/s_memory.h"
 #include "sys/sys_text.h"
 #include "glib/glib.h"
@@ -25,7 +25,6 @@ TEDIT_WINDOW* TEDIT_ItemRowOwner[30];
 TEDIT_WINDOW* TEDIT_CurrentWindow = nullptr;
 
 namespace {
-const char* const kFile = "TEDIT.cpp";
 
 // Shared defaults of TEDIT_NewWindow (colours written by earlier calls stay).
 TEDIT_CELL_ATTR_DESC g_defaultAttr[2];
@@ -372,9 +371,9 @@ TEDIT_WINDOW* TEDIT_CreateEx(HWND parent, int style, const char* title, int capa
 void TEDIT_SetRowLayout(TEDIT_WINDOW* w, int n, const TEDIT_ROW_LAYOUT* layout)
 {
     if (!w)
-        DIAG_LibraryError(0, kFile, 1009);
+        DIAG_LibraryErrorAt(TEDIT_ERR_LAYOUT_WINDOW);
     if (n < 0 || n > 0x7FFF || !layout)
-        DIAG_LibraryError(0, kFile, 1010);
+        DIAG_LibraryErrorAt(TEDIT_ERR_LAYOUT_NUMBER);
     if (n >= w->layoutCount) {
         unsigned long long bytes = (unsigned long long)(n + 1) * sizeof(TEDIT_ROW_LAYOUT);
         w->layouts = (TEDIT_ROW_LAYOUT*)(w->layouts ? MEM_Realloc(w->layouts, bytes) : MEM_Alloc(bytes));
@@ -411,9 +410,9 @@ void TEDIT_SetRowLayout(TEDIT_WINDOW* w, int n, const TEDIT_ROW_LAYOUT* layout)
 void TEDIT_SetCellAttr(TEDIT_WINDOW* w, int n, const TEDIT_CELL_ATTR_DESC* d)
 {
     if (!w)
-        DIAG_LibraryError(0, kFile, 1057);
+        DIAG_LibraryErrorAt(TEDIT_ERR_ATTR_WINDOW);
     if (n < 0 || n > 0x7FFF || !d)
-        DIAG_LibraryError(0, kFile, 1058);
+        DIAG_LibraryErrorAt(TEDIT_ERR_ATTR_NUMBER);
     if (n >= w->attrCount) {
         unsigned long long bytes = (unsigned long long)(n + 1) * sizeof(TEDIT_CELL_ATTR);
         w->attrs = (TEDIT_CELL_ATTR*)(w->attrs ? MEM_Realloc(w->attrs, bytes) : MEM_Alloc(bytes));
@@ -497,7 +496,7 @@ void TEDIT_SetCellAttr(TEDIT_WINDOW* w, int n, const TEDIT_CELL_ATTR_DESC* d)
 int TEDIT_AppendRow(TEDIT_WINDOW* w, int layout, int tag1, int tag2, const char* text)
 {
     if (!w)
-        DIAG_LibraryError(0, kFile, 1267);
+        DIAG_LibraryErrorAt(TEDIT_ERR_APPEND_ROW);
     TEDIT_ROW_SET* s = w->current;
     // A full set refuses the row rather than writing past its tables.
     if (!s || s->count >= s->capacity)
@@ -542,7 +541,7 @@ int TEDIT_AppendRow(TEDIT_WINDOW* w, int layout, int tag1, int tag2, const char*
 int TEDIT_EnsureBodyRow(TEDIT_WINDOW* w, int layout, const char* text)
 {
     if (!w)
-        DIAG_LibraryError(0, kFile, 1267);
+        DIAG_LibraryErrorAt(TEDIT_ERR_APPEND_ROW);
     if (w->body.count >= w->body.capacity)
         return -1;
     TEDIT_ROW_SET* saved = w->current;
@@ -557,7 +556,7 @@ int TEDIT_EnsureBodyRow(TEDIT_WINDOW* w, int layout, const char* text)
 void TEDIT_PlaceWindow(TEDIT_WINDOW* w, int firstRow, int x, int y, int width, int height)
 {
     if (!w)
-        DIAG_LibraryError(0, kFile, 1387);
+        DIAG_LibraryErrorAt(TEDIT_ERR_PLACE_WINDOW);
     double savedWidth = GLIB_SetLineWidth(0);
     short previous = GLIB_SelectView(w->view);
     // A minimised main window is brought back so that the list can be seen.
@@ -759,7 +758,7 @@ TEDIT_WINDOW* TEDIT_NewStringList(int style, const char* title, const char* cons
     TEDIT_WINDOW* w = TEDIT_NewWindow(style, title, count, visibleRows, width, textColour, bkColour, GLIB_CharWidth,
                                       GLIB_CharHeight);
     if (!w)
-        DIAG_LibraryError(0, kFile, 1267);
+        DIAG_LibraryErrorAt(TEDIT_ERR_APPEND_ROW);
     for (int i = 0; i < count; ++i) {
         int row = TEDIT_EnsureBodyRow(w, 0, nullptr);
         if (row < 0)
@@ -792,12 +791,12 @@ int TEDIT_PickFromList(int viewGroup, const char* const* texts, int firstRow, in
     if (code == GLIB_INPUT_PICK && GLIB_Input.pickedRow == w->itemRow) {
         int row = GLIB_Input.pickedRow, item = GLIB_Input.pickedItem;
         if (row < 0 || row >= GLIB_ITEM_ROW_COUNT)
-            DIAG_LibraryError(0, "GLIB_B.cpp", 801);
+            DIAG_LibraryErrorAt(GLIB_ERR_VALUE_ROW);
         const GLIB_ITEM_ROW& r = GLIB_ItemRows[row];
         if (!r.items || r.count <= 0)
-            DIAG_LibraryError(0, "GLIB_B.cpp", 806);
+            DIAG_LibraryErrorAt(GLIB_ERR_VALUE_ROW_EMPTY);
         if (item < 0 || item >= r.count)
-            DIAG_LibraryError(0, "GLIB_B.cpp", 810);
+            DIAG_LibraryErrorAt(GLIB_ERR_VALUE_ITEM);
         result = TEDIT_ItemRowIndex(&r.items[item]);
     }
     TEDIT_Destroy(&w);

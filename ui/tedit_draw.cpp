@@ -3,7 +3,7 @@
 #include "ui/tedit.h"
 #include "ui/tedit_internal.h"
 #include "glib/device_slots.h"
-#include "sys/diag.h"
+#include "ui/tedit_error_sites.h"
 #include "glib/glib.h"
 #include "glib/glib_device.h"
 #include "glib/glib_flush.h"
@@ -12,7 +12,6 @@
 #include <cstring>
 
 namespace {
-const char* const kFile = "TEDIT.cpp";
 
 int FirstOf(TEDIT_WINDOW* w, TEDIT_ROW_SET* s) { return s == &w->body ? s->firstRow : 0; }
 
@@ -398,7 +397,7 @@ void TEDIT_ShowCursorRow(TEDIT_WINDOW* w)
 int TEDIT_SetCursorCell(TEDIT_WINDOW* w, int row, int cell)
 {
     if (!w)
-        DIAG_LibraryError(0, kFile, 2177);
+        DIAG_LibraryErrorAt(TEDIT_ERR_CURSOR_CELL);
     TEDIT_ROW_SET* s = w->current;
     if (!s || row < 0 || row >= s->count)
         return 0;

@@ -2,7 +2,7 @@
 // validation, toggles and choices, cursor movement, paging, row sets, and the callbacks.
 #include "ui/tedit.h"
 #include "ui/tedit_internal.h"
-#include "sys/diag.h"
+#include "ui/tedit_error_sites.h"
 #include "sys/s_memory.h"
 #include "sys/sys_text.h"
 #include "glib/glib.h"
@@ -17,7 +17,6 @@
 #include <cstring>
 
 namespace {
-const char* const kFile = "TEDIT.cpp";
 bool g_running = false;
 
 bool Alive(TEDIT_WINDOW* w)
@@ -452,7 +451,7 @@ const int kKeys[] = {13, 32, 338, 339, 336, 337, 352, 353, 340, 341, 358, 359, 9
 short TEDIT_InputLoop(TEDIT_WINDOW* w)
 {
     if (!w)
-        DIAG_LibraryError(0, kFile, 2330);
+        DIAG_LibraryErrorAt(TEDIT_ERR_INPUT_LOOP);
     GLIB_ATTR savedAttr;
     GLIB_SaveAttributes(&savedAttr);
     short savedSegment = GLIB_State.openSegment;

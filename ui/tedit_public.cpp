@@ -5,7 +5,7 @@
 #include "mfc/sjis.h"
 #include "ui/tedit_internal.h"
 #include "glib/device_slots.h"
-#include "sys/diag.h"
+#include "ui/tedit_error_sites.h"
 #include "sys/s_memory.h"
 #include "glib/glib.h"
 #include "glib/glib_device.h"
@@ -25,7 +25,6 @@
 TEDIT_WINDOW* TEDIT_WindowTable[TEDIT_SLOT_COUNT];
 
 namespace {
-const char* const kFile = "TEDIT.cpp";
 
 std::vector<GLIB_DRAW_STATE>& States()
 {
@@ -195,7 +194,7 @@ void TEDIT_CellBounds(int type, int width, int decimals, double lo, double hi, B
 void TEDIT_DefineCellAttr(TEDIT_WINDOW* w, const TEDIT_CELL_DESC* c)
 {
     if (!w)
-        DIAG_LibraryError(0, kFile, 1057);
+        DIAG_LibraryErrorAt(TEDIT_ERR_ATTR_WINDOW);
     TEDIT_CELL_ATTR_DESC d;
     memset(&d, 0, sizeof d);
     d.kind = c->type;
@@ -217,7 +216,7 @@ void TEDIT_DefineCellAttr(TEDIT_WINDOW* w, const TEDIT_CELL_DESC* c)
 void TEDIT_DefineRowLayout(TEDIT_WINDOW* w, const TEDIT_LAYOUT_DESC* d)
 {
     if (!w)
-        DIAG_LibraryError(0, kFile, 1009);
+        DIAG_LibraryErrorAt(TEDIT_ERR_LAYOUT_WINDOW);
     TEDIT_ROW_LAYOUT l;
     memset(&l, 0, sizeof l);
     l.templateText = d->templates ? d->templates[d->templateIndex] : nullptr;
@@ -242,7 +241,7 @@ void TEDIT_MoveWindowWorld(TEDIT_WINDOW* w, double x, double y, double width, do
 {
     Wrapped guard;
     if (!w)
-        DIAG_LibraryError(0, kFile, 1387);
+        DIAG_LibraryErrorAt(TEDIT_ERR_PLACE_WINDOW);
     short previous = GLIB_SelectView(0);
     double wpp = GLIB_GetWorldPerPixel(0);
     double s = wpp > 0 ? 1.0 / wpp : 1.0;
@@ -273,7 +272,7 @@ void TEDIT_DrawCell(TEDIT_WINDOW* w, int, int row, int cell)
 {
     Wrapped guard;
     if (!w)
-        DIAG_LibraryError(0, kFile, 3606);
+        DIAG_LibraryErrorAt(TEDIT_ERR_DRAW_CELL);
     TEDIT_PaintCell(w, 1, row, cell);
     GLIB_FlushDrawing();
     GLIB_PresentBackBuffer(w->view);
@@ -283,7 +282,7 @@ void TEDIT_DrawRow(TEDIT_WINDOW* w, int set, int row)
 {
     Wrapped guard;
     if (!w)
-        DIAG_LibraryError(0, kFile, 3580);
+        DIAG_LibraryErrorAt(TEDIT_ERR_DRAW_ROW);
     TEDIT_ROW_SET* saved = w->current;
     if (set >= 0 && set <= 2)
         w->current = TEDIT_SetOf(w, set);
@@ -340,7 +339,7 @@ void TEDIT_SetAllWindowsActive(int flag)
 int TEDIT_GetBodyRowCount(TEDIT_WINDOW* w)
 {
     if (!w)
-        DIAG_LibraryError(0, kFile, 6305);
+        DIAG_LibraryErrorAt(TEDIT_ERR_BODY_ROW_COUNT);
     return w->body.count;
 }
 
@@ -370,7 +369,7 @@ int TEDIT_ShowWindow(TEDIT_WINDOW* w, int flag)
 int TEDIT_SetCellEnabled(TEDIT_WINDOW* w, int row, int cell, int enable)
 {
     if (!w)
-        DIAG_LibraryError(0, kFile, 9348);
+        DIAG_LibraryErrorAt(TEDIT_ERR_CELL_ENABLED);
     TEDIT_ROW_SET* s = &w->body;
     if (row < 0 || row >= s->count || cell < 0 || cell >= TEDIT_MAX_CELLS)
         return 0;
@@ -389,7 +388,7 @@ int TEDIT_SetCellEnabled(TEDIT_WINDOW* w, int row, int cell, int enable)
 void TEDIT_SetRowCallback(TEDIT_WINDOW* w, int attr, TEDIT_CELL_CALLBACK callback)
 {
     if (!w)
-        DIAG_LibraryError(0, kFile, 7541);
+        DIAG_LibraryErrorAt(TEDIT_ERR_ROW_CALLBACK);
     if (attr < 0 || attr >= w->attrCount)
         return;
     w->attrs[attr].callback = callback;
@@ -400,7 +399,7 @@ void TEDIT_SetRowCallback(TEDIT_WINDOW* w, int attr, TEDIT_CELL_CALLBACK callbac
 void TEDIT_SetRowAttrColors(TEDIT_WINDOW* w, int attr, int textColour, int bkColour)
 {
     if (!w)
-        DIAG_LibraryError(0, kFile, 7429);
+        DIAG_LibraryErrorAt(TEDIT_ERR_ATTR_COLOURS);
     if (attr < 0 || attr >= w->attrCount)
         return;
     TEDIT_CELL_ATTR& a = w->attrs[attr];
@@ -538,6 +537,8 @@ TEDIT_WINDOW* TEDIT_CreateMessageWindow(int textColour, int placement, int maxWi
         w->current = saved;
         double wpp = GLIB_GetWorldPerPixel(0);
         TEDIT_MoveWindowToWorld(w, x * wpp, y * wpp);
+        // A message window stands for a step that follows at once: it must be seen meanwhile.
+        GLIB_ShowDrawingNow();
     }
     GlobalFree(lines[count]);
     GlobalFree(lines);

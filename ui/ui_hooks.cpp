@@ -2,13 +2,10 @@
 #include "glib/glib_message_loop.h"
 #include "glib/glib_drawstate.h"
 #include "glib/glib_input.h"
-#include "glib/glib_print.h"
-#include "sys/diag.h"
-#include "sys/msg_box.h"
-#include "sys/sys_progress.h"
+#include "glib/glib_hooks.h"
+#include "sys/sys_hooks.h"
 #include "ui/diag_trace.h"
 #include "ui/dlg_base.h"
-#include "ui/dlg_hooks.h"
 #include "ui/dlg_open_list.h"
 #include "ui/print_progress.h"
 #include "ui/progress.h"
@@ -71,21 +68,21 @@ void UI_InstallHooks()
     MSG_BoxHooks.openWindow = OpenWindowForBox;
     MSG_BoxHooks.disableAll = DLG_DisableAll;
     APP_ProgressWindow = DLG_DefaultProgressWindow();
-    SYS_Progress.setMessage = APP_SetProgressMessage;
-    SYS_Progress.restart = APP_RestartProgress;
-    SYS_Progress.step = APP_StepProgress;
-    SYS_Progress.position = APP_GetProgressPosition;
-    SYS_Progress.isOpen = APP_IsProgressOpen;
-    SYS_Progress.pumpTick = APP_GetProgressPumpTick;
-    SYS_Progress.pump = APP_PumpProgress;
-    DIAG_TraceSink = AppendTraceWhenOpen;
+    SYS_ProgressHooks.setMessage = APP_SetProgressMessage;
+    SYS_ProgressHooks.restart = APP_RestartProgress;
+    SYS_ProgressHooks.step = APP_StepProgress;
+    SYS_ProgressHooks.position = APP_GetProgressPosition;
+    SYS_ProgressHooks.isOpen = APP_IsProgressOpen;
+    SYS_ProgressHooks.pumpTick = APP_GetProgressPumpTick;
+    SYS_ProgressHooks.pump = APP_PumpProgress;
+    DIAG_Hooks.traceSink = AppendTraceWhenOpen;
     // Graphics library: the list windows join the input loop, and a print job shows its
     // progress window.
     GLIB_ListHooks.runListInput = TEDIT_RunListInput;
-    GLIB_PrintProgress.open = DLG_OpenPrintProgress;
-    GLIB_PrintProgress.close = DLG_ClosePrintProgress;
-    GLIB_PrintProgress.window = DLG_PrintProgressWindow;
-    GLIB_PrintProgress.cancelled = DLG_PrintCancelled;
+    GLIB_PrintProgressHooks.open = DLG_OpenPrintProgress;
+    GLIB_PrintProgressHooks.close = DLG_ClosePrintProgress;
+    GLIB_PrintProgressHooks.window = DLG_PrintProgressWindow;
+    GLIB_PrintProgressHooks.cancelled = DLG_PrintCancelled;
     // The kit's dialogs wait inside the graphics input loop, their input codes reach it, and a
     // modal run flushes the input after it.
     DLG_GraphicsHooks.waitForDialog = WaitForDialog;

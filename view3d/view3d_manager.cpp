@@ -9,6 +9,7 @@
 #include "sys/sys_gui_thread.h"
 #include "sys/msg_box.h"
 #include "data/data_extent.h"
+#include "data/data_hooks.h"
 #include "data/data_view3d.h"
 #include "data/registered_data.h"
 #include "data/save_commands.h"
@@ -103,14 +104,14 @@ void GL3D_InstallHooks()
     SAVE_ViewHooks.is3DOpen = HookIsOpen;
     SAVE_ViewHooks.close3D = HookClose;
     SAVE_ViewHooks.open3D = HookOpen;
-    SAVE_Loaders.buildMissingFrames = GL3D_BuildMissingFrames;
-    DATA_View3D.openView = GL3D_OpenView;
-    DATA_View3D.closeView = CloseRecord;
-    DATA_View3D.cleanup = CleanupRecord;
-    DATA_View3D.redraw = RedrawRecord;
-    DATA_View3D.releaseContext = ReleaseRecordContext;
+    SAVE_LoaderHooks.buildMissingFrames = GL3D_BuildMissingFrames;
+    DATA_View3DHooks.openView = GL3D_OpenView;
+    DATA_View3DHooks.closeView = CloseRecord;
+    DATA_View3DHooks.cleanup = CleanupRecord;
+    DATA_View3DHooks.redraw = RedrawRecord;
+    DATA_View3DHooks.releaseContext = ReleaseRecordContext;
     // The context is released already; the rest of the view closes with the window.
-    DATA_View3D.destroyWindow = CloseRecord;
+    DATA_View3DHooks.destroyWindow = CloseRecord;
 }
 
 long GL3D_CheckPointData(REGISTERED_DATA_CLASS* d, int warn)

@@ -85,6 +85,11 @@ TEST_F(AlignJourney, ControlDataIsDrawnTheDatumIsChosenAndTheGroupDeleted)
     const std::string datumFile = v.folder + "\\DATA\\sokuchi.dat";
     EXPECT_EQ(0u, ReadText(datumFile).rfind("2\t", 0)) << "the file's datum (JGD2011) is written";
     EXPECT_NE(std::string::npos, ReadText(datumFile).find("\n9\t")) << "and its zone";
+    // The main window's title names the datum and zone in force.
+    const auto titleShows = [&](const char* label) {
+        return WaitFor([&] { return WindowTitle(main).find(label) != std::string::npos; }, 5000);
+    };
+    EXPECT_TRUE(titleShows("  [ JGD2011 9 系 ]")) << WindowTitle(main);
 
     // A second file whose clothoid has a lone minus for its parameter is refused with the value
     // and its line; the group that was drawn stays drawn, and no second group is added.
@@ -128,6 +133,7 @@ TEST_F(AlignJourney, ControlDataIsDrawnTheDatumIsChosenAndTheGroupDeleted)
     ASSERT_TRUE(CommandEnded());
     EXPECT_EQ(0u, ReadText(datumFile).rfind("3\t", 0)) << ReadText(datumFile);
     EXPECT_NE(std::string::npos, ReadText(datumFile).find("\n12\t"));
+    EXPECT_TRUE(titleShows("  [ WGS84 12 系 ]")) << WindowTitle(main);
     // 中止 leaves the pair.
     dialog = ClickRowForDialog(v, Menu(), kDatumRow, kDatumCaption);
     ASSERT_TRUE(dialog != NULL);
@@ -135,6 +141,7 @@ TEST_F(AlignJourney, ControlDataIsDrawnTheDatumIsChosenAndTheGroupDeleted)
     PressButton(dialog, DLG_PackId(1, 1));
     ASSERT_TRUE(CommandEnded());
     EXPECT_EQ(0u, ReadText(datumFile).rfind("3\t", 0));
+    EXPECT_TRUE(titleShows("  [ WGS84 12 系 ]")) << WindowTitle(main);
 
     // 管理断面 削除: the chosen group, after the confirmation.
     dialog = ClickRowForDialog(v, Menu(), kControlDeleteRow, kDeleteCaption);

@@ -6,13 +6,16 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <array>
+#include <set>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 #include "support/las_builder.h"
 #include "support/landxml_files.h"
+#include "cell_text.h"
 #include "journey_fixture.h"
 #include "support/scratch_files.h"
 
@@ -72,11 +75,22 @@ protected:
     // A visible dialog other than the legend.
     HWND OpenBox() { return v.AnyBox("法線較差"); }
     bool Settled() override { return UsableBesideLegend(); }
-    void Import()
+    void Import(const std::vector<std::array<double, 3>>& cloud = Cloud())
     {
         background = Picture();
-        WriteText(File("asbuilt.las"), LasFile(Cloud()));
+        WriteText(File("asbuilt.las"), LasFile(cloud));
         ImportPoints(File("asbuilt.las"));
+    }
+    // The flat design registered as 計画; the 3D view that the registration opens is closed again
+    // (it would cover the plan view).
+    void RegisterFlatDesign()
+    {
+        WriteText(File("design.xml"), kDesign);
+        ChooseSurface(File("design.xml"));
+        ASSERT_TRUE(Toggle3DView(true)) << "registering a design opens the 3D view";
+        ASSERT_TRUE(UsableBesideLegend());
+        ASSERT_TRUE(Toggle3DView(false)) << "the 3D view closes again";
+        ASSERT_TRUE(UsableBesideLegend());
     }
     // The 較差確認 submenu, opened when it is not open yet.
     HWND CompareMenu()
@@ -175,12 +189,9 @@ const COLORREF kClass[9] = {RGB(255, 0, 0), RGB(255, 150, 0), RGB(255, 200, 50),
 TEST_F(Evaluation, ReportLegendAndHeatMapOfACloudAgainstADesign)
 {
     Import();
-    WriteText(File("design.xml"), kDesign);
-    ChooseSurface(File("design.xml"));
-    ASSERT_TRUE(Toggle3DView(true)) << "registering a design opens the 3D view";
-    ASSERT_TRUE(UsableBesideLegend());
-    ASSERT_TRUE(Toggle3DView(false)) << "the 3D view closes again (it would cover the plan view)";
-    ASSERT_TRUE(UsableBesideLegend());
+    RegisterFlatDesign();
+    if (HasFatalFailure())
+        return;
 
     // A first evaluation whose colours are declined: the points keep their file colours and no
     // legend stays.
@@ -411,15 +422,10 @@ int PointPixels(const std::vector<COLORREF>& pixels, int width, COLORREF colour,
 
 TEST_F(Evaluation, TheThreeDimensionalHeatMapShowsThePointsOnTheDesignInTheReportsSharesAndReopensCentred)
 {
-    background = Picture();
-    WriteText(File("near.las"), LasFile(NearCloud()));
-    ImportPoints(File("near.las"));
-    WriteText(File("design.xml"), kDesign);
-    ChooseSurface(File("design.xml"));
-    ASSERT_TRUE(Toggle3DView(true)) << "registering a design opens the 3D view";
-    ASSERT_TRUE(UsableBesideLegend());
-    ASSERT_TRUE(Toggle3DView(false));
-    ASSERT_TRUE(UsableBesideLegend());
+    Import(NearCloud());
+    RegisterFlatDesign();
+    if (HasFatalFailure())
+        return;
 
     HWND dialog = RunEvaluation("10", "-10");
     ASSERT_TRUE(dialog != NULL);
@@ -485,6 +491,129 @@ TEST_F(Evaluation, TheThreeDimensionalHeatMapShowsThePointsOnTheDesignInTheRepor
     ASSERT_TRUE(UsableBesideLegend());
     ASSERT_TRUE(Toggle3DView(false));
     ASSERT_TRUE(UsableBesideLegend());
+    Exit();
+}
+
+// The two steps of the evaluation each show their wait message while they run, read off the
+// screen in the program's cell font: the extraction's, then the deviations'. A first run shows
+// where the wait window lies (a window that comes on the main window and goes before the report);
+// during a second run that place is watched picture by picture. The cloud is dense enough for
+// each step to last a while.
+TEST_F(Evaluation, BothStepsShowTheirWaitMessageWhileTheyRun)
+{
+    const int side = 1000;
+    std::vector<std::array<double, 3>> cloud;
+    cloud.reserve((size_t)side * side);
+    for (int i = 0; i < side; ++i)
+        for (int j = 0; j < side; ++j)
+            cloud.push_back({2000.25 + 10.5 * i / (side - 1), 1000.25 + 10.5 * j / (side - 1), 10.05});
+    // In the order of a scan, not row by row: the points of a place lie far apart in the file.
+    std::shuffle(cloud.begin(), cloud.end(), std::mt19937(7));
+    Import(cloud);
+    RegisterFlatDesign();
+    if (HasFatalFailure())
+        return;
+    const char kReport[] = "法線較差の算出結果";
+
+    // The first run: the client rectangles (on the screen) of the windows that come on the main
+    // window while it runs.
+    ASSERT_TRUE(CompareMenu() != NULL);
+    std::set<HWND> before;
+    EnumChildWindows(main, [](HWND c, LPARAM lp) -> BOOL {
+        ((std::set<HWND>*)lp)->insert(c);
+        return TRUE;
+    }, (LPARAM)&before);
+    ASSERT_TRUE(RunEvaluation("150", "-150") != NULL) << "the parameter dialog shows";
+    struct Seen {
+        std::set<HWND>* before;
+        std::vector<std::pair<HWND, RECT>> fresh;
+    };
+    std::vector<std::pair<HWND, RECT>> came;
+    HWND report = NULL;
+    for (DWORD end = GetTickCount() + 120000; !report && (int)(GetTickCount() - end) < 0;) {
+        Seen seen = {&before, {}};
+        EnumChildWindows(main, [](HWND c, LPARAM lp) -> BOOL {
+            Seen* s = (Seen*)lp;
+            RECT r;
+            if (!s->before->count(c) && IsWindowVisible(c) && GetClientRect(c, &r)) {
+                MapWindowPoints(c, NULL, (POINT*)&r, 2);
+                s->fresh.push_back({c, r});
+            }
+            return TRUE;
+        }, (LPARAM)&seen);
+        // A window is placed after it is made: the last place counts.
+        for (const auto& f : seen.fresh) {
+            auto known = std::find_if(came.begin(), came.end(), [&](const std::pair<HWND, RECT>& c) { return c.first == f.first; });
+            if (known == came.end())
+                came.push_back(f);
+            else
+                known->second = f.second;
+        }
+        report = v.WaitBox(kReport, 1);
+    }
+    ASSERT_TRUE(report != NULL) << "the report of the first run shows";
+    std::vector<RECT> places;
+    for (const auto& c : came)
+        if (!IsWindow(c.first) && c.second.right > c.second.left && c.second.bottom > c.second.top &&
+            std::none_of(places.begin(), places.end(), [&](const RECT& p) { return EqualRect(&p, &c.second); }))
+            places.push_back(c.second);
+    v.Answer(report, IDOK);
+    HWND keep = v.WaitBox("確認");
+    ASSERT_TRUE(keep != NULL);
+    v.Answer(keep, IDNO);
+    ASSERT_TRUE(UsableBesideLegend(60000));
+    ASSERT_FALSE(places.empty()) << "a window came and went while the evaluation ran";
+
+    // The second run, the places watched: every picture that differs from the one before.
+    struct Picture {
+        size_t place;
+        std::vector<COLORREF> pixels;
+    };
+    std::vector<Picture> pictures;
+    ASSERT_TRUE(CompareMenu() != NULL);
+    ASSERT_TRUE(RunEvaluation("150", "-150") != NULL) << "the parameter dialog shows again";
+    std::vector<std::vector<COLORREF>> last(places.size());
+    report = NULL;
+    for (DWORD end = GetTickCount() + 120000; !report && (int)(GetTickCount() - end) < 0;) {
+        for (int k = 0; k < 50; ++k)
+            for (size_t p = 0; p < places.size(); ++p) {
+                std::vector<COLORREF> now = ScreenPixels(places[p]);
+                if (now != last[p]) {
+                    pictures.push_back({p, now});
+                    last[p].swap(now);
+                }
+            }
+        report = v.WaitBox(kReport, 1);
+    }
+    ASSERT_TRUE(report != NULL) << "the report of the second run shows";
+
+    const std::string steps[2] = {"[ 処理対象点を抽出 ]", "[ 表示された面との法線較差計算 ]"};
+    const std::string waiting = "ﾃﾞｰﾀ処理中です.... しばらくお待ちください。";
+    int first[2] = {-1, -1};
+    double best[2] = {0, 0}, waitingBest = 0;
+    for (size_t k = 0; k < pictures.size(); ++k) {
+        const RECT& r = places[pictures[k].place];
+        const int w = r.right - r.left, h = r.bottom - r.top;
+        for (int s = 0; s < 2; ++s) {
+            const double a = TextAgreement(pictures[k].pixels, w, h, steps[s]);
+            best[s] = std::max(best[s], a);
+            if (a >= 0.8 && first[s] < 0)
+                first[s] = (int)k;
+        }
+        waitingBest = std::max(waitingBest, TextAgreement(pictures[k].pixels, w, h, waiting));
+    }
+    if (first[0] < 0 || first[1] < 0)
+        SaveScreen("..\\artefacts\\eval_wait_messages.bmp");
+    EXPECT_GE(best[0], 0.8) << "the extraction's message is seen (" << pictures.size() << " pictures)";
+    EXPECT_GE(best[1], 0.8) << "the deviations' message is seen (" << pictures.size() << " pictures)";
+    EXPECT_GE(waitingBest, 0.8) << "under the step, the request to wait";
+    if (first[0] >= 0 && first[1] >= 0)
+        EXPECT_LT(first[0], first[1]) << "the extraction comes first";
+    v.Answer(report, IDOK);
+    keep = v.WaitBox("確認");
+    ASSERT_TRUE(keep != NULL);
+    v.Answer(keep, IDNO);
+    ASSERT_TRUE(UsableBesideLegend(60000));
     Exit();
 }
 

@@ -11,101 +11,23 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include "cell_text.h"
 #include "journey_fixture.h"
-#include "memory_picture.h"
 
 namespace {
 const int kZoomIn = 2006;
-
-
-// Dark pixels of a picture of width w and height h (top row first).
-std::vector<char> Dark(const std::vector<COLORREF>& p)
-{
-    std::vector<char> out(p.size());
-    for (size_t i = 0; i < p.size(); ++i)
-        out[i] = (GetRValue(p[i]) * 3 + GetGValue(p[i]) * 6 + GetBValue(p[i])) < 1280;
-    return out;
-}
-
-// The dark pixels of a text drawn as the list cells draw it: the program's cell font, 8 x 16
-// cells, black on white.
-std::vector<char> Rendered(const std::string& text, int weight, int* w, int* h)
-{
-    *w = 8 * (int)text.size();
-    *h = 16;
-    MemoryPicture picture(*w, *h);
-    HDC mem = picture.Dc();
-    RECT rc = {0, 0, *w, *h};
-    HFONT font = CreateFontA(-16, 8, 0, 0, weight, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
-                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, "ＭＳ ゴシック");
-    HGDIOBJ oldFont = SelectObject(mem, font);
-    SetTextColor(mem, RGB(0, 0, 0));
-    SetBkMode(mem, TRANSPARENT);
-    std::vector<INT> dx(text.size(), 8);
-    ExtTextOutA(mem, 0, 0, ETO_CLIPPED, &rc, text.c_str(), (UINT)text.size(), weight ? dx.data() : NULL);
-    SelectObject(mem, oldFont);
-    DeleteObject(font);
-    return Dark(picture.Pixels());
-}
-
-// Share of agreeing dark pixels (dark in both, over dark in either) of a rendered text of
-// width w placed at (ox, oy) in a picture of width pw (1 dark, 0 light, 2 not known); 1 for two
-// blank cells.
-double Agree(const std::vector<char>& picture, int pw, int ph, const std::vector<char>& t, int w, int h, int ox, int oy)
-{
-    int both = 0, either = 0;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const int px = ox + x, py = oy + y;
-            if (px < pw && py < ph && picture[(size_t)py * pw + px] == 2)
-                continue;  // a frame line
-            const bool b = px < pw && py < ph && picture[(size_t)py * pw + px] == 1;
-            const bool a = t[(size_t)y * w + x] != 0;
-            both += a && b;
-            either += a || b;
-        }
-    return either ? (double)both / either : 1.0;
-}
 
 // Reads the text "S:1/<number>" off a picture of cells drawn 8 pixels apart: the place and font
 // weight where "S:1/" agrees best, then cell by cell the character that agrees best, up to the
 // first blank cell. Empty when "S:1/" is not found.
 std::string ReadScaleText(std::vector<char> picture, int pw, int ph)
 {
-    // The window's frame lines (rows or columns dark from end to end) cross the cells: they
-    // count as neither dark nor light.
-    for (int y = 0; y < ph; ++y) {
-        int n = 0;
-        for (int x = 0; x < pw; ++x)
-            n += picture[(size_t)y * pw + x] == 1;
-        if (n * 10 >= pw * 9)
-            for (int x = 0; x < pw; ++x)
-                picture[(size_t)y * pw + x] = 2;
-    }
-    for (int x = 0; x < pw; ++x) {
-        int n = 0;
-        for (int y = 0; y < ph; ++y)
-            n += picture[(size_t)y * pw + x] != 0;
-        if (n * 10 >= ph * 9)
-            for (int y = 0; y < ph; ++y)
-                picture[(size_t)y * pw + x] = 2;
-    }
-    double best = 0;
-    int bx = 0, by = 0, bweight = 0;
-    for (int weight : {0, 100}) {
-        int w = 0, h = 0;
-        std::vector<char> t = Rendered("S:1/", weight, &w, &h);
-        for (int oy = 0; oy + h <= ph; ++oy)
-            for (int ox = 0; ox + w <= pw; ++ox) {
-                const double a = Agree(picture, pw, ph, t, w, h, ox, oy);
-                if (a > best) {
-                    best = a;
-                    bx = ox;
-                    by = oy;
-                    bweight = weight;
-                }
-            }
-    }
+    // The window's frame lines cross the cells: they count as neither dark nor light.
+    MaskFrameLines(&picture, pw, ph);
+    POINT at = {0, 0};
+    int bweight = 0;
+    const double best = FindCells(picture, pw, ph, "S:1/", &at, &bweight);
+    const int bx = at.x, by = at.y;
     if (best < 0.7)
         return "";
     std::string text = "S:1/";
@@ -120,8 +42,8 @@ std::string ReadScaleText(std::vector<char> picture, int pw, int ph)
         double agree = 0;
         for (char c : std::string("0123456789.E+")) {
             int w = 0, h = 0;
-            std::vector<char> g = Rendered(std::string(1, c), bweight, &w, &h);
-            const double a = Agree(picture, pw, ph, g, w, h, bx + 8 * cell, by);
+            std::vector<char> g = RenderedCells(std::string(1, c), bweight, &w, &h);
+            const double a = CellAgreement(picture, pw, ph, g, w, h, bx + 8 * cell, by);
             if (a > agree) {
                 agree = a;
                 found = c;
@@ -171,7 +93,7 @@ protected:
             return 0;
         RECT rc;
         GetClientRect(w, &rc);
-        const std::string text = ReadScaleText(Dark(WindowPixels(w)), rc.right, rc.bottom);
+        const std::string text = ReadScaleText(DarkPixels(WindowPixels(w)), rc.right, rc.bottom);
         read = text;
         return text.size() > 4 && text.compare(0, 4, "S:1/") == 0 ? atof(text.c_str() + 4) : 0;
     }

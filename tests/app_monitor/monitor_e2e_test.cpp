@@ -195,6 +195,19 @@ protected:
         HWND pane = MessagePane(main);
         return pane ? WindowPixels(pane) : std::vector<COLORREF>();
     }
+    // The message lines once they have settled with ink on them (the loop draws its prompt after
+    // a command).
+    std::vector<COLORREF> IdleMessagePixels()
+    {
+        std::vector<COLORREF> idle;
+        WaitFor([&] {
+            std::vector<COLORREF> now = MessagePixels();
+            const bool same = Ink(now) > 0 && now == idle;
+            idle = now;
+            return same;
+        }, 5000);
+        return idle;
+    }
     // The pixels that differ from the picture's background (its commonest colour), and those of
     // them that another picture has alike.
     static COLORREF Paper(const std::vector<COLORREF>& p)
@@ -479,8 +492,16 @@ TEST_F(MonitorJourney, ManagementAndArbitrarySectionsAreShownSteppedReversedAndC
     EXPECT_TRUE(WaitFor([&] { return Title().find(" [ --- 断面方向反転 --- ]") != std::string::npos; }))
         << "the title says the direction is reversed";
     ASSERT_TRUE(Settled());
+    // The message lines at each step: the pick's prompt replaces the menu's, the monitor's
+    // replaces the pick's, and once the monitor has closed the menu's prompt is back alone.
+    const std::vector<COLORREF> menuLine = IdleMessagePixels();
+    ASSERT_GT(Ink(menuLine), 0) << "the menu's prompt is on the message line";
+    std::vector<COLORREF> picking;
     for (int attempt = 0; attempt < 3 && !v.WaitDialog(kMenuCaption, 1); ++attempt) {
         ASSERT_TRUE(StartTool([&] { return Submenu(kManagementRow); }, kSectionPickRow)) << "断面線ピック waits for the pick";
+        // The pick's prompt, once drawn whole.
+        WaitFor([&] { return MessagePixels() != menuLine; }, 5000);
+        picking = SteadyPixels(MessagePane(main), 5000, 200);
         Pick(onLine);
         if (v.WaitDialog(kMenuCaption, 5000))
             break;
@@ -489,6 +510,21 @@ TEST_F(MonitorJourney, ManagementAndArbitrarySectionsAreShownSteppedReversedAndC
     if (!menu)
         SaveArtefact("monitor_section_pick");
     ASSERT_TRUE(menu != NULL) << "the monitor of the picked section";
+    {
+        const std::vector<size_t> menuPrompt = TextInk(menuLine, PaneWidth());
+        ASSERT_FALSE(menuPrompt.empty());
+        EXPECT_GT(Ink(picking), 0) << "断面線ピック asks for the pick on the message line";
+        EXPECT_LT(SameInk(menuPrompt, menuLine, picking) * 2, (int)menuPrompt.size())
+            << "the menu's prompt is gone while the pick is asked for";
+        std::vector<COLORREF> monitorLine;
+        EXPECT_TRUE(WaitFor([&] {
+            monitorLine = MessagePixels();
+            return monitorLine != picking && Ink(monitorLine) > 0;
+        }, 10000)) << "the monitor's prompt replaces the pick's";
+        const std::vector<size_t> pickPrompt = TextInk(picking, PaneWidth());
+        EXPECT_LT(SameInk(pickPrompt, picking, monitorLine) * 2, (int)pickPrompt.size())
+            << "nothing of the pick's prompt stays under the monitor's";
+    }
     EXPECT_EQ("No.1( 150.000 )", Name(menu));
     std::vector<COLORREF> reversed = WindowPixels(MonitorPane());
     SaveArtefact("monitor_reversed");
@@ -496,6 +532,10 @@ TEST_F(MonitorJourney, ManagementAndArbitrarySectionsAreShownSteppedReversedAndC
     ASSERT_GE((int)mirrored.size(), 30);
     EXPECT_NEAR(1.5 / 7, leftShare(mirrored), 0.08) << "reversed: the section point 1.5 m from the start";
     CloseMonitor(menu);
+    EXPECT_TRUE(WaitFor([&] { return MessagePixels() == menuLine; }, 10000))
+        << "after the monitor only the menu's prompt is on the message lines";
+    if (MessagePixels() != menuLine)
+        SaveArtefact("monitor_section_pick_left");
     ClickRow(Menu(), kReverseRow);
     EXPECT_TRUE(WaitFor([&] { return Title().find("断面方向反転") == std::string::npos; }));
     ASSERT_TRUE(Settled());
@@ -531,14 +571,7 @@ TEST_F(MonitorJourney, ManagementAndArbitrarySectionsAreShownSteppedReversedAndC
     // a typed answer that is no number is told on the kind line, which the next input blanks;
     // nothing of the typed answer stays behind.
     ASSERT_TRUE(Settled());
-    // The message lines once they have settled (the loop draws its prompt after the command).
-    std::vector<COLORREF> idle;
-    WaitFor([&] {
-        std::vector<COLORREF> now = MessagePixels();
-        const bool same = Ink(now) > 0 && now == idle;
-        idle = now;
-        return same;
-    }, 5000);
+    std::vector<COLORREF> idle = IdleMessagePixels();
     ASSERT_GT(Ink(idle), 0) << "the menu's prompt is on the message line";
     ASSERT_TRUE(StartTool([&] { return Submenu(kArbitraryRow); }, kCumulativeDistanceRow)) << "累加距離指定 runs";
     std::vector<COLORREF> asking;

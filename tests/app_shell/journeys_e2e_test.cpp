@@ -503,6 +503,7 @@ TEST_F(Journey, SavesClearsAllAndRestoresThePicture)
     fclose(f);
     EXPECT_NE(std::string::npos, bytes.find("site")) << "and the layer names";
     EXPECT_NE(std::string::npos, bytes.find("more"));
+    EXPECT_EQ(table, LayerTable()) << "saving leaves the layer table as it was";
 
     // 完全初期化 asks, then empties the picture.
     EXPECT_EQ("登録されている全てのデータを完全に消去します\n実行してよろしいですか？", BoxOfRow(kClearRow, "確認", IDYES));
@@ -512,6 +513,12 @@ TEST_F(Journey, SavesClearsAllAndRestoresThePicture)
     EXPECT_EQ(0, CountColour(cleared, kOrange));
     EXPECT_EQ("点群レイヤは登録されていません", BoxOfRow(kPointDeleteRow, "処理不能")) << "no layer is left";
     ASSERT_TRUE(CommandEnded());
+    // The layer table counts nothing and has no row.
+    const std::vector<std::string> empty = LayerTable();
+    auto has = [&](const std::string& t) { return std::find(empty.begin(), empty.end(), t) != empty.end(); };
+    EXPECT_TRUE(has("全レイヤ数 ： 0")) << "no layer";
+    EXPECT_TRUE(has("全登録点数 ： 0 点")) << "no point";
+    EXPECT_FALSE(has("site") || has("more") || has("441") || has("付き")) << "no row of a layer is left";
 
     // ﾃﾞｰﾀの復元 brings the same picture back.
     ASSERT_TRUE(ClickRowForDialog(v, Menu(), kRestoreRow, "登録する保存ファイルの選択") != NULL)

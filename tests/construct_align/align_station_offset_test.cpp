@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "construct/align_model.h"
+#include "construct/align_station_offset.h"
 #include "support/fake_msgbox.h"
 #include "survey3d_geometry/align_chains.h"
 #include "survey3d_geometry/element_chain.h"

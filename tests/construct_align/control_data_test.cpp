@@ -18,6 +18,7 @@
 #include "construct/construct_services.h"
 #include "construct/crs_choice.h"
 #include "data/ctrl_data.h"
+#include "data/data_extent.h"
 #include "data/registered_data.h"
 #include "data/save_file.h"
 #include "data/roadgm_reader.h"
@@ -406,8 +407,8 @@ TEST(SectionProfile, ComposedPointsChainAndOrderFromLeftToRight)
         CTRL_COMPOSED_PNT p = {};
         p.location = (unsigned char)location;
         p.dataType = (unsigned char)type;
-        p.value1 = v1;
-        p.value2 = v2;
+        p.step = v1;
+        p.change = v2;
         return p;
     };
     {
@@ -427,7 +428,7 @@ TEST(SectionProfile, ComposedPointsChainAndOrderFromLeftToRight)
         EXPECT_EQ(3, SEC_BuildProfile(pts, 3, &prof));
         EXPECT_DOUBLE_EQ(0.0, prof[0].L);
         EXPECT_DOUBLE_EQ(3.1234, prof[1].L);
-        EXPECT_DOUBLE_EQ(3.1234, pts[1].value1) << "written back rounded";
+        EXPECT_DOUBLE_EQ(3.1234, pts[1].step) << "written back rounded";
         EXPECT_DOUBLE_EQ(7.1234, prof[2].L) << "a falling rate still moves outward";
         EXPECT_DOUBLE_EQ(-1.5, prof[2].H);
     }

@@ -2,7 +2,7 @@
 // edits reach the data object only through 更新, ｷｬﾝｾﾙ leaves every entry as it was, a table of
 // many layers keeps the height of 25 rows and scrolls, and without layers nothing opens.
 #include <vector>
-#include "construct/align_model.h"
+#include "map2d/align_plan_draw.h"
 #include "construct/eval_command.h"
 #include "disp_fixture.h"
 #include "support/landxml_files.h"

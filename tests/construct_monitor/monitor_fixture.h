@@ -16,6 +16,7 @@
 #include "construct/construct_services.h"
 #include "construct/pick_helpers.h"
 #include "construct/sec_monitor.h"
+#include "construct/construct_hooks.h"
 #include "ui/tedit.h"
 #include "data/data_services.h"
 #include "data/point_layer.h"
@@ -27,6 +28,7 @@
 #include "glib/glib_device.h"
 #include "glib/glib_flush.h"
 #include "glib/glib_group.h"
+#include "glib/glib_hooks.h"
 #include "glib/glib_input.h"
 #include "glib/glib_panes.h"
 #include "glib/glib_segment.h"
@@ -149,12 +151,13 @@ protected:
         for (auto& h : GLIB_AfterInputHooks)
             h = nullptr;
         // The list windows join the input loop, as the dialog kit's installer leaves them.
-        GLIB_ListHooks = GLIB_LIST_HOOKS{TEDIT_RunListInput, nullptr};
+        GLIB_ListHooks = GLIB_NullListHooks;
+        GLIB_ListHooks.runListInput = TEDIT_RunListInput;
         GLIB_BeepEnabled = false;
-        SEC_Shell.openPane = OpenPane;
-        SEC_Shell.closePane = ClosePane;
-        SEC_Shell.appendTitlePart = [](const char* t) { TitleParts().push_back(t); };
-        SEC_Shell.removeLastTitlePart = [] {
+        SEC_ShellHooks.openPane = OpenPane;
+        SEC_ShellHooks.closePane = ClosePane;
+        SEC_ShellHooks.appendTitlePart = [](const char* t) { TitleParts().push_back(t); };
+        SEC_ShellHooks.removeLastTitlePart = [] {
             if (TitleParts().size() > 1)
                 TitleParts().pop_back();
         };

@@ -338,8 +338,8 @@ TEST(MonitorReverse, TitlePartComesAndGoes)
     REGISTERED_DATA_CLASS d;
     REGISTERED_DATA_CLASS* saved = DATA_Registered;
     DATA_Registered = &d;
-    SEC_Shell.appendTitlePart = [](const char* t) { TitleParts().push_back(t); };
-    SEC_Shell.removeLastTitlePart = [] {
+    SEC_ShellHooks.appendTitlePart = [](const char* t) { TitleParts().push_back(t); };
+    SEC_ShellHooks.removeLastTitlePart = [] {
         if (TitleParts().size() > 1)
             TitleParts().pop_back();
     };

@@ -8,6 +8,7 @@
 
 #include "command_fixture.h"
 #include "view3d_double.h"
+#include "data/data_hooks.h"
 
 TEST(ImportDialogKinds, KindFollowsTheExtensionWithoutRegardToCase)
 {
@@ -218,6 +219,8 @@ TEST_F(CommandTest, DeletingLayersKeepsTheCurrentLayerValidAndReopensThe3DView)
 
     HWND w = CreateWindowA("STATIC", "", WS_POPUP, 0, 0, 10, 10, NULL, NULL, NULL, NULL);
     data.view3d.window = w;
+    const DATA_VIEW3D_HOOKS savedView3D = DATA_View3DHooks;
+    GL3D_CountOpenings();
     int opened = GL3D_OpenCount;
     g_answer = [&](DLG_BASE_CLASS* d) {
         boxes.QueueAnswer(IDYES);
@@ -233,4 +236,5 @@ TEST_F(CommandTest, DeletingLayersKeepsTheCurrentLayerValidAndReopensThe3DView)
     EXPECT_EQ(GL3D_OpenCount, opened + 1);
     EXPECT_FALSE(IsWindow(w)) << "the old 3D window is gone";
     data.view3d.window = NULL;
+    DATA_View3DHooks = savedView3D;
 }

@@ -81,7 +81,7 @@ TEST(RegisteredData, FreshObjectHoldsTheDefaults)
     EXPECT_EQ(d->sectionDisplay.colours[1], 0x400080ffu);
     EXPECT_EQ(d->sectionView.length1, 50.0);
     EXPECT_EQ(d->witnessDisplay.markSize, 3);
-    EXPECT_EQ(d->displayDefaults.colour6, 0x40dcdc14u);
+    EXPECT_EQ(d->displayDefaults.straightColour, 0x40dcdc14u);
     EXPECT_EQ(d->designExtent[0], DBL_MAX);
     EXPECT_EQ(d->designExtent[1], -DBL_MAX);
     EXPECT_EQ(d->view3d.pointSize, 1);

@@ -3,3 +3,5 @@
 #pragma once
 
 extern int GL3D_OpenCount;
+// Puts the counting double into DATA_View3DHooks.openView.
+void GL3D_CountOpenings();

@@ -328,15 +328,15 @@ TEST(ControlData, ReadsAWholeFile)
     EXPECT_EQ(1, c0.seriesPnt);
     EXPECT_EQ(0, c0.dataType);
     EXPECT_EQ(0, c0.existence);
-    EXPECT_DOUBLE_EQ(1.2346, c0.value1);
-    EXPECT_DOUBLE_EQ(-2.5, c0.value2);
+    EXPECT_DOUBLE_EQ(1.2346, c0.step);
+    EXPECT_DOUBLE_EQ(-2.5, c0.change);
     const CTRL_COMPOSED_PNT& c1 = s.buildForms[0].composedPnts[1];
     EXPECT_EQ(1, c1.location);
     EXPECT_EQ(1, c1.componentType);
     EXPECT_EQ(0, c1.seriesPnt);
     EXPECT_EQ(1, c1.dataType);
     EXPECT_EQ(1, c1.existence);
-    EXPECT_EQ(DBL_MAX, c1.value1);  // three numbers: no values
+    EXPECT_EQ(DBL_MAX, c1.step);  // three numbers: no values
     const CTRL_COMPOSED_PNT& c2 = s.buildForms[0].composedPnts[2];
     EXPECT_EQ(2, c2.location);
     EXPECT_EQ(2, c2.componentType);

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "data/data_hooks.h"
 #include "data/save_commands.h"
 #include "seams/seams_file.h"
 #include "seams/seams_save.h"
@@ -64,18 +65,18 @@ protected:
         SAVE_ViewHooks.is3DOpen = [](REGISTERED_DATA_CLASS*) { return g_open3D; };
         SAVE_ViewHooks.close3D = [](REGISTERED_DATA_CLASS*) { ++g_closed; };
         SAVE_ViewHooks.open3D = [](REGISTERED_DATA_CLASS*) { ++g_opened; };
-        loaders_ = SAVE_Loaders;
-        SAVE_Loaders = SAVE_LOADERS{NULL, NULL, NULL, NULL};
+        loaders_ = SAVE_LoaderHooks;
+        SAVE_LoaderHooks = SAVE_NullLoaderHooks;
     }
     ~SaveCommands() override
     {
         SAVE_ViewHooks = hooks_;
-        SAVE_Loaders = loaders_;
+        SAVE_LoaderHooks = loaders_;
     }
     SeamOverride<BOOL(WINAPI*)(LPOPENFILENAMEA)> save_, open_;
     SeamOverride<DWORD(WINAPI*)()> error_;
     SAVE_VIEW_HOOKS hooks_;
-    SAVE_LOADERS loaders_;
+    SAVE_LOADER_HOOKS loaders_;
     XmlScratch dir;
 };
 

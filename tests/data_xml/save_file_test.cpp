@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "data/data_hooks.h"
 #include "data/save_file.h"
 #include "survey3d/kep_lib.h"
 #include "seams/seams_data.h"
@@ -68,14 +69,14 @@ class SaveFileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        saved_ = SAVE_Loaders;
-        SAVE_Loaders.readSurfaces = FakeReadSurfaces;
-        SAVE_Loaders.loadControlData = FakeLoadControl;
-        SAVE_Loaders.readWitnessFile = FakeReadWitness;
-        SAVE_Loaders.buildMissingFrames = NULL;
+        saved_ = SAVE_LoaderHooks;
+        SAVE_LoaderHooks.readSurfaces = FakeReadSurfaces;
+        SAVE_LoaderHooks.loadControlData = FakeLoadControl;
+        SAVE_LoaderHooks.readWitnessFile = FakeReadWitness;
+        SAVE_LoaderHooks.buildMissingFrames = SAVE_NullLoaderHooks.buildMissingFrames;
         g_calls = Calls();
     }
-    void TearDown() override { SAVE_Loaders = saved_; }
+    void TearDown() override { SAVE_LoaderHooks = saved_; }
 
     // A site tree: <scratch>\<top>\site\{data,tin,ctrl,wit\点群}.
     std::string Site(const std::string& top)
@@ -164,7 +165,7 @@ protected:
     }
 
     XmlScratch dir;
-    SAVE_LOADERS saved_;
+    SAVE_LOADER_HOOKS saved_;
 };
 
 void ExpectSameLayer(const POINT_LAYER_RECORD& a, const POINT_LAYER_RECORD& b)
@@ -962,7 +963,7 @@ int ReadSurfacesWithoutMemory(REGISTERED_DATA_CLASS*, const char* file, int)
 
 TEST_F(SaveDamaged, ReferencedFileWithoutMemoryIsLeftOutWithAMessage)
 {
-    SAVE_Loaders.readSurfaces = ReadSurfacesWithoutMemory;
+    SAVE_LoaderHooks.readSurfaces = ReadSurfacesWithoutMemory;
     FakeMessageBoxes boxes;
     EXPECT_EQ(0, Restore(good));
     ASSERT_EQ(1u, g_calls.surfaces.size());

@@ -2,6 +2,8 @@
 // translucent GDI+ drawing.
 #include "glib_fixture.h"
 #include <cmath>
+#include "support/fake_msgbox.h"
+#include "support/fatal_capture.h"
 
 TEST_F(MemoryDevice, SamePenTwiceQueuesOneCommand)
 {
@@ -525,3 +527,35 @@ INSTANTIATE_TEST_SUITE_P(
                       PixelRunCase{"TwelveRectsLeftToGdi", false, 12, R2_COPYPEN},
                       PixelRunCase{"XorMixLeftToGdi", true, 1, R2_XORPEN}),
     [](const ::testing::TestParamInfo<PixelRunCase>& i) { return std::string(i.param.name); });
+
+struct SlotErrorCase {
+    int which, slot;
+    const char* where;
+};
+class SlotErrors : public ::testing::TestWithParam<SlotErrorCase> {};
+
+// A slot number outside 0..49 ends the program with the library error of the call.
+TEST_P(SlotErrors, NameTheCallOfWin32Lb)
+{
+    const SlotErrorCase& c = GetParam();
+    FakeMessageBoxes boxes;
+    FatalCapture fatal;
+    EXPECT_TRUE(fatal.Run([&] {
+        switch (c.which) {
+        case 0: APP_SelectDeviceSlot(c.slot); break;
+        case 1: APP_OpenWindowDeviceSlot(c.slot, NULL, 0); break;
+        case 2: APP_OpenDcDeviceSlot(c.slot, NULL, 1, 1); break;
+        case 3: APP_CloseDeviceSlot(c.slot, 0); break;
+        }
+    }));
+    ASSERT_EQ(1u, boxes.Count());
+    EXPECT_EQ(0u, boxes.Boxes()[0].text.find(std::string(" L1000:ライブラリーエラー(") + c.where + ")"))
+        << boxes.Boxes()[0].text;
+}
+
+INSTANTIATE_TEST_SUITE_P(DeviceSlots, SlotErrors,
+                         ::testing::Values(SlotErrorCase{0, 50, "WIN32_LB.cpp:200"},
+                                           SlotErrorCase{0, -1, "WIN32_LB.cpp:200"},
+                                           SlotErrorCase{1, 50, "WIN32_LB.cpp:300"},
+                                           SlotErrorCase{2, -1, "WIN32_LB.cpp:400"},
+                                           SlotErrorCase{3, 50, "WIN32_LB.cpp:500"}));

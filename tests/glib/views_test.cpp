@@ -3,6 +3,7 @@
 #include "support/fake_msgbox.h"
 #include "support/fatal_capture.h"
 #include "sys/diag.h"
+#include "sys/sys_hooks.h"
 #include <cmath>
 
 TEST_F(MemoryDevice, StartUpLeavesViewZeroCurrentWithTheDefaultAttributes)
@@ -19,7 +20,7 @@ TEST_F(MemoryDevice, StartUpLeavesViewZeroCurrentWithTheDefaultAttributes)
     EXPECT_DOUBLE_EQ(0.1, GLIB_Attr.text.narrowFrac[0]);
     EXPECT_DOUBLE_EQ(0.0, GLIB_Attr.text.wideFrac[2]);
     EXPECT_EQ(7, GLIB_Attr.colour);
-    EXPECT_NE(nullptr, DIAG_ExitResetGraphics);
+    EXPECT_EQ(DIAG_Hooks.exitResetGraphics, &GLIB_ExitResetGraphics);
 }
 
 TEST_F(MemoryDevice, LineInTheCurrentColourComesOutWhite)

@@ -13,6 +13,7 @@
 #include "glib/glib_device.h"
 #include "glib/glib_drawstate.h"
 #include "glib/glib_flush.h"
+#include "glib/glib_hooks.h"
 #include "glib/glib_input.h"
 #include "glib/glib_panes.h"
 #include "glib/glib_segment.h"
@@ -70,7 +71,7 @@ protected:
             GLIB_ClearItemRow(r);
         for (auto& h : GLIB_AfterInputHooks)
             h = nullptr;
-        GLIB_ListHooks = GLIB_LIST_HOOKS{};
+        GLIB_ListHooks = GLIB_NullListHooks;
         GLIB_BeepEnabled = false;
         SetModifiers(false, false);
         DrainMessages();

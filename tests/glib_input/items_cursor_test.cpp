@@ -112,6 +112,9 @@ TEST_P(ItemRowErrors, AreLibraryErrorsOfGlibB)
         case 1: GLIB_InvokeItem(c.row, c.item); break;
         case 2: GLIB_GetItemValue(c.row, c.item, &v); break;
         case 3: GLIB_SetPickedItem(c.row, c.item); break;
+        case 4: GLIB_SetItemHandler(c.row, c.item, nullptr); break;
+        case 5: GLIB_SetRowItemStates(c.row, 0); break;
+        case 6: GLIB_ShowItemRow(c.row, 1); break;
         }
     }));
     ASSERT_EQ(1u, boxes.Count());
@@ -126,7 +129,16 @@ INSTANTIATE_TEST_SUITE_P(Input, ItemRowErrors,
                                            RowErrorCase{2, 5, 0, "GLIB_B.cpp:806"},
                                            RowErrorCase{3, 40, 0, "GLIB_B.cpp:765"},
                                            RowErrorCase{3, 5, 0, "GLIB_B.cpp:770"},
-                                           RowErrorCase{3, 4, 9, "GLIB_B.cpp:774"}));
+                                           RowErrorCase{3, 4, 9, "GLIB_B.cpp:774"},
+                                           RowErrorCase{1, 40, 0, "GLIB_B.cpp:620"},
+                                           RowErrorCase{1, 5, 0, "GLIB_B.cpp:624"},
+                                           RowErrorCase{2, -1, 0, "GLIB_B.cpp:801"},
+                                           RowErrorCase{2, 4, 2, "GLIB_B.cpp:810"},
+                                           RowErrorCase{4, 40, 0, "GLIB_B.cpp:587"},
+                                           RowErrorCase{4, 5, 0, "GLIB_B.cpp:591"},
+                                           RowErrorCase{4, 4, 2, "GLIB_B.cpp:595"},
+                                           RowErrorCase{5, 40, 0, "GLIB_B.cpp:662"},
+                                           RowErrorCase{6, 40, 0, "GLIB_B.cpp:801"}));
 
 TEST_F(ItemRows, SingleClickOnAKindOneItemOnlyHighlightsItDoubleClickPicksIt)
 {

@@ -319,7 +319,8 @@ TEST_F(InputLoop, LoopRestoresViewSegmentAndAttributes)
 // ---- dialogs run inside the graphics loop ----
 
 #include "ui/dlg_base.h"
-#include "ui/dlg_hooks.h"
+#include "ui/dlg_input_slots.h"
+#include "ui/ui_hooks.h"
 
 namespace {
 class PlainDialog : public DLG_BASE_CLASS {};

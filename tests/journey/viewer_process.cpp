@@ -497,17 +497,23 @@ HWND MessagePane(HWND main)
     return NULL;
 }
 
+std::vector<COLORREF> ScreenPixels(const RECT& r)
+{
+    if (r.right <= r.left || r.bottom <= r.top)
+        return std::vector<COLORREF>();
+    MemoryPicture picture(r.right - r.left, r.bottom - r.top);
+    picture.CopyScreen(r.left, r.top);
+    return picture.Pixels();
+}
+
 std::vector<COLORREF> WindowPixels(HWND window)
 {
     RECT rc = {};
     GetClientRect(window, &rc);
     POINT origin = {0, 0};
     ClientToScreen(window, &origin);
-    if (rc.right <= 0 || rc.bottom <= 0)
-        return std::vector<COLORREF>();
-    MemoryPicture picture(rc.right, rc.bottom);
-    picture.CopyScreen(origin.x, origin.y);
-    return picture.Pixels();
+    const RECT onScreen = {origin.x, origin.y, origin.x + rc.right, origin.y + rc.bottom};
+    return ScreenPixels(onScreen);
 }
 
 std::vector<COLORREF> SteadyPixels(HWND window, unsigned timeoutMs, unsigned quietMs)

@@ -113,6 +113,8 @@ HWND DrawingPane(HWND main);
 HWND MessagePane(HWND main);
 // Screen pixels of a window's client area, top row first, as COLORREF values.
 std::vector<COLORREF> WindowPixels(HWND window);
+// The same of a rectangle of the screen.
+std::vector<COLORREF> ScreenPixels(const RECT& onScreen);
 // The client pixels once the drawing has come to rest: two reads `quietMs` apart agree (after
 // `timeoutMs` the last read).
 std::vector<COLORREF> SteadyPixels(HWND window, unsigned timeoutMs = 15000, unsigned quietMs = 300);

@@ -1,12 +1,16 @@
+// The plan view's picture of the registered data on a memory device (world units are pixels):
+// background, point clouds in their colours, witness marks, thinning, and the 3D view's point
+// size asked for by the button bar.
 #include <float.h>
 #include <omp.h>
 
-#include "map2d/plan_draw.h"
+#include "data/cd_group_fixture.h"
 #include "data/neighbour_calls.h"
+#include "data/pc_helpers.h"
 #include "data/registered_data.h"
 #include "glib/glib_fixture.h"
+#include "map2d/plan_draw.h"
 #include "support/fake_msgbox.h"
-#include "data/pc_helpers.h"
 
 namespace {
 
@@ -200,4 +204,33 @@ TEST_F(DrawTest, PointSizeRequestStaysWithinOneAndTwenty)
     }
     data.view3d.window = NULL;
     DestroyWindow(w);
+}
+
+TEST_F(DrawTest, ShownSectionLayersDrawTheirAlignmentsOnThePlan)
+{
+    // Two straights along survey Y (drawing x) at survey X 50 and 20 (drawing rows 50 and 20), in
+    // the straight colour of the plan style.
+    const COLORREF straight = RGB(0xc8, 0x8c, 0x0a), white = RGB(255, 255, 255);
+    cd_fixture::AddGroup(&data, cd_fixture::GroupOfStraights({{50, 10, 50, 90}, {20, 10, 20, 90}}));
+    data.sectionDisplay.shown = 1;
+    DATA_DrawAll();
+    EXPECT_EQ(Pixel(50, 100 - 50), straight);
+    EXPECT_EQ(Pixel(50, 100 - 20), straight);
+    EXPECT_EQ(Pixel(50, 100 - 35), white) << "nothing between the lines";
+    // A hidden layer entry is left out, the other stays.
+    data.sectionEntries[1].shown = 0;
+    DATA_DrawAll();
+    EXPECT_EQ(Pixel(50, 100 - 50), straight);
+    EXPECT_EQ(Pixel(50, 100 - 20), white);
+    // An entry naming a route the group does not have draws nothing.
+    data.sectionEntries[1].shown = 1;
+    data.sectionEntries[1].alignmentSet = 3;
+    DATA_DrawAll();
+    EXPECT_EQ(Pixel(50, 100 - 50), straight);
+    EXPECT_EQ(Pixel(50, 100 - 20), white);
+    // With the management sections hidden, no alignment.
+    data.sectionDisplay.shown = 0;
+    DATA_DrawAll();
+    EXPECT_EQ(CountNot(white), 0);
+    EXPECT_EQ(boxes.Count(), 0u);
 }

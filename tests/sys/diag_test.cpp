@@ -5,6 +5,7 @@
 #include <thread>
 #include "sys/sys_gui_thread.h"
 #include "sys/diag.h"
+#include "sys/sys_hooks.h"
 #include "support/fake_msgbox.h"
 #include "support/fatal_capture.h"
 
@@ -180,8 +181,9 @@ TEST(ExitFpCheck, PendingFlagClosesFilesAndShowsText)
 {
     static int closed = 0, reset = 0;
     closed = reset = 0;
-    DIAG_ExitCloseFiles = [] { ++closed; };
-    DIAG_ExitResetGraphics = [] { ++reset; };
+    const DIAG_HOOKS saved = DIAG_Hooks;
+    DIAG_Hooks.exitCloseFiles = [] { ++closed; };
+    DIAG_Hooks.exitResetGraphics = [] { ++reset; };
     FakeMessageBoxes boxes;
     Masked([] {
         _clearfp();
@@ -190,8 +192,7 @@ TEST(ExitFpCheck, PendingFlagClosesFilesAndShowsText)
         DIAG_ExitFpCheck();
         DIAG_ExitFpCheck();  // nothing pending any more
     });
-    DIAG_ExitCloseFiles = nullptr;
-    DIAG_ExitResetGraphics = nullptr;
+    DIAG_Hooks = saved;
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(reset, 1);
     auto b = boxes.Boxes();

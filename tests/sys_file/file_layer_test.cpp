@@ -3,6 +3,7 @@
 #include <cstring>
 #include <ctime>
 #include "sys/diag.h"
+#include "sys/sys_hooks.h"
 #include "sys/s_file.h"
 #include "seams/seams_file.h"
 #include "support/fake_msgbox.h"
@@ -367,12 +368,12 @@ TEST_F(FileLayer, CloseAllClosesEveryRecord)
 
 TEST_F(FileLayer, ExitStepIsInstalledAndClosesQuietly)
 {
-    ASSERT_EQ(DIAG_ExitCloseFiles, &FILE_ExitCloseFiles);
+    ASSERT_EQ(DIAG_Hooks.exitCloseFiles, &FILE_ExitCloseFiles);
     FILE_RECORD* r = FILE_Open(Path("x.bin").c_str(), "wb");
     FILE_RECORD* v = FILE_OpenVersioned(Path("unfinished.dat").c_str(), "wb", 9);
     ASSERT_TRUE(r && v);
     FILE_WriteString("half", v);
-    DIAG_ExitCloseFiles();
+    DIAG_Hooks.exitCloseFiles();
     EXPECT_EQ(FILE_Layer.quiet, 1);
     EXPECT_EQ(FILE_GetOpenCount(), 0);
     EXPECT_TRUE(DeleteFileA(Path("x.bin").c_str())) << "handles are released";

@@ -4,7 +4,8 @@
 #include "support/seam_override.h"
 #include "sys/diag.h"
 #include "sys/msg_box.h"
-#include "ui/dlg_hooks.h"
+#include "ui/dlg_input_slots.h"
+#include "ui/ui_hooks.h"
 #include "glib/glib_device.h"
 #include <cstring>
 
@@ -16,7 +17,7 @@ namespace {
 class DlgBase : public ::testing::Test {
 protected:
     DLG_GRAPHICS_HOOKS savedHooks = DLG_GraphicsHooks;
-    void SetUp() override { DLG_GraphicsHooks = DLG_GRAPHICS_HOOKS{}; }
+    void SetUp() override { DLG_GraphicsHooks = DLG_NullGraphicsHooks; }
     void TearDown() override
     {
         EXPECT_EQ(DLG_GetOpenCount(), 0) << "dialogs left on the open-dialog list";

@@ -1,6 +1,6 @@
 #include "tests/ui/dlg_fixture.h"
 #include "support/fake_msgbox.h"
-#include "ui/dlg_hooks.h"
+#include "ui/ui_hooks.h"
 #include "ui/dlg_layout.h"
 
 namespace {
@@ -45,7 +45,7 @@ RECT ChildRect(HWND dialog, UINT id)
 class DlgLayout : public ::testing::Test {
 protected:
     DLG_GRAPHICS_HOOKS savedHooks = DLG_GraphicsHooks;
-    void SetUp() override { DLG_GraphicsHooks = DLG_GRAPHICS_HOOKS{}; }
+    void SetUp() override { DLG_GraphicsHooks = DLG_NullGraphicsHooks; }
     void TearDown() override
     {
         EXPECT_EQ(DLG_GetOpenCount(), 0);

@@ -14,6 +14,7 @@
 #include "glib/glib_device.h"
 #include "glib/glib_drawstate.h"
 #include "glib/glib_flush.h"
+#include "glib/glib_hooks.h"
 #include "glib/glib_input.h"
 #include "glib/glib_panes.h"
 #include "glib/glib_textinput.h"
@@ -65,7 +66,8 @@ protected:
         for (auto& h : GLIB_AfterInputHooks)
             h = nullptr;
         // The list windows join the input loop, as the dialog kit's installer leaves them.
-        GLIB_ListHooks = GLIB_LIST_HOOKS{TEDIT_RunListInput, nullptr};
+        GLIB_ListHooks = GLIB_NullListHooks;
+        GLIB_ListHooks.runListInput = TEDIT_RunListInput;
         GLIB_BeepEnabled = false;
         TEDIT_ResetMenus();
         Drain();

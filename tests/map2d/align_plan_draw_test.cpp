@@ -4,8 +4,7 @@
 
 #include <cmath>
 
-#include "construct/align_model.h"
-#include "construct/sec_data.h"
+#include "map2d/align_plan_draw.h"
 #include "survey3d_geometry/element_chain.h"
 #include "glib/glib_fixture.h"
 

@@ -1,9 +1,11 @@
-// The construction side of the alignments: the plan style of their drawing (colours, widths,
-// line patterns), the plan drawing itself and the station and offset of a point on the GUI
-// thread. The alignment records and their geometry are survey3d/align_geometry.h.
+// The plan drawing of alignments: the shared plan style (colours, widths, line patterns), the
+// alignments of a set with their section lines, and the set that a section layer entry selects.
+// The alignment records and their geometry are survey3d/align_geometry.h.
 #pragma once
 #include "afx.h"
 #include "survey3d/align_geometry.h"
+
+struct SECTION_GROUP_RECORD;
 
 // The shared plan style of the alignment drawing (the defaults until a dialog changes it).
 struct ALIGN_PLAN_STYLE {
@@ -36,10 +38,10 @@ int ALIGN_PatternPeriod(int kind);
 
 void ALIGN_InitPlanStyle();
 
-// Station and offset of a point on the GUI thread (ALIGN_FindStationOffset): no foot shows
-// "中心線への垂線計算失敗".
-int ALIGN_StationOffset(double px, double py, const ALIGN_RECORD* a, double* offset, double* footX, double* footY,
-                        double* station);
-
 // Plan drawing of every alignment of the set and its section lines in the current view.
 void ALIGN_DrawPlan(ALIGN_SET* set);
+// Plan drawing of the section lines of one list.
+void SEC_DrawSectionLines(const SECTION_LIST* list);
+// The alignment set that a section layer entry selects (route and set of the group) on the
+// current view; nothing when the group has no such set.
+void ALIGN_DrawSectionEntry(SECTION_GROUP_RECORD* group, short route, short set);

@@ -1,17 +1,13 @@
 // Plan drawing of alignments (IP polygon, centre line with its curves and line patterns, overlap
-// marks, IP marks and names, auxiliary segments, section lines) with its style, the plan extents
-// of the management-section groups and of all registered data.
+// marks, IP marks and names, auxiliary segments, section lines) with its style, and of the
+// alignment set that a section layer entry selects.
+#include "map2d/align_plan_draw.h"
+
 #include <float.h>
 #include <math.h>
 #include <string.h>
 
-#include "construct/align_model.h"
-#include "construct/cd_data.h"
-#include "construct/construct_services.h"
-#include "data/ctrl_data.h"
-#include "data/data_extent.h"
-#include "data/neighbour_calls.h"
-#include "data/registered_data.h"
+#include "data/cd_group.h"
 #include "glib/glib.h"
 
 namespace {
@@ -342,38 +338,23 @@ void ALIGN_DrawPlan(ALIGN_SET* set)
         SEC_DrawSectionLines(&set->sectionLists[i]);
 }
 
-// The alignment set that a layer entry selects (group, route, set) on the current view.
+void SEC_DrawSectionLines(const SECTION_LIST* list)
+{
+    const ALIGN_PLAN_STYLE& st = ALIGN_PlanStyle;
+    for (INT_PTR i = 0; i < list->GetSize(); ++i) {
+        const SECTION_RECORD& s = (*list)[i];
+        GLIB_DrawMark(s.y, s.x, s.flag ? 2 : 1, st.checkColour, st.checkColour, st.checkMarkSize, -1.0);
+        double width = GLIB_SetLineWidthMm(0.01);
+        GLIB_DrawLine(s.leftY, s.leftX, s.rightY, s.rightX, 0, 0x400000ff);
+        GLIB_SetLineWidth(width);
+        GLIB_DrawMark(s.leftY, s.leftX, 1, 0x400000ff, 0x400000ff, st.checkMarkSize, -1.0);
+        GLIB_DrawMark(s.rightY, s.rightX, 1, 0x400000ff, 0x400000ff, st.checkMarkSize, -1.0);
+    }
+}
+
 void ALIGN_DrawSectionEntry(SECTION_GROUP_RECORD* group, short route, short set)
 {
     CD_SET* s = CD_FindSetOfGroup(group, route, set);
     if (s)
         ALIGN_DrawPlan(&s->align);
-}
-
-void ALIGN_WidenGroupExtent(SECTION_GROUP_RECORD* group, double* xmin, double* ymin, double* xmax, double* ymax)
-{
-    CD_GROUP* cg = CD_GroupOf(group);
-    if (!cg)
-        return;
-    for (INT_PTR r = 0; r < cg->routes.GetSize(); ++r)
-        for (INT_PTR s = 0; s < cg->routes[r]->sets.GetSize(); ++s)
-            ALIGN_GetExtent(&cg->routes[r]->sets[s]->align, xmin, ymin, xmax, ymax);
-}
-
-void DATA_GetPlanExtent(double* xmin, double* ymin, double* xmax, double* ymax)
-{
-    REGISTERED_DATA_CLASS* d = DATA_Registered;
-    if (!d)
-        return;
-    double e[6] = {DBL_MAX, -DBL_MAX, DBL_MAX, -DBL_MAX, DBL_MAX, -DBL_MAX};
-    if (d->TotalPointCount() > 0)
-        DATA_GetPointExtent(d, &e[0], &e[2], &e[4], &e[1], &e[3], &e[5]);
-    if (d->sectionGroups.GetSize() > 0)
-        DATA_GetSectionExtent(d, &e[0], &e[2], &e[1], &e[3]);
-    for (int i = 0; i < 6; ++i)
-        d->extent[i] = e[i];
-    if (e[0] < *xmin) *xmin = e[0];
-    if (e[2] < *ymin) *ymin = e[2];
-    if (e[1] > *xmax) *xmax = e[1];
-    if (e[3] > *ymax) *ymax = e[3];
 }
