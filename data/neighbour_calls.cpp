@@ -1,9 +1,6 @@
 #include "data/neighbour_calls.h"
 #include "data/data_hooks.h"
 
-short MAP_InteractiveRedrawFlag = 0;
-short MAP_PointSizeRequest = 0;
-short MAP_PointSize = 1;
 short SEC_MonitorPickMode = 0;
 
 

@@ -1,5 +1,5 @@
 // Point-cloud spatial helpers over a layer's block division: fence selection, nearest point,
-// point colour, thinned drawing on the 2D view, marker points, and the 4 x 4 transformation
+// point colour, and the 4 x 4 transformation
 // matrix of scanner files.
 #pragma once
 #include "afx.h"
@@ -7,7 +7,6 @@
 
 struct POINT_LAYER_RECORD;
 class TEXT_FILE_CLASS;
-struct WITNESS_POINT;
 
 typedef CArray<double, double> GEO_MATRIX_ROW;
 typedef CArray<GEO_MATRIX_ROW, GEO_MATRIX_ROW&> GEO_MATRIX;
@@ -32,7 +31,3 @@ long KEP_FindPointsNearXY(const POINT_LAYER_RECORD* layer, double X, double Y, D
 int GEO_ReadTransformMatrix(TEXT_FILE_CLASS* file, GEO_MATRIX* matrix);
 void GEO_TransformPoint3D(const GEO_MATRIX& matrix, double* X, double* Y, double* Z);
 
-// Draws the layer's points on the current view of the 2D graphics window, thinned by scale.
-void KEP_ThinBlocksForView(const POINT_LAYER_RECORD* layer);
-// Marks of a witness-point group at their plan positions (survey Y, survey X).
-void KEP_DrawPointMarks(const CArray<WITNESS_POINT, const WITNESS_POINT&>& points, int colour, double size);

@@ -13,6 +13,7 @@
 #include "ui/dlg_items.h"
 #include "ui/menu_table.h"
 #include "data/neighbour_calls.h"
+#include "map2d/plan_draw.h"
 #include "sys/diag.h"
 #include <climits>
 #include <cstdio>

@@ -17,8 +17,8 @@ const int MAP_ID_SAVE_DESIGN = 2013, MAP_ID_DESIGN_COMBO = 2000, MAP_ID_NEXT_DES
           MAP_ID_POINT_SMALLER = 2015, MAP_ID_CLEAR_ITEM_ROW = 2020, MAP_FIRST_RUNTIME_ID = 3000;
 // Design controls on the bar (0 after start: none are made).
 extern int MAP_DesignSwitch;
-// The point size of the plan drawing (MAP_PointSize, 1 .. 10) lives with the drawing in the
-// data layer (data/neighbour_calls.h).
+// The point size of the plan drawing (MAP_PointSize, 1 .. 10) lives with the drawing
+// (map2d/plan_draw.h).
 // The item row that id 2020 empties (-1 none).
 extern int MAP_MenuItemRow;
 // Adds a run-time button after the last one; its control id. gap INT_MAX means 2 dialog units.

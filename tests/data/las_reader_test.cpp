@@ -2,6 +2,7 @@
 
 #include "las_files.h"
 #include "reader_fixture.h"
+#include "support/reported_memory.h"
 #include "seams/seams_data.h"
 #include "support/seam_override.h"
 
@@ -172,19 +173,6 @@ TEST_F(ReaderTest, LasMissingFileIsReported)
 }
 
 // ---- LAS memory check ----------------------------------------------------------------------
-
-namespace {
-// The memory the system reports free: physical memory and address space.
-unsigned long long g_freePhysical = 0, g_freeAddressSpace = 0;
-BOOL WINAPI ReportedMemory(LPMEMORYSTATUSEX s)
-{
-    s->ullTotalPhys = 1ull << 34;
-    s->ullAvailPhys = g_freePhysical;
-    s->ullTotalVirtual = 1ull << 47;
-    s->ullAvailVirtual = g_freeAddressSpace;
-    return TRUE;
-}
-}  // namespace
 
 TEST_F(ReaderTest, LasImportNeedsFreeMemoryAndFreeAddressSpace)
 {

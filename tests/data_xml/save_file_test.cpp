@@ -1,6 +1,7 @@
 // Save file: byte layout, round trip field by field, byte-identical second save, relative
 // references, safe replacement of the previous save, damaged and hostile save files.
 #include <gtest/gtest.h>
+#include "support/reported_memory.h"
 
 #include <float.h>
 #include <string.h>
@@ -849,16 +850,6 @@ TEST_F(SaveDamaged, StringLengthOutsideTheFormat)
     ExpectUntouched();
 }
 
-// The memory the system reports free: physical memory and address space.
-unsigned long long g_freePhysical = 0, g_freeAddressSpace = 0;
-BOOL WINAPI ReportedMemory(LPMEMORYSTATUSEX s)
-{
-    s->ullTotalPhys = 1ull << 34;
-    s->ullAvailPhys = g_freePhysical;
-    s->ullTotalVirtual = 1ull << 47;
-    s->ullAvailVirtual = g_freeAddressSpace;
-    return TRUE;
-}
 
 // The target as ResetTarget leaves it, built apart for the comparison.
 void FillExpectedTarget(REGISTERED_DATA_CLASS* e)
