@@ -499,7 +499,15 @@ TEST_F(Evaluation, TheThreeDimensionalHeatMapShowsThePointsOnTheDesignInTheRepor
 // where the wait window lies (a window that comes on the main window and goes before the report);
 // during a second run that place is watched picture by picture. The cloud is dense enough for
 // each step to last a while.
-TEST_F(Evaluation, BothStepsShowTheirWaitMessageWhileTheyRun)
+// The program of this journey computes on one thread, as on a small machine: on many cores the
+// steps of a million points end faster than a picture of the screen can be taken.
+class EvaluationOnOneThread : public Evaluation {
+protected:
+    EvaluationOnOneThread() { SetEnvironmentVariableA("OMP_NUM_THREADS", "1"); }
+    ~EvaluationOnOneThread() override { SetEnvironmentVariableA("OMP_NUM_THREADS", NULL); }
+};
+
+TEST_F(EvaluationOnOneThread, BothStepsShowTheirWaitMessageWhileTheyRun)
 {
     const int side = 1000;
     std::vector<std::array<double, 3>> cloud;
