@@ -18,6 +18,7 @@
 #include "glib/glib_device.h"
 #include "glib/glib_group.h"
 #include "survey3d/geo_2d.h"
+#include "survey3d/kep_bounds.h"
 #include "survey3d/kep_lib.h"
 #include "survey3d/kep_tinquery.h"
 

@@ -15,18 +15,7 @@
 #include "data/point_layer.h"
 #include "data/text_file.h"
 #include "survey3d/geo_2d.h"
-
-void KEP_PolylineBounds(double xr[2], double yr[2], const double* X, const double* Y, int n)
-{
-    xr[0] = yr[0] = 1.7976931348623157e308;
-    xr[1] = yr[1] = -1.7976931348623157e308;
-    for (int i = 0; i < n; ++i) {
-        if (X[i] < xr[0]) xr[0] = X[i];
-        if (X[i] > xr[1]) xr[1] = X[i];
-        if (Y[i] < yr[0]) yr[0] = Y[i];
-        if (Y[i] > yr[1]) yr[1] = Y[i];
-    }
-}
+#include "survey3d/kep_bounds.h"
 
 namespace {
 CRITICAL_SECTION* PointLayerLock()
@@ -102,7 +91,7 @@ namespace {
 inline unsigned int FromPatch(const S_PATCH_NORMAL& c) { return 0x40000000u | c.b << 16 | c.g << 8 | c.r; }
 }  // namespace
 
-bool KEP_CheckLayerColouring(const POINT_LAYER_RECORD* layer)
+bool DATA_CheckLayerColouring(const POINT_LAYER_RECORD* layer)
 {
     unsigned char mode = layer->colourKind ? *layer->colourKind : 0;
     if (mode == 3 && !layer->singleColour) {
@@ -121,11 +110,11 @@ unsigned int KEP_GetPointColour(const POINT_LAYER_RECORD* layer, long i)
     case 0: a = &layer->fileColours; break;
     case 1: a = &layer->elevationColours; break;
     case 2: a = &layer->intensityColours; break;
-    case 3: return layer->singleColour ? *layer->singleColour : KEP_FALLBACK_POINT_COLOUR;
-    default: return KEP_FALLBACK_POINT_COLOUR;
+    case 3: return layer->singleColour ? *layer->singleColour : DATA_FALLBACK_POINT_COLOUR;
+    default: return DATA_FALLBACK_POINT_COLOUR;
     }
     if (i < 0 || i >= a->GetSize())
-        return KEP_FALLBACK_POINT_COLOUR;
+        return DATA_FALLBACK_POINT_COLOUR;
     return FromPatch(a->GetData()[i]);
 }
 

@@ -1,6 +1,5 @@
 // Point-cloud spatial helpers over a layer's block division: fence selection, nearest point,
-// point colour, and the 4 x 4 transformation
-// matrix of scanner files.
+// point colour, and the 4 x 4 transformation matrix of scanner files.
 #pragma once
 #include "afx.h"
 #include "survey3d/geo_types.h"
@@ -11,8 +10,6 @@ class TEXT_FILE_CLASS;
 typedef CArray<double, double> GEO_MATRIX_ROW;
 typedef CArray<GEO_MATRIX_ROW, GEO_MATRIX_ROW&> GEO_MATRIX;
 
-// Ranges start from +/- the largest double; an empty list leaves them.
-void KEP_PolylineBounds(double xRange[2], double yRange[2], const double* X, const double* Y, int count);
 // The fence selection: the points of one layer inside the polygon or on its boundary, appended
 // in the order of the layer's blocks (blocks overlapping the polygon's box, level by level,
 // column by column, row by row; inside a block in its list order), the same on any number of
@@ -23,8 +20,8 @@ long DATA_AppendLayerPointsInPolygon(const POINT_LAYER_RECORD* layer, const doub
 unsigned int KEP_GetPointColour(const POINT_LAYER_RECORD* layer, long i);
 // Checks, once before a layer is drawn, that its colouring can be answered for every point;
 // a single-colour mode without a colour is reported and drawn in the fallback colour.
-bool KEP_CheckLayerColouring(const POINT_LAYER_RECORD* layer);
-const unsigned int KEP_FALLBACK_POINT_COLOUR = 0x40808080;
+bool DATA_CheckLayerColouring(const POINT_LAYER_RECORD* layer);
+const unsigned int DATA_FALLBACK_POINT_COLOUR = 0x40808080;
 long KEP_FindPointsNearXY(const POINT_LAYER_RECORD* layer, double X, double Y, DXYZ* found, double radius);
 
 // 0, 1 at the end of the file, -1 on a bad number.

@@ -23,7 +23,7 @@ void KEP_ThinBlocksForView(const POINT_LAYER_RECORD* layer)
     const BLOCK_DIVISION& d = layer->division;
     if (N == 0 || d.Xd <= 0 || d.Yd <= 0 || d.Zd <= 0 || d.blocks.GetSize() != d.Zd)
         return;
-    KEP_CheckLayerColouring(layer);
+    DATA_CheckLayerColouring(layer);
     double w = GLIB_GetWorldPerPixel(-1);
     if (!(w > 0.0))
         return;

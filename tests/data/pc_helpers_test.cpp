@@ -154,16 +154,16 @@ TEST_F(ReaderTest, PointColourFollowsTheLayersColouringMode)
     mode = 2;
     EXPECT_EQ(KEP_GetPointColour(&layer, 4), 0x4000FF00u) << "intensity 0: green";
     mode = 3;
-    EXPECT_TRUE(KEP_CheckLayerColouring(&layer) == false);
+    EXPECT_TRUE(DATA_CheckLayerColouring(&layer) == false);
     ASSERT_EQ(boxes.Count(), 1u);
     EXPECT_EQ(LastText(), "おかしいわ");
     EXPECT_EQ(boxes.Boxes()[0].type, 0x2040u);
-    EXPECT_EQ(KEP_GetPointColour(&layer, 4), KEP_FALLBACK_POINT_COLOUR);
+    EXPECT_EQ(KEP_GetPointColour(&layer, 4), DATA_FALLBACK_POINT_COLOUR);
     layer.singleColour = &single;
-    EXPECT_TRUE(KEP_CheckLayerColouring(&layer));
+    EXPECT_TRUE(DATA_CheckLayerColouring(&layer));
     EXPECT_EQ(KEP_GetPointColour(&layer, 0), single);
     mode = 9;
-    EXPECT_EQ(KEP_GetPointColour(&layer, 0), KEP_FALLBACK_POINT_COLOUR);
+    EXPECT_EQ(KEP_GetPointColour(&layer, 0), DATA_FALLBACK_POINT_COLOUR);
     EXPECT_EQ(boxes.Count(), 1u);
 }
 
@@ -201,18 +201,4 @@ TEST_F(ReaderTest, TransformMatrixFileCases)
     GEO_MATRIX m;
     EXPECT_EQ(GEO_ReadTransformMatrix(&f, &m), 0);
     EXPECT_EQ(m[2][0], 1.7976931348623157e308);
-}
-
-TEST(PolylineBounds, EmptyListKeepsTheLargestValues)
-{
-    double xr[2], yr[2];
-    KEP_PolylineBounds(xr, yr, nullptr, nullptr, 0);
-    EXPECT_EQ(xr[0], 1.7976931348623157e308);
-    EXPECT_EQ(yr[1], -1.7976931348623157e308);
-    double X[] = {3, -1, 2}, Y[] = {5, 7, -2};
-    KEP_PolylineBounds(xr, yr, X, Y, 3);
-    EXPECT_EQ(xr[0], -1);
-    EXPECT_EQ(xr[1], 3);
-    EXPECT_EQ(yr[0], -2);
-    EXPECT_EQ(yr[1], 7);
 }
