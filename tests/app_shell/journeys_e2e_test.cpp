@@ -3,6 +3,7 @@
 // through their messages, file choosers answered with a path; the results are read from the
 // screen and from the files written.
 #include <windows.h>
+#include "support/wine_printer.h"
 #include <winspool.h>
 #include <objidl.h>
 #include <gdiplus.h>
@@ -691,32 +692,12 @@ TEST_F(Journey, PrintingWithNoPrinterInstalledSaysSoAndKeepsThePicture)
 }
 
 namespace {
-std::string UnixPath(const std::string& path)
-{
-    typedef char*(CDECL * ToUnix)(LPCWSTR);
-    ToUnix f = (ToUnix)GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name");
-    if (!f)
-        return "";
-    std::wstring w(path.begin(), path.end());
-    char* u = f(w.c_str());
-    return u ? u : "";
-}
 
 // Adds Wine's PostScript printer writing to the Unix file of the path and makes it the
 // default printer; an empty text when Wine accepts it, else what failed.
 std::string InstallFilePrinter(const std::string& output)
 {
-    WIN32_FIND_DATAA found;
-    HANDLE h = FindFirstFileA("Z:\\usr\\share\\ghostscript\\*", &found);
-    std::string ppd;
-    if (h != INVALID_HANDLE_VALUE) {
-        do {
-            std::string candidate = std::string("Z:\\usr\\share\\ghostscript\\") + found.cFileName + "\\lib\\ghostpdf.ppd";
-            if (found.cFileName[0] != '.' && GetFileAttributesA(candidate.c_str()) != INVALID_FILE_ATTRIBUTES)
-                ppd = candidate;
-        } while (FindNextFileA(h, &found));
-        FindClose(h);
-    }
+    const std::string ppd = TEST_GhostscriptPpd();
     if (ppd.empty())
         return "no PostScript description (ghostscript's ghostpdf.ppd)";
     char driverDir[MAX_PATH];
@@ -732,7 +713,7 @@ std::string InstallFilePrinter(const std::string& output)
     driver.pDataFile = (LPSTR) "ghostpdf.ppd";
     if (!AddPrinterDriverA(NULL, 3, (LPBYTE)&driver) && GetLastError() != ERROR_PRINTER_DRIVER_ALREADY_INSTALLED)
         return "the driver is refused: " + std::to_string(GetLastError());
-    const std::string port = UnixPath(output);
+    const std::string port = TEST_UnixPath(output);
     PRINTER_INFO_2A info = {};
     info.pPrinterName = (LPSTR) "KovaJourneyPS";
     info.pDriverName = (LPSTR) "Wine PostScript Driver";
@@ -759,8 +740,8 @@ bool RenderPage(const std::string& ps, const std::string& png)
     DeleteFileA(done.c_str());
     DeleteFileA(png.c_str());
     std::string cmd = "Z:\\bin\\sh -c \"/usr/bin/gs -q -dNOPAUSE -dBATCH -dSAFER -dFirstPage=1 -dLastPage=1 "
-                      "-sDEVICE=png16m -r20 -sOutputFile='" + UnixPath(png) + "' '" + UnixPath(ps) +
-                      "' > /dev/null 2>&1; touch '" + UnixPath(done) + "'\"";
+                      "-sDEVICE=png16m -r20 -sOutputFile='" + TEST_UnixPath(png) + "' '" + TEST_UnixPath(ps) +
+                      "' > /dev/null 2>&1; touch '" + TEST_UnixPath(done) + "'\"";
     STARTUPINFOA si = {};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi = {};

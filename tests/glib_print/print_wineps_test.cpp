@@ -1,6 +1,7 @@
 // A print job end to end on Wine's PostScript driver: a printer with the port FILE: is added at
 // test time, the job is written to a PostScript file, and Ghostscript renders its pages.
 #include <gtest/gtest.h>
+#include "support/wine_printer.h"
 #include <windows.h>
 #include <winspool.h>
 #include <objidl.h>
@@ -28,31 +29,11 @@ std::string TempDir()
     return dir;
 }
 
-std::string UnixName(const std::string& path)
-{
-    typedef char*(CDECL * ToUnix)(LPCWSTR);
-    ToUnix f = (ToUnix)GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name");
-    if (!f)
-        return "";
-    std::wstring w(path.begin(), path.end());
-    char* u = f(w.c_str());
-    return u ? u : "";
-}
 
 // Adds the PostScript printer (driver file, driver, printer on FILE:); false when Wine refuses.
 bool InstallPrinter()
 {
-    WIN32_FIND_DATAA found;
-    HANDLE h = FindFirstFileA("Z:\\usr\\share\\ghostscript\\*", &found);
-    std::string ppd;
-    if (h != INVALID_HANDLE_VALUE) {
-        do {
-            std::string candidate = std::string("Z:\\usr\\share\\ghostscript\\") + found.cFileName + "\\lib\\ghostpdf.ppd";
-            if (found.cFileName[0] != '.' && GetFileAttributesA(candidate.c_str()) != INVALID_FILE_ATTRIBUTES)
-                ppd = candidate;
-        } while (FindNextFileA(h, &found));
-        FindClose(h);
-    }
+    const std::string ppd = TEST_GhostscriptPpd();
     if (ppd.empty())
         return false;
     wchar_t driverDir[MAX_PATH];
@@ -113,7 +94,7 @@ bool Render(const std::string& ps, const std::string& pattern)
     std::string done = ps + ".done";
     DeleteFileA(done.c_str());
     std::string cmd = "Z:\\bin\\sh -c \"/usr/bin/gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=png16m -r30 -sOutputFile='" +
-                      UnixName(pattern) + "' '" + UnixName(ps) + "' > /dev/null 2>&1; touch '" + UnixName(done) + "'\"";
+                      TEST_UnixPath(pattern) + "' '" + TEST_UnixPath(ps) + "' > /dev/null 2>&1; touch '" + TEST_UnixPath(done) + "'\"";
     STARTUPINFOA si = {};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi = {};
