@@ -4,7 +4,10 @@
 set -uo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 build=${KOVA_BUILD:-$top/build}
-scratch=$(mktemp -d "$build/machine-states.XXXXXX")
+# Everything below writes under the scratch folder only; without one (no build folder yet) it stops
+# before anything is written, never falling back to the file system's root.
+scratch=$(mktemp -d "$build/machine-states.XXXXXX" 2>/dev/null) && [ -d "$scratch" ] || {
+  echo "FAILED: no scratch folder under $build (build the project first)"; exit 1; }
 export WINEPREFIX=$scratch/prefix WINEDEBUG=-all
 failures=0
 fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
@@ -19,6 +22,18 @@ server_pids() {
   done
 }
 answers() { timeout 30 wine cmd /c exit >/dev/null 2>&1; }
+# A process has ended when its entry is gone or it is a zombie its parent has not collected yet
+# (a daemon's parent is whatever reaps orphans on the machine, which may never do so); an
+# exiting process gets a moment to reach either state.
+ended() {
+  local state
+  for _ in $(seq 50); do
+    state=$(sed -n 's/^[0-9]* (.*) \([A-Za-z]\).*/\1/p' "/proc/$1/stat" 2>/dev/null)
+    case "$state" in ""|Z|X) return 0 ;; esac
+    sleep 0.1
+  done
+  return 1
+}
 finish() {
   for p in $(server_pids 2>/dev/null); do kill -KILL "$p" 2>/dev/null; done
   rm -rf "$scratch"
@@ -38,7 +53,7 @@ old=$(server_pids)
 kill -STOP $old
 out=$(timeout 120 bash "$top/scripts/setup-wine.sh" 2>&1) || fail "a stale server is mended: $out"
 case "$out" in *"does not answer"*) ;; *) fail "the stale server is named: $out" ;; esac
-for p in $old; do [ -d "/proc/$p" ] && fail "the stale server $p is ended"; done
+for p in $old; do ended "$p" || fail "the stale server $p is ended"; done
 answers || fail "a new server answers after the stale one"
 [ -f "$WINEPREFIX/drive_c/kept" ] || fail "the prefix is kept when only its server was stale"
 
