@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "survey3d/geo_2d.h"
+#include "survey3d/thread_scratch.h"
 
 namespace {
 
@@ -642,6 +643,15 @@ int ALIGN_PointAtStation(const ALIGN_RECORD* a, int useHint, int* hint, double s
     return 0;
 }
 
+namespace {
+// Per-thread marks of the parts already rated by a station search (stamped by round, so they
+// are never cleared between searches).
+struct FOOT_SCRATCH {
+    std::vector<unsigned> seen;
+    unsigned round = 0;
+};
+}  // namespace
+
 int ALIGN_FindStationOffset(double px, double py, const ALIGN_RECORD* a, double* offset, double* footX,
                             double* footY, double* station)
 {
@@ -658,8 +668,9 @@ int ALIGN_FindStationOffset(double px, double py, const ALIGN_RECORD* a, double*
         const INT_PTR m = a->partBoxes.GetSize();
         const int* start = a->gridStart.GetData();
         const int* items = a->gridItems.GetData();
-        static thread_local std::vector<unsigned> seen;
-        static thread_local unsigned round = 0;
+        SCRATCH_REF<FOOT_SCRATCH> scratch;
+        std::vector<unsigned>& seen = scratch->seen;
+        unsigned& round = scratch->round;
         if (seen.size() < (size_t)m)
             seen.assign((size_t)m, 0u);
         const int nx = a->gridNX, ny = a->gridNY;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <algorithm>
 #include "survey3d/contour.h"
+#include "survey3d/thread_scratch.h"
 
 namespace {
 
@@ -48,47 +49,13 @@ double PlaneHeight(const DXYZ& p0, const DXYZ& p1, const DXYZ& p2, const unsigne
     return interpolate(p0.z, p1.z, p2.z);
 }
 
-// Scratch storage of the look-ups, one per thread. It lives in fiber-local storage whose
-// callback frees it when the thread ends (thread_local objects with destructors are not safe
-// at thread exit with this tool chain's emulated TLS).
+// Scratch storage of the look-ups, one per thread.
 struct LOOKUP_SCRATCH {
+    LOOKUP_SCRATCH() { lists.reserve(8); }
     std::vector<MESH_CELL_LIST> lists;
     std::vector<MESH_CELL_LIST> areaLists;
     KEP_INDEX_SET seen;
     std::vector<long> found;
-};
-
-void WINAPI FreeScratch(void* p) { delete static_cast<LOOKUP_SCRATCH*>(p); }
-
-LOOKUP_SCRATCH* ThreadScratch()
-{
-    static const DWORD slot = FlsAlloc(FreeScratch);
-    if (slot == FLS_OUT_OF_INDEXES) {
-        // No slot: a scratch per call (slower, still correct).
-        return nullptr;
-    }
-    LOOKUP_SCRATCH* s = static_cast<LOOKUP_SCRATCH*>(FlsGetValue(slot));
-    if (!s) {
-        s = new LOOKUP_SCRATCH;
-        s->lists.reserve(8);
-        FlsSetValue(slot, s);
-    }
-    return s;
-}
-
-// The thread's scratch, or a private one when there is no slot.
-class SCRATCH_REF {
-public:
-    SCRATCH_REF() : s_(ThreadScratch()), own_(nullptr)
-    {
-        if (!s_) s_ = own_ = new LOOKUP_SCRATCH;
-    }
-    ~SCRATCH_REF() { delete own_; }
-    LOOKUP_SCRATCH* operator->() const { return s_; }
-
-private:
-    LOOKUP_SCRATCH* s_;
-    LOOKUP_SCRATCH* own_;
 };
 
 }  // namespace
@@ -144,7 +111,7 @@ void KEP_LIB_MANAGER_CLASS::GetTrianglesInArea(double x0, double y0, double x1, 
     // Scratch storage per thread, and the result copied into the caller's array at its final
     // size: a caller that reuses its array makes no allocation, so many threads can ask at once
     // without queueing on the heap.
-    SCRATCH_REF scratch;
+    SCRATCH_REF<LOOKUP_SCRATCH> scratch;
     std::vector<MESH_CELL_LIST>& lists = scratch->areaLists;
     KEP_INDEX_SET& seen = scratch->seen;
     std::vector<long>& found = scratch->found;
@@ -210,7 +177,7 @@ double KEP_LIB_MANAGER_CLASS::GetTriangleHeight(long t, double x, double y, int*
 double KEP_LIB_MANAGER_CLASS::GetTopHeight(double x, double y, int* rgb, long* triangle) const
 {
     // One scratch list per thread: the look-up itself shares nothing mutable.
-    SCRATCH_REF scratch;
+    SCRATCH_REF<LOOKUP_SCRATCH> scratch;
     std::vector<MESH_CELL_LIST>& lists = scratch->lists;
     GetCellTriangles(x, y, &lists);
     // The candidates' records and then their corners are asked for before any is used, so

@@ -8,6 +8,7 @@
 #include "survey3d/geo_2d.h"
 #include "survey3d/kep_frames.h"
 #include "survey3d/camera_geometry.h"
+#include "survey3d/thread_scratch.h"
 
 namespace {
 
@@ -481,7 +482,8 @@ void KEP_GetTinNormalDistance(const KEP_LIB_CLASS* library, double e, double x, 
     if (!data || !data->triangleGrid || data->triangleCount <= 0 || !data->triangles) return;
     const double P[3] = {x - data->originX, y - data->originY, z - data->originZ};
 
-    static thread_local NORMAL_SCRATCH scratch;
+    SCRATCH_REF<NORMAL_SCRATCH> own;
+    NORMAL_SCRATCH& scratch = *own;
     data->triangleGrid->CollectBox(P[0] - e, P[1] - e, P[0] + e, P[1] + e, &scratch.lists, 1);
     long long entries = 0;
     for (const MESH_CELL_LIST& l : scratch.lists) entries += l.count;

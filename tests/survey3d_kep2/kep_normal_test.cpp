@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <float.h>
 #include <omp.h>
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <vector>
 #include "sys/diag.h"
 #include "survey3d_kep/kep_fixture.h"
@@ -264,6 +266,39 @@ TEST(KepNormalDistance, ConcurrentCallsOnOneObjectAgreeWithSerialOnes)
         if (serial[i].r.kind != KEP_NORMAL_NONE) ++found;
     }
     EXPECT_GT(found, n / 2);
+}
+
+// Threads that ask and then end, while other threads keep the heap busy with blocks of the
+// scratch's size filled with a pattern: a per-thread scratch freed at thread exit from memory
+// already given back would free a pointer made of that pattern and end the program.
+TEST(KepNormalDistance, ThreadsThatEndAfterAskingLeaveTheHeapWhole)
+{
+    auto lib = RegisterSurface(GridSurface(20, 0, 0, 1.0, Tilted), false);
+    const Answer reference = Ask(lib.get(), 1.0, 5.5, 5.5, Tilted(5.5, 0) + 0.25);
+    ASSERT_NE(KEP_NORMAL_NONE, reference.r.kind);
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> churn;
+    for (int k = 0; k < 3; ++k)
+        churn.emplace_back([&stop] {
+            std::vector<std::vector<int32_t>> held(64);
+            for (unsigned i = 0; !stop.load(std::memory_order_relaxed); ++i)
+                held[i % held.size()].assign(16 + i % 24, (int32_t)0x12345678);
+        });
+    int wrong = 0;
+    for (int round = 0; round < 1500; ++round) {
+        std::vector<std::thread> askers;
+        std::atomic<int> bad{0};
+        for (int t = 0; t < 4; ++t)
+            askers.emplace_back([&] {
+                const Answer a = Ask(lib.get(), 1.0, 5.5, 5.5, Tilted(5.5, 0) + 0.25);
+                if (a.r.normalDistance != reference.r.normalDistance) bad.fetch_add(1);
+            });
+        for (std::thread& t : askers) t.join();
+        wrong += bad.load();
+    }
+    stop = true;
+    for (std::thread& t : churn) t.join();
+    EXPECT_EQ(0, wrong);
 }
 
 TEST(KepNormalDistance, EmptyLibraryAnswersNone)
