@@ -12,7 +12,8 @@ SYS_IDENTITY_RECORD RecordIdentity()
         return r;
     char name[_MAX_FNAME];
     _splitpath(path, NULL, NULL, name, NULL);
-    strncpy(r.name, name, 8);
+    // Cut to 8 characters; the record is zero-filled already.
+    memcpy(r.name, name, strnlen(name, 8));
     WIN32_FILE_ATTRIBUTE_DATA a;
     if (GetFileAttributesExA(path, GetFileExInfoStandard, &a)) {
         ULARGE_INTEGER t;
