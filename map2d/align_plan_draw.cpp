@@ -205,6 +205,73 @@ void Curve(const ALIGN_RECORD& a, double s0, double s1, int colour, const Patter
     }
 }
 
+// The centre line from the exact parts: straights as lines, arcs and clothoids through their
+// points.
+void DrawParts(const ALIGN_RECORD& a, const Clip& clip, const Pattern& pattern, double step)
+{
+    const ALIGN_PLAN_STYLE& st = ALIGN_PlanStyle;
+    int hint = 0;
+    const bool boxed = a.partBoxes.GetSize() == a.parts.GetSize();
+    for (INT_PTR j = 0; j < a.parts.GetSize(); ++j) {
+        const ALIGN_PART& p = a.parts[j];
+        if (boxed) {
+            // Parts wholly outside the view are left out (boxes are in survey X, Y).
+            const ALIGN_PART_BOX& b = a.partBoxes[j];
+            if (b.maxY < clip.xmin || b.minY > clip.xmax || b.maxX < clip.ymin || b.minX > clip.ymax)
+                continue;
+        }
+        if (p.kind == ALIGN_PART_STRAIGHT)
+            Straight(p.x, p.y, p.ex, p.ey, st.straightColour, pattern);
+        else
+            Curve(a, p.station, p.station + p.length, p.kind == ALIGN_PART_ARC ? st.arcColour : st.clothoidColour,
+                  pattern, step, &hint);
+    }
+}
+
+// The centre line from the elements: straights between them, each curve through its key points.
+void DrawElements(const ALIGN_RECORD& a, const Clip& clip, const Pattern& pattern, double step)
+{
+    const ALIGN_PLAN_STYLE& st = ALIGN_PlanStyle;
+    const INT_PTR n = a.elements.GetSize();
+    const ALIGN_ELEMENT* E = a.elements.GetData();
+    int hint = 1;
+    double cx = E[0].px[0], cy = E[0].py[0];
+    for (INT_PTR i = 1; i < n; ++i) {
+        const ALIGN_ELEMENT& e = E[i];
+        const int k = ALIGN_Kind(e);
+        double sx, sy, sa, ss;
+        ALIGN_ElementStart(e, &sx, &sy, &sa, &ss);
+        if (i == n - 1 || k == ALIGN_END_POINT || k == ALIGN_ANGLE_POINT) {
+            Straight(cx, cy, e.ipX, e.ipY, st.straightColour, pattern);
+            cx = e.ipX, cy = e.ipY;
+            continue;
+        }
+        Straight(cx, cy, sx, sy, st.straightColour, pattern);
+        double ex, ey, ea, es;
+        ALIGN_ElementEnd(e, &ex, &ey, &ea, &es);
+        cx = ex, cy = ey;
+        if (k == ALIGN_CIRCLE) {
+            Curve(a, e.s[1], e.s[2], st.arcColour, pattern, step, &hint);
+            continue;
+        }
+        // A clothoid curve wholly to one side of the view is left out.
+        const double xs[3] = {e.ipY, e.py[0], e.py[3]};
+        const double ys[3] = {e.ipX, e.px[0], e.px[3]};
+        bool left = true, right = true, below = true, above = true;
+        for (int j = 0; j < 3; ++j) {
+            left = left && xs[j] < clip.xmin;
+            right = right && xs[j] > clip.xmax;
+            below = below && ys[j] < clip.ymin;
+            above = above && ys[j] > clip.ymax;
+        }
+        if (left || right || below || above)
+            continue;
+        Curve(a, e.s[0], e.s[1], st.clothoidColour, pattern, step, &hint);
+        Curve(a, e.s[1], e.s[2], st.arcColour, pattern, step, &hint);
+        Curve(a, e.s[2], e.s[3], st.clothoidColour, pattern, step, &hint);
+    }
+}
+
 void DrawAlignment(const ALIGN_SET* set, INT_PTR index, const Clip& clip)
 {
     const ALIGN_RECORD& a = set->alignments[index];
@@ -219,72 +286,17 @@ void DrawAlignment(const ALIGN_SET* set, INT_PTR index, const Clip& clip)
             GLIB_DrawLine(E[i].ipY, E[i].ipX, E[i + 1].ipY, E[i + 1].ipX, st.ipPolygonStyle, st.ipPolygonColour);
         GLIB_SetLineWidth(w);
     }
-    if ((a.flags & ALIGN_DRAW_CENTRE_LINE) && index != st.excludedAlignment && a.parts.GetSize() > 0) {
-        // The exact parts: straights as lines, arcs and clothoids through their points.
+    const bool centreLine = (a.flags & ALIGN_DRAW_CENTRE_LINE) && index != st.excludedAlignment;
+    if (centreLine && (a.parts.GetSize() > 0 || n >= 2)) {
         double w = GLIB_SetLineWidthMm(st.centreLineWidth);
         const Pattern pattern = CurrentPattern();
         double step = 10.0 * GLIB_GetWorldPerPixel(-1);
         if (!(step > 0))
             step = 1.0;
-        int hint = 0;
-        const bool boxed = a.partBoxes.GetSize() == a.parts.GetSize();
-        for (INT_PTR j = 0; j < a.parts.GetSize(); ++j) {
-            const ALIGN_PART& p = a.parts[j];
-            if (boxed) {
-                // Parts wholly outside the view are left out (boxes are in survey X, Y).
-                const ALIGN_PART_BOX& b = a.partBoxes[j];
-                if (b.maxY < clip.xmin || b.minY > clip.xmax || b.maxX < clip.ymin || b.minX > clip.ymax)
-                    continue;
-            }
-            if (p.kind == ALIGN_PART_STRAIGHT)
-                Straight(p.x, p.y, p.ex, p.ey, st.straightColour, pattern);
-            else
-                Curve(a, p.station, p.station + p.length, p.kind == ALIGN_PART_ARC ? st.arcColour : st.clothoidColour,
-                      pattern, step, &hint);
-        }
-        GLIB_SetLineWidth(w);
-    } else if ((a.flags & ALIGN_DRAW_CENTRE_LINE) && index != st.excludedAlignment && n >= 2) {
-        double w = GLIB_SetLineWidthMm(st.centreLineWidth);
-        const Pattern pattern = CurrentPattern();
-        double step = 10.0 * GLIB_GetWorldPerPixel(-1);
-        if (!(step > 0))
-            step = 1.0;
-        int hint = 1;
-        double cx = E[0].px[0], cy = E[0].py[0];
-        for (INT_PTR i = 1; i < n; ++i) {
-            const ALIGN_ELEMENT& e = E[i];
-            const int k = ALIGN_Kind(e);
-            double sx, sy, sa, ss;
-            ALIGN_ElementStart(e, &sx, &sy, &sa, &ss);
-            if (i == n - 1 || k == ALIGN_END_POINT || k == ALIGN_ANGLE_POINT) {
-                Straight(cx, cy, e.ipX, e.ipY, st.straightColour, pattern);
-                cx = e.ipX, cy = e.ipY;
-                continue;
-            }
-            Straight(cx, cy, sx, sy, st.straightColour, pattern);
-            double ex, ey, ea, es;
-            ALIGN_ElementEnd(e, &ex, &ey, &ea, &es);
-            cx = ex, cy = ey;
-            if (k == ALIGN_CIRCLE) {
-                Curve(a, e.s[1], e.s[2], st.arcColour, pattern, step, &hint);
-                continue;
-            }
-            // A clothoid curve wholly to one side of the view is left out.
-            const double xs[3] = {e.ipY, e.py[0], e.py[3]};
-            const double ys[3] = {e.ipX, e.px[0], e.px[3]};
-            bool left = true, right = true, below = true, above = true;
-            for (int j = 0; j < 3; ++j) {
-                left = left && xs[j] < clip.xmin;
-                right = right && xs[j] > clip.xmax;
-                below = below && ys[j] < clip.ymin;
-                above = above && ys[j] > clip.ymax;
-            }
-            if (left || right || below || above)
-                continue;
-            Curve(a, e.s[0], e.s[1], st.clothoidColour, pattern, step, &hint);
-            Curve(a, e.s[1], e.s[2], st.arcColour, pattern, step, &hint);
-            Curve(a, e.s[2], e.s[3], st.clothoidColour, pattern, step, &hint);
-        }
+        if (a.parts.GetSize() > 0)
+            DrawParts(a, clip, pattern, step);
+        else
+            DrawElements(a, clip, pattern, step);
         GLIB_SetLineWidth(w);
     }
     if ((a.flags & ALIGN_MARK_OVERLAPS) && a.parts.GetSize() == 0)

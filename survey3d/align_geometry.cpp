@@ -341,34 +341,29 @@ int ALIGN_CheckCurve(double A1, double R, double A2, double IA)
     return 0;
 }
 
+namespace {
+// One end of an element: key point `circle` of a circular curve, `clothoid` of a clothoid curve,
+// else the element point itself with the given azimuth.
+void ElementCorner(const ALIGN_ELEMENT& e, int circle, int clothoid, double pointAzimuth, double* x,
+                   double* y, double* azimuth, double* station)
+{
+    const int kind = ALIGN_Kind(e);
+    const int k = kind == ALIGN_CIRCLE ? circle : clothoid;
+    if (kind == ALIGN_CIRCLE || kind == ALIGN_CLOTHOID)
+        *x = e.px[k], *y = e.py[k], *azimuth = e.az[k], *station = e.s[k];
+    else
+        *x = e.ipX, *y = e.ipY, *azimuth = pointAzimuth, *station = e.s[0];
+}
+}  // namespace
+
 void ALIGN_ElementStart(const ALIGN_ELEMENT& e, double* x, double* y, double* azimuth, double* station)
 {
-    switch (ALIGN_Kind(e)) {
-    case ALIGN_CIRCLE:
-        *x = e.px[1], *y = e.py[1], *azimuth = e.az[1], *station = e.s[1];
-        break;
-    case ALIGN_CLOTHOID:
-        *x = e.px[0], *y = e.py[0], *azimuth = e.az[0], *station = e.s[0];
-        break;
-    default:
-        *x = e.ipX, *y = e.ipY, *azimuth = e.az[0], *station = e.s[0];
-        break;
-    }
+    ElementCorner(e, 1, 0, e.az[0], x, y, azimuth, station);
 }
 
 void ALIGN_ElementEnd(const ALIGN_ELEMENT& e, double* x, double* y, double* azimuth, double* station)
 {
-    switch (ALIGN_Kind(e)) {
-    case ALIGN_CIRCLE:
-        *x = e.px[2], *y = e.py[2], *azimuth = e.az[2], *station = e.s[2];
-        break;
-    case ALIGN_CLOTHOID:
-        *x = e.px[3], *y = e.py[3], *azimuth = e.az[3], *station = e.s[3];
-        break;
-    default:
-        *x = e.ipX, *y = e.ipY, *azimuth = e.outAzimuth, *station = e.s[0];
-        break;
-    }
+    ElementCorner(e, 2, 3, e.outAzimuth, x, y, azimuth, station);
 }
 
 double ALIGN_StartStation(const ALIGN_RECORD* a, INT_PTR i)
