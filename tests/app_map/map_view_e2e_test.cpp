@@ -21,6 +21,7 @@
 #include "sys/s_folder.h"
 #include "trace_window.h"
 #include "viewer_process.h"
+#include "support/dib_section.h"
 
 namespace {
 const int kViewAll = kBarViewAll, kZoomRange = 2004, kMove = 2005, kZoomIn = 2006, kZoomOut = 2007, kLayout1 = 2008,
@@ -669,14 +670,8 @@ GLYPHS MakeGlyphs(int height)
     g.w = height / 2;
     g.chars = " 0123456789.-msXY:";
     HDC dc = CreateCompatibleDC(NULL);
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = g.w;
-    bi.bmiHeader.biHeight = -g.h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
-    HBITMAP bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, NULL, 0);
+    HBITMAP bmp = TEST_CreateDib32(dc, g.w, g.h, &bits);
     HGDIOBJ oldBmp = SelectObject(dc, bmp);
     HFONT font = CreateFontA(-g.h, g.w, 0, 0, 400, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
                              CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, "ＭＳ ゴシック");

@@ -10,6 +10,7 @@
 #include "glib/glib_device.h"
 #include "glib/glib_flush.h"
 #include "glib/glib_segment.h"
+#include "support/dib_section.h"
 
 struct Cmd {
     int code;
@@ -63,14 +64,8 @@ protected:
         HDC screen = GetDC(NULL);
         dc = CreateCompatibleDC(screen);
         ReleaseDC(NULL, screen);
-        BITMAPINFO bi = {};
-        bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-        bi.bmiHeader.biWidth = w;
-        bi.bmiHeader.biHeight = -h;
-        bi.bmiHeader.biPlanes = 1;
-        bi.bmiHeader.biBitCount = 32;
         void* p = nullptr;
-        bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &p, NULL, 0);
+        bmp = TEST_CreateDib32(dc, w, h, &p);
         bits = (unsigned*)p;
         oldBmp = SelectObject(dc, bmp);
         memset(bits, 0, (size_t)w * h * 4);

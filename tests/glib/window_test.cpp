@@ -70,8 +70,9 @@ TEST_F(WindowDevice, WithoutDirectDrawingTheWindowIsOnlyInvalidated)
     GLIB_DrawLine(10, 20, 100, 20, 0, 7);
     GLIB_FlushDrawing();
     for (const Cmd& c : CommandLog::Commands())
-        if (c.code >= 1 && c.code <= 9)
+        if (c.code >= 1 && c.code <= 9) {
             EXPECT_NE(0, c.target) << c.code;  // state commands still reach both DCs
+        }
     EXPECT_EQ(1, GLIB_DeviceSlot[kSlot].invalidated);
     EXPECT_EQ(RGB(255, 255, 255), Back(50, GLIB_DeviceSlot[kSlot].height - 1 - 20));
     GLIB_PresentBackBuffer(-1);

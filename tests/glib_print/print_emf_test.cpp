@@ -2,6 +2,7 @@
 // DC: margins of the text, the scaled hard copy below it, and a cancelled job's content.
 #include "glib_print/print_fixture.h"
 #include "support/fake_msgbox.h"
+#include "support/dib_section.h"
 
 namespace {
 
@@ -39,14 +40,8 @@ struct Played {
         HDC screen = GetDC(NULL);
         HDC mem = CreateCompatibleDC(screen);
         ReleaseDC(NULL, screen);
-        BITMAPINFO bi = {};
-        bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-        bi.bmiHeader.biWidth = w;
-        bi.bmiHeader.biHeight = -h;
-        bi.bmiHeader.biPlanes = 1;
-        bi.bmiHeader.biBitCount = 32;
         void* bits = nullptr;
-        HBITMAP bmp = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, NULL, 0);
+        HBITMAP bmp = TEST_CreateDib32(mem, w, h, &bits);
         HGDIOBJ old = SelectObject(mem, bmp);
         RECT all = {0, 0, w, h};
         FillRect(mem, &all, (HBRUSH)GetStockObject(WHITE_BRUSH));

@@ -11,6 +11,7 @@
 #include "glib/glib_raster.h"
 #include "seams/seams_print.h"
 #include "support/seam_override.h"
+#include "support/dib_section.h"
 
 struct FakePrinter {
     // Letter-like page at 100 dpi: 600 x 800 pixels, offsets 20, printable 560 x 760.
@@ -65,14 +66,8 @@ struct FakePrinter {
         HDC screen = GetDC(NULL);
         dc = CreateCompatibleDC(screen);
         ReleaseDC(NULL, screen);
-        BITMAPINFO bi = {};
-        bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-        bi.bmiHeader.biWidth = printableWidth;
-        bi.bmiHeader.biHeight = -printableHeight;
-        bi.bmiHeader.biPlanes = 1;
-        bi.bmiHeader.biBitCount = 32;
         void* p = nullptr;
-        bitmap = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &p, NULL, 0);
+        bitmap = TEST_CreateDib32(dc, printableWidth, printableHeight, &p);
         bits = (unsigned*)p;
         SelectObject(dc, bitmap);
         Clear();

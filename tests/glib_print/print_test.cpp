@@ -253,8 +253,9 @@ TEST_F(PrintTest, HardCopyFollowsThePrinterCapabilities)
         DeleteObject(bmp);
         EXPECT_EQ(GLIB_Print.y, c.advance < 0 ? y : y + c.advance);
         ASSERT_EQ(boxes.Count(), c.boxes);
-        if (c.boxes)
+        if (c.boxes) {
             EXPECT_EQ(boxes.Boxes()[0].text, "\nこのプリンターではハードコピーを実行できません。\n");
+        }
         GLIB_PrintClose();
     }
     FakeMessageBoxes boxes;

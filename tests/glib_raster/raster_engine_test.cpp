@@ -73,8 +73,9 @@ TEST(RasterConversion, MonoReductionKeepsSinglePixelBlackLines)
     const long stride = GLIB_DibStride(8, 1);
     for (int j = 0; j < 8; ++j) {
         EXPECT_EQ(o[j * stride] & (0x80 >> 4), 0) << "column 37 falls into output column 4, row " << j;
-        if (j != 6)
+        if (j != 6) {
             EXPECT_EQ(o[j * stride] | (0x80 >> 4), 0xFF) << "row " << j << " holds only the line";
+        }
     }
     EXPECT_EQ(o[6 * stride], 0) << "row 50 falls into output row 6";
 }

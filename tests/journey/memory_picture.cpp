@@ -1,17 +1,12 @@
 #include "memory_picture.h"
+#include "support/dib_section.h"
 
 MemoryPicture::MemoryPicture(int width, int height) : width_(width > 0 ? width : 1), height_(height > 0 ? height : 1)
 {
     HDC screen = GetDC(NULL);
     dc_ = CreateCompatibleDC(screen);
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = width_;
-    bi.bmiHeader.biHeight = -height_;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
-    bitmap_ = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, NULL, 0);
+    bitmap_ = TEST_CreateDib32(screen, width_, height_, &bits);
     ReleaseDC(NULL, screen);
     bits_ = (const DWORD*)bits;
     old_ = SelectObject(dc_, bitmap_);

@@ -199,8 +199,9 @@ TEST_F(DrawTest, PointSizeRequestStaysWithinOneAndTwenty)
         DATA_DrawAll();
         EXPECT_EQ(data.view3d.pointSize, c.expected);
         EXPECT_EQ(MAP_PointSizeRequest, 0);
-        if (c.request)
+        if (c.request) {
             EXPECT_EQ(data.view3d.lastRedraw, 0);
+        }
     }
     data.view3d.window = NULL;
     DestroyWindow(w);

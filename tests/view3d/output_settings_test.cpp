@@ -38,7 +38,9 @@ TEST(View3dSettings, BudgetTextsBothWays)
     for (const auto& c : cases) {
         int b = -1;
         EXPECT_EQ(c.ok, GL3D_ReadBudget(c.text, &b)) << c.text;
-        if (c.ok) EXPECT_EQ(c.budget, b) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(c.budget, b) << c.text;
+        }
     }
     EXPECT_EQ("詳細", GL3D_BudgetText(INT_MAX));
     EXPECT_EQ("250", GL3D_BudgetText(2500000));

@@ -10,6 +10,7 @@
 #include "data/registered_data.h"
 #include "survey3d/kep_lib.h"
 #include "view3d/gl3d_view.h"
+#include "support/dib_section.h"
 
 namespace v3d {
 
@@ -44,14 +45,8 @@ inline Image Capture(HWND window)
     im.h = r.bottom;
     HDC wdc = GetDC(window);
     HDC mdc = CreateCompatibleDC(wdc);
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = im.w;
-    bi.bmiHeader.biHeight = -im.h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
-    HBITMAP bmp = CreateDIBSection(wdc, &bi, DIB_RGB_COLORS, &bits, NULL, 0);
+    HBITMAP bmp = TEST_CreateDib32(wdc, im.w, im.h, &bits);
     HGDIOBJ old = SelectObject(mdc, bmp);
     BitBlt(mdc, 0, 0, im.w, im.h, wdc, 0, 0, SRCCOPY);
     GdiFlush();

@@ -4,18 +4,13 @@
 #include "glib/glib.h"
 #include "glib/glib_device.h"
 #include "glib/glib_flush.h"
+#include "support/dib_section.h"
 
 int main()
 {
     HDC dc = CreateCompatibleDC(NULL);
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = 500;
-    bi.bmiHeader.biHeight = -500;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
-    HBITMAP bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, NULL, 0);
+    HBITMAP bmp = TEST_CreateDib32(dc, 500, 500, &bits);
     SelectObject(dc, bmp);
     APP_OpenDcDeviceSlot(1, dc, 500, 500);
     GLIB_Init();
