@@ -49,14 +49,14 @@ struct PrinterPoints {
     int l = 0, t = 0, r = -1, b = -1;  // gathered box in image pixels (inclusive; empty when r < l)
 } g_printerPoints;
 
-void FillBox(PrinterPoints& pp, int l, int t, int r, int b)
+void FillBox(PrinterPoints& pp, int l, int t, int r, int b, COLORREF colour)
 {
     for (int y = t; y <= b; ++y) {
         unsigned char* row = &pp.rgb[((size_t)y * pp.width + l) * 3];
         for (int x = l; x <= r; ++x, row += 3) {
-            row[0] = GetBValue(pp.background);
-            row[1] = GetGValue(pp.background);
-            row[2] = GetRValue(pp.background);
+            row[0] = GetBValue(colour);
+            row[1] = GetGValue(colour);
+            row[2] = GetRValue(colour);
         }
     }
 }
@@ -78,10 +78,10 @@ void PrinterPoint(GLIB_DEVICE* d, int x, int y, int colour)
         pp.factor = factor;
         pp.background = background;
         pp.rgb.assign((size_t)w * h * 3, 0);
-        FillBox(pp, 0, 0, w - 1, h - 1);
+        FillBox(pp, 0, 0, w - 1, h - 1, pp.background);
     } else if (pp.r < pp.l && background != pp.background) {
         pp.background = background;
-        FillBox(pp, 0, 0, w - 1, h - 1);
+        FillBox(pp, 0, 0, w - 1, h - 1, pp.background);
     }
     // The 3 x 3 device pixels of a printed point, within the clip.
     int l = x - 1, t = y - 1, r = x + 1, b = y + 1;
@@ -101,14 +101,7 @@ void PrinterPoint(GLIB_DEVICE* d, int x, int y, int colour)
     b /= factor;
     if (r < l || b < t)
         return;
-    const COLORREF c = GLIB_ResolveFillColour(colour, nullptr);
-    for (int py = t; py <= b; ++py)
-        for (int px = l; px <= r; ++px) {
-            unsigned char* q = &pp.rgb[((size_t)py * w + px) * 3];
-            q[0] = GetBValue(c);
-            q[1] = GetGValue(c);
-            q[2] = GetRValue(c);
-        }
+    FillBox(pp, l, t, r, b, GLIB_ResolveFillColour(colour, nullptr));
     if (pp.r < pp.l) {
         pp.l = l;
         pp.t = t;
@@ -268,7 +261,7 @@ void GLIB_FlushPrinterPoints()
         const int f = pp.factor;
         GLIB_EncStretchImage(1, l * f, t * f, bw * f, bh * f, image);
     }
-    FillBox(pp, l, t, r, b);
+    FillBox(pp, l, t, r, b, pp.background);
 }
 
 void GLIB_QueuePolyPoints()

@@ -36,18 +36,27 @@ const IMP_READER_ENTRY* IMP_ReaderOfControl(int control)
 
 namespace {
 
-// True when one of the ';'-separated extensions of a list ends the file name.
-bool EndsWithOneOf(const char* fileName, const char* list)
+// Calls f(extension, length) for each extension of a ';'-separated list.
+template <class F>
+void ForEachExtension(const char* list, F f)
 {
-    size_t n = strlen(fileName);
     for (const char* p = list; *p;) {
         const char* end = strchr(p, ';');
         size_t len = end ? (size_t)(end - p) : strlen(p);
-        if (len > 0 && n >= len && _strnicmp(fileName + n - len, p, len) == 0)
-            return true;
+        f(p, len);
         p += len + (end ? 1 : 0);
     }
-    return false;
+}
+
+// True when one of the extensions of a list ends the file name.
+bool EndsWithOneOf(const char* fileName, const char* list)
+{
+    size_t n = strlen(fileName);
+    bool found = false;
+    ForEachExtension(list, [&](const char* p, size_t len) {
+        found = found || (len > 0 && n >= len && _strnicmp(fileName + n - len, p, len) == 0);
+    });
+    return found;
 }
 
 }  // namespace
@@ -64,15 +73,12 @@ std::string IMP_ReaderChooserFilter()
 {
     std::string patterns;
     for (const IMP_READER_ENTRY& e : IMP_READERS)
-        for (const char* p = e.offered; *p;) {
-            const char* end = strchr(p, ';');
-            size_t len = end ? (size_t)(end - p) : strlen(p);
+        ForEachExtension(e.offered, [&](const char* p, size_t len) {
             if (!patterns.empty())
                 patterns += ';';
             patterns += "*.";
             patterns.append(p, len);
-            p += len + (end ? 1 : 0);
-        }
+        });
     std::string filter = "点群ﾌｧｲﾙ";
     filter += '\0';
     filter += patterns;
