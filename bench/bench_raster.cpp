@@ -8,6 +8,7 @@
 #include "glib/glib_flush.h"
 #include "glib/glib_raster.h"
 #include "app/app_shell.h"
+#include "bench/bench_clock.h"
 
 namespace {
 double Now()
@@ -24,18 +25,7 @@ int main()
     // The layers start as in the program: every hook table installed.
     APP_InstallAllHooks();
     const int W = 1000, H = 700;
-    HDC screen = GetDC(NULL);
-    HDC dc = CreateCompatibleDC(screen);
-    ReleaseDC(NULL, screen);
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = W;
-    bi.bmiHeader.biHeight = -H;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, NULL, 0);
-    SelectObject(dc, bmp);
+    HDC dc = bench::MemoryDc(W, H);
     APP_OpenDcDeviceSlot(3, dc, W, H);
     GLIB_Init();
     GLIB_SetViewWindowNo(0, 3);
