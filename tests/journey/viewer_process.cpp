@@ -4,6 +4,7 @@
 #include "glib/device_slots.h"
 #include "memory_picture.h"
 #include "menu_rows.h"
+#include "mfc/sjis.h"
 #include "support/scratch_files.h"
 #include <cstdio>
 #include <cstring>
@@ -601,9 +602,35 @@ void ClickAtCentre(HWND button)
     PostMessageA(button, WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
 }
 
+namespace {
+// The text of the item selected in a tree of another process (read through memory of that
+// process: the message's record and buffer must lie there).
+std::string SelectedTreeText(HANDLE process, HWND tree)
+{
+    const HTREEITEM item = (HTREEITEM)SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0);
+    if (!item)
+        return "";
+    const size_t room = MAX_PATH;
+    char* remote = (char*)VirtualAllocEx(process, NULL, sizeof(TVITEMA) + room, MEM_COMMIT, PAGE_READWRITE);
+    if (!remote)
+        return "";
+    TVITEMA record = {};
+    record.mask = TVIF_TEXT;
+    record.hItem = item;
+    record.pszText = remote + sizeof(TVITEMA);
+    record.cchTextMax = (int)room;
+    char text[MAX_PATH + 1] = "";
+    if (WriteProcessMemory(process, remote, &record, sizeof record, NULL) &&
+        SendMessageA(tree, TVM_GETITEMA, 0, (LPARAM)remote))
+        ReadProcessMemory(process, remote + sizeof(TVITEMA), text, room, NULL);
+    VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    return text;
+}
+}  // namespace
+
 bool ChooseFolder(ViewerProcess& v, HWND chooser, const std::string& path)
 {
-    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, v.Pid());
+    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE | PROCESS_VM_READ, FALSE, v.Pid());
     if (!process)
         return false;
     void* remote = VirtualAllocEx(process, NULL, path.size() + 1, MEM_COMMIT, PAGE_READWRITE);
@@ -611,10 +638,30 @@ bool ChooseFolder(ViewerProcess& v, HWND chooser, const std::string& path)
     if (ok) {
         HWND tree = FindWindowExA(chooser, NULL, "SysTreeView32", NULL);
         WaitFor([&] { return tree && SendMessageA(tree, TVM_GETCOUNT, 0, 0) > 0; }, 10000);
-        SendMessageA(chooser, BFFM_SETSELECTIONA, TRUE, (LPARAM)remote);
-        PostMessageA(chooser, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)GetDlgItem(chooser, IDOK));
-        ok = WaitFor([&] { return !IsWindow(chooser) || !IsWindowVisible(chooser); });
+        // The chooser selects its own start folder once it has set itself up, which may come
+        // after a selection sent too early: the folder is selected until the tree shows it.
+        // The last name of the path (a trailing byte of a double-byte character may equal '\\').
+        size_t start = 0;
+        for (size_t i = 0; i < path.size(); ++i) {
+            if (SJIS_IsLeadByte((unsigned char)path[i]) && i + 1 < path.size())
+                ++i;
+            else if (path[i] == '\\')
+                start = i + 1;
+        }
+        const std::string name = path.substr(start);
+        ok = false;
+        for (int attempt = 0; attempt < 10 && !ok; ++attempt) {
+            v.WaitQuiet(NULL, 5000);
+            SendMessageA(chooser, BFFM_SETSELECTIONA, TRUE, (LPARAM)remote);
+            ok = WaitFor([&] { return SelectedTreeText(process, tree) == name; }, 2000);
+        }
+        if (ok) {
+            PostMessageA(chooser, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)GetDlgItem(chooser, IDOK));
+            ok = WaitFor([&] { return !IsWindow(chooser) || !IsWindowVisible(chooser); });
+        }
     }
+    if (remote)
+        VirtualFreeEx(process, remote, 0, MEM_RELEASE);
     CloseHandle(process);
     return ok;
 }
